@@ -1,0 +1,41 @@
+# The two everyday commands: `make run` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+RUN_DIR   := build/release
+TEST_DIR  := build/test
+BENCH_DIR := build/bench
+
+.PHONY: run test bench fuzz setup build clean
+
+setup:
+	@scripts/setup
+
+build: setup
+	@test -f $(RUN_DIR)/CMakeCache.txt || cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(RUN_DIR) -j $(JOBS) --target kestrune
+
+run: build
+	cd $(RUN_DIR)/data && ../kestrune $(ARGS)
+
+test: setup
+	@test -f $(TEST_DIR)/CMakeCache.txt || cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+		-DKESTRUNE_TESTS=ON -DKESTRUNE_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		xvfb-run -a -s "-screen 0 1920x1080x24" \
+		ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+bench: setup
+	@test -f $(BENCH_DIR)/CMakeCache.txt || cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+		-DKESTRUNE_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; SDL_AUDIODRIVER=dummy xvfb-run -a $$b || exit 1; done
+
+fuzz: setup
+	@test -f build/fuzz/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B build/fuzz $(GENERATOR) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,36 @@
+// Field blobs from arbitrary bytes: every field type, read into a record and written back.
+#include "core/Serializable.h"
+
+#include <wx/log.h>
+
+namespace {
+
+struct AllFields : Serializable
+{
+    bool b = false;
+    int32_t i = 0;
+    uint8_t byte = 0;
+    int16_t s = 0;
+    std::string str;
+    std::vector<std::string> list;
+    std::string tail;
+    std::vector<SerialField> fields() override
+    {
+        return {makeBoolField(b), makeInt32Field(i), makeByteField(byte), makeInt16Field(s), makeStringField(str),
+            makeStringListField(list), makeStringField(tail)};
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    wxLogNull quiet;
+    AllFields record;
+    deserializeFields(record, std::span(data, size));
+    Bytes out;
+    serializeFields(out, record);
+    AllFields again;
+    deserializeFields(again, out);
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// File helpers shared by every module: the atomic write every player or designer file goes
+// through, whole-file reads, and folder listings sorted bytewise so later files override earlier
+// ones the same way on every machine.
+
+#include "core/ByteIO.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writes `bytes` to a temporary file in the same folder, flushes it to disk and renames it over
+// `path`. On failure the old file is untouched, the temporary is removed, the reason is logged and
+// false is returned.
+[[nodiscard]] bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+[[nodiscard]] bool writeFileAtomically(const std::string& path, std::string_view text);
+
+// The whole file, or nothing when it cannot be opened or read. Files larger than `maxBytes` are
+// refused (a corrupt or hostile file never decides how much we allocate).
+std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes = size_t(1) << 30);
+
+// Names of the regular files in `folder` whose name ends with `suffix` (case-sensitive; empty for
+// all), sorted bytewise. A missing folder gives an empty list.
+std::vector<std::string> listFolderSorted(const std::string& folder, std::string_view suffix = {});

@@ -1,0 +1,49 @@
+#pragma once
+// Integer 2D vector used for cells, pixels and directions, and the integer square root it needs.
+
+#include <cstdint>
+
+// Floor of the square root found bit by bit; -1 for a negative input.
+constexpr int32_t integerSqrt(int32_t n)
+{
+    if (n < 0)
+        return -1;
+    int32_t result = 0;
+    for (int b = 15; b >= 0; --b) {
+        // (2^b + 2*result) * 2^b can exceed int32 for b = 15, so work in 64 bits.
+        const int64_t t = (int64_t(1 << b) + 2 * int64_t(result)) * int64_t(1 << b);
+        if (n >= t) {
+            result += 1 << b;
+            n -= static_cast<int32_t>(t);
+        }
+    }
+    return result;
+}
+
+struct IntPoint
+{
+    int32_t x = 0;
+    int32_t y = 0;
+
+    constexpr IntPoint() = default;
+    constexpr IntPoint(int32_t px, int32_t py) : x(px), y(py) {}
+
+    constexpr int32_t cross(const IntPoint& o) const { return x * o.y - y * o.x; }
+    constexpr int32_t dot(const IntPoint& o) const { return x * o.x + y * o.y; }
+    constexpr int32_t lengthSquared() const { return x * x + y * y; }
+    constexpr int32_t length() const { return integerSqrt(lengthSquared()); }
+    // The same direction with length 128 (truncating), or (0, 0) for the zero vector.
+    constexpr IntPoint scaledTo128() const
+    {
+        const int32_t len = length();
+        if (len == 0)
+            return {0, 0};
+        return {x * 128 / len, y * 128 / len};
+    }
+
+    constexpr IntPoint operator+(const IntPoint& o) const { return {x + o.x, y + o.y}; }
+    constexpr IntPoint operator-(const IntPoint& o) const { return {x - o.x, y - o.y}; }
+    constexpr IntPoint& operator+=(const IntPoint& o) { x += o.x; y += o.y; return *this; }
+    constexpr IntPoint& operator-=(const IntPoint& o) { x -= o.x; y -= o.y; return *this; }
+    constexpr bool operator==(const IntPoint&) const = default;
+};

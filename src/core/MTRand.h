@@ -1,0 +1,27 @@
+#pragma once
+// Mersenne twister MT19937 with one state for the whole program: constructing a generator with a
+// seed reseeds that shared state and so restarts the sequence for every user. GUI thread only.
+
+#include <cstdint>
+#include <span>
+
+class MTRand_int32
+{
+public:
+    MTRand_int32();
+    explicit MTRand_int32(uint32_t seed);
+    virtual ~MTRand_int32() = default;
+
+    uint32_t next();
+    uint32_t nextBelow(uint32_t n) { return next() % n; }
+    uint32_t operator()() { return next(); }
+
+    static void seed(uint32_t s);
+    static void seedByArray(std::span<const uint32_t> key);
+};
+
+class MTRand_uint32 : public MTRand_int32
+{
+public:
+    using MTRand_int32::MTRand_int32;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Typed field lists: a persisted record lists its members in a fixed order and one pair of free
+// functions turns the list into a compact field blob and back. The blob carries no names or
+// lengths, so every record's list only ever grows by appending.
+
+#include "core/ByteIO.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum SerialFieldType : int32_t
+{
+    SerialBool = 0,       // bool, 1 byte (1 when set)
+    SerialInt32 = 1,      // 32-bit integer, little-endian
+    SerialByte = 2,       // 8-bit integer
+    SerialInt16 = 3,      // 16-bit integer, little-endian
+    SerialString = 4,     // std::string: its bytes, then a 0
+    SerialStringList = 5, // std::vector<std::string>: 32-bit count, then each string
+};
+
+struct SerialField
+{
+    SerialFieldType type;
+    void* target; // the member inside the record; valid only while the record lives
+};
+
+class Serializable
+{
+public:
+    virtual ~Serializable() = default;
+    // The persistent members in their fixed order; a derived record appends to its base's list.
+    virtual std::vector<SerialField> fields() = 0;
+    virtual int32_t reservedHook() { return 0; }
+};
+
+inline SerialField makeBoolField(bool& m) { return {SerialBool, &m}; }
+inline SerialField makeInt32Field(int32_t& m) { return {SerialInt32, &m}; }
+inline SerialField makeInt32Field(uint32_t& m) { return {SerialInt32, &m}; }
+inline SerialField makeByteField(uint8_t& m) { return {SerialByte, &m}; }
+inline SerialField makeByteField(int8_t& m) { return {SerialByte, &m}; }
+inline SerialField makeInt16Field(int16_t& m) { return {SerialInt16, &m}; }
+inline SerialField makeInt16Field(uint16_t& m) { return {SerialInt16, &m}; }
+inline SerialField makeStringField(std::string& m) { return {SerialString, &m}; }
+inline SerialField makeStringListField(std::vector<std::string>& m) { return {SerialStringList, &m}; }
+
+// Appends the encoding of every field of `record` to `out` (which is not cleared).
+void serializeFields(Bytes& out, Serializable& record);
+// Assigns the members of `record` from `blob` in list order. A blob that ends early leaves the
+// remaining members as they were; trailing bytes are ignored. Never reads past the blob.
+void deserializeFields(Serializable& record, std::span<const uint8_t> blob);

@@ -1,0 +1,56 @@
+#include "core/Stopwatch.h"
+
+#include <chrono>
+
+namespace {
+
+int64_t steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+StopwatchClock& clockSlot()
+{
+    static StopwatchClock clock{steadyNow, 1'000'000'000};
+    return clock;
+}
+
+} // namespace
+
+const StopwatchClock& stopwatchClock() { return clockSlot(); }
+
+void setStopwatchClock(StopwatchClock clock)
+{
+    if (!clock.now) {
+        clock.now = steadyNow;
+        clock.frequency = 1'000'000'000;
+    }
+    clockSlot() = std::move(clock);
+}
+
+Stopwatch::Stopwatch() : frequency(stopwatchClock().frequency)
+{
+    const auto& clock = stopwatchClock();
+    const int64_t a = clock.now();
+    const int64_t b = clock.now();
+    overhead = b - a;
+}
+
+void Stopwatch::start() { startTicks = stopwatchClock().now(); }
+void Stopwatch::stop() { stopTicks = stopwatchClock().now(); }
+
+int64_t Stopwatch::scaled(int64_t unitsPerSecond) const
+{
+    const int64_t ticks = stopTicks - overhead - startTicks;
+    return ticks / frequency * unitsPerSecond + ticks % frequency * unitsPerSecond / frequency;
+}
+
+ScopeTimer::ScopeTimer(int32_t tag, int32_t* dest) : tagValue(tag), destination(dest) { inner.start(); }
+
+void ScopeTimer::finish()
+{
+    inner.stop();
+    if (destination)
+        *destination = static_cast<int32_t>(inner.elapsedMilliseconds());
+}

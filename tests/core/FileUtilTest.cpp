@@ -1,0 +1,78 @@
+#include "core/FileUtil.h"
+#include "core/SafeName.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+TEST(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary)
+{
+    TempFolder dir;
+    dir.write("slot.dat", "old contents");
+    ASSERT_TRUE(writeFileAtomically(dir.file("slot.dat"), std::string_view("new")));
+    EXPECT_EQ(dir.read("slot.dat"), "new");
+    EXPECT_EQ(listFolderSorted(dir.path()), std::vector<std::string>{"slot.dat"});
+    struct stat st{};
+    ASSERT_EQ(::stat(dir.file("slot.dat").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0044, 0u) << "not left with mkstemp's private mode";
+}
+
+TEST(AtomicWrite, FailureIsReportedAndOldFileKept)
+{
+    TempFolder dir;
+    dir.write("keep/a.dat", "precious");
+    ::chmod(dir.file("keep").c_str(), 0555);
+    LogCapture log;
+    const bool ok = writeFileAtomically(dir.file("keep/a.dat"), std::string_view("x"));
+    ::chmod(dir.file("keep").c_str(), 0755);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(dir.read("keep/a.dat"), "precious");
+    EXPECT_TRUE(log.contains("a.dat"));
+}
+
+TEST(AtomicWrite, MissingFolderFails)
+{
+    TempFolder dir;
+    LogCapture log;
+    EXPECT_FALSE(writeFileAtomically(dir.file("no/such/file"), std::string_view("x")));
+    EXPECT_TRUE(log.contains("no/such/file"));
+}
+
+TEST(ReadWholeFile, ReadsAndRefusesOversized)
+{
+    TempFolder dir;
+    dir.write("f.bin", std::string("a\0b", 3));
+    auto bytes = readWholeFile(dir.file("f.bin"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, (Bytes{'a', 0, 'b'}));
+    EXPECT_FALSE(readWholeFile(dir.file("f.bin"), 2));
+    EXPECT_FALSE(readWholeFile(dir.file("missing")));
+    EXPECT_FALSE(readWholeFile(dir.path())); // a folder is not a file
+}
+
+TEST(FolderListing, SortedBytewiseAndFiltered)
+{
+    TempFolder dir;
+    for (const char* name : {"b.json", "B.json", "a.json", "\xC3\xA9.json", "c.txt", "_x.json"})
+        dir.write(name, "{}");
+    dir.write("sub.json/inner.json", "{}"); // folders are not listed
+    EXPECT_EQ(listFolderSorted(dir.path(), ".json"),
+        (std::vector<std::string>{"B.json", "_x.json", "a.json", "b.json", "\xC3\xA9.json"}));
+    EXPECT_TRUE(listFolderSorted(dir.file("missing")).empty());
+}
+
+TEST(SafeName, AcceptsPlainNamesOnly)
+{
+    for (const char* good : {"level01", "Cave 2", "a-b_c.d", "x"})
+        EXPECT_TRUE(isSafeDataName(good)) << good;
+    const std::string tooLong(kMaxDataNameLength + 1, 'a');
+    for (const std::string& bad : {std::string(""), std::string("../etc"), std::string("a/b"), std::string("a\\b"),
+             std::string(".."), std::string("a\0b", 3), std::string("/abs"), tooLong, std::string("tab\t"),
+             std::string("x:y")})
+        EXPECT_FALSE(isSafeDataName(bad)) << bad;
+    EXPECT_TRUE(isSafeDataName(std::string(kMaxDataNameLength, 'a')));
+}

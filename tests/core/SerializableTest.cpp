@@ -1,0 +1,153 @@
+#include "core/Serializable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct Record : Serializable
+{
+    int32_t number = 0;
+    bool flag = false;
+    std::string text;
+    std::vector<SerialField> fields() override
+    {
+        return {makeInt32Field(number), makeBoolField(flag), makeStringField(text)};
+    }
+};
+
+struct Everything : Serializable
+{
+    bool b = false;
+    int32_t i = 0;
+    uint8_t byte = 0;
+    int16_t s = 0;
+    std::string str;
+    std::vector<std::string> list;
+    int32_t after = -1;
+    std::vector<SerialField> fields() override
+    {
+        return {makeBoolField(b), makeInt32Field(i), makeByteField(byte), makeInt16Field(s), makeStringField(str),
+            makeStringListField(list), SerialField{SerialFieldType(9), &i}, makeInt32Field(after)};
+    }
+};
+
+Bytes blobOf(Serializable& r)
+{
+    Bytes out;
+    serializeFields(out, r);
+    return out;
+}
+
+} // namespace
+
+TEST(FieldBlob, ByteExactExample)
+{
+    Record r;
+    r.number = 5;
+    r.flag = true;
+    r.text = "ab";
+    EXPECT_EQ(blobOf(r), (Bytes{0x05, 0x00, 0x00, 0x00, 0x01, 0x61, 0x62, 0x00}));
+}
+
+TEST(FieldBlob, RoundTripEveryTypeAndSkipUnknownCodes)
+{
+    Everything e;
+    e.b = true;
+    e.i = -123456;
+    e.byte = 200;
+    e.s = -300;
+    e.str = "hello";
+    e.list = {"", "one", "two"};
+    e.after = 77;
+    const Bytes blob = blobOf(e);
+    EXPECT_EQ(blob.size(), 1u + 4 + 1 + 2 + 6 + 4 + 1 + 4 + 4 + 4);
+
+    Everything back;
+    deserializeFields(back, blob);
+    EXPECT_EQ(back.b, true);
+    EXPECT_EQ(back.i, -123456);
+    EXPECT_EQ(back.byte, 200);
+    EXPECT_EQ(back.s, -300);
+    EXPECT_EQ(back.str, "hello");
+    EXPECT_EQ(back.list, e.list);
+    EXPECT_EQ(back.after, 77);
+}
+
+TEST(FieldBlob, EmptyStringsAndBoolEncoding)
+{
+    Everything e;
+    Bytes blob = blobOf(e);
+    // empty string is one 0, empty list four 0s
+    EXPECT_EQ(blob[8], 0);
+    EXPECT_EQ(Bytes(blob.begin() + 9, blob.begin() + 13), (Bytes{0, 0, 0, 0}));
+
+    Record r;
+    uint8_t two = 2;
+    std::memcpy(&r.flag, &two, 1); // a bool member holding 2 writes as 1
+    EXPECT_EQ(blobOf(r)[4], 1);
+    Record back;
+    back.flag = true;
+    deserializeFields(back, Bytes{1, 0, 0, 0, 2}); // a blob byte of 2 reads as false
+    EXPECT_FALSE(back.flag);
+}
+
+TEST(FieldBlob, ShortBlobLeavesLaterMembersUnchanged)
+{
+    Record r;
+    r.number = 11;
+    r.flag = true;
+    r.text = "keep";
+    deserializeFields(r, Bytes{});
+    EXPECT_EQ(r.number, 11);
+    deserializeFields(r, Bytes{1, 2, 3}); // ends inside the int32
+    EXPECT_EQ(r.number, 11);
+    EXPECT_TRUE(r.flag);
+    deserializeFields(r, Bytes{9, 0, 0, 0});
+    EXPECT_EQ(r.number, 9);
+    EXPECT_TRUE(r.flag);
+    EXPECT_EQ(r.text, "keep");
+}
+
+TEST(FieldBlob, EmbeddedNulShiftsTheNextField)
+{
+    struct Two : Serializable
+    {
+        std::string a;
+        uint8_t b = 0;
+        std::vector<SerialField> fields() override { return {makeStringField(a), makeByteField(b)}; }
+    } t;
+    t.a = std::string("x\0y", 3);
+    const Bytes blob = blobOf(t);
+    EXPECT_EQ(blob, (Bytes{'x', 0, 'y', 0, 0}));
+    Two back;
+    deserializeFields(back, blob);
+    EXPECT_EQ(back.a, "x");
+    EXPECT_EQ(back.b, 'y');
+}
+
+TEST(FieldBlob, UnterminatedStringsAndHugeCountsStopAtTheEnd)
+{
+    Record r;
+    deserializeFields(r, Bytes{1, 0, 0, 0, 1, 'a', 'b'}); // no NUL
+    EXPECT_EQ(r.number, 1);
+    EXPECT_EQ(r.text, "ab");
+
+    struct List : Serializable
+    {
+        std::vector<std::string> list{"old"};
+        int32_t after = 5;
+        std::vector<SerialField> fields() override { return {makeStringListField(list), makeInt32Field(after)}; }
+    } l;
+    deserializeFields(l, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 'a', 0});
+    EXPECT_TRUE(l.list.empty()); // a count larger than the bytes left is never allocated
+    EXPECT_EQ(l.after, 5);
+
+    List partial;
+    deserializeFields(partial, Bytes{3, 0, 0, 0, 'a', 0, 'b'});
+    ASSERT_EQ(partial.list.size(), 3u);
+    EXPECT_EQ(partial.list[0], "a");
+    EXPECT_EQ(partial.list[1], "b");
+    EXPECT_EQ(partial.list[2], "");
+}

@@ -1,0 +1,31 @@
+// Test entry point shared by every test executable: fatal errors become exceptions so a test can
+// expect them, and the toolkit is started so log calls work. Executables built from *GuiTest.cpp
+// files start the toolkit's GUI as well (windows, GL canvases); they need a display, which
+// `make test` provides through Xvfb.
+#include "core/FatalError.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    setFatalErrorThrows(true);
+#ifdef KESTRUNE_TEST_GUI
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "these tests open windows and need a display (run them through make test)\n");
+        return 1;
+    }
+    wxApp::SetInstance(new wxApp());
+#endif
+    wxInitializer toolkit(argc, argv);
+    if (!toolkit.IsOk())
+        return 1;
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    return RUN_ALL_TESTS();
+}
