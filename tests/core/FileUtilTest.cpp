@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary)
 {
@@ -19,19 +20,15 @@ TEST(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary)
     EXPECT_NE(st.st_mode & 0044, 0u) << "not left with mkstemp's private mode";
 }
 
-TEST(AtomicWrite, FailureIsReportedAndOldFileKept)
+TEST(AtomicWrite, FailedRenameIsReportedAndLeavesNothingBehind)
 {
     TempFolder dir;
-    dir.write("keep/a.dat", "precious");
-    ::chmod(dir.file("keep").c_str(), 0555);
+    dir.write("target/inside.dat", "precious"); // the destination is a non-empty folder
     LogCapture log;
-    const bool ok = writeFileAtomically(dir.file("keep/a.dat"), std::string_view("x"));
-    ::chmod(dir.file("keep").c_str(), 0755);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(dir.read("keep/a.dat"), "precious");
-    EXPECT_TRUE(log.contains("a.dat"));
+    EXPECT_FALSE(writeFileAtomically(dir.file("target"), std::string_view("x")));
+    EXPECT_EQ(dir.read("target/inside.dat"), "precious");
+    EXPECT_EQ(listFolderSorted(dir.path()), std::vector<std::string>{}) << "temporary file left behind";
+    EXPECT_TRUE(log.contains("target"));
 }
 
 TEST(AtomicWrite, MissingFolderFails)
