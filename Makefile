@@ -8,6 +8,10 @@ BENCH_DIR := build/bench
 
 .PHONY: run test bench fuzz setup build clean
 
+# Tests and benchmarks get a home folder of their own, so nothing they run (the user folders made
+# at start-up, caches) lands in the real user's Documents.
+private_home = HOME=$(1) XDG_CONFIG_HOME=$(1)/.config XDG_DOCUMENTS_DIR=$(1)/Documents
+
 setup:
 	@scripts/setup
 
@@ -22,7 +26,8 @@ test: setup
 	@test -f $(TEST_DIR)/CMakeCache.txt || cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 		-DKESTRUNE_TESTS=ON -DKESTRUNE_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	@mkdir -p $(TEST_DIR)/home
+	cd $(TEST_DIR) && $(call private_home,$(CURDIR)/$(TEST_DIR)/home) SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		xvfb-run -a -s "-screen 0 1920x1080x24" \
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
 
@@ -30,7 +35,9 @@ bench: setup
 	@test -f $(BENCH_DIR)/CMakeCache.txt || cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 		-DKESTRUNE_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; SDL_AUDIODRIVER=dummy xvfb-run -a $$b || exit 1; done
+	@mkdir -p $(BENCH_DIR)/home
+	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; \
+		$(call private_home,$(CURDIR)/$(BENCH_DIR)/home) SDL_AUDIODRIVER=dummy xvfb-run -a $$b || exit 1; done
 
 fuzz: setup
 	@test -f build/fuzz/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B build/fuzz $(GENERATOR) \

@@ -115,7 +115,10 @@ std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes)
     return bytes;
 }
 
-std::vector<std::string> listFolderSorted(const std::string& folder, std::string_view suffix)
+namespace {
+
+// Entries of `folder` whose stat (links followed) has the file type `type`, sorted bytewise.
+std::vector<std::string> listEntriesSorted(const std::string& folder, std::string_view suffix, mode_t type)
 {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
@@ -128,11 +131,23 @@ std::vector<std::string> listFolderSorted(const std::string& folder, std::string
         if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         struct stat st{};
-        if (::stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::stat((folder + "/" + name).c_str(), &st) != 0 || (st.st_mode & S_IFMT) != type)
             continue;
         names.push_back(std::move(name));
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end()); // std::string compares bytewise (char_traits<char>::compare)
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> listFolderSorted(const std::string& folder, std::string_view suffix)
+{
+    return listEntriesSorted(folder, suffix, S_IFREG);
+}
+
+std::vector<std::string> listSubfoldersSorted(const std::string& folder)
+{
+    return listEntriesSorted(folder, {}, S_IFDIR);
 }

@@ -23,3 +23,5 @@ std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes = si
 // Names of the regular files in `folder` whose name ends with `suffix` (case-sensitive; empty for
 // all), sorted bytewise. A missing folder gives an empty list.
 std::vector<std::string> listFolderSorted(const std::string& folder, std::string_view suffix = {});
+// Names of the folders in `folder` (links to folders included), sorted bytewise; empty when missing.
+std::vector<std::string> listSubfoldersSorted(const std::string& folder);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,10 @@ TEST(FolderListing, SortedBytewiseAndFiltered)
     EXPECT_EQ(listFolderSorted(dir.path(), ".json"),
         (std::vector<std::string>{"B.json", "_x.json", "a.json", "b.json", "\xC3\xA9.json"}));
     EXPECT_TRUE(listFolderSorted(dir.file("missing")).empty());
+    dir.write("a dir/x", "");
+    std::filesystem::create_directory_symlink(dir.file("a dir"), dir.file("link"));
+    EXPECT_EQ(listSubfoldersSorted(dir.path()), (std::vector<std::string>{"a dir", "link", "sub.json"}));
+    EXPECT_TRUE(listSubfoldersSorted(dir.file("missing")).empty());
 }
 
 TEST(SafeName, AcceptsPlainNamesOnly)
