@@ -1,0 +1,552 @@
+#include "core/SaveGame.h"
+
+#include "core/FileUtil.h"
+#include "core/FourCC.h"
+#include "core/Log.h"
+#include "core/NameHash.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+SaveGame gSaveGame;
+
+namespace {
+
+constexpr uint32_t kTagHeader = fourCC("savh");
+constexpr uint32_t kTagLevels = fourCC("levd");
+constexpr uint32_t kTagFlags = fourCC("flag");
+constexpr uint32_t kTagFlagNames = fourCC("flnm");
+
+// Files larger than these cannot be ours; they are refused before anything is allocated for them.
+constexpr size_t kMaxImageFileBytes = size_t(64) << 20;
+constexpr size_t kMaxConfigFileBytes = size_t(64) << 10;
+
+// The saving icon: one cell of the "objects" sheet, fading in over the first frames of the
+// indicator and out over its last.
+constexpr const char* kIconTexture = "objects";
+constexpr int32_t kIconSheetSize = 1024;
+constexpr int32_t kIconCellSize = 32;
+constexpr int32_t kIconCell = 1022;
+constexpr float kIconX = 304;
+constexpr float kIconY = 312;
+constexpr int32_t kIconFadeInFrames = 15;
+constexpr int32_t kIconFadeOutFrames = 30;
+
+// A volume scale as the percent byte of the settings. Truncated, as the options menu shows it,
+// but with a little slack so that a percent read from the file and divided by 100 comes back as
+// the same percent (0.53f * 100 is 52.99999...).
+uint8_t volumePercent(float scale)
+{
+    if (!(scale > 0)) // also NaN
+        return 0;
+    const double percent = std::floor(double(scale) * 100.0 + 1e-4);
+    return uint8_t(std::min(percent, double(SaveGame::ConfigData::kMaxVolumePercent)));
+}
+
+int32_t popcount16(uint32_t bits) { return std::popcount(bits & 0xFFFFu); }
+
+bool fileExists(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+// --- records ---------------------------------------------------------------------------------
+
+std::vector<SerialField> SaveGame::ConfigData::fields()
+{
+    return { makeByteField(soundVolume), makeByteField(musicVolume), makeInt32Field(vsync), makeInt32Field(consentBits),
+        makeInt32Field(language) };
+}
+
+std::string SaveGame::ConfigData::clampToValidRange()
+{
+    std::string changed;
+    if (soundVolume > kMaxVolumePercent) {
+        changed += "sound volume " + std::to_string(soundVolume) + "% taken as 100%; ";
+        soundVolume = kMaxVolumePercent;
+    }
+    if (musicVolume > kMaxVolumePercent) {
+        changed += "music volume " + std::to_string(musicVolume) + "% taken as 100%; ";
+        musicVolume = kMaxVolumePercent;
+    }
+    if (language != kLanguageNone && language != kLanguageEnglish && language != kLanguageJapanese) {
+        changed += "unknown language " + std::to_string(language) + " ignored; ";
+        language = kLanguageNone;
+    }
+    if (!changed.empty())
+        changed.resize(changed.size() - 2);
+    return changed;
+}
+
+SaveGame::SaveGameHeader::SaveGameHeader()
+    : creationStamp(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)))))
+{
+}
+
+std::vector<SerialField> SaveGame::SaveGameHeader::fields()
+{
+    std::vector<SerialField> list { makeInt32Field(version), makeInt32Field(legacyWord), makeByteField(secondHundred),
+        makeByteField(firstHundred), makeByteField(reservedByte1), makeByteField(reservedByte2),
+        makeStringField(resumeStage), makeStringField(fromStage), makeStringField(entryName) };
+    for (int32_t& word : reservedWords)
+        list.push_back(makeInt32Field(word));
+    list.push_back(makeInt32Field(creationStamp));
+    list.push_back(makeInt32Field(reservedInt));
+    return list;
+}
+
+std::vector<SerialField> SaveGame::LevelSaveData::fields()
+{
+    return { makeInt32Field(bestTime), makeInt32Field(collectedBits), makeInt32Field(foundBits),
+        makeInt32Field(flags) };
+}
+
+// --- object, slot, folder --------------------------------------------------------------------
+
+SaveGame::SaveGame() = default;
+SaveGame::~SaveGame() = default;
+
+SaveGameHost& SaveGame::host() const
+{
+    static NullSaveGameHost nullHost;
+    return installedHost ? *installedHost : nullHost;
+}
+
+void SaveGame::setHost(SaveGameHost* newHost) { installedHost = newHost; }
+
+void SaveGame::setFolder(std::string newFolder) { folder = std::move(newFolder); }
+
+std::string SaveGame::savedGamesPath(const std::string& name) const
+{
+    if (folder.empty())
+        return name;
+    return folder + "/" + name;
+}
+
+void SaveGame::setSlot(int32_t slot) { currentSlot = (slot >= 0 && slot < kSlotCount) ? slot : 0; }
+
+std::string SaveGame::slotFileStem() const
+{
+    switch (currentSlot) {
+    case 1:
+        return "SaveGameB";
+    case 2:
+        return "SaveGameC";
+    default:
+        return "SaveGameA";
+    }
+}
+
+std::string SaveGame::slotFileName() const { return slotFileStem() + "." + kSlotFileExtension; }
+
+void SaveGame::reset()
+{
+    saveHeader = SaveGameHeader();
+    records.clear();
+    flagValues.clear();
+    names.clear();
+}
+
+// --- files -----------------------------------------------------------------------------------
+
+void SaveGame::startIndicator()
+{
+    indicatorOn = true;
+    indicatorFrames = kSavingIndicatorFrames;
+}
+
+bool SaveGame::writeImageFile(const std::string& path) const
+{
+    Bytes image;
+    writeToBuffer(image);
+    return writeFileAtomically(path, image);
+}
+
+SaveGame::LoadResult SaveGame::readImageFile(const std::string& path)
+{
+    reset();
+    if (!fileExists(path))
+        return LoadResult::NoFile;
+    const auto bytes = readWholeFile(path, kMaxImageFileBytes);
+    if (!bytes) {
+        logWarning("Could not read the save file \"" + path + "\"; starting from an empty save");
+        return LoadResult::Damaged;
+    }
+    return readFrom(*bytes, path) ? LoadResult::Loaded : LoadResult::Damaged;
+}
+
+SaveGame::WriteResult SaveGame::save()
+{
+    if (!saving)
+        return WriteResult::SavingOff;
+    startIndicator();
+    return writeImageFile(savedGamesPath(slotFileName())) ? WriteResult::Written : WriteResult::Failed;
+}
+
+SaveGame::LoadResult SaveGame::load() { return readImageFile(savedGamesPath(slotFileName())); }
+
+namespace {
+
+std::string quickSaveFileName(int32_t number)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, SaveGame::kQuickSaveFilePattern, number);
+    return name;
+}
+
+std::string quickMessage(const char* what, int32_t number)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Quick %s Slot(%d)", what, number);
+    return text;
+}
+
+} // namespace
+
+bool SaveGame::quickSave(int32_t number)
+{
+    startIndicator();
+    if (!writeImageFile(savedGamesPath(quickSaveFileName(number))))
+        return false;
+    logMessage(quickMessage("Saved", number));
+    return true;
+}
+
+SaveGame::LoadResult SaveGame::quickLoad(int32_t number)
+{
+    startIndicator();
+    const LoadResult result = readImageFile(savedGamesPath(quickSaveFileName(number)));
+    logMessage(quickMessage("Loaded", number));
+    return result;
+}
+
+Bytes SaveGame::configBlob() const
+{
+    ConfigData copy = configData;
+    Bytes blob;
+    serializeFields(blob, copy);
+    return blob;
+}
+
+void SaveGame::readConfigBlob(std::span<const uint8_t> blob, std::string_view source)
+{
+    deserializeFields(configData, blob);
+    const std::string changed = configData.clampToValidRange();
+    if (!changed.empty())
+        logWarning(std::string(source) + ": " + changed);
+}
+
+SaveGame::WriteResult SaveGame::saveConfig()
+{
+    if (!saving)
+        return WriteResult::SavingOff;
+    SaveGameHost& services = host();
+    configData.soundVolume = volumePercent(services.soundVolume());
+    configData.musicVolume = volumePercent(services.musicVolume());
+    configData.language = services.language();
+    configData.vsync = services.isVSync() ? 1 : 0;
+    return writeFileAtomically(savedGamesPath(kConfigFileName), configBlob()) ? WriteResult::Written
+                                                                              : WriteResult::Failed;
+}
+
+SaveGame::LoadResult SaveGame::loadConfig()
+{
+    const std::string path = savedGamesPath(kConfigFileName);
+    if (!fileExists(path))
+        return LoadResult::NoFile;
+    const auto bytes = readWholeFile(path, kMaxConfigFileBytes);
+    if (!bytes) {
+        logWarning("Could not read the settings file \"" + path + "\"; keeping the default settings");
+        return LoadResult::Damaged;
+    }
+    readConfigBlob(*bytes, path);
+    SaveGameHost& services = host();
+    if (configData.language != ConfigData::kLanguageNone)
+        services.setLanguage(configData.language);
+    services.setSoundVolume(float(configData.soundVolume) / 100.0f);
+    services.setMusicVolume(float(configData.musicVolume) / 100.0f);
+    return LoadResult::Loaded;
+}
+
+// --- the image -------------------------------------------------------------------------------
+
+void SaveGame::writeTo(ByteWriter& out) const
+{
+    SaveGameHeader head = saveHeader;
+    Bytes blob;
+    serializeFields(blob, head);
+    out.write(kTagHeader);
+    out.write(static_cast<uint32_t>(blob.size()));
+    out.writeBytes(blob);
+
+    out.write(kTagLevels);
+    out.write(static_cast<uint32_t>(records.size()));
+    for (const auto& [hash, record] : records) {
+        LevelSaveData copy = record;
+        blob.clear();
+        serializeFields(blob, copy);
+        out.write(hash);
+        out.write(static_cast<uint32_t>(blob.size()));
+        out.writeBytes(blob);
+    }
+
+    out.write(kTagFlags);
+    out.write(static_cast<uint32_t>(flagValues.size()));
+    for (const auto& [hash, value] : flagValues) {
+        out.write(hash);
+        out.write(value);
+    }
+
+    out.write(kTagFlagNames);
+    out.write(static_cast<uint32_t>(names.size()));
+    for (const auto& [hash, name] : names) {
+        out.write(hash);
+        out.writeSizedString(name);
+    }
+}
+
+int32_t SaveGame::writeToBuffer(Bytes& holder) const
+{
+    holder.clear();
+    ByteWriter out(holder);
+    writeTo(out);
+    return static_cast<int32_t>(holder.size());
+}
+
+namespace {
+
+// The part of the next `length` bytes that the image still holds: a blob cut short by the end of
+// the image is applied with what is there (the missing fields keep their values).
+std::span<const uint8_t> takeUpTo(ByteReader& in, uint32_t length)
+{
+    const auto rest = in.rest();
+    const size_t n = std::min<size_t>(length, rest.size());
+    in.skip(n);
+    return rest.first(n);
+}
+
+// Every stage record and flag name starts with a hash and a length; every flag is a hash and a
+// value. A count that cannot fit in the bytes left means the count itself is damaged, and reading
+// on would take the following chunks for entries.
+constexpr size_t kRecordHeadBytes = 8;
+constexpr size_t kFlagBytes = 8;
+
+bool countFits(const ByteReader& in, uint32_t count, size_t entryBytes) { return count <= in.remaining() / entryBytes; }
+
+} // namespace
+
+bool SaveGame::readFrom(std::span<const uint8_t> image, std::string_view source)
+{
+    reset();
+    ByteReader in(image);
+    const auto stop = [&](const std::string& why) {
+        logWarning(std::string(source) + ": " + why + "; the rest of the save is not read");
+        return false;
+    };
+
+    uint32_t tag = 0;
+    uint32_t length = 0;
+    if (!in.read(tag) || !in.read(length))
+        return stop("the image ends inside its first chunk head");
+    if (tag != kTagHeader)
+        return stop("not a save image (first chunk '" + fourCCText(tag) + "', expected 'savh')");
+    const bool headerWhole = length <= in.remaining();
+    SaveGameHeader read;
+    deserializeFields(read, takeUpTo(in, length));
+    if (read.version == kLegacySaveVersion) {
+        read.version = kSaveVersion;
+        // Version-5 images kept the consent bits in the header; the settings take the legacy word
+        // of this object's own freshly reset header, so the player is asked again.
+        configData.consentBits = saveHeader.legacyWord;
+    } else if (read.version != kSaveVersion) {
+        return stop("unknown save version " + std::to_string(read.version));
+    }
+    saveHeader = std::move(read);
+    if (!headerWhole)
+        return stop("the save header runs past the end of the image");
+
+    uint32_t count = 0;
+    if (!in.read(tag))
+        return stop("the image ends before the stage records");
+    if (tag != kTagLevels)
+        return stop("chunk '" + fourCCText(tag) + "' where the stage records ('levd') belong");
+    if (!in.read(count))
+        return stop("the image ends inside the stage record count");
+    if (!countFits(in, count, kRecordHeadBytes))
+        return stop(std::to_string(count) + " stage records cannot fit in the bytes left");
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t hash = 0;
+        if (!in.read(hash) || !in.read(length))
+            return stop("stage record " + std::to_string(i) + " of " + std::to_string(count) + " is missing");
+        if (length > kMaxLevelRecordBytes)
+            return stop("stage record " + std::to_string(i) + " claims " + std::to_string(length) + " bytes (at most "
+                + std::to_string(kMaxLevelRecordBytes) + ")");
+        const bool whole = length <= in.remaining();
+        deserializeFields(levelRecord(hash), takeUpTo(in, length));
+        if (!whole)
+            return stop("stage record " + std::to_string(i) + " runs past the end of the image");
+    }
+
+    if (!in.read(tag))
+        return stop("the image ends before the story flags");
+    if (tag != kTagFlags)
+        return stop("chunk '" + fourCCText(tag) + "' where the story flags ('flag') belong");
+    if (!in.read(count))
+        return stop("the image ends inside the story flag count");
+    if (!countFits(in, count, kFlagBytes))
+        return stop(std::to_string(count) + " story flags cannot fit in the bytes left");
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t hash = 0;
+        int32_t value = 0;
+        if (!in.read(hash) || !in.read(value))
+            return stop("story flag " + std::to_string(i) + " of " + std::to_string(count) + " is missing");
+        flagValues[hash] = value;
+    }
+
+    if (!in.read(tag))
+        return stop("the image ends before the flag names");
+    if (tag != kTagFlagNames)
+        return stop("chunk '" + fourCCText(tag) + "' where the flag names ('flnm') belong");
+    if (!in.read(count))
+        return stop("the image ends inside the flag name count");
+    if (!countFits(in, count, kRecordHeadBytes))
+        return stop(std::to_string(count) + " flag names cannot fit in the bytes left");
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t hash = 0;
+        std::string name;
+        // The length is checked against the bytes left before the name is allocated.
+        if (!in.read(hash) || !in.readSizedString(name))
+            return stop("flag name " + std::to_string(i) + " of " + std::to_string(count)
+                + " is missing or runs past the end of the image");
+        names[hash] = std::move(name);
+    }
+    return true;
+}
+
+// --- resume point, stages, gems --------------------------------------------------------------
+
+void SaveGame::setResumePoint(const char* stage, const char* fromStage, const char* entry)
+{
+    saveHeader.resumeStage = stage ? stage : "";
+    saveHeader.fromStage = fromStage ? fromStage : "";
+    saveHeader.entryName = entry ? entry : "";
+}
+
+void SaveGame::setResumePoint(std::string_view stage, std::string_view fromStage, std::string_view entry)
+{
+    saveHeader.resumeStage = stage;
+    saveHeader.fromStage = fromStage;
+    saveHeader.entryName = entry;
+}
+
+SaveGame::LevelSaveData& SaveGame::levelRecord(uint32_t stageHash) { return records[stageHash]; }
+
+SaveGame::LevelSaveData& SaveGame::currentLevelRecord()
+{
+    return levelRecord(NameHash(host().currentStageName()).value);
+}
+
+int32_t SaveGame::gemCount() const
+{
+    if (fakeGems)
+        return fakeGemTotal;
+    int32_t total = 0;
+    for (const auto& [hash, record] : records)
+        total += popcount16(static_cast<uint32_t>(record.collectedBits));
+    return total;
+}
+
+int32_t SaveGame::pearlCount() const
+{
+    int32_t total = 0;
+    for (const auto& [hash, record] : records)
+        total += popcount16(static_cast<uint32_t>(record.collectedBits) >> 16);
+    return total;
+}
+
+int32_t SaveGame::completedStageCount() const
+{
+    return static_cast<int32_t>(
+        std::count_if(records.begin(), records.end(), [](const auto& entry) { return entry.second.isVisited(); }));
+}
+
+void SaveGame::setFakeGemCountEnabled(bool enabled)
+{
+    fakeGems = enabled;
+    host().refreshGemCounter();
+}
+
+void SaveGame::setFakeGemCount(int32_t count)
+{
+    fakeGemTotal = count;
+    host().refreshGemCounter();
+}
+
+void SaveGame::drawSavingIcon()
+{
+    if (!indicatorOn)
+        return;
+    const int32_t f = indicatorFrames;
+    int32_t alpha = 255;
+    if (f < kIconFadeOutFrames)
+        alpha = f * 255 / kIconFadeOutFrames;
+    else if (kSavingIndicatorFrames - f < kIconFadeInFrames)
+        alpha = (kSavingIndicatorFrames - f) * 255 / kIconFadeInFrames;
+    SaveGameIconDraw icon;
+    icon.x = kIconX;
+    icon.y = kIconY;
+    icon.rotation = 0;
+    icon.texture = NameHash(kIconTexture);
+    icon.sheetSize = kIconSheetSize;
+    icon.cellSize = kIconCellSize;
+    icon.cell = kIconCell;
+    icon.alpha = alpha;
+    host().drawIcon(icon);
+    if (--indicatorFrames <= 0) {
+        indicatorFrames = 0;
+        indicatorOn = false;
+    }
+}
+
+// --- story flags -----------------------------------------------------------------------------
+
+bool SaveGame::hasFlag(std::string_view name) const { return flagValues.contains(NameHash(name).value); }
+
+int32_t SaveGame::getFlag(std::string_view name)
+{
+    const uint32_t hash = NameHash(name).value;
+    names[hash] = std::string(name);
+    return flagValues[hash];
+}
+
+void SaveGame::setFlag(std::string_view name, int32_t value)
+{
+    const uint32_t hash = NameHash(name).value;
+    names[hash] = std::string(name);
+    flagValues[hash] = value;
+}
+
+int32_t SaveGame::addToFlag(std::string_view name, uint32_t delta)
+{
+    const uint32_t hash = NameHash(name).value;
+    names[hash] = std::string(name);
+    int32_t& value = flagValues[hash];
+    // Wraps like the 32-bit counter it is instead of overflowing.
+    value = static_cast<int32_t>(static_cast<uint32_t>(value) + delta);
+    return value;
+}
+
+int32_t SaveGame::incrementFlag(std::string_view name) { return addToFlag(name, 1u); }
+
+int32_t SaveGame::decrementFlag(std::string_view name) { return addToFlag(name, ~0u); }
