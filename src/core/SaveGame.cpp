@@ -2,6 +2,7 @@
 
 #include "core/FileUtil.h"
 #include "core/FourCC.h"
+#include "core/LinuxComputerInfo.h"
 #include "core/Log.h"
 #include "core/NameHash.h"
 
@@ -10,8 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 SaveGame gSaveGame;
@@ -51,12 +52,21 @@ uint8_t volumePercent(float scale)
 
 int32_t popcount16(uint32_t bits) { return std::popcount(bits & 0xFFFFu); }
 
-bool fileExists(const std::string& path)
+// The bytes of a file. Without them, `failure` says whether there is no such file (no message)
+// or it could not be read (logged, naming what the caller falls back to).
+std::optional<Bytes> readFileOf(
+    const std::string& path, size_t maxBytes, const std::string& fallback, SaveGame::LoadResult& failure)
 {
-    struct stat st
-    {
-    };
-    return ::stat(path.c_str(), &st) == 0;
+    if (::access(path.c_str(), F_OK) != 0) {
+        failure = SaveGame::LoadResult::NoFile;
+        return std::nullopt;
+    }
+    auto bytes = readWholeFile(path, maxBytes);
+    if (!bytes) {
+        logWarning("Could not read \"" + path + "\"; " + fallback);
+        failure = SaveGame::LoadResult::Damaged;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -125,14 +135,7 @@ SaveGameHost& SaveGame::host() const
 
 void SaveGame::setHost(SaveGameHost* newHost) { installedHost = newHost; }
 
-void SaveGame::setFolder(std::string newFolder) { folder = std::move(newFolder); }
-
-std::string SaveGame::savedGamesPath(const std::string& name) const
-{
-    if (folder.empty())
-        return name;
-    return folder + "/" + name;
-}
+std::string SaveGame::savedGamesPath(const std::string& name) { return gComputerInfo.savedGamesPath(name.c_str()); }
 
 void SaveGame::setSlot(int32_t slot) { currentSlot = (slot >= 0 && slot < kSlotCount) ? slot : 0; }
 
@@ -176,13 +179,10 @@ bool SaveGame::writeImageFile(const std::string& path) const
 SaveGame::LoadResult SaveGame::readImageFile(const std::string& path)
 {
     reset();
-    if (!fileExists(path))
-        return LoadResult::NoFile;
-    const auto bytes = readWholeFile(path, kMaxImageFileBytes);
-    if (!bytes) {
-        logWarning("Could not read the save file \"" + path + "\"; starting from an empty save");
-        return LoadResult::Damaged;
-    }
+    LoadResult failure {};
+    const auto bytes = readFileOf(path, kMaxImageFileBytes, "starting from an empty save", failure);
+    if (!bytes)
+        return failure;
     return readFrom(*bytes, path) ? LoadResult::Loaded : LoadResult::Damaged;
 }
 
@@ -263,13 +263,10 @@ SaveGame::WriteResult SaveGame::saveConfig()
 SaveGame::LoadResult SaveGame::loadConfig()
 {
     const std::string path = savedGamesPath(kConfigFileName);
-    if (!fileExists(path))
-        return LoadResult::NoFile;
-    const auto bytes = readWholeFile(path, kMaxConfigFileBytes);
-    if (!bytes) {
-        logWarning("Could not read the settings file \"" + path + "\"; keeping the default settings");
-        return LoadResult::Damaged;
-    }
+    LoadResult failure {};
+    const auto bytes = readFileOf(path, kMaxConfigFileBytes, "keeping the current settings", failure);
+    if (!bytes)
+        return failure;
     readConfigBlob(*bytes, path);
     SaveGameHost& services = host();
     if (configData.language != ConfigData::kLanguageNone)
@@ -281,24 +278,30 @@ SaveGame::LoadResult SaveGame::loadConfig()
 
 // --- the image -------------------------------------------------------------------------------
 
-void SaveGame::writeTo(ByteWriter& out) const
+namespace {
+
+// A record's field blob preceded by its length. Records are copied because listing their fields
+// needs a mutable record.
+template <typename Record> void writeSizedBlob(ByteWriter& out, Record record)
 {
-    SaveGameHeader head = saveHeader;
     Bytes blob;
-    serializeFields(blob, head);
-    out.write(kTagHeader);
+    serializeFields(blob, record);
     out.write(static_cast<uint32_t>(blob.size()));
     out.writeBytes(blob);
+}
+
+} // namespace
+
+void SaveGame::writeTo(ByteWriter& out) const
+{
+    out.write(kTagHeader);
+    writeSizedBlob(out, saveHeader);
 
     out.write(kTagLevels);
     out.write(static_cast<uint32_t>(records.size()));
     for (const auto& [hash, record] : records) {
-        LevelSaveData copy = record;
-        blob.clear();
-        serializeFields(blob, copy);
         out.write(hash);
-        out.write(static_cast<uint32_t>(blob.size()));
-        out.writeBytes(blob);
+        writeSizedBlob(out, record);
     }
 
     out.write(kTagFlags);
@@ -337,12 +340,27 @@ std::span<const uint8_t> takeUpTo(ByteReader& in, uint32_t length)
 }
 
 // Every stage record and flag name starts with a hash and a length; every flag is a hash and a
-// value. A count that cannot fit in the bytes left means the count itself is damaged, and reading
-// on would take the following chunks for entries.
-constexpr size_t kRecordHeadBytes = 8;
+// value.
+constexpr size_t kEntryHeadBytes = 8;
 constexpr size_t kFlagBytes = 8;
 
-bool countFits(const ByteReader& in, uint32_t count, size_t entryBytes) { return count <= in.remaining() / entryBytes; }
+// Reads the tag and entry count of the chunk holding `what`; the reason when they are not sound.
+// A count that cannot fit in the bytes left means the count itself is damaged: reading on would
+// take the following chunks for entries.
+std::string readChunkHead(
+    ByteReader& in, uint32_t expectedTag, const std::string& what, size_t entryBytes, uint32_t& count)
+{
+    uint32_t tag = 0;
+    if (!in.read(tag))
+        return "the image ends before the " + what;
+    if (tag != expectedTag)
+        return "chunk '" + fourCCText(tag) + "' where the " + what + " ('" + fourCCText(expectedTag) + "') belong";
+    if (!in.read(count))
+        return "the image ends inside the count of the " + what;
+    if (count > in.remaining() / entryBytes)
+        return std::to_string(count) + " " + what + " cannot fit in the bytes left";
+    return {};
+}
 
 } // namespace
 
@@ -377,14 +395,8 @@ bool SaveGame::readFrom(std::span<const uint8_t> image, std::string_view source)
         return stop("the save header runs past the end of the image");
 
     uint32_t count = 0;
-    if (!in.read(tag))
-        return stop("the image ends before the stage records");
-    if (tag != kTagLevels)
-        return stop("chunk '" + fourCCText(tag) + "' where the stage records ('levd') belong");
-    if (!in.read(count))
-        return stop("the image ends inside the stage record count");
-    if (!countFits(in, count, kRecordHeadBytes))
-        return stop(std::to_string(count) + " stage records cannot fit in the bytes left");
+    if (std::string why = readChunkHead(in, kTagLevels, "stage records", kEntryHeadBytes, count); !why.empty())
+        return stop(why);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t hash = 0;
         if (!in.read(hash) || !in.read(length))
@@ -398,14 +410,8 @@ bool SaveGame::readFrom(std::span<const uint8_t> image, std::string_view source)
             return stop("stage record " + std::to_string(i) + " runs past the end of the image");
     }
 
-    if (!in.read(tag))
-        return stop("the image ends before the story flags");
-    if (tag != kTagFlags)
-        return stop("chunk '" + fourCCText(tag) + "' where the story flags ('flag') belong");
-    if (!in.read(count))
-        return stop("the image ends inside the story flag count");
-    if (!countFits(in, count, kFlagBytes))
-        return stop(std::to_string(count) + " story flags cannot fit in the bytes left");
+    if (std::string why = readChunkHead(in, kTagFlags, "story flags", kFlagBytes, count); !why.empty())
+        return stop(why);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t hash = 0;
         int32_t value = 0;
@@ -414,14 +420,8 @@ bool SaveGame::readFrom(std::span<const uint8_t> image, std::string_view source)
         flagValues[hash] = value;
     }
 
-    if (!in.read(tag))
-        return stop("the image ends before the flag names");
-    if (tag != kTagFlagNames)
-        return stop("chunk '" + fourCCText(tag) + "' where the flag names ('flnm') belong");
-    if (!in.read(count))
-        return stop("the image ends inside the flag name count");
-    if (!countFits(in, count, kRecordHeadBytes))
-        return stop(std::to_string(count) + " flag names cannot fit in the bytes left");
+    if (std::string why = readChunkHead(in, kTagFlagNames, "flag names", kEntryHeadBytes, count); !why.empty())
+        return stop(why);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t hash = 0;
         std::string name;

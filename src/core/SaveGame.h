@@ -119,11 +119,9 @@ public:
     // Installs the implementation of the calls into higher subsystems (borrowed; null restores the
     // null host).
     void setHost(SaveGameHost* host);
-    // The folder the files live in. Empty (the default) means the "Saved Games" user folder;
-    // tests and tools point it elsewhere.
-    void setFolder(std::string folder);
-    // The full path of a file of the save folder, re-creating the user folders when missing.
-    std::string savedGamesPath(const std::string& name) const;
+    // The full path of a file in the "Saved Games" user folder, re-creating the user folders when
+    // they have gone missing.
+    static std::string savedGamesPath(const std::string& name);
 
     int32_t slot() const { return currentSlot; }
     // Any value outside 0..2 selects slot 0.
@@ -224,7 +222,6 @@ private:
     std::map<uint32_t, std::string> names;
 
     SaveGameHost* installedHost = nullptr;
-    std::string folder;
 };
 
 extern SaveGame gSaveGame;

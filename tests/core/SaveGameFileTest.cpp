@@ -6,7 +6,7 @@
 #include "core/FileUtil.h"
 #include "core/NameHash.h"
 #include "support/LogCapture.h"
-#include "support/TempFolder.h"
+#include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <sys/resource.h>
@@ -24,17 +26,28 @@ namespace {
 
 struct SaveFiles : ::testing::Test
 {
-    TempFolder dir;
+    TempUserFolder user;
     SaveGameFakeHost host;
     SaveGame save;
-    SaveFiles()
+    SaveFiles() { save.setHost(&host); }
+
+    std::string folder() const { return user.savedGames(); }
+    std::string file(const std::string& name) const { return folder() + "/" + name; }
+    void write(const std::string& name, const std::string& contents) const
     {
-        save.setFolder(dir.path());
-        save.setHost(&host);
+        std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
+        std::ofstream(file(name), std::ios::binary) << contents;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(file(name), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
     Bytes fileBytes(const std::string& name) const
     {
-        const std::string text = dir.read(name);
+        const std::string text = read(name);
         return Bytes(text.begin(), text.end());
     }
     Bytes image() const
@@ -53,10 +66,11 @@ TEST_F(SaveFiles, SaveWritesTheCurrentSlotAndLoadReadsItBack)
     save.setResumePoint("cave02", "hub", "east");
     save.levelRecord(NameHash("cave02").value).collectedBits = 0x7;
     save.setFlag("boss", 2);
+    std::filesystem::remove_all(user.documents() + "/Kestrune"); // folders gone while the game runs
     ASSERT_EQ(save.save(), SaveGame::WriteResult::Written);
     EXPECT_TRUE(save.savingIndicatorOn());
     EXPECT_EQ(save.savingIndicatorFrames(), 90);
-    EXPECT_EQ(listFolderSorted(dir.path()), std::vector<std::string> { "SaveGameB.dat" });
+    EXPECT_EQ(listFolderSorted(folder()), std::vector<std::string> { "SaveGameB.dat" });
     EXPECT_EQ(fileBytes("SaveGameB.dat"), image());
 
     save.reset();
@@ -75,15 +89,15 @@ TEST_F(SaveFiles, SaveWritesTheCurrentSlotAndLoadReadsItBack)
 
 TEST_F(SaveFiles, AfterAReplayLoadOnlyQuickSavesWrite)
 {
-    dir.write("config.dat", "keep");
-    dir.write("SaveGameA.dat", "keep");
+    write("config.dat", "keep");
+    write("SaveGameA.dat", "keep");
     save.disableSaving();
     save.setFlag("from_replay", 1);
     EXPECT_EQ(save.save(), SaveGame::WriteResult::SavingOff);
     EXPECT_FALSE(save.savingIndicatorOn());
     EXPECT_EQ(save.saveConfig(), SaveGame::WriteResult::SavingOff);
-    EXPECT_EQ(dir.read("SaveGameA.dat"), "keep");
-    EXPECT_EQ(dir.read("config.dat"), "keep");
+    EXPECT_EQ(read("SaveGameA.dat"), "keep");
+    EXPECT_EQ(read("config.dat"), "keep");
 
     LogCapture log;
     ASSERT_TRUE(save.quickSave(3));
@@ -108,20 +122,20 @@ TEST_F(SaveFiles, DamagedOrUnreadableSlotIsReportedAndReadAsFarAsItGoes)
     ASSERT_EQ(save.save(), SaveGame::WriteResult::Written);
     Bytes damaged = fileBytes("SaveGameA.dat");
     damaged.resize(damaged.size() - 3); // cut inside the flag names
-    ASSERT_TRUE(writeFileAtomically(dir.file("SaveGameA.dat"), damaged));
+    ASSERT_TRUE(writeFileAtomically(file("SaveGameA.dat"), damaged));
     LogCapture log;
     EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
     EXPECT_EQ(save.getFlag("a"), 1);
-    EXPECT_TRUE(log.contains(dir.file("SaveGameA.dat"))) << log.joined();
+    EXPECT_TRUE(log.contains(file("SaveGameA.dat"))) << log.joined();
 
-    ASSERT_TRUE(writeFileAtomically(dir.file("SaveGameA.dat"), std::string_view()));
+    ASSERT_TRUE(writeFileAtomically(file("SaveGameA.dat"), std::string_view()));
     EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
     EXPECT_TRUE(save.flags().empty());
 
-    std::filesystem::remove(dir.file("SaveGameA.dat"));
-    dir.write("SaveGameA.dat/not a file", "");
+    std::filesystem::remove(file("SaveGameA.dat"));
+    write("SaveGameA.dat/not a file", "");
     EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
-    EXPECT_TRUE(log.contains("Could not read the save file"));
+    EXPECT_TRUE(log.contains("starting from an empty save")) << log.joined();
 }
 
 TEST_F(SaveFiles, FailedWriteIsReportedAndKeepsTheOldFile)
@@ -154,13 +168,13 @@ TEST_F(SaveFiles, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_FALSE(quick);
     EXPECT_FALSE(log.contains("Quick Saved")) << "a failed quick-save is not announced";
     EXPECT_EQ(config, SaveGame::WriteResult::Failed);
-    EXPECT_TRUE(log.contains(dir.file("SaveGameA.dat"))) << log.joined();
-    EXPECT_TRUE(log.contains(dir.file("config.dat"))) << log.joined();
+    EXPECT_TRUE(log.contains(file("SaveGameA.dat"))) << log.joined();
+    EXPECT_TRUE(log.contains(file("config.dat"))) << log.joined();
     EXPECT_EQ(fileBytes("SaveGameA.dat"), old);
     EXPECT_EQ(fileBytes("Quicksave1.dat"), old);
     EXPECT_EQ(fileBytes("config.dat"), (Bytes { 100, 100, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
     EXPECT_EQ(
-        listFolderSorted(dir.path()), (std::vector<std::string> { "Quicksave1.dat", "SaveGameA.dat", "config.dat" }))
+        listFolderSorted(folder()), (std::vector<std::string> { "Quicksave1.dat", "SaveGameA.dat", "config.dat" }))
         << "no temporary file left behind";
 }
 
@@ -169,7 +183,6 @@ TEST_F(SaveFiles, FailedWriteIsReportedAndKeepsTheOldFile)
 TEST_F(SaveFiles, SaveKilledHalfWayLeavesAWholeSlot)
 {
     SaveGame first;
-    first.setFolder(dir.path());
     for (int i = 0; i < 300; ++i)
         first.setFlag("first_" + std::to_string(i), i);
     ASSERT_EQ(first.save(), SaveGame::WriteResult::Written);
@@ -177,7 +190,6 @@ TEST_F(SaveFiles, SaveKilledHalfWayLeavesAWholeSlot)
     first.writeToBuffer(firstImage);
 
     SaveGame second;
-    second.setFolder(dir.path());
     for (int i = 0; i < 500; ++i)
         second.setFlag("second_" + std::to_string(i), -i);
     second.levelRecord(5).flags = 3;
@@ -199,7 +211,7 @@ TEST_F(SaveFiles, SaveKilledHalfWayLeavesAWholeSlot)
         bool sawTemporary = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!sawTemporary && std::chrono::steady_clock::now() < deadline) {
-            for (const auto& name : listFolderSorted(dir.path()))
+            for (const auto& name : listFolderSorted(folder()))
                 sawTemporary |= name.find(".tmp") != std::string::npos;
             if (!sawTemporary)
                 std::this_thread::sleep_for(std::chrono::microseconds(50 * round));
@@ -211,7 +223,6 @@ TEST_F(SaveFiles, SaveKilledHalfWayLeavesAWholeSlot)
         killedWithTemporary += sawTemporary;
 
         SaveGame reader;
-        reader.setFolder(dir.path());
         LogCapture log;
         ASSERT_EQ(reader.load(), SaveGame::LoadResult::Loaded) << "round " << round << ": " << log.joined();
         Bytes loaded;
@@ -244,7 +255,7 @@ TEST_F(SaveFiles, ConfigFileLayoutAndVolumes)
 TEST_F(SaveFiles, EveryVolumePercentSurvivesLoadAndSave)
 {
     for (int percent = 0; percent <= 100; ++percent) {
-        ASSERT_TRUE(writeFileAtomically(dir.file("config.dat"), Bytes { uint8_t(percent), uint8_t(100 - percent) }));
+        ASSERT_TRUE(writeFileAtomically(file("config.dat"), Bytes { uint8_t(percent), uint8_t(100 - percent) }));
         host.soundVolumesSet.clear();
         host.musicVolumesSet.clear();
         ASSERT_EQ(save.loadConfig(), SaveGame::LoadResult::Loaded);
@@ -265,8 +276,18 @@ TEST_F(SaveFiles, LoadConfigAppliesWhatTheFileHolds)
     EXPECT_TRUE(host.soundVolumesSet.empty());
     EXPECT_TRUE(host.languagesSet.empty());
 
+    // Unreadable: reported, nothing applied.
+    write("config.dat/not a file", "");
+    {
+        LogCapture log;
+        EXPECT_EQ(save.loadConfig(), SaveGame::LoadResult::Damaged);
+        EXPECT_TRUE(log.contains("keeping the current settings")) << log.joined();
+    }
+    EXPECT_TRUE(host.soundVolumesSet.empty());
+    std::filesystem::remove_all(file("config.dat"));
+
     // Two bytes: the volumes; vsync, consent and language keep their defaults.
-    ASSERT_TRUE(writeFileAtomically(dir.file("config.dat"), Bytes { 30, 70 }));
+    ASSERT_TRUE(writeFileAtomically(file("config.dat"), Bytes { 30, 70 }));
     ASSERT_EQ(save.loadConfig(), SaveGame::LoadResult::Loaded);
     EXPECT_EQ(host.soundVolumesSet, std::vector<float> { 0.3f });
     EXPECT_EQ(host.musicVolumesSet, std::vector<float> { 0.7f });
@@ -275,7 +296,7 @@ TEST_F(SaveFiles, LoadConfigAppliesWhatTheFileHolds)
     EXPECT_EQ(save.config().consentBits, 0);
     EXPECT_EQ(save.config().language, 0);
 
-    ASSERT_TRUE(writeFileAtomically(dir.file("config.dat"), Bytes { 100, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0 }));
+    ASSERT_TRUE(writeFileAtomically(file("config.dat"), Bytes { 100, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0 }));
     ASSERT_EQ(save.loadConfig(), SaveGame::LoadResult::Loaded);
     EXPECT_EQ(host.languagesSet, std::vector<int32_t> { 2 });
     EXPECT_FALSE(save.config().vsyncEnabled());
@@ -300,10 +321,9 @@ TEST_F(SaveFiles, OutOfRangeSettingsAreClampedWithAWarning)
     };
     for (const Case& c : cases) {
         SaveGame fresh;
-        fresh.setFolder(dir.path());
         SaveGameFakeHost h;
         fresh.setHost(&h);
-        ASSERT_TRUE(writeFileAtomically(dir.file("config.dat"), c.file));
+        ASSERT_TRUE(writeFileAtomically(file("config.dat"), c.file));
         LogCapture log;
         ASSERT_EQ(fresh.loadConfig(), SaveGame::LoadResult::Loaded);
         EXPECT_EQ(h.soundVolumesSet, std::vector<float> { c.sound });

@@ -4,6 +4,7 @@
 #include "SaveGameFakeHost.h"
 #include "core/NameHash.h"
 #include "support/LogCapture.h"
+#include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -422,9 +423,8 @@ TEST(SavingIcon, FadesInAndOutOverNinetyFrames)
     save.drawSavingIcon();
     EXPECT_TRUE(host.icons.empty()) << "nothing while the indicator is off";
 
-    save.setFolder("/nonexistent-folder-for-this-test");
-    LogCapture log;
-    EXPECT_FALSE(save.quickSave(0)); // starts the indicator even when the write fails
+    TempUserFolder user;
+    ASSERT_TRUE(save.quickSave(0));
     ASSERT_TRUE(save.savingIndicatorOn());
     for (int i = 0; i < 100; ++i)
         save.drawSavingIcon();
