@@ -13,7 +13,12 @@ public:
     virtual ~MTRand_int32() = default;
 
     uint32_t next();
-    uint32_t nextBelow(uint32_t n) { return next() % n; }
+    // next() modulo n. The draw is taken even for n = 0, which gives 0 instead of dividing by zero.
+    uint32_t nextBelow(uint32_t n)
+    {
+        const uint32_t r = next();
+        return n ? r % n : 0;
+    }
     uint32_t operator()() { return next(); }
 
     static void seed(uint32_t s);

@@ -29,6 +29,12 @@ TEST(MTRand, SeedingAnotherGeneratorRestartsEveryUser)
     MTRand_int32 other(99); // another module seeds between two draws of `user`
     EXPECT_EQ(user.next(), expectedAfterReseed);
     EXPECT_EQ(user.nextBelow(1), 0u);
+    // A zero bound gives 0 rather than dividing by zero, and still takes its draw.
+    MTRand_int32 seeded(5);
+    std::mt19937 reference(5);
+    EXPECT_EQ(seeded.nextBelow(0), 0u);
+    reference();
+    EXPECT_EQ(seeded.next(), reference());
 }
 
 TEST(GameRandom, FifteenBitLinearCongruential)

@@ -82,6 +82,12 @@ TEST(IntPoint, ScaledTo128AndProducts)
     EXPECT_EQ(IntPoint(3, 4).length(), 5);
     EXPECT_EQ(IntPoint(1, 2).cross({3, 4}), -2);
     EXPECT_EQ(IntPoint(1, 2).dot({3, 4}), 11);
+    // 32-bit products wrap (built with the overflow sanitizer, so this also proves no UB).
+    EXPECT_EQ(IntPoint(65536, 0).lengthSquared(), 0);
+    EXPECT_EQ(IntPoint(46341, 0).length(), -1);
+    EXPECT_EQ(IntPoint(0x01000000, 1).cross({0, 0x100}), 0);
+    EXPECT_EQ(IntPoint(46341, 0).scaledTo128(), IntPoint(-5931648, 0)); // divided by the length -1
+    EXPECT_EQ(IntPoint(INT32_MAX, 0) + IntPoint(1, 0), IntPoint(INT32_MIN, 0));
 }
 
 TEST(Vec2f, FixedConversionAndNormalise)
