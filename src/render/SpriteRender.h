@@ -1,10 +1,81 @@
 #pragma once
-// The render every drawing subsystem submits textured quads to (`GameRenderer::getSpriteRender`).
-//
-// Minimal form: the frame's calls only; the sprite-render work adds the submission operations.
+// The sprite render: every textured quad the game draws (characters, objects, tiles, particles,
+// backgrounds, HUD pieces, text glyphs) is submitted here during a tick and drawn by the next
+// frame, in submission order. Callers reach it through GameRenderer::getSpriteRender. The renderer
+// owns the one implementation (GLSpriteRender); tests use the recording double of tests/support.
+// GUI thread only; it takes no lock.
 
 #include "render/BaseRender.h"
+#include "render/SpriteFrame.h"
 
+#include <cstdint>
+
+// Blend modes of SpriteRender::setBlendMode.
+constexpr int kBlendAlpha = 0;    // (SRCALPHA, INVSRCALPHA); also every value other than 1
+constexpr int kBlendAdditive = 1; // (ONE, ONE) with the "nonormal" normal map
+
+// Positions are floats in world pixels; textures are NameHash values of texture-manager names;
+// colours are ARGB. Technique names (Complex, ComplexBG, ComplexOvr, Tile, TileOvr, TileOvrBG,
+// Text) are those of the GLSL programs that draw each kind.
 class SpriteRender : public BaseRender
 {
+public:
+    // Makes that layer's (0-2) submit list current. The frame draws layer 1 only, the default.
+    virtual void setLayer(int layer) { (void)layer; }
+    // Set / clear the group flag: it only splits batches.
+    virtual void beginGroup() = 0;
+    virtual void endGroup() = 0;
+    // kBlendAdditive (1) or alpha blending (any other value) for the sprites that follow.
+    virtual void setBlendMode(int mode) = 0;
+
+    // A text glyph (Text).
+    virtual void addText(float x, float y, uint32_t texture, const UvRect* glyph, uint32_t colour) = 0;
+    // A sprite of a frame, rotated (radians) about its pivot (Complex); the main call.
+    virtual void addComplex(
+        float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame, uint32_t colour) = 0;
+    // The same with the background technique (ComplexBG).
+    virtual void addComplexBG(
+        float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame, uint32_t colour) = 0;
+    // addComplex in white with colour (alpha << 24) | 0xFFFFFF, alpha taken as its low byte.
+    virtual void addComplexAlpha(
+        float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame, int alpha) = 0;
+    // A sprite with a second pattern of the same texture, taken at (overlayA, overlayB) and laid
+    // over the frame (ComplexOvr).
+    virtual void addComplexOvr(float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame,
+        float overlayA, float overlayB, uint32_t colour) = 0;
+    // One 32-pixel cell whose top-left texture coordinate is (u, v) (Tile).
+    virtual void addTile(float x, float y, float u, float v, uint32_t texture, uint32_t colour) = 0;
+    // addTile of cell `index` of a 1024 x 1024 sheet of 32-pixel cells: u = (index % 32) * 32 / 1024,
+    // v = ((index >> 5) & 31) * 32 / 1024, so the row wraps at 32.
+    virtual void addTileIndexed(float x, float y, int index, uint32_t texture, uint32_t colour) = 0;
+    // Unused slots kept in their place; they draw nothing.
+    virtual void reserved16(uint32_t, uint32_t) {}
+    virtual void reserved17(uint32_t, uint32_t) {}
+    // Cells with a base and one overlay (overlay B is (0, 0)).
+    virtual void addTileOvr2(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
+        uint32_t texture, uint32_t colour) = 0;
+    virtual void addTileOvr2Indexed(
+        float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour) = 0;
+    virtual void addTileOvrBG2(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
+        uint32_t texture, uint32_t colour) = 0;
+    virtual void addTileOvrBG2Indexed(
+        float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour) = 0;
+    // Cells with a base and two overlays laid over it (TileOvr, TileOvrBG).
+    virtual void addTileOvr(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
+        float overlayBU, float overlayBV, uint32_t texture, uint32_t colour) = 0;
+    virtual void addTileOvrIndexed(
+        float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour) = 0;
+    virtual void addTileOvrBG(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
+        float overlayBU, float overlayBV, uint32_t texture, uint32_t colour) = 0;
+    virtual void addTileOvrBGIndexed(
+        float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour) = 0;
 };
+
+// Texture coordinates of cell `index` of a 1024 x 1024 sheet of 32-pixel cells. The column is
+// index % 32 (truncating, so negative indices give negative columns) and the row is masked to five
+// bits, so index 1024 wraps to row 0.
+inline void tileCellUv(int index, float& u, float& v)
+{
+    u = static_cast<float>((index % 32) * 32) / 1024.0f;
+    v = static_cast<float>(((index >> 5) & 31) * 32) / 1024.0f;
+}
