@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+
 namespace {
 
 struct Entry
@@ -200,4 +203,24 @@ TEST(SpriteSheet, PackedFramesDropThePaddingAndStoreNoRect)
     EXPECT_TRUE(sheet.getRects().empty());
     sheet.clearFrames();
     EXPECT_TRUE(sheet.getFrames().empty());
+}
+
+TEST(SpriteSheet, DemoSheetsOfTheDataFolderLoadInBothForms)
+{
+    const char* data = std::getenv("KESTRUNE_DATA_DIR");
+    ASSERT_NE(data, nullptr);
+    const char* sheets[] = {"setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss",
+        "varaha", "borror", "bgs", "critter", "relics"};
+    std::set<uint32_t> paddings;
+    for (const char* name : sheets) {
+        LogCapture log;
+        SpriteSheet sheet;
+        EXPECT_TRUE(sheet.loadTpk(std::string(data) + "/images/" + name + ".tpk")) << name << log.joined();
+        EXPECT_GT(sheet.getRects().size(), 0u) << name;
+        paddings.insert(sheet.getPadding());
+        const SpriteFrame& f = sheet.getFrame(NameHash(std::string(name) + "_3").value);
+        EXPECT_FLOAT_EQ(f.width, 64) << name;
+        EXPECT_FLOAT_EQ(f.uSize * float(sheet.getWidth()), 64) << name;
+    }
+    EXPECT_EQ(paddings, (std::set<uint32_t>{0, 1}));
 }

@@ -1,0 +1,196 @@
+// Demo sprite content: original placeholder pictures (coloured, numbered cells and boxes, flat
+// normal maps, plain luminance maps) for every texture the game registers, and the ".tpk" files of
+// its sheets, written through the game's own sheet writer.
+#include "DemoSpriteSheets.h"
+
+#include "DemoContent.h"
+#include "DemoSpriteImage.h"
+
+#include "core/NameHash.h"
+#include "render/SpriteSheet.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr DemoColour kFlatNormal{128, 128, 255, 255};
+constexpr DemoColour kBlack{0, 0, 0, 255};
+constexpr DemoColour kWhite{255, 255, 255, 255};
+
+DemoColour darker(DemoColour c) { return {uint8_t(c.r / 3), uint8_t(c.g / 3), uint8_t(c.b / 3), 255}; }
+
+// One numbered picture: a flat colour, a dark outline, the number at the top-left and a white
+// square at the bottom-right, so mirroring and placement can be seen.
+void drawNumberedBox(DemoSpriteImage& img, int x, int y, int w, int h, int number, int colourIndex)
+{
+    const DemoColour c = demoPaletteColour(colourIndex);
+    img.fillRect(x, y, w, h, c);
+    img.outlineRect(x, y, w, h, darker(c));
+    const int scale = (w >= 48 && h >= 24) ? 2 : 1;
+    if (DemoSpriteImage::numberWidth(number, scale) + 2 <= w && 5 * scale + 2 <= h)
+        img.drawNumber(x + 2, y + 2, number, scale, kBlack);
+    const int mark = std::max(2, std::min(w, h) / 4);
+    img.fillRect(x + w - 1 - mark, y + h - 1 - mark, mark, mark, kWhite);
+}
+
+// A texture of 32-pixel cells numbered row by row, as tile-indexed drawing addresses them.
+DemoSpriteImage numberedGrid(int size, int colourBase)
+{
+    DemoSpriteImage img(size, size);
+    const int columns = size / 32;
+    for (int i = 0; i < columns * columns; ++i)
+        drawNumberedBox(img, (i % columns) * 32, (i / columns) * 32, 32, 32, i, colourBase + i);
+    return img;
+}
+
+// Luminance: dark everywhere except every seventh 32-pixel cell, which glows.
+DemoSpriteImage spottedLum(int width, int height)
+{
+    DemoSpriteImage img(width, height, kBlack);
+    for (int i = 0, cy = 0; cy < height; cy += 32)
+        for (int cx = 0; cx < width; cx += 32, ++i)
+            if (i % 7 == 3)
+                img.fillRect(cx + 8, cy + 8, 16, 16, kWhite);
+    return img;
+}
+
+bool save(const DemoSpriteImage& img, const std::string& folder, const std::string& file)
+{
+    return img.savePng(folder + "/" + file);
+}
+
+struct TextureTriple
+{
+    const char* image;
+    const char* normal;
+    const char* lum;
+};
+
+// Every (image, normal map, luminance map) the Loading frame registers, in its order.
+const TextureTriple kTriples[] = {
+    {"tiles", "tilesnormal", "tileslum"}, {"boar", "boar_norm", "nonormal"}, {"dean", "dean_norm", "nonormal"},
+    {"gbursti", "gbursti_norm", "nonormal"}, {"objects", "objectsnormal", "objectslum"},
+    {"font", "defnormal", "nonormal"}, {"hud", "defnormal", "hudlum"}, {"opening", "defnormal", "nonormal"},
+    {"effects", "defnormal", "fulllum"}, {"setpiece", "setpiece_norm", "nonormal"}, {"fx", "defnormal", "fulllum"},
+    {"npcboar", "npcboar_norm", "nonormal"}, {"office", "defnormal", "nonormal"},
+    {"lights", "lights_norm", "lights_lum"}, {"prefab", "prefab_norm", "prefab_lum"},
+    {"boss", "boss_norm", "nonormal"}, {"sboar", "sboarnormal", "nonormal"}, {"hildi", "hildi_norm", "nonormal"},
+    {"varaha", "varaha_norm", "nonormal"}, {"borror", "defnormal", "nonormal"}, {"bgs", "defnormal", "fulllum"},
+    {"critter", "defnormal", "fulllum"}, {"relics", "defnormal", "nonormal"},
+};
+
+bool isSheet(const std::string& name)
+{
+    for (const auto& s : demoSheetNames())
+        if (s == name)
+            return true;
+    return false;
+}
+
+bool writeSheet(const std::string& folder, const std::string& name, int colourBase)
+{
+    const DemoSheetLayout layout = demoSheetLayout(name);
+    DemoSpriteImage img(layout.width, layout.height);
+    SpriteSheet sheet;
+    sheet.setSize(static_cast<uint32_t>(layout.width), static_cast<uint32_t>(layout.height));
+    sheet.setPadding(static_cast<uint32_t>(layout.padding));
+    int n = 0;
+    for (const auto& p : layout.placed) {
+        drawNumberedBox(img, p.x, p.y, p.image.width, p.image.height, n, colourBase + n);
+        sheet.addEntry(NameHash(p.image.name).value,
+            {uint32_t(p.x), uint32_t(p.y), uint32_t(p.image.width + layout.padding),
+                uint32_t(p.image.height + layout.padding)});
+        ++n;
+    }
+    if (!save(img, folder, name + ".png"))
+        return false;
+    if (!sheet.saveTpk(folder + "/" + name + ".tpk", layout.version)) {
+        std::fprintf(stderr, "demo content: cannot write %s.tpk\n", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+const bool registered = registerDemoContentStep({"images", writeDemoSprites});
+
+} // namespace
+
+const std::vector<std::string>& demoSheetNames()
+{
+    static const std::vector<std::string> names = {"setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights",
+        "prefab", "boss", "varaha", "borror", "bgs", "critter", "relics"};
+    return names;
+}
+
+std::vector<DemoSheetImage> demoSheetImages(const std::string& sheet)
+{
+    static const int sizes[][2] = {{32, 32}, {48, 32}, {32, 48}, {64, 64}, {16, 16}, {24, 40}, {96, 48}, {40, 24}};
+    std::vector<DemoSheetImage> images;
+    for (int i = 0; i < 24; ++i)
+        images.push_back({sheet + "_" + std::to_string(i), sizes[i % 8][0], sizes[i % 8][1]});
+    return images;
+}
+
+DemoSheetLayout demoSheetLayout(const std::string& sheet)
+{
+    DemoSheetLayout layout;
+    layout.sheet = sheet;
+    // Half the sheets use each header form, so loading exercises both.
+    const auto& names = demoSheetNames();
+    const size_t index = static_cast<size_t>(std::find(names.begin(), names.end(), sheet) - names.begin());
+    layout.version = index % 2 ? 2 : 1;
+    layout.padding = layout.version == 2 ? 1 : 0;
+    layout.width = 512;
+    // Shelf packing, row by row.
+    int x = 0, y = 0, rowHeight = 0;
+    for (const auto& image : demoSheetImages(sheet)) {
+        const int w = image.width + layout.padding, h = image.height + layout.padding;
+        if (x + w > layout.width) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        layout.placed.push_back({image, x, y});
+        x += w;
+        rowHeight = std::max(rowHeight, h);
+    }
+    layout.height = 512;
+    return layout;
+}
+
+bool writeDemoSprites(const std::string& dataFolder)
+{
+    const std::string folder = dataFolder + "/images";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "demo content: cannot create %s\n", folder.c_str());
+        return false;
+    }
+    bool ok = true;
+    // Shared companions: a flat normal map, no normal (and no light) at all, and full luminance.
+    ok &= save(DemoSpriteImage(32, 32, kFlatNormal), folder, "defnormal.png");
+    ok &= save(DemoSpriteImage(32, 32, kBlack), folder, "nonormal.png");
+    ok &= save(DemoSpriteImage(32, 32, kWhite), folder, "fulllum.png");
+    ok &= save(DemoSpriteImage(32, 32, kWhite), folder, "hudlum.png");
+
+    int colourBase = 0;
+    for (const auto& t : kTriples) {
+        const std::string image = t.image;
+        const int size = (image == "tiles" || image == "objects") ? 1024 : 512;
+        if (isSheet(image))
+            ok &= writeSheet(folder, image, colourBase);
+        else
+            ok &= save(numberedGrid(size, colourBase), folder, image + ".png");
+        const std::string normal = t.normal;
+        if (normal != "defnormal")
+            ok &= save(DemoSpriteImage(size, size, kFlatNormal), folder, normal + ".png");
+        const std::string lum = t.lum;
+        if (lum != "nonormal" && lum != "fulllum" && lum != "hudlum")
+            ok &= save(spottedLum(size, size), folder, lum + ".png");
+        colourBase += 101;
+    }
+    return ok;
+}
