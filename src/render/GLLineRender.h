@@ -1,17 +1,17 @@
 #pragma once
 // The OpenGL line render: outlines and filled polygons into the G-buffer after the sprites.
 //
-// Minimal form: holds no lines and draws nothing; the line-render work replaces it.
+// Minimal form: keeps every submission (LineRenderQueue) but draws nothing yet; the GL drawing
+// replaces it.
 
 #include "render/GLResettableRenderer.h"
-#include "render/LineRender.h"
+#include "render/LineRenderQueue.h"
 
-class GLLineRender : public LineRender, public GLResettableRenderer
+class GLLineRender : public LineRenderQueue, public GLResettableRenderer
 {
 public:
     void setView(float, float, float, float) override {}
-    void clear() override {}
-    void swapBuffers() override {}
+    void setViewOriginFixed(int, int) override {}
     void draw(int) override {}
     void createResources(int, int) override {}
     void onDeviceReset(int, int) override {}

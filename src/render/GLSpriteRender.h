@@ -1,17 +1,17 @@
 #pragma once
 // The OpenGL sprite render: draws the tick's sprites instanced into the G-buffer.
 //
-// Minimal form: holds no sprites and draws nothing; the sprite-render work replaces it.
+// Minimal form: batches every submission (SpriteRenderQueue) but draws nothing yet; the GL
+// drawing replaces it.
 
 #include "render/GLResettableRenderer.h"
-#include "render/SpriteRender.h"
+#include "render/SpriteRenderQueue.h"
 
-class GLSpriteRender : public SpriteRender, public GLResettableRenderer
+class GLSpriteRender : public SpriteRenderQueue, public GLResettableRenderer
 {
 public:
+    explicit GLSpriteRender(const BasicCamera* camera = nullptr) : SpriteRenderQueue(camera) {}
     void setView(float, float, float, float) override {}
-    void clear() override {}
-    void swapBuffers() override {}
     void draw(int) override {}
     void createResources(int, int) override {}
     void onDeviceReset(int, int) override {}

@@ -207,15 +207,16 @@ TEST(SpriteSheet, PackedFramesDropThePaddingAndStoreNoRect)
 
 TEST(SpriteSheet, DemoSheetsOfTheDataFolderLoadInBothForms)
 {
-    const char* data = std::getenv("KESTRUNE_DATA_DIR");
-    ASSERT_NE(data, nullptr);
+    // The build's data folder; tests run in build/<kind>/tests.
+    const char* fromEnv = std::getenv("KESTRUNE_DATA_DIR");
+    const std::string data = fromEnv ? fromEnv : "../data";
     const char* sheets[] = {"setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss",
         "varaha", "borror", "bgs", "critter", "relics"};
     std::set<uint32_t> paddings;
     for (const char* name : sheets) {
         LogCapture log;
         SpriteSheet sheet;
-        EXPECT_TRUE(sheet.loadTpk(std::string(data) + "/images/" + name + ".tpk")) << name << log.joined();
+        EXPECT_TRUE(sheet.loadTpk(data + "/images/" + name + ".tpk")) << name << log.joined();
         EXPECT_GT(sheet.getRects().size(), 0u) << name;
         paddings.insert(sheet.getPadding());
         const SpriteFrame& f = sheet.getFrame(NameHash(std::string(name) + "_3").value);
