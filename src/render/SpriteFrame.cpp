@@ -4,13 +4,8 @@
 
 SpriteFrame SheetSize::makeFrame(float x, float y, float pivotX, float pivotY, float w, float h) const
 {
-    SpriteFrame f;
-    f.width = w;
-    f.height = h;
-    f.u = x / width;
-    f.v = y / height;
-    f.uSize = w / width;
-    f.vSize = h / height;
+    const UvRect r = makeUvRect(x, y, w, h);
+    SpriteFrame f{r.width, r.height, r.u, r.v, r.uSize, r.vSize, 0, 0};
     f.originX = -pivotX / w;
     f.originY = -pivotY / h;
     return f;

@@ -74,8 +74,11 @@ public:
 // Texture coordinates of cell `index` of a 1024 x 1024 sheet of 32-pixel cells. The column is
 // index % 32 (truncating, so negative indices give negative columns) and the row is masked to five
 // bits, so index 1024 wraps to row 0.
-inline void tileCellUv(int index, float& u, float& v)
+struct TileCellUv
 {
-    u = static_cast<float>((index % 32) * 32) / 1024.0f;
-    v = static_cast<float>(((index >> 5) & 31) * 32) / 1024.0f;
+    float u, v;
+};
+inline TileCellUv tileCellUv(int index)
+{
+    return {static_cast<float>((index % 32) * 32) / 1024.0f, static_cast<float>(((index >> 5) & 31) * 32) / 1024.0f};
 }

@@ -190,9 +190,8 @@ void SpriteRenderQueue::addTile(float x, float y, float u, float v, uint32_t tex
 
 void SpriteRenderQueue::addTileIndexed(float x, float y, int index, uint32_t texture, uint32_t colour)
 {
-    float u = 0, v = 0;
-    tileCellUv(index, u, v);
-    addTile(x, y, u, v, texture, colour);
+    const TileCellUv cell = tileCellUv(index);
+    addTile(x, y, cell.u, cell.v, texture, colour);
 }
 
 void SpriteRenderQueue::tileOvr(SpriteTechniqueId technique, float x, float y, float baseU, float baseV,
@@ -241,37 +240,27 @@ void SpriteRenderQueue::addTileOvrBG2(float x, float y, float baseU, float baseV
 void SpriteRenderQueue::addTileOvr2Indexed(
     float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour)
 {
-    float bu, bv, au, av;
-    tileCellUv(baseIndex, bu, bv);
-    tileCellUv(overlayAIndex, au, av);
-    addTileOvr2(x, y, bu, bv, au, av, texture, colour);
+    const TileCellUv base = tileCellUv(baseIndex), a = tileCellUv(overlayAIndex);
+    addTileOvr2(x, y, base.u, base.v, a.u, a.v, texture, colour);
 }
 
 void SpriteRenderQueue::addTileOvrBG2Indexed(
     float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour)
 {
-    float bu, bv, au, av;
-    tileCellUv(baseIndex, bu, bv);
-    tileCellUv(overlayAIndex, au, av);
-    addTileOvrBG2(x, y, bu, bv, au, av, texture, colour);
+    const TileCellUv base = tileCellUv(baseIndex), a = tileCellUv(overlayAIndex);
+    addTileOvrBG2(x, y, base.u, base.v, a.u, a.v, texture, colour);
 }
 
 void SpriteRenderQueue::addTileOvrIndexed(
     float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour)
 {
-    float bu, bv, au, av, cu, cv;
-    tileCellUv(baseIndex, bu, bv);
-    tileCellUv(overlayAIndex, au, av);
-    tileCellUv(overlayBIndex, cu, cv);
-    addTileOvr(x, y, bu, bv, au, av, cu, cv, texture, colour);
+    const TileCellUv base = tileCellUv(baseIndex), a = tileCellUv(overlayAIndex), b = tileCellUv(overlayBIndex);
+    addTileOvr(x, y, base.u, base.v, a.u, a.v, b.u, b.v, texture, colour);
 }
 
 void SpriteRenderQueue::addTileOvrBGIndexed(
     float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour)
 {
-    float bu, bv, au, av, cu, cv;
-    tileCellUv(baseIndex, bu, bv);
-    tileCellUv(overlayAIndex, au, av);
-    tileCellUv(overlayBIndex, cu, cv);
-    addTileOvrBG(x, y, bu, bv, au, av, cu, cv, texture, colour);
+    const TileCellUv base = tileCellUv(baseIndex), a = tileCellUv(overlayAIndex), b = tileCellUv(overlayBIndex);
+    addTileOvrBG(x, y, base.u, base.v, a.u, a.v, b.u, b.v, texture, colour);
 }
