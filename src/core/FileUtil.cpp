@@ -38,10 +38,29 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+// A write cut short by a crash or a kill leaves its temporary behind; the next write of the same
+// file clears such leftovers. Only names of exactly our pattern are touched.
+void removeStaleTemporaries(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string folder = folderOf(path);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes)
 {
+    removeStaleTemporaries(path);
     std::string temp = path + ".tmpXXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {

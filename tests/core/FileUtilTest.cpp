@@ -33,6 +33,17 @@ TEST(AtomicWrite, FailedRenameIsReportedAndLeavesNothingBehind)
     EXPECT_TRUE(log.contains("target"));
 }
 
+TEST(AtomicWrite, ClearsTemporariesLeftByAnInterruptedWrite)
+{
+    TempFolder dir;
+    dir.write("slot.dat.tmpAb12Cd", "half written");
+    dir.write("slot.dat.tmpTooLongName", "not ours");
+    dir.write("other.dat.tmpAb12Cd", "another file's");
+    ASSERT_TRUE(writeFileAtomically(dir.file("slot.dat"), std::string_view("whole")));
+    EXPECT_EQ(listFolderSorted(dir.path()),
+        (std::vector<std::string>{"other.dat.tmpAb12Cd", "slot.dat", "slot.dat.tmpTooLongName"}));
+}
+
 TEST(AtomicWrite, MissingFolderFails)
 {
     TempFolder dir;
