@@ -1,0 +1,313 @@
+#include "platform/MixerAudioBackend.h"
+
+#include "core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t packedVersion(int major, int minor, int patch)
+{
+    return (uint32_t(major) << 16) | (uint32_t(minor) << 8) | uint32_t(patch);
+}
+
+// The mixer calls we use (Mix_OpenAudioDevice, effects on raw chunks) need at least the library
+// we were built against.
+constexpr uint32_t kRequiredMixerVersion =
+    packedVersion(SDL_MIXER_MAJOR_VERSION, SDL_MIXER_MINOR_VERSION, SDL_MIXER_PATCHLEVEL);
+
+constexpr float kMinPitch = 1.0f / 16.0f;
+constexpr float kMaxPitch = 16.0f;
+
+float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+
+} // namespace
+
+// Written by the GUI thread (targets) and read by the audio thread, which alone owns the rest.
+// The GUI thread resets the audio-thread part only while the channel is idle, when the mixer runs
+// no effect on it.
+struct MixerAudioBackend::VoiceState
+{
+    std::atomic<float> targetLeft{1.0f};
+    std::atomic<float> targetRight{1.0f};
+    std::atomic<float> lowPassCoefficient{1.0f}; // 1: no filtering
+    float left = 1.0f;
+    float right = 1.0f;
+    float filteredLeft = 0.0f;
+    float filteredRight = 0.0f;
+
+    void setTargets(const AudioVoiceMix& mix)
+    {
+        const float gain = std::max(0.0f, finiteOr(mix.gain, 0.0f));
+        const float pan = std::clamp(finiteOr(mix.pan, 0.0f), -1.0f, 1.0f);
+        targetLeft.store(gain * (pan > 0.0f ? 1.0f - pan : 1.0f), std::memory_order_relaxed);
+        targetRight.store(gain * (pan < 0.0f ? 1.0f + pan : 1.0f), std::memory_order_relaxed);
+        float coefficient = 1.0f;
+        const float cutoff = finiteOr(mix.lowPassHz, 0.0f);
+        if (cutoff > 0.0f) {
+            const float omega = 2.0f * float(M_PI) * std::min(cutoff, float(kSampleRate) / 2.0f) / float(kSampleRate);
+            coefficient = 1.0f - std::exp(-omega);
+        }
+        lowPassCoefficient.store(coefficient, std::memory_order_relaxed);
+    }
+
+    void restart()
+    {
+        left = targetLeft.load(std::memory_order_relaxed);
+        right = targetRight.load(std::memory_order_relaxed);
+        filteredLeft = filteredRight = 0.0f;
+    }
+};
+
+namespace {
+
+// The per-voice effect: 16-bit stereo frames in place; gains ramp linearly across the buffer so
+// volume changes made once a frame do not click.
+void applyVoiceEffect(int, void* stream, int length, void* data)
+{
+    auto& state = *static_cast<MixerAudioBackend::VoiceState*>(data);
+    auto* frames = static_cast<int16_t*>(stream);
+    const int count = length / int(sizeof(int16_t) * MixerAudioBackend::kOutputChannels);
+    if (count <= 0)
+        return;
+    const float endLeft = state.targetLeft.load(std::memory_order_relaxed);
+    const float endRight = state.targetRight.load(std::memory_order_relaxed);
+    const float k = state.lowPassCoefficient.load(std::memory_order_relaxed);
+    const float stepLeft = (endLeft - state.left) / float(count);
+    const float stepRight = (endRight - state.right) / float(count);
+    for (int i = 0; i < count; ++i) {
+        state.left += stepLeft;
+        state.right += stepRight;
+        state.filteredLeft += k * (float(frames[2 * i]) - state.filteredLeft);
+        state.filteredRight += k * (float(frames[2 * i + 1]) - state.filteredRight);
+        frames[2 * i] = int16_t(std::clamp(state.filteredLeft * state.left, -32768.0f, 32767.0f));
+        frames[2 * i + 1] = int16_t(std::clamp(state.filteredRight * state.right, -32768.0f, 32767.0f));
+    }
+    state.left = endLeft;
+    state.right = endRight;
+}
+
+} // namespace
+
+MixerAudioBackend::MixerAudioBackend() = default;
+
+MixerAudioBackend::~MixerAudioBackend() { close(); }
+
+bool MixerAudioBackend::startOutput(const char* driver)
+{
+    if (driver) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+        forcedDriver = true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logWarning(std::string("sound: audio driver ") + (driver ? driver : "(default)") +
+                   " did not start: " + SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, kOutputChannels, kBufferFrames, nullptr, 0) != 0) {
+        logWarning(std::string("sound: no audio output on ") + (driver ? driver : "the default driver") + ": " +
+                   Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+AudioBackend::OpenResult MixerAudioBackend::open(int voiceCount)
+{
+    if (opened)
+        return OpenResult::device;
+    const SDL_version* linked = Mix_Linked_Version();
+    const uint32_t found = packedVersion(linked->major, linked->minor, linked->patch);
+    if (found < kRequiredMixerVersion) {
+        std::printf("Error!  You are using an old version of SDL_mixer %08x.  This program requires %08x\n", found,
+                    kRequiredMixerVersion);
+        return OpenResult::failed;
+    }
+    OpenResult result = OpenResult::device;
+    if (!startOutput(nullptr)) {
+        if (!startOutput("dummy")) {
+            logError("sound: the audio library could not start");
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            forcedDriver = false;
+            return OpenResult::failed;
+        }
+        result = OpenResult::silent;
+    } else if (std::strcmp(driverName().c_str(), "dummy") == 0) {
+        result = OpenResult::silent;
+    }
+    opened = true;
+    voiceTotal = std::clamp(voiceCount, 1, 0xffff); // the channel must fit the low half of a VoiceId
+    Mix_AllocateChannels(voiceTotal);
+    generations.assign(size_t(voiceTotal), 0);
+    voiceStates = std::make_unique<VoiceState[]>(size_t(voiceTotal));
+    return result;
+}
+
+void MixerAudioBackend::close()
+{
+    if (!opened)
+        return;
+    Mix_HaltChannel(-1);
+    for (auto& sample : samples) {
+        if (sample.chunk)
+            Mix_FreeChunk(sample.chunk);
+    }
+    samples.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (forcedDriver) {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        forcedDriver = false;
+    }
+    opened = false;
+    voiceTotal = 0;
+    generations.clear();
+    voiceStates.reset();
+}
+
+std::string MixerAudioBackend::driverName() const
+{
+    if (!opened)
+        return {};
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+AudioBackend::SampleId MixerAudioBackend::loadSample(const std::string& path, float pitch)
+{
+    if (!opened)
+        return kNoSample;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        logWarning(path + ": not a readable sound: " + Mix_GetError());
+        return kNoSample;
+    }
+    Sample sample;
+    pitch = std::clamp(finiteOr(pitch, 1.0f), kMinPitch, kMaxPitch);
+    if (std::fabs(pitch - 1.0f) > 1e-4f) {
+        // Played `pitch` times faster: treat the decoded data as if it had that much higher a
+        // rate and convert it back to the output rate.
+        SDL_AudioCVT cvt;
+        const int sourceRate = std::max(1, int(std::lround(kSampleRate * double(pitch))));
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, kOutputChannels, sourceRate, AUDIO_S16SYS, kOutputChannels,
+                              kSampleRate) < 0) {
+            logWarning(path + ": cannot change its pitch: " + SDL_GetError());
+            Mix_FreeChunk(chunk);
+            return kNoSample;
+        }
+        sample.resampled.resize(size_t(chunk->alen) * size_t(std::max(1, cvt.len_mult)));
+        std::memcpy(sample.resampled.data(), chunk->abuf, chunk->alen);
+        cvt.buf = sample.resampled.data();
+        cvt.len = int(chunk->alen);
+        Mix_FreeChunk(chunk);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            logWarning(path + ": cannot change its pitch: " + SDL_GetError());
+            return kNoSample;
+        }
+        const size_t frameBytes = sizeof(int16_t) * kOutputChannels;
+        sample.resampled.resize(size_t(cvt.len_cvt) / frameBytes * frameBytes);
+        chunk = Mix_QuickLoad_RAW(sample.resampled.data(), Uint32(sample.resampled.size()));
+        if (!chunk) {
+            logWarning(path + ": " + Mix_GetError());
+            return kNoSample;
+        }
+    }
+    sample.chunk = chunk;
+    samples.push_back(std::move(sample));
+    return SampleId(samples.size() - 1);
+}
+
+void MixerAudioBackend::freeSample(SampleId id)
+{
+    if (id < 0 || size_t(id) >= samples.size() || !samples[size_t(id)].chunk)
+        return;
+    Sample& sample = samples[size_t(id)];
+    Mix_FreeChunk(sample.chunk); // halts the channels that play it
+    sample.chunk = nullptr;
+    sample.resampled = {};
+}
+
+bool MixerAudioBackend::hasFreeVoice() const
+{
+    for (int channel = 0; channel < voiceTotal; ++channel) {
+        if (!Mix_Playing(channel))
+            return true;
+    }
+    return false;
+}
+
+AudioBackend::VoiceId MixerAudioBackend::startVoice(SampleId id, bool loop, const AudioVoiceMix& mix)
+{
+    if (id < 0 || size_t(id) >= samples.size() || !samples[size_t(id)].chunk)
+        return kNoVoice;
+    int channel = 0;
+    while (channel < voiceTotal && Mix_Playing(channel))
+        ++channel;
+    if (channel == voiceTotal)
+        return kNoVoice;
+    VoiceState& state = voiceStates[size_t(channel)];
+    state.setTargets(mix);
+    state.restart();
+    // Registered before the channel starts, so the very first buffer is already shaped.
+    if (!Mix_RegisterEffect(channel, applyVoiceEffect, nullptr, &state)) {
+        logWarning(std::string("sound: ") + Mix_GetError());
+        return kNoVoice;
+    }
+    Mix_Volume(channel, MIX_MAX_VOLUME);
+    if (Mix_PlayChannel(channel, samples[size_t(id)].chunk, loop ? -1 : 0) < 0) {
+        Mix_UnregisterAllEffects(channel);
+        return kNoVoice;
+    }
+    uint16_t& generation = generations[size_t(channel)];
+    generation = uint16_t(generation + 1);
+    if (generation == 0)
+        generation = 1;
+    return (VoiceId(generation) << 16) | VoiceId(channel + 1);
+}
+
+int MixerAudioBackend::channelOf(VoiceId voice) const
+{
+    const int channel = int(voice & 0xffff) - 1;
+    if (channel < 0 || channel >= voiceTotal || generations[size_t(channel)] != (voice >> 16))
+        return -1;
+    return channel;
+}
+
+void MixerAudioBackend::setVoiceMix(VoiceId voice, const AudioVoiceMix& mix)
+{
+    const int channel = channelOf(voice);
+    if (channel >= 0 && Mix_Playing(channel))
+        voiceStates[size_t(channel)].setTargets(mix);
+}
+
+void MixerAudioBackend::setVoicePaused(VoiceId voice, bool paused)
+{
+    const int channel = channelOf(voice);
+    if (channel < 0 || !Mix_Playing(channel))
+        return;
+    if (paused)
+        Mix_Pause(channel);
+    else
+        Mix_Resume(channel);
+}
+
+void MixerAudioBackend::stopVoice(VoiceId voice)
+{
+    const int channel = channelOf(voice);
+    if (channel >= 0)
+        Mix_HaltChannel(channel);
+}
+
+bool MixerAudioBackend::isVoicePlaying(VoiceId voice) const
+{
+    const int channel = channelOf(voice);
+    return channel >= 0 && Mix_Playing(channel);
+}
