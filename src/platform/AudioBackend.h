@@ -10,8 +10,8 @@
 // What a voice sounds like right now. The mixer moves to new values smoothly within one buffer.
 struct AudioVoiceMix
 {
-    float gain = 1.0f;      // linear, 0 silent; values above 1 may clip
-    float pan = 0.0f;       // -1 left only, 0 both sides at full level, +1 right only
+    float gain = 1.0f; // linear, 0 silent; values above 1 may clip
+    float pan = 0.0f; // -1 left only, 0 both sides at full level, +1 right only
     float lowPassHz = 0.0f; // cut-off of a one-pole low-pass; 0 or less: no filter
 
     bool operator==(const AudioVoiceMix&) const = default;

@@ -35,12 +35,14 @@ AudioBackend::SampleId FakeAudioBackend::loadSample(const std::string& path, flo
 {
     if (!opened)
         return kNoSample;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
         logWarning(path + ": not a readable sound");
         return kNoSample;
     }
-    samples.push_back({path, pitch, true});
+    samples.push_back({ path, pitch, true });
     return SampleId(samples.size() - 1);
 }
 

@@ -20,8 +20,8 @@ constexpr uint32_t packedVersion(int major, int minor, int patch)
 
 // The mixer calls we use (Mix_OpenAudioDevice, effects on raw chunks) need at least the library
 // we were built against.
-constexpr uint32_t kRequiredMixerVersion =
-    packedVersion(SDL_MIXER_MAJOR_VERSION, SDL_MIXER_MINOR_VERSION, SDL_MIXER_PATCHLEVEL);
+constexpr uint32_t kRequiredMixerVersion
+    = packedVersion(SDL_MIXER_MAJOR_VERSION, SDL_MIXER_MINOR_VERSION, SDL_MIXER_PATCHLEVEL);
 
 constexpr float kMinPitch = 1.0f / 16.0f;
 constexpr float kMaxPitch = 16.0f;
@@ -35,9 +35,9 @@ float finiteOr(float value, float fallback) { return std::isfinite(value) ? valu
 // no effect on it.
 struct MixerAudioBackend::VoiceState
 {
-    std::atomic<float> targetLeft{1.0f};
-    std::atomic<float> targetRight{1.0f};
-    std::atomic<float> lowPassCoefficient{1.0f}; // 1: no filtering
+    std::atomic<float> targetLeft { 1.0f };
+    std::atomic<float> targetRight { 1.0f };
+    std::atomic<float> lowPassCoefficient { 1.0f }; // 1: no filtering
     float left = 1.0f;
     float right = 1.0f;
     float filteredLeft = 0.0f;
@@ -107,13 +107,13 @@ bool MixerAudioBackend::startOutput(const char* driver)
         forcedDriver = true;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logWarning(std::string("sound: audio driver ") + (driver ? driver : "(default)") +
-                   " did not start: " + SDL_GetError());
+        logWarning(std::string("sound: audio driver ") + (driver ? driver : "(default)")
+            + " did not start: " + SDL_GetError());
         return false;
     }
     if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, kOutputChannels, kBufferFrames, nullptr, 0) != 0) {
-        logWarning(std::string("sound: no audio output on ") + (driver ? driver : "the default driver") + ": " +
-                   Mix_GetError());
+        logWarning(std::string("sound: no audio output on ") + (driver ? driver : "the default driver") + ": "
+            + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -128,7 +128,7 @@ AudioBackend::OpenResult MixerAudioBackend::open(int voiceCount)
     const uint32_t found = packedVersion(linked->major, linked->minor, linked->patch);
     if (found < kRequiredMixerVersion) {
         std::printf("Error!  You are using an old version of SDL_mixer %08x.  This program requires %08x\n", found,
-                    kRequiredMixerVersion);
+            kRequiredMixerVersion);
         return OpenResult::failed;
     }
     OpenResult result = OpenResult::device;
@@ -197,8 +197,9 @@ AudioBackend::SampleId MixerAudioBackend::loadSample(const std::string& path, fl
         // rate and convert it back to the output rate.
         SDL_AudioCVT cvt;
         const int sourceRate = std::max(1, int(std::lround(kSampleRate * double(pitch))));
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, kOutputChannels, sourceRate, AUDIO_S16SYS, kOutputChannels,
-                              kSampleRate) < 0) {
+        if (SDL_BuildAudioCVT(
+                &cvt, AUDIO_S16SYS, kOutputChannels, sourceRate, AUDIO_S16SYS, kOutputChannels, kSampleRate)
+            < 0) {
             logWarning(path + ": cannot change its pitch: " + SDL_GetError());
             Mix_FreeChunk(chunk);
             return kNoSample;

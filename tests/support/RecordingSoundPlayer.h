@@ -15,7 +15,7 @@ public:
     struct Call
     {
         std::string operation; // "playSound", "startLoop", ... (the member function's name)
-        std::string name;      // the event name, empty for calls without one (or a null name)
+        std::string name; // the event name, empty for calls without one (or a null name)
         std::vector<float> values; // the float arguments in order (frames, volume, pan, ...)
     };
 

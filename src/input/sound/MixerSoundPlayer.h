@@ -34,7 +34,7 @@ public:
     struct HeldSound
     {
         SoundEventHandle event = SoundEventSystem::kNoEvent; // none when not playing
-        int32_t count = 0;       // holders (loops only)
+        int32_t count = 0; // holders (loops only)
         float framesLeft = 0.0f; // sustained effects only
         float volume = 0.0f;
         float pan = 0.0f;

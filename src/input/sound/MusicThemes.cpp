@@ -10,36 +10,40 @@ struct Theme
 };
 
 constexpr Theme kThemes[] = {
-    {0, "level_theme", "Busting Down the Fence"},
-    {1, "hype_theme", "The Abyss"},
-    {2, "main_theme", "Kestrune"},
-    {3, "happy_theme", "The First Dig into Hard Earth"},
-    {4, "cavein_theme", "Dynamite Cave-In"},
-    {5, "journey_theme", "Catharsis"},
-    {6, "bedrock_theme", "Bedrock"},
-    {7, "varaha_theme", "Varaha"},
-    {8, "windy_theme", "Wind"},
-    {9, "bacon_theme", "Makin' Bacon"},
-    {10, "porcine1_theme", "The Porcine Element"},
-    {11, "porcine2_theme", "The Porcine Element Part Two (The Iron Catastrophe)"},
-    {12, "roach_theme", "Cucarachas"},
-    {13, "scifi_theme", "La Cueva Oscura"},
-    {14, "sludge_theme", "Rooting in the Sludge"},
-    {15, "people_theme", "People of Many Origins"},
-    {16, "sad_theme", "Headfirst"},
-    {17, "forest_theme", "Forest Noises"},
+    { 0, "level_theme", "Busting Down the Fence" },
+    { 1, "hype_theme", "The Abyss" },
+    { 2, "main_theme", "Kestrune" },
+    { 3, "happy_theme", "The First Dig into Hard Earth" },
+    { 4, "cavein_theme", "Dynamite Cave-In" },
+    { 5, "journey_theme", "Catharsis" },
+    { 6, "bedrock_theme", "Bedrock" },
+    { 7, "varaha_theme", "Varaha" },
+    { 8, "windy_theme", "Wind" },
+    { 9, "bacon_theme", "Makin' Bacon" },
+    { 10, "porcine1_theme", "The Porcine Element" },
+    { 11, "porcine2_theme", "The Porcine Element Part Two (The Iron Catastrophe)" },
+    { 12, "roach_theme", "Cucarachas" },
+    { 13, "scifi_theme", "La Cueva Oscura" },
+    { 14, "sludge_theme", "Rooting in the Sludge" },
+    { 15, "people_theme", "People of Many Origins" },
+    { 16, "sad_theme", "Headfirst" },
+    { 17, "forest_theme", "Forest Noises" },
 };
+
+// One column of the theme table, keyed by number.
+std::map<int, std::string> column(const char* Theme::*member)
+{
+    std::map<int, std::string> table;
+    for (const Theme& theme : kThemes)
+        table.emplace(theme.number, theme.*member);
+    return table;
+}
 
 } // namespace
 
 const std::map<int, std::string>& musicThemeEvents()
 {
-    static const std::map<int, std::string> table = [] {
-        std::map<int, std::string> events;
-        for (const Theme& theme : kThemes)
-            events.emplace(theme.number, theme.event);
-        return events;
-    }();
+    static const std::map<int, std::string> table = column(&Theme::event);
     return table;
 }
 
@@ -56,12 +60,7 @@ const std::map<std::string, int, std::less<>>& musicThemeIds()
 
 const std::map<int, std::string>& musicThemeTitles()
 {
-    static const std::map<int, std::string> table = [] {
-        std::map<int, std::string> titles;
-        for (const Theme& theme : kThemes)
-            titles.emplace(theme.number, theme.title);
-        return titles;
-    }();
+    static const std::map<int, std::string> table = column(&Theme::title);
     return table;
 }
 

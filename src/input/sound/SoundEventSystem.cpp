@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-SoundEventSystem::SoundEventSystem(AudioBackend& backend) : backend(backend) {}
+SoundEventSystem::SoundEventSystem(AudioBackend& backend)
+    : backend(backend)
+{
+}
 
 SoundEventSystem::~SoundEventSystem() { close(); }
 
@@ -31,19 +34,12 @@ void SoundEventSystem::close()
 {
     if (!opened)
         return;
-    for (auto& [handle, instance] : instances)
-        backend.stopVoice(instance.voice);
-    instances.clear();
-    for (auto& event : events)
-        releaseSamples(event);
-    events.clear();
-    eventsByPath.clear();
-    categories.clear();
+    clearProject();
     backend.close();
     opened = false;
 }
 
-void SoundEventSystem::loadProject(SoundManifest manifest, const std::string& projectFolder)
+void SoundEventSystem::clearProject()
 {
     for (auto& [handle, instance] : instances)
         backend.stopVoice(instance.voice);
@@ -53,10 +49,14 @@ void SoundEventSystem::loadProject(SoundManifest manifest, const std::string& pr
     events.clear();
     eventsByPath.clear();
     categories.clear();
+}
 
+void SoundEventSystem::loadProject(SoundManifest manifest, const std::string& projectFolder)
+{
+    clearProject();
     folder = projectFolder;
     for (const auto& category : manifest.categories)
-        categories.push_back({category.name, category.volume, false});
+        categories.push_back({ category.name, category.volume, false });
     for (auto& def : manifest.events) {
         const int category = findCategory(def.category);
         if (category < 0 || eventsByPath.count(def.path))
@@ -73,8 +73,8 @@ template <typename F> void SoundEventSystem::forEachOfGroup(std::string_view gro
 {
     for (auto& event : events) {
         const std::string_view path = event.def.path;
-        if (path.size() > group.size() && path.substr(0, group.size()) == group && path[group.size()] == '/' &&
-            path.find('/', group.size() + 1) == std::string_view::npos)
+        if (path.size() > group.size() && path.substr(0, group.size()) == group && path[group.size()] == '/'
+            && path.find('/', group.size() + 1) == std::string_view::npos)
             f(event);
     }
 }
@@ -185,8 +185,8 @@ AudioVoiceMix SoundEventSystem::mixOf(const Instance& instance) const
         if (t > 0.0f && cutoff > 0.0f)
             mix.lowPassHz = std::exp(std::log(kOpenCutoffHz) + t * (std::log(cutoff) - std::log(kOpenCutoffHz)));
     }
-    mix.gain = event.def.volume * instance.volume * categories[size_t(event.category)].volume * instance.fade *
-               occlusionGain;
+    mix.gain = event.def.volume * instance.volume * categories[size_t(event.category)].volume * instance.fade
+        * occlusionGain;
     mix.pan = std::clamp(instance.pan, -1.0f, 1.0f);
     return mix;
 }
@@ -209,10 +209,9 @@ bool SoundEventSystem::start(SoundEventHandle handle)
         return false;
     Instance& instance = it->second;
     const Event& event = events[instance.event];
-    const AudioBackend::SampleId sample =
-        event.samples.size() == 1
-            ? event.samples.front()
-            : event.samples[std::uniform_int_distribution<size_t>(0, event.samples.size() - 1)(variation)];
+    const AudioBackend::SampleId sample = event.samples.size() == 1
+        ? event.samples.front()
+        : event.samples[std::uniform_int_distribution<size_t>(0, event.samples.size() - 1)(variation)];
     instance.fade = event.def.fadeInSeconds > 0.0f ? 0.0f : 1.0f;
     instance.applied = mixOf(instance);
     instance.voice = backend.startVoice(sample, event.def.loop, instance.applied);

@@ -96,8 +96,8 @@ private:
         int category = 0;
         std::vector<AudioBackend::SampleId> samples; // the readable ones, once decoded
         bool decoded = false;
-        bool preloaded = false;   // its group's data is loaded: keep the samples
-        bool unreadable = false;  // no sample could be read (warned once)
+        bool preloaded = false; // its group's data is loaded: keep the samples
+        bool unreadable = false; // no sample could be read (warned once)
         int instances = 0;
     };
 
@@ -120,6 +120,8 @@ private:
         bool paused = false;
     };
 
+    // Stops every instance and forgets the events and categories.
+    void clearProject();
     Instance* find(SoundEventHandle event);
     const Instance* find(SoundEventHandle event) const;
     AudioVoiceMix mixOf(const Instance& instance) const;

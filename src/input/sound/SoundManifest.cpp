@@ -31,8 +31,8 @@ bool isSafeSamplePath(std::string_view path)
 bool isUsableEventPath(std::string_view path)
 {
     const size_t slash = path.rfind('/');
-    return slash != std::string_view::npos && slash > 0 && slash + 1 < path.size() && path.front() != '/' &&
-           path.find("//") == std::string_view::npos && path.find('\0') == std::string_view::npos;
+    return slash != std::string_view::npos && slash > 0 && slash + 1 < path.size() && path.front() != '/'
+        && path.find("//") == std::string_view::npos && path.find('\0') == std::string_view::npos;
 }
 
 // Clamps `value` into [low, high]; a value that is not a number becomes `fallback`. Warns when
@@ -44,8 +44,8 @@ void holdTo(float& value, float low, float high, float fallback, const std::stri
         value = fallback;
     value = std::clamp(value, low, high);
     if (!(value == original))
-        logWarning(where + ": \"" + member + "\" " + std::to_string(original) + " is out of range, using " +
-                   std::to_string(value));
+        logWarning(where + ": \"" + member + "\" " + std::to_string(original) + " is out of range, using "
+            + std::to_string(value));
 }
 
 } // namespace

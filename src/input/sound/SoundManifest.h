@@ -19,12 +19,12 @@ struct SoundCategoryDef
 struct SoundOcclusionDef
 {
     float lowPassHz = 0.0f; // cut-off of the low-pass at 100; 0: no filtering
-    float duck = 1.0f;      // volume factor at 100
+    float duck = 1.0f; // volume factor at 100
 };
 
 struct SoundEventDef
 {
-    std::string path;               // "kestrune/sfx/scrape": the group path, '/', the event name
+    std::string path; // "kestrune/sfx/scrape": the group path, '/', the event name
     std::vector<std::string> files; // relative to the project's folder; one is picked per start
     std::string category;
     bool loop = false;

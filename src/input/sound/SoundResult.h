@@ -7,6 +7,6 @@
 enum class SoundResult : int32_t
 {
     ok = 0,
-    eventFailed = 83,   // the event exists but cannot start now (instance limit, no free voice)
+    eventFailed = 83, // the event exists but cannot start now (instance limit, no free voice)
     eventNotFound = 89, // no such event in the project, or its samples could not be read
 };
