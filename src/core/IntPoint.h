@@ -21,9 +21,18 @@ constexpr int32_t integerSqrt(int32_t n)
 }
 
 // 32-bit arithmetic that wraps like the machine does instead of being undefined on overflow.
-constexpr int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-constexpr int32_t wrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-constexpr int32_t wrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+constexpr int32_t wrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+constexpr int32_t wrapSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+constexpr int32_t wrapMul(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
 
 struct IntPoint
 {
@@ -45,7 +54,8 @@ struct IntPoint
         if (len == 0)
             return {0, 0};
         // Divided in 64 bits so INT32_MIN / -1 wraps instead of trapping.
-        return {static_cast<int32_t>(int64_t(wrapMul(x, 128)) / len), static_cast<int32_t>(int64_t(wrapMul(y, 128)) / len)};
+        return {static_cast<int32_t>(int64_t(wrapMul(x, 128)) / len),
+            static_cast<int32_t>(int64_t(wrapMul(y, 128)) / len)};
     }
 
     constexpr IntPoint operator+(const IntPoint& o) const { return {wrapAdd(x, o.x), wrapAdd(y, o.y)}; }

@@ -10,6 +10,9 @@
 #include <wx/tarstrm.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
+#include <optional>
+
 #include <sys/stat.h>
 
 std::shared_ptr<PigStore> gPigStore;
@@ -20,6 +23,62 @@ namespace {
 // the entry it names; the toolkit's reader reports that record as an entry of its own.
 constexpr char kGnuLongName = 'L';
 constexpr char kGnuLongLinkName = 'K';
+constexpr size_t kTarBlock = 512;
+constexpr size_t kSizeFieldOffset = 124;
+constexpr size_t kSizeFieldLength = 12;
+
+// The size field of a tar header: octal digits (leading spaces, ended by a space or NUL), or
+// big-endian base-256 when the first byte has its top bit set. Nothing when it is neither.
+std::optional<uint64_t> headerSize(std::span<const uint8_t> header)
+{
+    const auto field = header.subspan(kSizeFieldOffset, kSizeFieldLength);
+    uint64_t value = 0;
+    if (field[0] & 0x80) {
+        for (size_t i = 1; i < field.size(); ++i) {
+            if (value >> 56)
+                return std::nullopt;
+            value = (value << 8) | field[i];
+        }
+        return (field[0] & 0x7F) == 0 ? std::optional(value) : std::nullopt;
+    }
+    size_t i = 0;
+    while (i < field.size() && field[i] == ' ')
+        ++i;
+    bool digits = false;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '7'; ++i) {
+        if (value >> 60)
+            return std::nullopt;
+        value = value * 8 + (field[i] - '0');
+        digits = true;
+    }
+    // What follows the digits (or a field without any, read as 0) may only be spaces and NULs.
+    for (; i < field.size(); ++i)
+        if (field[i] != ' ' && field[i] != '\0')
+            return std::nullopt;
+    return digits ? value : 0;
+}
+
+// How many leading bytes of `bytes` are whole tar records: every header's data (extended
+// headers included) lies inside them. The toolkit's reader only ever sees this prefix, so no
+// header can make it allocate or seek past what the file holds. The whole size is returned when
+// the records end in the archive's zero block.
+size_t soundArchivePrefix(std::span<const uint8_t> bytes)
+{
+    ByteReader r(bytes);
+    while (r.remaining() >= kTarBlock) {
+        const size_t start = r.position();
+        const auto header = r.take(kTarBlock);
+        if (std::all_of(header.begin(), header.end(), [](uint8_t b) { return b == 0; }))
+            return bytes.size();
+        const auto size = headerSize(header);
+        if (!size || *size > r.remaining())
+            return start;
+        const size_t padded = size_t(*size) + (kTarBlock - size_t(*size) % kTarBlock) % kTarBlock;
+        if (!r.skip(std::min(padded, r.remaining())))
+            return start;
+    }
+    return r.position();
+}
 
 // Entry names are hashed as the bytes stored in the archive. Names in pax records are UTF-8 by
 // definition and plain header names usually are; bytes that are not valid UTF-8 travel through
@@ -35,9 +94,9 @@ std::string entryName(const wxTarEntry& entry)
     return std::string(entry.GetInternalName().mb_str(nameConversion()));
 }
 
-std::shared_ptr<wxTarInputStream> makeReader(const std::shared_ptr<const Bytes>& buffer)
+std::shared_ptr<wxTarInputStream> makeReader(const std::shared_ptr<const Bytes>& buffer, size_t size)
 {
-    auto* reader = new wxTarInputStream(new wxMemoryInputStream(buffer->data(), buffer->size()), nameConversion());
+    auto* reader = new wxTarInputStream(new wxMemoryInputStream(buffer->data(), size), nameConversion());
     // The deleter keeps the bytes alive for as long as anyone holds the reader.
     return std::shared_ptr<wxTarInputStream>(reader, [buffer](wxTarInputStream* r) { delete r; });
 }
@@ -65,6 +124,7 @@ void PigStore::indexArchive(Archive& archive, const std::string& path)
     archive.entries.clear();
     archive.reader.reset();
     archive.buffer.reset();
+    archive.size = 0;
     archive.loaded = false;
     archive.label = path.substr(path.find_last_of('/') + 1);
     if (!isRegularFile(path))
@@ -82,17 +142,19 @@ void PigStore::indexArchiveBytes(Archive& archive, Bytes bytes)
     archive.entries.clear();
     archive.reader.reset();
     archive.loaded = false;
+    archive.size = 0;
     archive.buffer = std::make_shared<const Bytes>(std::move(bytes));
-    const size_t size = archive.buffer->size();
+    archive.size = soundArchivePrefix(*archive.buffer);
+    const size_t size = archive.size;
+    bool damaged = size < archive.buffer->size();
 
     // Walk every header once. The toolkit's own complaints about a damaged archive would be
     // errors; one warning of ours says what happens instead.
     std::vector<std::pair<std::string, std::shared_ptr<wxTarEntry>>> found;
     size_t damagedEntries = 0;
-    bool damaged = false;
     {
         wxLogNull quiet;
-        auto walker = makeReader(archive.buffer);
+        auto walker = makeReader(archive.buffer, size);
         std::string longName;
         bool haveLongName = false;
         while (wxTarEntry* raw = walker->GetNextEntry()) {
@@ -124,7 +186,7 @@ void PigStore::indexArchiveBytes(Archive& archive, Bytes bytes)
                 continue;
             found.emplace_back(entryName(*entry), std::move(entry));
         }
-        damaged = walker->GetLastError() != wxSTREAM_EOF;
+        damaged = damaged || walker->GetLastError() != wxSTREAM_EOF;
     }
 
     if (damaged || damagedEntries > 0) {
@@ -137,11 +199,11 @@ void PigStore::indexArchiveBytes(Archive& archive, Bytes bytes)
     }
     for (auto& [name, entry] : found)
         archive.entries[NameHash(name)] = std::move(entry); // a later entry of the same hash wins
-    archive.reader = makeReader(archive.buffer);
+    archive.reader = makeReader(archive.buffer, size);
     archive.loaded = true;
 }
 
-void PigStore::resetReader(Archive& archive) { archive.reader = makeReader(archive.buffer); }
+void PigStore::resetReader(Archive& archive) { archive.reader = makeReader(archive.buffer, archive.size); }
 
 bool PigStore::openEntry(Archive& archive, const std::string& name, std::shared_ptr<wxInputStream>& out)
 {

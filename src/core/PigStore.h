@@ -33,6 +33,8 @@ public:
         std::string label; // the archive's file name, for warnings
         // Shared with the reader, so a stream handed out stays readable even if the store goes.
         std::shared_ptr<const Bytes> buffer;
+        size_t size = 0; // leading bytes of the buffer made of whole tar records; the reader sees these
+
         std::shared_ptr<wxTarInputStream> reader;
         std::map<NameHash, std::shared_ptr<wxTarEntry>> entries;
         bool loaded = false;

@@ -191,7 +191,8 @@ std::vector<std::string> LinuxUserSystemSource::diskSerials()
                 page && page->size() >= kVpdHeaderBytes && (*page)[1] == kUnitSerialNumberPage) {
                 const size_t length = std::min<size_t>((size_t((*page)[2]) << 8) | (*page)[3],
                     page->size() - kVpdHeaderBytes);
-                serial = trimmed(std::string_view(reinterpret_cast<const char*>(page->data()) + kVpdHeaderBytes, length));
+                const char* text = reinterpret_cast<const char*>(page->data()) + kVpdHeaderBytes;
+                serial = trimmed(std::string_view(text, length));
             }
         }
         if (!serial.empty())

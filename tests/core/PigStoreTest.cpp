@@ -50,6 +50,20 @@ std::string script(PigStore& store, const std::string& name)
     return readAll(in);
 }
 
+// Sets the size field of the header at `at` and fixes its checksum, as a hostile archive would.
+std::string withHeaderSize(std::string tar, size_t at, const char (&size)[13])
+{
+    tar.replace(at + 124, 12, size, 12);
+    tar.replace(at + 148, 8, 8, ' ');
+    unsigned sum = 0;
+    for (size_t i = 0; i < 512; ++i)
+        sum += static_cast<uint8_t>(tar[at + i]);
+    char field[9];
+    std::snprintf(field, sizeof field, "%06o", sum);
+    tar.replace(at + 148, 7, field, 7);
+    return tar;
+}
+
 const std::string kLongName = std::string(90, 'd') + "/" + std::string(120, 'n'); // past both ustar fields
 
 } // namespace
@@ -62,7 +76,8 @@ TEST(PigStore, ArchiveFormatsFromGnuTar)
         bool longNames;
     };
     for (const Format f : {Format{"--format=ustar -c", false}, Format{"--format=gnu -c", true},
-             Format{"--format=pax -c", true}, Format{"--format=posix -c --pax-option=exthdr.name=%d/PaxHeaders/%f", true}}) {
+             Format{"--format=pax -c", true},
+             Format{"--format=posix -c --pax-option=exthdr.name=%d/PaxHeaders/%f", true}}) {
         SCOPED_TRACE(f.options);
         TempFolder dir;
         dir.write("src/w1.dat", "stage one");
@@ -171,6 +186,9 @@ TEST(PigStore, DamagedArchivesWarnAndFallBack)
     dir.write("src/w3.dat", "stage three");
     makeTar(dir, "whole.tar", "--format=gnu -c", {"w1.dat", "w2.dat", "w3.dat"});
     const std::string whole = dir.read("whole.tar");
+    makeTar(dir, "pax.tar", "--format=pax -c", {"w1.dat", "w2.dat"});
+    const std::string pax = dir.read("pax.tar");
+    ASSERT_EQ(pax[156], 'x'); // the first header is an extended one
     dir.write("levels/w1.dat", "loose one");
 
     struct Case
@@ -182,9 +200,15 @@ TEST(PigStore, DamagedArchivesWarnAndFallBack)
         const char* w2;
     };
     const Case cases[] = {
-        {"cut inside the second entry's data", whole.substr(0, 512 + 512 + 512 + 100), true, "stage one", "<not found>"},
+        {"cut inside the second entry's data", whole.substr(0, 512 + 512 + 512 + 100), true, "stage one",
+            "<not found>"},
         {"cut inside the second header", whole.substr(0, 1024 + 200), true, "stage one", "<not found>"},
         {"not an archive", std::string(2000, '\x7f'), false, "loose one", "<not found>"},
+        // The reader would allocate what an extended header claims: 8 GiB here, in a 5 KB file.
+        {"an extended header claiming 8 GiB", withHeaderSize(pax, 0, "77777777777\0"), false, "loose one",
+            "<not found>"},
+        {"a later header claiming more than the file holds", withHeaderSize(whole, 1024, "00000177777\0"), true,
+            "stage one", "<not found>"},
         {"a header with a bad checksum", std::string(whole).replace(148, 8, "9999999 "), false, "loose one",
             "<not found>"},
     };
