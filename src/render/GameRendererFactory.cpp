@@ -1,14 +1,20 @@
-// Temporary: the OpenGL renderer replaces this within the renderer work; until then the program
-// runs with the null renderer so the application spine can start.
-#include "render/GameRenderer.h"
-#include "render/NullGameRenderer.h"
+// createGameRenderer: the OpenGL renderer on the main window's render panel.
+#include "platform/SystemCursor.h"
+#include "platform/gl/CanvasGLDisplay.h"
+#include "render/GLRenderer.h"
 
+#include <wx/glcanvas.h>
 #include <wx/toplevel.h>
 
-GameRenderer* createGameRendererForWindows(wxTopLevelWindow*, wxGLCanvas*, bool screenMode, bool)
+GameRenderer* createGameRendererForWindows(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode,
+                                           bool force720)
 {
-    auto* renderer = new NullGameRenderer();
-    renderer->setScreenMode(screenMode);
+    setSystemCursorWindow(panel);
+    GLRenderer::Options options;
+    options.screenMode = screenMode;
+    options.keepWindowSize = force720;
+    options.vsync = true;
+    auto* renderer = new GLRenderer(std::make_unique<CanvasGLDisplay>(frame, panel), std::move(options));
     gRenderer = renderer;
     gEngineRenderer = renderer;
     return renderer;
@@ -16,5 +22,7 @@ GameRenderer* createGameRendererForWindows(wxTopLevelWindow*, wxGLCanvas*, bool 
 
 GameRenderer* createGameRenderer(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720)
 {
-    return createGameRendererForWindows(frame, panel, screenMode, force720);
+    GameRenderer* renderer = createGameRendererForWindows(frame, panel, screenMode, force720);
+    frame->SetClientSize(panel->GetSize());
+    return renderer;
 }

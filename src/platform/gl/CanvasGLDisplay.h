@@ -1,0 +1,47 @@
+#pragma once
+// The GL display of the game window: an OpenGL 3.3 core context on the main window's render panel
+// (a wxGLCanvas), presenting with the canvas's buffer swap. Screen mode makes the frame cover the
+// display with the panel filling it; the desktop's video mode is never changed. Owned by the
+// renderer; GUI thread only.
+
+#include "platform/gl/GLDisplay.h"
+
+#include <memory>
+
+class wxGLCanvas;
+class wxGLContext;
+class wxMouseEvent;
+class wxSize;
+class wxTopLevelWindow;
+
+class CanvasGLDisplay : public GLDisplay
+{
+public:
+    CanvasGLDisplay(wxTopLevelWindow* frame, wxGLCanvas* panel);
+    ~CanvasGLDisplay() override;
+
+    bool createContext(bool software) override;
+    bool makeCurrent() override;
+    void present() override;
+    uint32_t backBuffer() const override { return 0; }
+    void backBufferSize(int& width, int& height) const override;
+    void setSwapInterval(int interval) override;
+    void setFullScreen(bool on) override;
+    void desktopSize(int& width, int& height) const override;
+    void placeWindowed() override;
+    void clipCursor(std::optional<IntRect> rect) override;
+    void warpCursor(int x, int y) override;
+
+private:
+    void onPointerMotion(wxMouseEvent& event);
+
+    wxTopLevelWindow* frame_;
+    wxGLCanvas* panel_;
+    std::unique_ptr<wxGLContext> context_;
+    bool fullScreen_ = false;
+    std::optional<IntRect> clip_;
+    // The window-mode layout, put back when screen mode ends.
+    std::unique_ptr<wxSize> windowedMin_;
+    std::unique_ptr<wxSize> windowedMax_;
+    std::unique_ptr<wxSize> windowedPanel_;
+};

@@ -1,0 +1,96 @@
+#include "platform/gl/GLFramebuffer.h"
+
+#include "platform/gl/GLHeaders.h"
+
+#include <cstring>
+
+GLFramebuffer::~GLFramebuffer() { release(); }
+
+void GLFramebuffer::release()
+{
+    if (id_ != 0) {
+        GLuint name = id_;
+        glDeleteFramebuffers(1, &name);
+        id_ = 0;
+    }
+    targets_.clear();
+    width_ = 0;
+    height_ = 0;
+}
+
+bool GLFramebuffer::create(int width, int height, int targets)
+{
+    release();
+    GLint maxTargets = 0;
+    glGetIntegerv(GL_MAX_DRAW_BUFFERS, &maxTargets);
+    if (targets < 1 || targets > maxTargets)
+        return false;
+    targets_.resize(size_t(targets));
+    for (auto& t : targets_)
+        if (!t.create(width, height, GLTexture::Format::Rgba8)) {
+            targets_.clear();
+            return false;
+        }
+
+    GLuint name = 0;
+    glGenFramebuffers(1, &name);
+    id_ = name;
+    width_ = width;
+    height_ = height;
+    glBindFramebuffer(GL_FRAMEBUFFER, name);
+    std::vector<GLenum> buffers;
+    for (int i = 0; i < targets; ++i) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, targets_[size_t(i)].id(), 0);
+        buffers.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
+    }
+    glDrawBuffers(targets, buffers.data());
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete)
+        release();
+    return complete;
+}
+
+void GLFramebuffer::bindForDrawing() const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, id_);
+    glViewport(0, 0, width_, height_);
+}
+
+void GLFramebuffer::clear(float r, float g, float b, float a) const
+{
+    const GLfloat colour[4] = {r, g, b, a};
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (int i = 0; i < targetCount(); ++i)
+        glClearBufferfv(GL_COLOR, i, colour);
+}
+
+std::vector<uint8_t> GLFramebuffer::readRgbaTopDown(int attachment) const
+{
+    return readFramebufferTopDown(id_, GL_COLOR_ATTACHMENT0 + attachment, 0, 0, width_, height_, height_);
+}
+
+std::vector<uint8_t> readFramebufferTopDown(uint32_t framebuffer, int readBuffer, int x, int y, int width, int height,
+                                            int framebufferHeight)
+{
+    std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
+    if (rows.empty())
+        return rows;
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadBuffer(GLenum(readBuffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, framebufferHeight - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    // GL gives the bottom row first.
+    const size_t stride = size_t(width) * 4;
+    std::vector<uint8_t> line(stride);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(line.data(), &rows[size_t(top) * stride], stride);
+        std::memcpy(&rows[size_t(top) * stride], &rows[size_t(bottom) * stride], stride);
+        std::memcpy(&rows[size_t(bottom) * stride], line.data(), stride);
+    }
+    return rows;
+}

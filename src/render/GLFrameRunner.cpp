@@ -1,0 +1,151 @@
+#include "render/GLFrameRunner.h"
+
+#include "core/FileUtil.h"
+#include "core/Log.h"
+#include "platform/PngImage.h"
+#include "platform/gl/GLHeaders.h"
+#include "render/BaseRender.h"
+#include "render/DeferredLighting.h"
+#include "render/GBuffer.h"
+#include "render/GLResettableRenderer.h"
+#include "render/TextureManager.h"
+
+GLFrameRunner::GLFrameRunner(std::unique_ptr<GLDisplay> display) : display_(std::move(display)) {}
+
+// The targets are released by their destructors, which need the context current; the display
+// goes last.
+GLFrameRunner::~GLFrameRunner() { (void)display_->makeCurrent(); }
+
+void GLFrameRunner::attach(TextureManager* textures, BaseRender* sprites, BaseRender* lines,
+                           DeferredLighting* lighting)
+{
+    textures_ = textures;
+    sprites_ = sprites;
+    lines_ = lines;
+    lighting_ = lighting;
+}
+
+bool GLFrameRunner::createTargets()
+{
+    if (gBuffer_.id() != 0 && composed_.id() != 0)
+        return true;
+    if (!gBuffer_.create(renderWidth, renderHeight, kGBufferTargets) || !composed_.create(renderWidth, renderHeight, 1))
+        return false;
+    gBuffer_.bindForDrawing();
+    gBuffer_.clear(0, 0, 0, 0);
+    composed_.bindForDrawing();
+    composed_.clear(0, 0, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void GLFrameRunner::initResources(GLResettableRenderer* spriteResources, GLResettableRenderer* lineResources)
+{
+    glDisable(GL_DEPTH_TEST);
+    if (spriteResources)
+        spriteResources->createResources(renderWidth, renderHeight);
+    if (lighting_)
+        lighting_->createResources();
+    if (lineResources)
+        lineResources->createResources(renderWidth, renderHeight);
+}
+
+IntRect GLFrameRunner::letterboxRect(int backWidth, int backHeight)
+{
+    constexpr int32_t W = GameRenderer::kScreenWidth;
+    constexpr int32_t H = GameRenderer::kScreenHeight;
+    if (backWidth <= 0 || backHeight <= 0)
+        return IntRect();
+    int32_t left = 0, top = 0, right = backWidth, bottom = backHeight;
+    if (float(backWidth) / float(backHeight) <= float(W) / float(H)) {
+        const int32_t height = H * backWidth / W;
+        if (height < backHeight) {
+            top = (backHeight - height) / 2;
+            bottom = height + top;
+        }
+    } else {
+        const int32_t width = W * backHeight / H;
+        if (width < backWidth) {
+            left = (backWidth - width) / 2;
+            right = width + left;
+        }
+    }
+    return IntRect(left, top, right, bottom);
+}
+
+void GLFrameRunner::writeCapture()
+{
+    auto image = std::make_unique<CapturedImage>();
+    image->width = composed_.width();
+    image->height = composed_.height();
+    image->rgba = composed_.readRgbaTopDown(0);
+    Bytes png;
+    if (!encodePng(image->width, image->height, image->rgba, false, png))
+        logWarning(captureRequest.fileName + ": the captured image could not be encoded as PNG");
+    else if (!writeFileAtomically(captureRequest.fileName, png))
+        logWarning(captureRequest.fileName + ": the captured image could not be written");
+    captured = std::move(image);
+}
+
+void GLFrameRunner::runFrame()
+{
+    // Begin the scene: without a current context nothing can be drawn or presented this frame.
+    if (!display_->makeCurrent())
+        return;
+
+    // The picture shown now is the one built by the previous frame.
+    if (drawnOnce_)
+        display_->present();
+
+    if (capturePending) {
+        writeCapture();
+        capturePending = false;
+        captureDone = true;
+    }
+
+    if (textures_)
+        textures_->update();
+
+    // The G-buffer pass: sprites, then lines, into the three targets cleared to transparent black.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    gBuffer_.bindForDrawing();
+    gBuffer_.clear(0, 0, 0, 0);
+    if (sprites_)
+        sprites_->draw(1);
+    if (lines_)
+        lines_->draw(1);
+
+    // Lighting composes the targets into the image.
+    composed_.bindForDrawing();
+    composed_.clear(0, 0, 0, 0);
+    if (lighting_) {
+        lighting_->setViewMatrix(view);
+        lighting_->setViewProjection(projection * view);
+        lighting_->setGBuffer(gBuffer_.target(kGBufferColour).id(), gBuffer_.target(kGBufferNormal).id(),
+                              gBuffer_.target(kGBufferLuminance).id());
+        lighting_->draw();
+    }
+
+    // The letterboxed stretch onto the back buffer, black bars around it. Smooth in screen mode,
+    // where the image is scaled to the display; texel-exact in a window.
+    int backWidth = 0, backHeight = 0;
+    display_->backBufferSize(backWidth, backHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
+    glViewport(0, 0, backWidth, backHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const IntRect box = letterboxRect(backWidth, backHeight);
+    if (box.hasArea()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, composed_.id());
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_->backBuffer());
+        // GL counts rows from the bottom.
+        glBlitFramebuffer(0, 0, composed_.width(), composed_.height(), box.x0, backHeight - box.y1, box.x1,
+                          backHeight - box.y0, GL_COLOR_BUFFER_BIT, appliedScreenMode ? GL_LINEAR : GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
+    drawnOnce_ = true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The GPU side of the renderer: the display (GL context and window), the G-buffer and the composed
+// image, the projection, the applied screen mode and vsync, and the capture that is written at the
+// start of a frame. `runFrame` is the frame's GPU work in order: present the previous image, write
+// a pending capture, texture updates, the G-buffer pass, lighting into the composed image, and the
+// letterboxed stretch onto the back buffer. Part of GLRenderer; GUI thread only.
+
+#include "core/IntRect.h"
+#include "platform/gl/GLDisplay.h"
+#include "platform/gl/GLFramebuffer.h"
+#include "platform/gl/Matrix4.h"
+#include "render/GameRenderer.h"
+
+#include <memory>
+#include <mutex>
+
+class BaseRender;
+class DeferredLighting;
+class GLResettableRenderer;
+class TextureManager;
+
+class GLFrameRunner
+{
+public:
+    explicit GLFrameRunner(std::unique_ptr<GLDisplay> display);
+    ~GLFrameRunner();
+
+    // What the frame drives; all outlive the frame runner's use of them.
+    void attach(TextureManager* textures, BaseRender* sprites, BaseRender* lines, DeferredLighting* lighting);
+    // Creates the G-buffer and the composed image (once; a GL context keeps them across resets);
+    // false when GL cannot make them.
+    [[nodiscard]] bool createTargets();
+    // The parts' GPU resources, once the context exists.
+    void initResources(GLResettableRenderer* spriteResources, GLResettableRenderer* lineResources);
+    void runFrame();
+
+    // The letterbox rectangle (top-left origin) of the 1280x720 image on a back buffer of
+    // backWidth x backHeight: as large as fits, centred, the rest left black.
+    static IntRect letterboxRect(int backWidth, int backHeight);
+
+    GLDisplay& display() { return *display_; }
+    const GLFramebuffer& gBuffer() const { return gBuffer_; }
+    const GLFramebuffer& composedImage() const { return composed_; }
+
+    Matrix4 projection = Matrix4::identity();
+    Matrix4 view = Matrix4::identity();
+    std::mutex rendererLock;
+
+    // The back buffer's size as the device sees it: the display's in screen mode (the render size
+    // when keepWindowSize is set), the render size in window mode.
+    int backBufferWidth = GameRenderer::kScreenWidth;
+    int backBufferHeight = GameRenderer::kScreenHeight;
+    // The drawable's size when the presentation was last set up; a change asks for a reset.
+    int setUpWidth = 0;
+    int setUpHeight = 0;
+    int renderWidth = GameRenderer::kScreenWidth;
+    int renderHeight = GameRenderer::kScreenHeight;
+    bool appliedScreenMode = false;
+    bool appliedVSync = false;
+    bool keepWindowSize = false;
+
+    bool capturePending = false;
+    bool captureDone = false;
+    CaptureRequest captureRequest;
+    // The image the last capture saved; handed to the renderer when it notices the capture is done.
+    std::unique_ptr<CapturedImage> captured;
+
+private:
+    void writeCapture();
+
+    // Declared first: it holds the GL context, which must outlive every GL object below.
+    std::unique_ptr<GLDisplay> display_;
+    GLFramebuffer gBuffer_;
+    GLFramebuffer composed_;
+    TextureManager* textures_ = nullptr;
+    BaseRender* sprites_ = nullptr;
+    BaseRender* lines_ = nullptr;
+    DeferredLighting* lighting_ = nullptr;
+    // The first frame has nothing to present yet.
+    bool drawnOnce_ = false;
+};

@@ -1,0 +1,115 @@
+#pragma once
+// The renderer on OpenGL 3.3: owns the camera, the frame's GPU side (GLFrameRunner), the sprite
+// and line renders, the texture manager and the lighting, and runs the frame once per tick. Screen
+// mode and vsync are requested at any time and applied by `resetDevice` on the next idle event,
+// as is a change of the window's size. A GL context is never lost, so a reset only re-applies the
+// presentation. Made by createGameRenderer (or a test, on a headless display); GUI thread only.
+
+#include "render/BasicCamera.h"
+#include "render/DeferredLighting.h"
+#include "render/GLFrameRunner.h"
+#include "render/GLTextureManager.h"
+#include "render/LineRender.h"
+#include "render/SpriteRender.h"
+#include "render/GameRenderer.h"
+
+#include <memory>
+#include <string>
+
+class GLResettableRenderer;
+
+class GLRenderer : public GameRenderer
+{
+public:
+    struct Options
+    {
+        // Start in screen mode (the display covered, cursor hidden and held).
+        bool screenMode = false;
+        // In screen mode, keep the 1280x720 back-buffer size instead of the display's.
+        bool keepWindowSize = false;
+        // The requested vsync at start (the settings' value).
+        bool vsync = true;
+        // Where the texture manager finds image files, and whether it watches them.
+        std::string imageFolder = "./images/";
+        bool watchImages = true;
+        // The renders the frame drives; the OpenGL sprite and line renders when left empty. A
+        // render that also implements GLResettableRenderer gets its resource calls.
+        std::unique_ptr<SpriteRender> spriteRender;
+        std::unique_ptr<LineRender> lineRender;
+    };
+
+    // Creates the context on `display` (retrying, then the software rasteriser; the program ends
+    // when all fail), the render targets and the parts' resources.
+    GLRenderer(std::unique_ptr<GLDisplay> display, Options options);
+    ~GLRenderer() override;
+
+    void renderFrame() override;
+    bool isResetBlocked() override { return false; }
+    void prepareForLoading() override {}
+    bool needsDeviceReset() override;
+    void resetDevice() override;
+    void setScreenMode(bool on) override { requestedScreenMode_ = on; }
+    bool getScreenMode() override { return requestedScreenMode_; }
+    void setVSync(bool on) override { requestedVSync_ = on; }
+    bool isVSync() override { return requestedVSync_; }
+    void onLogicThreadStart() override {}
+    void clearSprites() override;
+    void setView(float x, float y, float width, float height) override;
+    void getScreenSize(int* width, int* height) override;
+    void fixedToPixels(int x, int y, int* px, int* py) override;
+    void pixelsToTile(int x, int y, int cell[2]) override;
+    void addLight(RenderLight light) override;
+    void setAmbientColour(float r, float g, float b) override { lighting_.setAmbient(r, g, b); }
+    void setAttenuation(float attenuation) override { lighting_.setMultiplier(attenuation); }
+    void centreOnFixed(int x, int y) override;
+    BasicCamera* getCamera() override { return &camera_; }
+    void getViewPosition(int out[2]) override;
+    SpriteRender* getSpriteRender() override { return spriteRender_.get(); }
+    LineRender* getLineRender() override { return lineRender_.get(); }
+    LineRender* getDebugLineRender() override { return nullptr; }
+    void* getExtraRender() override { return nullptr; }
+    TextureManager* getTextureManager() override { return &textures_; }
+    void requestCapture(const CaptureRequest& request) override;
+    bool isCaptureReady() override { return captureReady_; }
+    void takeCapture(std::unique_ptr<CapturedImage>& out) override;
+    std::string getCaptureName() override { return captureRequest_.fileName; }
+
+    // The OpenGL side, for the parts that draw and for tests.
+    GLTextureManager& textureManager() { return textures_; }
+    GLFrameRunner& frameRunner() { return frame_; }
+    DeferredLighting& lighting() { return lighting_; }
+    bool appliedScreenMode() const { return frame_.appliedScreenMode; }
+    bool appliedVSync() const { return frame_.appliedVSync; }
+    float viewX() const { return viewX_; }
+    float viewY() const { return viewY_; }
+    float viewWidth() const { return viewWidth_; }
+    float viewHeight() const { return viewHeight_; }
+
+private:
+    void applyWindowMode(bool on);
+    void createRenderer();
+    void createDevice();
+    void releaseDeviceResources();
+
+    BasicCamera camera_;
+    GLFrameRunner frame_;
+    std::unique_ptr<SpriteRender> spriteRender_;
+    std::unique_ptr<LineRender> lineRender_;
+    GLResettableRenderer* spriteResources_ = nullptr;
+    GLResettableRenderer* lineResources_ = nullptr;
+    GLTextureManager textures_;
+    // Fixed-position origin (1/128 pixel); always 0.
+    int32_t originX_ = 0;
+    int32_t originY_ = 0;
+    bool requestedScreenMode_ = false;
+    bool requestedVSync_ = false;
+    bool captureReady_ = false;
+    bool captureRequested_ = false;
+    CaptureRequest captureRequest_;
+    std::unique_ptr<CapturedImage> captured_;
+    float viewX_ = 0.0f;
+    float viewY_ = 0.0f;
+    float viewWidth_ = static_cast<float>(kScreenWidth);
+    float viewHeight_ = static_cast<float>(kScreenHeight);
+    DeferredLighting lighting_;
+};

@@ -1,0 +1,295 @@
+#include "render/GLTextureManager.h"
+
+#include "core/FatalError.h"
+#include "core/FileUtil.h"
+#include "core/Log.h"
+#include "platform/PngImage.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Image files larger than this are refused before being read.
+constexpr size_t kMaxImageFileBytes = size_t(256) << 20;
+
+// The file's modification time in nanoseconds, or nothing when it cannot be read.
+std::optional<int64_t> fileWriteTime(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+}
+
+// Magenta and black squares of 8 texels: unmistakable wherever a missing image is drawn.
+std::vector<uint8_t> placeholderPixels(int side)
+{
+    std::vector<uint8_t> pixels(size_t(side) * size_t(side) * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
+            uint8_t* p = &pixels[(size_t(y) * size_t(side) + size_t(x)) * 4];
+            p[0] = magenta ? 255 : 0;
+            p[1] = 0;
+            p[2] = magenta ? 255 : 0;
+            p[3] = 255;
+        }
+    return pixels;
+}
+
+// The image rows from the top as GL stores them (from the bottom).
+std::vector<uint8_t> flipRows(const RgbaImage& image)
+{
+    const size_t stride = size_t(image.width) * 4;
+    std::vector<uint8_t> flipped(image.pixels.size());
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&flipped[size_t(image.height - 1 - y) * stride], &image.pixels[size_t(y) * stride], stride);
+    return flipped;
+}
+
+} // namespace
+
+GLTextureManager::GLTextureManager(std::string imageFolder, bool watch)
+    : imageFolder_(std::move(imageFolder)), watch_(watch)
+{
+    if (!imageFolder_.empty() && imageFolder_.back() != '/')
+        imageFolder_ += '/';
+    if (watch_) {
+        // The folder is watched by its absolute path, so a later change of directory keeps it.
+        std::string folder = imageFolder_;
+        if (folder.empty() || folder[0] != '/') {
+            std::array<char, 4096> cwd{};
+            if (::getcwd(cwd.data(), cwd.size()) != nullptr)
+                folder = std::string(cwd.data()) + "/" + folder;
+        }
+        if (!watcher_.arm(folder))
+            fatalError("the image folder " + folder + " cannot be watched for changes: " + std::strerror(errno));
+    }
+}
+
+GLTextureManager::~GLTextureManager() = default;
+
+void GLTextureManager::releaseTextures()
+{
+    std::lock_guard guard(lock_);
+    for (auto& [hash, entry] : textures_)
+        entry.texture.reset();
+}
+
+std::string_view GLTextureManager::textureName(std::string_view file)
+{
+    const size_t dot = file.rfind('.');
+    return dot == std::string_view::npos ? file : file.substr(0, dot);
+}
+
+NameHash GLTextureManager::queueFile(std::string_view file)
+{
+    const NameHash hash(textureName(file));
+    pending_.push_back(hash);
+    if (textures_.find(hash) == textures_.end())
+        textures_[hash].path = imageFolder_ + std::string(file);
+    return hash;
+}
+
+NameHash GLTextureManager::registerTexture(std::string_view file, std::string_view normalFile, std::string_view lumFile)
+{
+    std::lock_guard guard(lock_);
+    const NameHash hash = queueFile(file);
+    setNormalMap(hash, normalFile);
+    setLumMap(hash, lumFile);
+    return hash;
+}
+
+void GLTextureManager::setNormalMap(NameHash texture, std::string_view file)
+{
+    std::lock_guard guard(lock_);
+    // No file means no companion (the sprite render then binds none).
+    if (file.empty())
+        normalMaps_.erase(texture);
+    else
+        normalMaps_[texture] = queueFile(file);
+}
+
+void GLTextureManager::setLumMap(NameHash texture, std::string_view file)
+{
+    std::lock_guard guard(lock_);
+    if (file.empty())
+        lumMaps_.erase(texture);
+    else
+        lumMaps_[texture] = queueFile(file);
+}
+
+NameHash GLTextureManager::createTexture(std::string_view name, int width, int height, bool alphaOnly)
+{
+    std::lock_guard guard(lock_);
+    const NameHash hash(name);
+    pending_.push_back(hash);
+    auto& entry = textures_[hash];
+    entry.path.clear();
+    entry.width = width;
+    entry.height = height;
+    entry.format = alphaOnly ? GLTexture::Format::Alpha8 : GLTexture::Format::Rgba8;
+    normalMaps_[hash] = NameHash("defnormal");
+    return hash;
+}
+
+NameHash GLTextureManager::findTexture(std::string_view name)
+{
+    std::lock_guard guard(lock_);
+    const NameHash hash(name);
+    return textures_.count(hash) != 0 ? hash : kNoTexture;
+}
+
+void GLTextureManager::getTextureSize(NameHash texture, int* width, int* height)
+{
+    std::lock_guard guard(lock_);
+    const auto found = textures_.find(texture);
+    if (found == textures_.end())
+        return;
+    *width = found->second.width;
+    *height = found->second.height;
+}
+
+GLTexture* GLTextureManager::getTexture(NameHash texture)
+{
+    std::lock_guard guard(lock_);
+    const auto found = textures_.find(texture);
+    return found != textures_.end() ? found->second.texture.get() : nullptr;
+}
+
+NameHash GLTextureManager::normalMapOf(NameHash texture) const
+{
+    std::lock_guard guard(lock_);
+    const auto found = normalMaps_.find(texture);
+    return found != normalMaps_.end() ? found->second : NameHash();
+}
+
+NameHash GLTextureManager::lumMapOf(NameHash texture) const
+{
+    std::lock_guard guard(lock_);
+    const auto found = lumMaps_.find(texture);
+    return found != lumMaps_.end() ? found->second : NameHash();
+}
+
+size_t GLTextureManager::pendingCount() const
+{
+    std::lock_guard guard(lock_);
+    return pending_.size();
+}
+
+void GLTextureManager::reloadChangedFiles()
+{
+    std::lock_guard guard(lock_);
+    if (!pending_.empty())
+        return;
+    for (auto& [hash, entry] : textures_) {
+        if (entry.path.empty())
+            continue;
+        // A file that cannot be read now (being replaced, removed) keeps its entry as it is. Any
+        // change of the time counts, so an older version put back is loaded too.
+        const auto written = fileWriteTime(entry.path);
+        if (written && *written != entry.lastWrite) {
+            entry.lastWrite = *written;
+            pending_.push_back(hash);
+        }
+    }
+}
+
+void GLTextureManager::pollWatcher()
+{
+    switch (watcher_.poll()) {
+    case DirectoryWatcher::Poll::Quiet:
+        break;
+    case DirectoryWatcher::Poll::Changed: {
+        std::lock_guard guard(lock_);
+        if (pending_.empty())
+            reloadChangedFiles();
+        else
+            scanOwed_ = true;
+        break;
+    }
+    case DirectoryWatcher::Poll::Failed:
+        std::printf("\n ERROR: Unhandled dwWaitStatus. Error %u\n", unsigned(errno));
+        break;
+    }
+}
+
+void GLTextureManager::update()
+{
+    if (watch_)
+        pollWatcher();
+    std::lock_guard guard(lock_);
+    if (pending_.empty()) {
+        if (scanOwed_) {
+            scanOwed_ = false;
+            reloadChangedFiles();
+        }
+        return;
+    }
+    while (!pending_.empty()) {
+        const NameHash hash = pending_.front();
+        pending_.pop_front();
+        loadEntry(hash, textures_[hash]);
+    }
+    if (scanOwed_) {
+        scanOwed_ = false;
+        reloadChangedFiles();
+    }
+}
+
+void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry)
+{
+    if (entry.path.empty()) {
+        auto texture = std::make_unique<GLTexture>();
+        const auto pixels = entry.format == GLTexture::Format::Alpha8 ? GLTexture::Pixels::AlphaBytes
+                                                                       : GLTexture::Pixels::ArgbWords;
+        if (!texture->create(entry.width, entry.height, entry.format, pixels))
+            fatalError("in-memory texture " + std::to_string(hash.value) + " of " + std::to_string(entry.width) + "x" +
+                       std::to_string(entry.height) + " cannot be created");
+        entry.texture = std::move(texture);
+        return;
+    }
+
+    std::string error;
+    RgbaImage image;
+    const auto bytes = readWholeFile(entry.path, kMaxImageFileBytes);
+    if (!bytes)
+        error = "cannot be read";
+    else if (decodePng(*bytes, image, error)) {
+        auto texture = std::make_unique<GLTexture>();
+        if (texture->create(image.width, image.height, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes,
+                            flipRows(image))) {
+            entry.texture = std::move(texture);
+            entry.width = image.width;
+            entry.height = image.height;
+            if (entry.lastWrite == 0)
+                entry.lastWrite = fileWriteTime(entry.path).value_or(0);
+            return;
+        }
+        error = "is larger than the GPU accepts";
+    }
+    if (entry.texture) {
+        logWarning(entry.path + ": " + error + "; keeping the texture loaded before");
+        return;
+    }
+    logWarning(entry.path + ": " + error + "; drawing a placeholder in its place");
+    loadPlaceholder(entry);
+}
+
+void GLTextureManager::loadPlaceholder(TextureEntry& entry)
+{
+    auto texture = std::make_unique<GLTexture>();
+    if (!texture->create(kPlaceholderSize, kPlaceholderSize, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes,
+                         placeholderPixels(kPlaceholderSize)))
+        fatalError("the placeholder texture cannot be created");
+    texture->setFilter(GLTexture::Filter::Nearest);
+    entry.texture = std::move(texture);
+    entry.width = kPlaceholderSize;
+    entry.height = kPlaceholderSize;
+}
