@@ -27,13 +27,14 @@ std::optional<int64_t> fileWriteTime(const std::string& path)
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
 }
 
-// Magenta and black squares of 8 texels: unmistakable wherever a missing image is drawn.
+// Magenta and black squares of 8 texels, magenta at the top-left corner: unmistakable wherever a
+// missing image is drawn. Rows from the bottom, as GL takes them.
 std::vector<uint8_t> placeholderPixels(int side)
 {
     std::vector<uint8_t> pixels(size_t(side) * size_t(side) * 4);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            const bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
+            const bool magenta = ((x / 8) + ((side - 1 - y) / 8)) % 2 == 0;
             uint8_t* p = &pixels[(size_t(y) * size_t(side) + size_t(x)) * 4];
             p[0] = magenta ? 255 : 0;
             p[1] = 0;
@@ -266,6 +267,7 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry)
         if (texture->create(image.width, image.height, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes,
                             flipRows(image))) {
             entry.texture = std::move(texture);
+            entry.placeholder = false;
             entry.width = image.width;
             entry.height = image.height;
             if (entry.lastWrite == 0)
@@ -275,7 +277,9 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry)
         error = "is larger than the GPU accepts";
     }
     if (entry.texture) {
-        logWarning(entry.path + ": " + error + "; keeping the texture loaded before");
+        // A placeholder was reported when it was made.
+        if (!entry.placeholder)
+            logWarning(entry.path + ": " + error + "; keeping the texture loaded before");
         return;
     }
     logWarning(entry.path + ": " + error + "; drawing a placeholder in its place");
@@ -290,6 +294,7 @@ void GLTextureManager::loadPlaceholder(TextureEntry& entry)
         fatalError("the placeholder texture cannot be created");
     texture->setFilter(GLTexture::Filter::Nearest);
     entry.texture = std::move(texture);
+    entry.placeholder = true;
     entry.width = kPlaceholderSize;
     entry.height = kPlaceholderSize;
 }

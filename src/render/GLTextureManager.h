@@ -56,6 +56,8 @@ private:
         // The image folder + file name for file textures, empty for in-memory textures.
         std::string path;
         std::unique_ptr<GLTexture> texture;
+        // The texture is the placeholder of a file that could not be loaded yet.
+        bool placeholder = false;
         // Nanoseconds since the epoch of the file's last modification; 0 until known.
         int64_t lastWrite = 0;
         int width = 0;
