@@ -12,7 +12,7 @@
 
 GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
     : frame_(std::move(display)),
-      spriteRender_(options.spriteRender ? std::move(options.spriteRender) : std::make_unique<GLSpriteRender>()),
+      spriteRender_(options.spriteRender ? std::move(options.spriteRender) : std::make_unique<GLSpriteRender>(&camera_)),
       lineRender_(options.lineRender ? std::move(options.lineRender) : std::make_unique<GLLineRender>()),
       spriteResources_(dynamic_cast<GLResettableRenderer*>(spriteRender_.get())),
       lineResources_(dynamic_cast<GLResettableRenderer*>(lineRender_.get())),

@@ -107,24 +107,20 @@ NameHash GLTextureManager::registerTexture(std::string_view file, std::string_vi
     return hash;
 }
 
-void GLTextureManager::setNormalMap(NameHash texture, std::string_view file)
+void GLTextureManager::linkCompanion(std::unordered_map<NameHash, NameHash>& links, NameHash texture,
+                                     std::string_view file)
 {
     std::lock_guard guard(lock_);
     // No file means no companion (the sprite render then binds none).
     if (file.empty())
-        normalMaps_.erase(texture);
+        links.erase(texture);
     else
-        normalMaps_[texture] = queueFile(file);
+        links[texture] = queueFile(file);
 }
 
-void GLTextureManager::setLumMap(NameHash texture, std::string_view file)
-{
-    std::lock_guard guard(lock_);
-    if (file.empty())
-        lumMaps_.erase(texture);
-    else
-        lumMaps_[texture] = queueFile(file);
-}
+void GLTextureManager::setNormalMap(NameHash texture, std::string_view file) { linkCompanion(normalMaps_, texture, file); }
+
+void GLTextureManager::setLumMap(NameHash texture, std::string_view file) { linkCompanion(lumMaps_, texture, file); }
 
 NameHash GLTextureManager::createTexture(std::string_view name, int width, int height, bool alphaOnly)
 {

@@ -68,6 +68,7 @@ private:
     // The name of an image file: the file name without its last extension.
     static std::string_view textureName(std::string_view file);
     NameHash queueFile(std::string_view file);
+    void linkCompanion(std::unordered_map<NameHash, NameHash>& links, NameHash texture, std::string_view file);
     void loadEntry(NameHash hash, TextureEntry& entry);
     void loadPlaceholder(TextureEntry& entry);
     void pollWatcher();

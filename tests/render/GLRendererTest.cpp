@@ -109,20 +109,18 @@ TEST_F(GLRendererTest, WindowStretchIsPointSampledScreenStretchIsSmooth)
         }
         return mixed;
     };
+    auto paintStripes = [&] {
+        for (int x = 0; x < 1280; ++x)
+            painter->fillRect(x, 0, 1, 720, x % 2 == 0 ? 0xFFFF0000 : 0xFF0000FF);
+    };
     makeRenderer(1000, 700);
-    for (int x = 0; x < 1280; x += 2)
-        painter->fillRect(x, 0, 1, 720, 0xFFFF0000);
-    for (int x = 1; x < 1280; x += 2)
-        painter->fillRect(x, 0, 1, 720, 0xFF0000FF);
+    paintStripes();
     renderer->renderFrame();
     EXPECT_EQ(mixedPixels(1000, 700), 0);
 
     renderer->setScreenMode(true);
     renderer->resetDevice();
-    for (int x = 0; x < 1280; x += 2)
-        painter->fillRect(x, 0, 1, 720, 0xFFFF0000);
-    for (int x = 1; x < 1280; x += 2)
-        painter->fillRect(x, 0, 1, 720, 0xFF0000FF);
+    paintStripes();
     renderer->renderFrame();
     EXPECT_GT(mixedPixels(1920, 1080), 100);
 }

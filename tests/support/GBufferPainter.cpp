@@ -62,12 +62,14 @@ void GBufferPainter::drawTexture(uint32_t textureHash, int x, int y, int width, 
 
 void GBufferPainter::clear()
 {
+    SpriteRenderQueue::clear();
     submitted_.clear();
     drawn_.clear();
 }
 
 void GBufferPainter::swapBuffers()
 {
+    SpriteRenderQueue::swapBuffers();
     drawn_.clear();
     drawn_.swap(submitted_);
 }

@@ -1,11 +1,11 @@
 #pragma once
-// A sprite render for renderer tests: instead of sprites it paints filled rectangles and whole
+// A sprite render for renderer tests: besides queueing sprites as the real one does, it paints filled rectangles and whole
 // textures into the G-buffer, in 1280x720 screen pixels, with full luminance so the composed image
 // shows exactly the painted colours. Double-buffered like the real render: what is submitted in a
 // tick is drawn by the next frame; a tick without submissions draws nothing. Needs the GL context.
 
 #include "render/GLResettableRenderer.h"
-#include "render/SpriteRender.h"
+#include "render/SpriteRenderQueue.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +15,7 @@ class GLProgram;
 class GLTextureManager;
 class GLVertexArray;
 
-class GBufferPainter : public SpriteRender, public GLResettableRenderer
+class GBufferPainter : public SpriteRenderQueue, public GLResettableRenderer
 {
 public:
     explicit GBufferPainter(GLTextureManager* textures = nullptr);
