@@ -1,0 +1,15 @@
+#pragma once
+// Start-up and shut-down of the process-wide input devices. The raw input record, both keyboards,
+// the mouse and the pad device exist from static initialisation with default bindings; what needs
+// the user folders or the platform (the binding files, the pad layer) starts here, once the
+// application runs, so nothing touches the player's files or the pads before main.
+
+#include <string>
+
+// Reads "keyConfig.dat" into the gameplay keyboard and starts the pad device on SDL's
+// game-controller layer with "xbtnConfig.dat". Both files live in `savedGamesFolder`, which is
+// created when missing whenever a file is read or written.
+void startInputDevices(const std::string& savedGamesFolder);
+
+// Releases the pad layer (before the platform library shuts down).
+void stopInputDevices();
