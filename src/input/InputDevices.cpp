@@ -1,30 +1,20 @@
 #include "input/InputDevices.h"
 
+#include "core/LinuxComputerInfo.h"
 #include "input/PadSource.h"
 #include "input/WXKeyboard.h"
 #include "platform/SdlPadBackend.h"
 
-#include <filesystem>
-#include <system_error>
-
-namespace {
-
-ConfigPathSource savedGamesFile(const std::string& folder, const char* name)
+ConfigPathSource savedGamesLocation(const char* fileName)
 {
-    return [folder, name] {
-        std::error_code ignored; // a folder that cannot be made shows up as a failed read or write
-        std::filesystem::create_directories(folder, ignored);
-        return folder + "/" + name;
-    };
+    return [fileName] { return gComputerInfo.savedGamesPath(fileName); };
 }
 
-} // namespace
-
-void startInputDevices(const std::string& savedGamesFolder)
+void startInputDevices()
 {
-    gGameplayKeyboard->setConfigPath(savedGamesFile(savedGamesFolder, kKeyConfigFileName));
+    gGameplayKeyboard->setConfigPath(savedGamesLocation(kKeyConfigFileName));
     gGameplayKeyboard->readConfig();
-    gPadSource->start(std::make_unique<SdlPadBackend>(), savedGamesFile(savedGamesFolder, kPadConfigFileName));
+    gPadSource->start(std::make_unique<SdlPadBackend>(), savedGamesLocation(kPadConfigFileName));
 }
 
 void stopInputDevices()
