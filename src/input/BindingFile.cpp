@@ -2,7 +2,6 @@
 
 #include "core/FileUtil.h"
 #include "core/Log.h"
-#include "core/Serializable.h"
 
 #include <filesystem>
 #include <system_error>
@@ -15,6 +14,16 @@ std::string resolve(const ConfigPathSource& location)
 }
 
 } // namespace
+
+std::vector<SerialField> bindingFileFields(uint32_t& tag, BindingEntries& entries)
+{
+    std::vector<SerialField> list;
+    list.reserve(1 + entries.size());
+    list.push_back(makeInt32Field(tag));
+    for (auto& entry : entries)
+        list.push_back(makeInt32Field(entry));
+    return list;
+}
 
 BindingFileContents readBindingFile(const ConfigPathSource& location, const char* fileName)
 {

@@ -253,12 +253,7 @@ uint8_t PadSource::latchState(int physical) const
 
 std::vector<SerialField> PadSource::fields()
 {
-    std::vector<SerialField> list;
-    list.reserve(1 + kPhysicalButtonCount);
-    list.push_back(makeInt32Field(tag));
-    for (auto& entry : remap)
-        list.push_back(makeInt32Field(entry));
-    return list;
+    return bindingFileFields(tag, remap);
 }
 
 void PadSource::loadConfigBytes(std::span<const uint8_t> blob)

@@ -48,7 +48,8 @@ enum PhysicalPadButton : int
     PAD_START = 17,
 };
 
-using PadRemap = std::array<int32_t, kPhysicalButtonCount>;
+using PadRemap = BindingEntries; // ControlButton per physical button
+static_assert(kBindingEntryCount == kPhysicalButtonCount);
 
 // Every physical button to its own ControlButton, except both triggers, which act as up.
 constexpr PadRemap kDefaultPadRemap = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, BTN_DPUP, 14, BTN_DPUP, 16, 17};

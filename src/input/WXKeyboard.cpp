@@ -153,12 +153,7 @@ std::string WXKeyboard::keyName(int button) const
 
 std::vector<SerialField> WXKeyboard::fields()
 {
-    std::vector<SerialField> list;
-    list.reserve(1 + kControlButtonCount);
-    list.push_back(makeInt32Field(tag));
-    for (auto& key : bindings)
-        list.push_back(makeInt32Field(key));
-    return list;
+    return bindingFileFields(tag, bindings);
 }
 
 WXKeyboard::ConfigLoad WXKeyboard::loadConfigBytes(std::span<const uint8_t> blob)

@@ -20,7 +20,8 @@ constexpr const char* kKeyConfigFileName = "keyConfig.dat";
 constexpr uint32_t kKeyConfigTag = fourCC("KEYD");    // bytes on disk "DYEK"
 constexpr uint32_t kOldKeyConfigTag = fourCC("KEYC"); // older layout: stomp and map swapped
 
-using KeyBindings = std::array<int32_t, kControlButtonCount>;
+using KeyBindings = BindingEntries; // key code per ControlButton
+static_assert(kBindingEntryCount == kControlButtonCount);
 
 // The default bindings (the "menu ctrl def w" choice): W A S D move, arrows look.
 constexpr KeyBindings kDefaultKeyBindings = {

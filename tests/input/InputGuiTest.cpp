@@ -4,6 +4,8 @@
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
 
+#include "support/PrivateXServer.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -16,6 +18,10 @@
 #include <thread>
 
 namespace {
+
+// Typed keys go to whichever window has the focus: this process gets an X server of its own, started
+// before main so the toolkit opens it.
+PrivateXServer privateDisplay;
 
 // Feeds the key tables the way the application's key filter does: only key events, only while the
 // frame holds the focus; the event is consumed.
