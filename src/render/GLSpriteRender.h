@@ -1,19 +1,76 @@
 #pragma once
-// The OpenGL sprite render: draws the tick's sprites instanced into the G-buffer.
-//
-// Minimal form: batches every submission (SpriteRenderQueue) but draws nothing yet; the GL
-// drawing replaces it.
+// The OpenGL sprite render: draws a layer's batches into the bound G-buffer, one instanced draw of
+// the unit quad per batch, with the technique's program, the batch texture and its normal and
+// luminance companions. All instance records of a layer go to the GPU in one upload per draw into
+// a stream buffer that grows to the largest frame and is then reused. Owned by the renderer; GUI
+// thread with the GL context current for everything but the submissions, also while it is destroyed.
 
+#include "platform/gl/GLBuffer.h"
+#include "platform/gl/GLProgram.h"
+#include "platform/gl/GLTexture.h"
+#include "platform/gl/Matrix4.h"
 #include "render/GLResettableRenderer.h"
 #include "render/SpriteRenderQueue.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GLTextureManager;
 
 class GLSpriteRender : public SpriteRenderQueue, public GLResettableRenderer
 {
 public:
-    explicit GLSpriteRender(const BasicCamera* camera = nullptr) : SpriteRenderQueue(camera) {}
-    void setView(float, float, float, float) override {}
-    void draw(int) override {}
-    void createResources(int, int) override {}
-    void onDeviceReset(int, int) override {}
+    // The cell size every tile technique draws ("tileSheetParam".y).
+    static constexpr float kTileCellPixels = 32.0f;
+
+    // `camera` as for SpriteRenderQueue. Textures come from the engine renderer's texture manager
+    // unless `setTextureManager` names one.
+    explicit GLSpriteRender(const BasicCamera* camera = nullptr);
+    ~GLSpriteRender() override;
+
+    void setTextureManager(GLTextureManager* manager) { textureManager = manager; }
+
+    // Projection over (0, 0, width, height): positions are already relative to the camera.
+    void setView(float x, float y, float width, float height) override;
+    void draw(int layer) override;
+
+    // Compiles the seven programs and makes the quad, the stream buffer and the fallback
+    // textures; a program that does not compile ends the program.
+    void createResources(int width, int height) override;
+    void onDeviceReset(int width, int height) override;
     void onDeviceLost() override {}
+
+    const Matrix4& projection() const { return viewProjection; }
+    // Instanced draws made by the last draw().
+    int drawCallsLastFrame() const { return drawCalls; }
+
+private:
+    struct Technique
+    {
+        GLProgram program;
+        GLVertexArray vertexArray;
+        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1;
+        // What was last set on this program within one draw, so unchanged values are not sent.
+        std::array<float, 4> lastTileSheetParam{};
+        int lastNormalFlipOK = -1, lastAdditive = -1;
+        bool viewProjSet = false;
+    };
+
+    void bindBatchInstances(const Technique& technique, const SpriteTechnique& layout, size_t offset) const;
+    uint32_t textureId(uint32_t hash, uint32_t fallback) const;
+
+    GLTextureManager* textureManager = nullptr;
+    int renderWidth = 1280, renderHeight = 720;
+    Matrix4 viewProjection = Matrix4::identity();
+    std::array<std::unique_ptr<Technique>, kSpriteTechniqueCount> techniques;
+    GLBuffer quadVertices, quadIndices, stream;
+    std::vector<size_t> batchOffsets;
+    // Bound when a batch names a texture that does not exist (yet): transparent colour, a flat
+    // normal, no luminance.
+    GLTexture noColour, flatNormal, noLuminance;
+    uint32_t sampler = 0;
+    bool resourcesMade = false;
+    int drawCalls = 0;
 };

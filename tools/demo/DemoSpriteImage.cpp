@@ -1,6 +1,7 @@
 #include "DemoSpriteImage.h"
 
-#include <png.h>
+#include "core/FileUtil.h"
+#include "platform/PngImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,29 +86,12 @@ void DemoSpriteImage::drawNumber(int x, int y, int value, int scale, DemoColour 
 
 bool DemoSpriteImage::savePng(const std::string& path) const
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
+    Bytes png;
+    if (!encodePng(w, h, pixels, true, png) || !writeFileAtomically(path, png)) {
         std::fprintf(stderr, "demo content: cannot write %s\n", path.c_str());
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::fprintf(stderr, "demo content: PNG encoding of %s failed\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 3);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
-        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y)
-        png_write_row(png, &pixels[static_cast<size_t>(y) * w * 4]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return true;
 }
 
 DemoColour demoPaletteColour(int index)

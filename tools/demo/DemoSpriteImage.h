@@ -1,6 +1,6 @@
 #pragma once
 // An RGBA picture for the demo content generator: flat fills, outlines, discs and numbers drawn
-// with a built-in 3x5 digit font, saved as PNG through libpng. Only the generator uses it.
+// with a built-in 3x5 digit font, saved as PNG. Only the generator uses it.
 
 #include <cstdint>
 #include <string>

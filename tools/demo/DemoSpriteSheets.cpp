@@ -35,12 +35,13 @@ void drawNumberedBox(DemoSpriteImage& img, int x, int y, int w, int h, int numbe
     img.fillRect(x + w - 1 - mark, y + h - 1 - mark, mark, mark, kWhite);
 }
 
-// A texture of 32-pixel cells numbered row by row, as tile-indexed drawing addresses them.
+// A texture of 32-pixel cells numbered row by row, as tile-indexed drawing addresses them. Cell 0
+// stays transparent: an overlay at (0, 0) means "no overlay".
 DemoSpriteImage numberedGrid(int size, int colourBase)
 {
     DemoSpriteImage img(size, size);
     const int columns = size / 32;
-    for (int i = 0; i < columns * columns; ++i)
+    for (int i = 1; i < columns * columns; ++i)
         drawNumberedBox(img, (i % columns) * 32, (i / columns) * 32, 32, 32, i, colourBase + i);
     return img;
 }

@@ -1,0 +1,322 @@
+#include "render/GLSpriteRender.h"
+
+#include "core/FatalError.h"
+#include "core/NameHash.h"
+#include "platform/gl/EmbeddedShaders.h"
+#include "platform/gl/GLHeaders.h"
+#include "render/GLTextureManager.h"
+#include "render/GameRenderer.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The quad: positions (x, y, z) and texture coordinates of the unit square, drawn as two triangles.
+const float kQuadVertices[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+const uint16_t kQuadIndices[6] = {0, 2, 1, 0, 3, 2};
+
+// Attribute locations of the sprite programs (shaders/sprite.glsl).
+constexpr GLuint kFirstInstanceLocation = 2; // TEXCOORD1; TEXCOORD2.. follow
+constexpr GLuint kColourLocation = 6;
+
+const char* techniqueDefine(SpriteTechniqueId id)
+{
+    switch (id) {
+    case SpriteTechniqueId::Text:
+        return "TECH_TEXT";
+    case SpriteTechniqueId::Complex:
+        return "TECH_COMPLEX";
+    case SpriteTechniqueId::ComplexBG:
+        return "TECH_COMPLEX_BG";
+    case SpriteTechniqueId::ComplexOvr:
+        return "TECH_COMPLEX_OVR";
+    case SpriteTechniqueId::Tile:
+        return "TECH_TILE";
+    case SpriteTechniqueId::TileOvr:
+        return "TECH_TILE_OVR";
+    case SpriteTechniqueId::TileOvrBG:
+        return "TECH_TILE_OVR_BG";
+    }
+    return "";
+}
+
+std::span<const uint8_t> bytesOf(const void* data, size_t size) { return {static_cast<const uint8_t*>(data), size}; }
+
+// The texture unit of each sampler.
+constexpr int kColourUnit = 0, kNormalUnit = 1, kLumUnit = 2;
+
+// What one texture hash resolves to, cached for the length of one draw.
+struct ResolvedTexture
+{
+    uint32_t hash = 0;
+    bool valid = false;
+    uint32_t colour = 0, normalHash = 0, lumHash = 0;
+    float width = 1024, height = 1024;
+};
+
+} // namespace
+
+GLSpriteRender::GLSpriteRender(const BasicCamera* camera) : SpriteRenderQueue(camera) {}
+
+GLSpriteRender::~GLSpriteRender()
+{
+    // The owner keeps the context current while its renders go (the GL objects need it too).
+    if (sampler != 0)
+        glDeleteSamplers(1, &sampler);
+}
+
+void GLSpriteRender::setView(float, float, float width, float height)
+{
+    // GL samples pixel centres at half-integer coordinates, a 9-era device at integers; shifting
+    // the whole view by half a target pixel keeps every sprite on the same pixels and texels as
+    // the quarter-pixel rule of the add calls intends.
+    Matrix4 shift = Matrix4::identity();
+    shift.m[12] = 1.0f / static_cast<float>(renderWidth);
+    shift.m[13] = -1.0f / static_cast<float>(renderHeight);
+    viewProjection = shift * Matrix4::orthoOffCenter(0, width, height, 0, -1, 1);
+}
+
+void GLSpriteRender::onDeviceReset(int width, int height)
+{
+    if (width > 0 && height > 0) {
+        renderWidth = width;
+        renderHeight = height;
+    }
+    setView(0, 0, static_cast<float>(renderWidth), static_cast<float>(renderHeight));
+}
+
+void GLSpriteRender::createResources(int width, int height)
+{
+    onDeviceReset(width, height);
+    if (resourcesMade)
+        return;
+    const auto source = findEmbeddedShader("sprite");
+    if (!source)
+        fatalError("the sprite programs are not embedded");
+    if (!quadVertices.create(GLBuffer::Kind::Vertices, sizeof kQuadVertices, bytesOf(kQuadVertices, sizeof kQuadVertices)) ||
+        !quadIndices.create(GLBuffer::Kind::Indices, sizeof kQuadIndices, bytesOf(kQuadIndices, sizeof kQuadIndices)) ||
+        !stream.create(GLBuffer::Kind::Vertices, kInstanceBufferBytes, {}, true))
+        fatalError("the sprite render's buffers cannot be created");
+
+    for (int i = 0; i < kSpriteTechniqueCount; ++i) {
+        const auto id = static_cast<SpriteTechniqueId>(i);
+        const SpriteTechnique& layout = SpriteTechnique::get(id);
+        auto t = std::make_unique<Technique>();
+        const std::string text = std::string("#define ") + techniqueDefine(id) + "\n" + std::string(*source);
+        if (!t->program.build(std::string("sprite ") + layout.name, text))
+            fatalError("sprite technique " + std::string(layout.name) + ": " + t->program.error());
+        t->viewProj = t->program.uniform("g_ViewProj");
+        t->tileSheetParam = t->program.uniform("tileSheetParam");
+        t->normalFlipOK = t->program.uniform("g_normalFlipOK");
+        t->additive = t->program.uniform("g_additive");
+        t->program.use();
+        glUniform1i(t->program.uniform("ColorTexture"), kColourUnit);
+        glUniform1i(t->program.uniform("NormalTexture"), kNormalUnit);
+        glUniform1i(t->program.uniform("LumTexture"), kLumUnit);
+        // The quad on stream 0; the instance attributes are pointed at each batch when it is drawn.
+        if (!t->vertexArray.create())
+            fatalError("the sprite render's vertex arrays cannot be created");
+        t->vertexArray.floatAttribute(quadVertices, 0, 3, 20, 0);
+        t->vertexArray.floatAttribute(quadVertices, 1, 2, 20, 12);
+        t->vertexArray.bind();
+        quadIndices.bind();
+        GLuint location = kFirstInstanceLocation;
+        for (const auto& element : layout.elements) {
+            const GLuint at = element.colour ? kColourLocation : location++;
+            glEnableVertexAttribArray(at);
+            glVertexAttribDivisor(at, 1);
+        }
+        glBindVertexArray(0);
+        techniques[i] = std::move(t);
+    }
+    glUseProgram(0);
+
+    const uint8_t transparent[4] = {0, 0, 0, 0}, flat[4] = {128, 128, 255, 255}, dark[4] = {0, 0, 0, 255};
+    if (!noColour.create(1, 1, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, transparent) ||
+        !flatNormal.create(1, 1, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, flat) ||
+        !noLuminance.create(1, 1, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, dark))
+        fatalError("the sprite render's fallback textures cannot be created");
+
+    // Point sampling with wrapping, whatever the textures' own settings: every sprite is drawn
+    // texel for texel.
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    resourcesMade = true;
+}
+
+void GLSpriteRender::bindBatchInstances(const Technique&, const SpriteTechnique& layout, size_t offset) const
+{
+    GLuint location = kFirstInstanceLocation;
+    const auto stride = static_cast<GLsizei>(layout.instanceSize);
+    for (const auto& element : layout.elements) {
+        const void* at = reinterpret_cast<const void*>(offset + element.offset);
+        if (element.colour)
+            glVertexAttribPointer(kColourLocation, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at);
+        else
+            glVertexAttribPointer(location++, 4, GL_FLOAT, GL_FALSE, stride, at);
+    }
+}
+
+void GLSpriteRender::draw(int layer)
+{
+    drawCalls = 0;
+    if (!resourcesMade || layer < 0 || layer >= kSpriteLayerCount)
+        return;
+    const BatchList& batches = drawList(layer);
+    if (batches.empty())
+        return;
+
+    GLTextureManager* manager = textureManager;
+    if (!manager) {
+        GameRenderer* renderer = getEngineRenderer();
+        manager = renderer ? dynamic_cast<GLTextureManager*>(renderer->getTextureManager()) : nullptr;
+    }
+
+    // Every instance of the layer in one upload; each batch then draws from its own offset.
+    size_t total = 0;
+    batchOffsets.resize(batches.size());
+    for (size_t i = 0; i < batches.size(); ++i) {
+        batchOffsets[i] = total;
+        total += size_t(batches[i]->count()) * batches[i]->instanceSize();
+    }
+    if (total == 0)
+        return;
+    if (total > stream.size()) {
+        size_t grown = stream.size();
+        while (grown < total)
+            grown *= 2;
+        if (!stream.create(GLBuffer::Kind::Vertices, grown, {}, true))
+            return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, stream.id());
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(total), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (!mapped) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return;
+    }
+    for (size_t i = 0; i < batches.size(); ++i)
+        std::memcpy(static_cast<uint8_t*>(mapped) + batchOffsets[i], batches[i]->data(),
+            size_t(batches[i]->count()) * batches[i]->instanceSize());
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
+        glBindSampler(GLuint(unit), sampler);
+    for (auto& t : techniques) {
+        t->viewProjSet = false;
+        t->lastNormalFlipOK = -1;
+        t->lastAdditive = -1;
+        t->lastTileSheetParam = {-1, -1, -1, -1};
+    }
+
+    // Trackers: state is only changed when it differs from what this draw set last.
+    const uint32_t noNormal = NameHash("nonormal").value;
+    int lastBlend = -1;
+    const SpriteTechnique* lastTechnique = nullptr;
+    uint32_t lastColour = 0, lastNormal = 0, lastLum = 0;
+    bool colourBound = false, normalBound = false, lumBound = false;
+    std::array<ResolvedTexture, 16> cache{};
+    auto resolve = [&](uint32_t hash) -> const ResolvedTexture& {
+        ResolvedTexture& slot = cache[(hash ^ (hash >> 7)) & 15];
+        if (slot.valid && slot.hash == hash)
+            return slot;
+        slot = ResolvedTexture{};
+        slot.hash = hash;
+        slot.valid = true;
+        if (manager) {
+            const GLTexture* texture = manager->getTexture(NameHash(hash));
+            slot.colour = texture ? texture->id() : 0;
+            slot.normalHash = manager->normalMapOf(NameHash(hash)).value;
+            slot.lumHash = manager->lumMapOf(NameHash(hash)).value;
+            int w = 0, h = 0;
+            manager->getTextureSize(NameHash(hash), &w, &h);
+            if (w > 0 && h > 0) {
+                slot.width = float(w);
+                slot.height = float(h);
+            }
+        }
+        return slot;
+    };
+    auto bindUnit = [](int unit, uint32_t id) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, id);
+    };
+
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const BaseRenderList& batch = *batches[i];
+        const ResolvedTexture colour = resolve(batch.texture);
+        if (!colourBound || batch.texture != lastColour) {
+            bindUnit(kColourUnit, colour.colour ? colour.colour : noColour.id());
+            lastColour = batch.texture;
+            colourBound = true;
+        }
+        const bool additive = batch.blendMode == kBlendAdditive;
+        const uint32_t normalHash = additive ? noNormal : colour.normalHash;
+        if (!normalBound || normalHash != lastNormal) {
+            const uint32_t id = normalHash ? resolve(normalHash).colour : 0;
+            bindUnit(kNormalUnit, id ? id : (additive ? noLuminance.id() : flatNormal.id()));
+            lastNormal = normalHash;
+            normalBound = true;
+        }
+        if (batch.blendMode != lastBlend) {
+            if (additive)
+                glBlendFunc(GL_ONE, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            lastBlend = batch.blendMode;
+        }
+        if (!lumBound || colour.lumHash != lastLum) {
+            const uint32_t id = colour.lumHash ? resolve(colour.lumHash).colour : 0;
+            bindUnit(kLumUnit, id ? id : noLuminance.id());
+            lastLum = colour.lumHash;
+            lumBound = true;
+        }
+        if (batch.count() == 0)
+            continue;
+
+        Technique& t = *techniques[static_cast<int>(batch.technique->id)];
+        if (batch.technique != lastTechnique) {
+            t.program.use();
+            t.vertexArray.bind();
+            lastTechnique = batch.technique;
+        }
+        if (!t.viewProjSet) {
+            glUniformMatrix4fv(t.viewProj, 1, GL_FALSE, viewProjection.m.data());
+            t.viewProjSet = true;
+        }
+        const std::array<float, 4> sheet = {colour.width, kTileCellPixels, 1.0f / colour.width, 1.0f / colour.height};
+        if (t.tileSheetParam >= 0 && sheet != t.lastTileSheetParam) {
+            glUniform4f(t.tileSheetParam, sheet[0], sheet[1], sheet[2], sheet[3]);
+            t.lastTileSheetParam = sheet;
+        }
+        const int flipOK = additive ? 0 : 1;
+        if (flipOK != t.lastNormalFlipOK) {
+            glUniform1i(t.normalFlipOK, flipOK);
+            t.lastNormalFlipOK = flipOK;
+        }
+        if (int(additive) != t.lastAdditive) {
+            glUniform1i(t.additive, int(additive));
+            t.lastAdditive = int(additive);
+        }
+        bindBatchInstances(t, *batch.technique, batchOffsets[i]);
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()));
+        ++drawCalls;
+    }
+
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    for (int unit : {kColourUnit, kNormalUnit, kLumUnit}) {
+        glBindSampler(GLuint(unit), 0);
+        bindUnit(unit, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}

@@ -1,0 +1,174 @@
+// The sprite techniques. One source, seven programs: GLSpriteRender compiles it once per technique
+// with one of TECH_TEXT, TECH_COMPLEX, TECH_COMPLEX_BG, TECH_COMPLEX_OVR, TECH_TILE, TECH_TILE_OVR,
+// TECH_TILE_OVR_BG defined. Every program draws the unit quad once per instance record and writes
+// the three G-buffer targets (layout: render/GBuffer.h):
+//   colour    = texel * instance colour, alpha = coverage
+//   normal    = the normal map's texel (x and y mirrored with the sprite when g_normalFlipOK)
+//   luminance = the luminance map's texel
+// The background kinds (ComplexBG, TileOvrBG) write a flat normal: the back layer carries no
+// surface relief, so lights wash over it evenly. Text takes its colour from the instance and only
+// the coverage from the texture (glyph textures are alpha-only). Additive batches (g_additive)
+// are blended (ONE, ONE) and write colour and luminance premultiplied by coverage, so a fading
+// sprite adds less light rather than a hard-edged rectangle.
+
+#if defined(TECH_COMPLEX) || defined(TECH_COMPLEX_BG) || defined(TECH_COMPLEX_OVR)
+#define COMPLEX_KIND 1
+#endif
+#if defined(TECH_TILE) || defined(TECH_TILE_OVR) || defined(TECH_TILE_OVR_BG)
+#define TILE_KIND 1
+#endif
+#if defined(TECH_TILE_OVR) || defined(TECH_TILE_OVR_BG)
+#define TILE_OVERLAYS 1
+#endif
+#if defined(TECH_COMPLEX_BG) || defined(TECH_TILE_OVR_BG)
+#define FLAT_NORMAL 1
+#endif
+
+#ifdef VERTEX_SHADER
+layout(location = 0) in vec3 aPosition;  // unit quad corner
+layout(location = 1) in vec2 aTexCoord;  // the same corner
+layout(location = 2) in vec4 iTexCoord1;
+layout(location = 3) in vec4 iTexCoord2;
+layout(location = 4) in vec4 iTexCoord3;
+layout(location = 5) in vec4 iTexCoord4;
+layout(location = 6) in vec4 iColour;    // ARGB word, read as normalised BGRA bytes
+
+uniform mat4 g_ViewProj;
+// Tile kinds: (texture width, cell size 32, 1 / texture width, 1 / texture height).
+uniform vec4 tileSheetParam;
+
+out vec2 vUv;
+out vec4 vColour;
+flat out vec2 vMirror; // -1 on an axis whose texture extent is negative
+#ifdef TECH_COMPLEX_OVR
+out vec2 vOverlayUv;
+#endif
+#ifdef TILE_OVERLAYS
+out vec2 vOverlayAUv;
+out vec2 vOverlayBUv;
+#endif
+
+// Texture coordinates count v from the image's top; GL textures hold their rows from the bottom.
+vec2 textureSpace(vec2 uv) { return vec2(uv.x, 1.0 - uv.y); }
+
+void main()
+{
+    vec2 position;
+    vColour = iColour;
+    vMirror = vec2(1.0);
+#if defined(COMPLEX_KIND)
+    // TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3 (originX, originY,
+    // -, rotation): the quad sized by the frame, its pivot on (x, y), turned about the pivot.
+    vec2 local = (aPosition.xy + iTexCoord3.xy) * iTexCoord1.zw;
+    float c = cos(iTexCoord3.w);
+    float s = sin(iTexCoord3.w);
+    position = iTexCoord1.xy + vec2(c * local.x - s * local.y, s * local.x + c * local.y);
+    vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
+    vMirror = vec2(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0);
+#ifdef TECH_COMPLEX_OVR
+    // The overlay pattern starts at TEXCOORD4.xy and covers the frame's texel extent, mirrored
+    // with the frame.
+    vec2 along = mix(aTexCoord, 1.0 - aTexCoord, lessThan(iTexCoord2.zw, vec2(0.0)));
+    vOverlayUv = iTexCoord4.xy + along * abs(iTexCoord2.zw);
+#endif
+#elif defined(TILE_KIND)
+    // TEXCOORD1 (x, y, u, v): one cell of tileSheetParam.y pixels.
+    position = iTexCoord1.xy + aPosition.xy * tileSheetParam.y;
+    vec2 cell = aTexCoord * tileSheetParam.y * tileSheetParam.zw;
+    vUv = iTexCoord1.zw + cell;
+#ifdef TILE_OVERLAYS
+    vOverlayAUv = iTexCoord2.xy + cell;
+    vOverlayBUv = iTexCoord2.zw + cell;
+#endif
+#else
+    // Text: TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize).
+    position = iTexCoord1.xy + aPosition.xy * iTexCoord1.zw;
+    vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
+#endif
+    vUv = textureSpace(vUv);
+#ifdef TECH_COMPLEX_OVR
+    vOverlayUv = textureSpace(vOverlayUv);
+#endif
+#ifdef TILE_OVERLAYS
+    vOverlayAUv = textureSpace(vOverlayAUv);
+    vOverlayBUv = textureSpace(vOverlayBUv);
+#endif
+    gl_Position = g_ViewProj * vec4(position, 0.0, 1.0);
+}
+#endif
+
+#ifdef FRAGMENT_SHADER
+in vec2 vUv;
+in vec4 vColour;
+flat in vec2 vMirror;
+#ifdef TECH_COMPLEX_OVR
+in vec2 vOverlayUv;
+#endif
+#ifdef TILE_OVERLAYS
+in vec2 vOverlayAUv;
+in vec2 vOverlayBUv;
+#endif
+
+uniform sampler2D ColorTexture;
+uniform sampler2D NormalTexture;
+uniform sampler2D LumTexture;
+uniform bool g_normalFlipOK;
+uniform bool g_additive;
+
+layout(location = 0) out vec4 outColour;
+layout(location = 1) out vec4 outNormal;
+layout(location = 2) out vec4 outLuminance;
+
+// `top` laid over `bottom` by top's alpha.
+vec4 over(vec4 top, vec4 bottom)
+{
+    float a = top.a + bottom.a * (1.0 - top.a);
+    vec3 rgb = a > 0.0 ? (top.rgb * top.a + bottom.rgb * bottom.a * (1.0 - top.a)) / a : vec3(0.0);
+    return vec4(rgb, a);
+}
+
+void main()
+{
+    vec4 texel = texture(ColorTexture, vUv);
+    vec3 normal = texture(NormalTexture, vUv).rgb;
+    vec3 luminance = texture(LumTexture, vUv).rgb;
+#ifdef TECH_COMPLEX_OVR
+    vec4 overlay = texture(ColorTexture, vOverlayUv);
+    texel.rgb = mix(texel.rgb, overlay.rgb, overlay.a);
+    normal = mix(normal, texture(NormalTexture, vOverlayUv).rgb, overlay.a);
+    luminance = mix(luminance, texture(LumTexture, vOverlayUv).rgb, overlay.a);
+#endif
+#ifdef TILE_OVERLAYS
+    vec4 a = texture(ColorTexture, vOverlayAUv);
+    vec4 b = texture(ColorTexture, vOverlayBUv);
+    float wa = a.a;
+    float wb = b.a;
+    texel = over(b, over(a, texel));
+    normal = mix(mix(normal, texture(NormalTexture, vOverlayAUv).rgb, wa), texture(NormalTexture, vOverlayBUv).rgb, wb);
+    luminance = mix(mix(luminance, texture(LumTexture, vOverlayAUv).rgb, wa), texture(LumTexture, vOverlayBUv).rgb, wb);
+#endif
+
+#ifdef TECH_TEXT
+    vec4 colour = vec4(vColour.rgb, texel.a * vColour.a);
+#else
+    vec4 colour = texel * vColour;
+#endif
+#ifdef FLAT_NORMAL
+    normal = vec3(0.5, 0.5, 1.0);
+#else
+    // A mirrored sprite's surface faces the other way along the mirrored axis.
+    if (g_normalFlipOK)
+        normal.xy = mix(normal.xy, 1.0 - normal.xy, lessThan(vMirror, vec2(0.0)));
+#endif
+    float coverage = colour.a;
+    if (g_additive) {
+        outColour = vec4(colour.rgb * coverage, coverage);
+        outNormal = vec4(normal, coverage);
+        outLuminance = vec4(luminance * coverage, coverage);
+    } else {
+        outColour = colour;
+        outNormal = vec4(normal, coverage);
+        outLuminance = vec4(luminance, coverage);
+    }
+}
+#endif

@@ -1,0 +1,293 @@
+// Sprites drawn for real: an OpenGL context without a window, the G-buffer's three targets, the
+// demo sheets of the build's data folder as textures, and every technique's pixels read back and
+// compared with the sheet's own texels.
+#include "render/GLSpriteRender.h"
+
+#include "core/FileUtil.h"
+#include "core/NameHash.h"
+#include "platform/PngImage.h"
+#include "platform/gl/GLFramebuffer.h"
+#include "platform/gl/HeadlessGLDisplay.h"
+#include "render/GLTextureManager.h"
+#include "render/SpriteSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+struct Pixel
+{
+    int r, g, b, a;
+};
+
+std::string dataFolder()
+{
+    const char* fromEnv = std::getenv("KESTRUNE_DATA_DIR");
+    return fromEnv ? fromEnv : "../data";
+}
+
+RgbaImage loadImage(const std::string& path)
+{
+    RgbaImage image;
+    std::string error;
+    const auto bytes = readWholeFile(path);
+    EXPECT_TRUE(bytes && decodePng(*bytes, image, error)) << path << ": " << error;
+    return image;
+}
+
+class GLSpriteDraw : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.createContext(true));
+        ASSERT_TRUE(display.makeCurrent());
+        ASSERT_TRUE(gbuffer.create(1280, 720, 3));
+        camera.setCentre(640, 360); // no zoom: world pixels are target pixels, top-left (0, 0)
+        render.setTextureManager(&textures);
+        render.createResources(1280, 720);
+        dean = textures.registerTexture("dean.png", "dean_norm.png", "nonormal.png");
+        tiles = textures.registerTexture("tiles.png", "tilesnormal.png", "tileslum.png");
+        textures.update();
+        ASSERT_TRUE(deanSheet.loadTpk(images + "dean.tpk"));
+        deanImage = loadImage(images + "dean.png");
+        tilesImage = loadImage(images + "tiles.png");
+    }
+
+    // Swaps, sets the view and draws layer 1 into the cleared G-buffer, as a frame does.
+    void drawFrame()
+    {
+        render.swapBuffers();
+        render.setView(0, 0, 1280, 720);
+        gbuffer.bindForDrawing();
+        gbuffer.clear(0, 0, 0, 0);
+        render.draw(1);
+        for (int t = 0; t < 3; ++t)
+            targets[t] = gbuffer.readRgbaTopDown(t);
+    }
+
+    Pixel at(int target, int x, int y) const
+    {
+        const uint8_t* p = &targets[target][(size_t(y) * 1280 + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static Pixel texel(const RgbaImage& image, int x, int y)
+    {
+        const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    SpriteFrame frame(const char* name) const { return deanSheet.getFrame(NameHash(name).value); }
+    PixelRect rect(const char* name) const { return deanSheet.getRect(NameHash(name).value); }
+
+    // Every pixel of the w x h block at (x, y) of target 0 against `expected` (i, j) within 1.
+    template <typename Expected>
+    void expectBlock(int x, int y, int w, int h, Expected expected, const char* what) const
+    {
+        int bad = 0;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const Pixel got = at(0, x + i, y + j);
+                const Pixel want = expected(i, j);
+                if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1 ||
+                    std::abs(got.a - want.a) > 1) {
+                    if (++bad <= 3)
+                        ADD_FAILURE() << what << " at (" << i << ", " << j << "): got " << got.r << "," << got.g << ","
+                                      << got.b << "," << got.a << " want " << want.r << "," << want.g << "," << want.b
+                                      << "," << want.a;
+                }
+            }
+        EXPECT_EQ(bad, 0) << what;
+    }
+    // The pixels just outside the block are untouched.
+    void expectEmptyAround(int x, int y, int w, int h) const
+    {
+        for (const auto& [px, py] : {std::pair{x - 1, y}, {x + w, y}, {x, y - 1}, {x, y + h}, {x + w - 1, y + h}})
+            EXPECT_EQ(at(0, px, py).a, 0) << "(" << px << ", " << py << ")";
+    }
+
+    HeadlessGLDisplay display;
+    std::string images = dataFolder() + "/images/";
+    GLTextureManager textures{images, false};
+    GLFramebuffer gbuffer;
+    BasicCamera camera;
+    GLSpriteRender render{&camera};
+    SpriteSheet deanSheet;
+    RgbaImage deanImage, tilesImage;
+    NameHash dean, tiles;
+    std::vector<uint8_t> targets[3];
+};
+
+} // namespace
+
+TEST_F(GLSpriteDraw, ComplexLandsOnItsPixelsInPlainAndMirroredForms)
+{
+    const PixelRect r = rect("dean_6"); // 96 x 48
+    const SpriteFrame plain = frame("dean_6");
+    SpriteFrame flippedX = plain, flippedY = plain;
+    flippedX.flipX();
+    flippedY.flipY();
+    render.addComplex(100, 50, 0, dean.value, &plain, 0xFFFFFFFF);
+    render.addComplex(300, 50, 0, dean.value, &flippedX, 0xFFFFFFFF);
+    render.addComplex(500, 50, 0, dean.value, &flippedY, 0xFFFFFFFF);
+    drawFrame();
+    // The sheet has a padding of one pixel: the frame, not the rectangle, says what is drawn.
+    const int w = int(plain.width), h = int(plain.height);
+    ASSERT_EQ(w, 96);
+    expectBlock(100, 50, w, h, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + j); }, "plain");
+    expectBlock(300, 50, w, h, [&](int i, int j) { return texel(deanImage, r.x + w - 1 - i, r.y + j); }, "flipX");
+    expectBlock(500, 50, w, h, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + h - 1 - j); }, "flipY");
+    expectEmptyAround(100, 50, w, h);
+    // A flat normal map mirrored along x turns its x component round (128 -> 127); the lum map is
+    // "nonormal", so nothing glows.
+    EXPECT_EQ(at(1, 110, 60).r, 128);
+    EXPECT_EQ(at(1, 310, 60).r, 127);
+    EXPECT_EQ(at(1, 310, 60).b, 255);
+    EXPECT_EQ(at(1, 510, 60).g, 127);
+    EXPECT_EQ(at(2, 110, 60).r, 0);
+    EXPECT_EQ(at(2, 110, 60).a, 255);
+}
+
+TEST_F(GLSpriteDraw, PivotCameraAndRotationPlaceTheFrame)
+{
+    const PixelRect r = rect("dean_3"); // 64 x 64
+    // Pivot at the centre, half a turn: the same as mirroring both ways.
+    const SpriteFrame centred = SheetSize(float(deanSheet.getWidth()), float(deanSheet.getHeight()))
+                                    .makeFrame(float(r.x), float(r.y), 32, 32, 64, 64);
+    camera.setCentre(640 + 1000, 360 - 200); // top-left (1000, -200)
+    render.addComplex(1000 + 200 + 32, -200 + 100 + 32, std::numbers::pi_v<float>, dean.value, &centred, 0xFFFFFFFF);
+    drawFrame();
+    expectBlock(200, 100, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + 63 - i, r.y + 63 - j); },
+        "half turn about the centre");
+    expectEmptyAround(200, 100, 64, 64);
+}
+
+TEST_F(GLSpriteDraw, ColourMultipliesAndBlendModesCombine)
+{
+    const PixelRect r = rect("dean_0"); // 32 x 32
+    const SpriteFrame f = frame("dean_0");
+    const PixelRect r2 = rect("dean_9");
+    const SpriteFrame f2 = frame("dean_9");
+    render.addComplex(10, 10, 0, dean.value, &f, 0xFF808040); // tinted
+    render.addComplex(60, 10, 0, dean.value, &f, 0xFFFFFFFF); // base for the additive one
+    render.setBlendMode(kBlendAdditive);
+    render.addComplex(60, 10, 0, dean.value, &f2, 0xFFFFFFFF);
+    render.setBlendMode(kBlendAlpha);
+    render.addComplex(110, 10, 0, dean.value, &f, 0xFFFFFFFF);
+    render.addComplexAlpha(110, 10, 0, dean.value, &f2, 0x80);
+    drawFrame();
+    EXPECT_EQ(render.drawCallsLastFrame(), 3); // the blend mode splits batches
+    expectBlock(10, 10, 32, 32, [&](int i, int j) {
+        const Pixel t = texel(deanImage, r.x + i, r.y + j);
+        return Pixel{int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
+            int(std::lround(t.b * 64 / 255.0)), 255};
+    }, "colour multiply");
+    expectBlock(60, 10, 32, 32, [&](int i, int j) {
+        const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
+        return Pixel{std::min(255, a.r + b.r), std::min(255, a.g + b.g), std::min(255, a.b + b.b), 255};
+    }, "additive");
+    expectBlock(110, 10, 32, 32, [&](int i, int j) {
+        const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
+        const double s = 128 / 255.0;
+        auto mixc = [&](int under, int over) { return int(std::lround(over * s + under * (1 - s))); };
+        return Pixel{mixc(a.r, b.r), mixc(a.g, b.g), mixc(a.b, b.b), int(std::lround(128 * s + 255 * (1 - s)))};
+    }, "alpha blend at half");
+    // Additive sprites take the "nonormal" map: the normal target is left as the base drew it.
+    EXPECT_EQ(at(1, 70, 20).r, 128);
+}
+
+TEST_F(GLSpriteDraw, BackgroundAndOverlayTechniques)
+{
+    const PixelRect r = rect("dean_3");
+    const SpriteFrame f = frame("dean_3");
+    const PixelRect o = rect("dean_11"); // 64 x 64 as well
+    render.addComplexBG(10, 100, 0, dean.value, &f, 0xFFFFFFFF);
+    // The overlay pattern at dean_14's corner, laid over the frame; its texels are opaque.
+    render.addComplexOvr(100, 100, 0, dean.value, &f, float(o.x) / float(deanSheet.getWidth()),
+        float(o.y) / float(deanSheet.getHeight()), 0xFFFFFFFF);
+    SpriteFrame mirrored = f;
+    mirrored.flipX();
+    render.addComplexOvr(200, 100, 0, dean.value, &mirrored, float(o.x) / float(deanSheet.getWidth()),
+        float(o.y) / float(deanSheet.getHeight()), 0xFFFFFFFF);
+    drawFrame();
+    expectBlock(10, 100, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + j); }, "ComplexBG");
+    EXPECT_EQ(at(1, 20, 110).r, 128);
+    EXPECT_EQ(at(1, 20, 110).b, 255);
+    expectBlock(100, 100, 64, 64, [&](int i, int j) { return texel(deanImage, o.x + i, o.y + j); }, "ComplexOvr");
+    expectBlock(200, 100, 64, 64, [&](int i, int j) { return texel(deanImage, o.x + 63 - i, o.y + j); },
+        "ComplexOvr mirrored with its frame");
+}
+
+TEST_F(GLSpriteDraw, TextTakesItsColourFromTheInstance)
+{
+    const PixelRect r = rect("dean_0");
+    const UvRect glyph = SheetSize(float(deanSheet.getWidth()), float(deanSheet.getHeight()))
+                             .makeUvRect(float(r.x), float(r.y), 16, 24);
+    render.addText(40, 30, dean.value, &glyph, 0xFF20C040);
+    drawFrame();
+    expectBlock(40, 30, 16, 24, [](int, int) { return Pixel{0x20, 0xC0, 0x40, 255}; }, "text");
+    expectEmptyAround(40, 30, 16, 24);
+}
+
+TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
+{
+    auto cell = [&](int index, int i, int j) { return texel(tilesImage, (index % 32) * 32 + i, (index / 32) * 32 + j); };
+    render.addTileIndexed(64, 64, 33, tiles.value, 0xFFFFFFFF);
+    // Overlay A transparent (cell 0) leaves the base; overlay B opaque covers it.
+    render.addTileOvr2Indexed(128, 64, 40, 0, tiles.value, 0xFFFFFFFF);
+    render.addTileOvrIndexed(192, 64, 40, 0, 77, tiles.value, 0xFFFFFFFF);
+    render.addTileOvrBG2Indexed(256, 64, 41, 0, tiles.value, 0xFF808080);
+    drawFrame();
+    expectBlock(64, 64, 32, 32, [&](int i, int j) { return cell(33, i, j); }, "Tile");
+    expectEmptyAround(64, 64, 32, 32);
+    expectBlock(128, 64, 32, 32, [&](int i, int j) { return cell(40, i, j); }, "TileOvr, empty overlay");
+    expectBlock(192, 64, 32, 32, [&](int i, int j) { return cell(77, i, j); }, "TileOvr, opaque overlay B");
+    expectBlock(256, 64, 32, 32, [&](int i, int j) {
+        const Pixel t = cell(41, i, j);
+        return Pixel{int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
+            int(std::lround(t.b * 128 / 255.0)), 255};
+    }, "TileOvrBG tinted");
+    EXPECT_EQ(at(1, 260, 70).r, 128); // flat normal for the background kind
+}
+
+TEST_F(GLSpriteDraw, BatchesOfSixHundredFortyDrawInSubmissionOrder)
+{
+    const SpriteFrame a = frame("dean_0"), b = frame("dean_9");
+    const PixelRect rb = rect("dean_9");
+    for (int i = 0; i < 700; ++i)
+        render.addComplex(float(i % 35) * 32, float(i / 35) * 32, 0, dean.value, &a, 0xFFFFFFFF);
+    // Later sprites cover earlier ones, across textures and batches.
+    render.addTileIndexed(0, 0, 5, tiles.value, 0xFFFFFFFF);
+    render.addComplex(0, 0, 0, dean.value, &b, 0xFFFFFFFF);
+    drawFrame();
+    EXPECT_EQ(render.drawCallsLastFrame(), 4);
+    expectBlock(0, 0, 32, 32, [&](int i, int j) { return texel(deanImage, rb.x + i, rb.y + j); }, "last on top");
+    EXPECT_EQ(at(0, 34 * 32 + 5, 19 * 32 + 5).a, 255); // sprite 699, in the second batch
+
+    // A frame that submits nothing draws the previous sprites again.
+    drawFrame();
+    expectBlock(0, 0, 32, 32, [&](int i, int j) { return texel(deanImage, rb.x + i, rb.y + j); }, "redrawn");
+    render.clear();
+    drawFrame();
+    EXPECT_EQ(at(0, 5, 5).a, 0);
+}
+
+TEST_F(GLSpriteDraw, PlayViewDoublesEveryTexel)
+{
+    const PixelRect r = rect("dean_0");
+    const SpriteFrame f = frame("dean_0");
+    camera.setZoom(1, 2); // a 640 x 360 view of the world
+    camera.setCentre(320 + 7, 180 + 3);
+    render.addComplex(7 + 50, 3 + 20, 0, dean.value, &f, 0xFFFFFFFF);
+    render.swapBuffers();
+    render.setView(0, 0, 640, 360);
+    gbuffer.bindForDrawing();
+    gbuffer.clear(0, 0, 0, 0);
+    render.draw(1);
+    targets[0] = gbuffer.readRgbaTopDown(0);
+    expectBlock(100, 40, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + i / 2, r.y + j / 2); }, "doubled");
+    expectEmptyAround(100, 40, 64, 64);
+}
