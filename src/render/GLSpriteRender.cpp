@@ -66,15 +66,18 @@ GLSpriteRender::~GLSpriteRender()
         glDeleteSamplers(1, &sampler);
 }
 
+Matrix4 targetProjection(float left, float top, float width, float height, int targetWidth, int targetHeight)
+{
+    Matrix4 shift = Matrix4::identity();
+    shift.m[12] = 1.0f / static_cast<float>(targetWidth);
+    shift.m[13] = -1.0f / static_cast<float>(targetHeight);
+    return shift * Matrix4::orthoOffCenter(left, left + width, top + height, top, -1, 1);
+}
+
 void GLSpriteRender::setView(float, float, float width, float height)
 {
-    // GL samples pixel centres at half-integer coordinates, a 9-era device at integers; shifting
-    // the whole view by half a target pixel keeps every sprite on the same pixels and texels as
-    // the quarter-pixel rule of the add calls intends.
-    Matrix4 shift = Matrix4::identity();
-    shift.m[12] = 1.0f / static_cast<float>(renderWidth);
-    shift.m[13] = -1.0f / static_cast<float>(renderHeight);
-    viewProjection = shift * Matrix4::orthoOffCenter(0, width, height, 0, -1, 1);
+    // x and y are not used: every add call has already made its position relative to the camera.
+    viewProjection = targetProjection(0, 0, width, height, renderWidth, renderHeight);
 }
 
 void GLSpriteRender::onDeviceReset(int width, int height)

@@ -19,6 +19,12 @@
 
 class GLTextureManager;
 
+// The projection of the world rectangle (left, top, width, height) onto a target of targetWidth x
+// targetHeight pixels, y downward. GL samples pixel centres at half-integer coordinates, a 9-era
+// device at integers; the projection shifts everything by half a target pixel, so a sprite placed
+// by the quarter-pixel rule of the add calls covers the same pixels and texels on both.
+Matrix4 targetProjection(float left, float top, float width, float height, int targetWidth, int targetHeight);
+
 class GLSpriteRender : public SpriteRenderQueue, public GLResettableRenderer
 {
 public:
