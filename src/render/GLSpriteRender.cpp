@@ -114,6 +114,7 @@ void GLSpriteRender::createResources(int width, int height)
         t->normalFlipOK = t->program.uniform("g_normalFlipOK");
         t->additive = t->program.uniform("g_additive");
         t->program.use();
+        glUniform4f(t->tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
         glUniform1i(t->program.uniform("ColorTexture"), kColourUnit);
         glUniform1i(t->program.uniform("NormalTexture"), kNormalUnit);
         glUniform1i(t->program.uniform("LumTexture"), kLumUnit);

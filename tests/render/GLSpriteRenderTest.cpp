@@ -8,11 +8,13 @@
 #include "platform/PngImage.h"
 #include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/HeadlessGLDisplay.h"
+#include "render/GLRenderer.h"
 #include "render/GLTextureManager.h"
 #include "render/SpriteSheet.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -290,4 +292,53 @@ TEST_F(GLSpriteDraw, PlayViewDoublesEveryTexel)
     targets[0] = gbuffer.readRgbaTopDown(0);
     expectBlock(100, 40, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + i / 2, r.y + j / 2); }, "doubled");
     expectEmptyAround(100, 40, 64, 64);
+}
+
+// The whole frame: the renderer's own sprite and line renders, its texture manager and camera, the
+// ambient pass and the stretch onto the back buffer.
+TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
+{
+    const std::string images = dataFolder() + "/images/";
+    auto headless = std::make_unique<HeadlessGLDisplay>(1280, 720, 1920, 1080);
+    HeadlessGLDisplay* display = headless.get();
+    GLRenderer::Options options;
+    options.imageFolder = images;
+    options.watchImages = false;
+    GLRenderer renderer(std::move(headless), std::move(options));
+    gEngineRenderer = &renderer;
+
+    SpriteSheet sheet;
+    ASSERT_TRUE(sheet.loadTpk(images + "dean.tpk"));
+    const RgbaImage image = loadImage(images + "dean.png");
+    const PixelRect r = sheet.getRect(NameHash("dean_0").value);
+    const SpriteFrame f = sheet.getFrame(NameHash("dean_0").value);
+    const uint32_t texture = renderer.getTextureManager()->registerTexture("dean.png", "dean_norm.png", "fulllum.png").value;
+
+    BasicCamera* camera = renderer.getCamera();
+    camera->setZoom(1, 2);
+    camera->setCentre(320, 180);
+    camera->apply();
+    renderer.getSpriteRender()->addComplex(10, 20, 0, texture, &f, 0xFFFFFFFF);
+    renderer.getLineRender()->fillRect(100, 100, 10, 10, 0xFF00FF00);
+    renderer.renderFrame();
+    renderer.renderFrame(); // presents the first frame's image
+    std::vector<uint8_t> shown = display->readFrontBuffer();
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &shown[(size_t(y) * 1280 + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // The line render draws through the same view: a 10 x 10 world square is 20 x 20 pixels.
+    EXPECT_EQ(pixel(205, 205), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(pixel(221, 205), (std::array<int, 3>{0, 0, 0}));
+
+    // Sprites stay on screen while no tick submits; lines last one frame, so the second frame
+    // shows the sprite alone: each texel covers 2 x 2 screen pixels of the 640 x 360 view.
+    renderer.renderFrame();
+    shown = display->readFrontBuffer();
+    gEngineRenderer = nullptr;
+    for (const auto& [i, j] : {std::pair{0, 0}, {31, 31}, {5, 17}}) {
+        const uint8_t* t = &image.pixels[(size_t(r.y + j) * image.width + r.x + i) * 4];
+        EXPECT_EQ(pixel(20 + 2 * i, 40 + 2 * j), (std::array<int, 3>{t[0], t[1], t[2]})) << i << "," << j;
+    }
+    EXPECT_EQ(pixel(205, 205), (std::array<int, 3>{0, 0, 0}));
 }
