@@ -1,6 +1,6 @@
 // The sprite render's cost per frame: 20,000 sprites submitted, swapped and drawn into the
-// G-buffer, with one texture (32 batches of 640) and with two textures alternating (one batch per
-// sprite), measured as the main thread's CPU time per frame. Beside them, the limit on this
+// G-buffer, with one texture (32 batches of 640), with two textures alternating (one batch per
+// sprite) and with one-sprite batches of one texture (split by the group flag), measured as the main thread's CPU time per frame. Beside them, the limit on this
 // machine: the same quads written straight into one instance buffer and drawn with one instanced
 // call of a minimal program. "ratio" is each case's time over the limit's.
 #include "core/NameHash.h"
@@ -170,15 +170,25 @@ void main()
     state.counters["ms_per_frame"] = scene.limitSecondsPerFrame * 1e3;
 }
 
-void runSpriteFrames(benchmark::State& state, bool alternate)
+enum class Split { None, Textures, Groups };
+
+void runSpriteFrames(benchmark::State& state, Split split)
 {
     Scene& scene = Scene::get();
     GLSpriteRender& render = *scene.render;
     const double start = threadCpuSeconds();
     for (auto _ : state) {
-        for (int i = 0; i < kSprites; ++i)
+        for (int i = 0; i < kSprites; ++i) {
+            if (split == Split::Groups) {
+                if (i & 1)
+                    render.beginGroup();
+                else
+                    render.endGroup();
+            }
             render.addComplex(Scene::spriteX(i), Scene::spriteY(i), 0,
-                (alternate && (i & 1)) ? scene.b.value : scene.a.value, &scene.frame, 0xFFFFFFFF);
+                (split == Split::Textures && (i & 1)) ? scene.b.value : scene.a.value, &scene.frame, 0xFFFFFFFF);
+        }
+        render.endGroup();
         render.swapBuffers();
         render.setView(0, 0, 1280, 720);
         scene.gbuffer.bindForDrawing();
@@ -193,8 +203,11 @@ void runSpriteFrames(benchmark::State& state, bool alternate)
         state.counters["ratio"] = perFrame / scene.limitSecondsPerFrame;
 }
 
-void BM_SpriteRenderOneTexture(benchmark::State& state) { runSpriteFrames(state, false); }
-void BM_SpriteRenderAlternatingTextures(benchmark::State& state) { runSpriteFrames(state, true); }
+void BM_SpriteRenderOneTexture(benchmark::State& state) { runSpriteFrames(state, Split::None); }
+void BM_SpriteRenderAlternatingTextures(benchmark::State& state) { runSpriteFrames(state, Split::Textures); }
+// As many batches as alternating textures make, without any texture change: what the batching
+// and the draw calls cost apart from the driver's price of switching textures.
+void BM_SpriteRenderOneSpriteBatches(benchmark::State& state) { runSpriteFrames(state, Split::Groups); }
 
 } // namespace
 
@@ -202,3 +215,4 @@ void BM_SpriteRenderAlternatingTextures(benchmark::State& state) { runSpriteFram
 BENCHMARK(BM_MinimalInstancedDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SpriteRenderOneTexture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SpriteRenderAlternatingTextures)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SpriteRenderOneSpriteBatches)->Unit(benchmark::kMillisecond)->MinTime(1.0);
