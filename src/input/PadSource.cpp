@@ -176,11 +176,11 @@ int PadSource::beginFrame(int)
     connected = true;
     const uint32_t active = activePhysicalButtons(state);
     for (int i = 0; i < kPhysicalButtonCount; ++i) {
-        uint8_t& latch = latches[static_cast<size_t>(i)];
+        uint8_t& latchByte = latches[static_cast<size_t>(i)];
         if ((active & (1u << i)) != 0)
-            latch |= 2;
-        else if ((latch & 2) != 0)
-            latch |= 1;
+            latchByte |= 2;
+        else if ((latchByte & 2) != 0)
+            latchByte |= 1;
     }
     return 0;
 }
@@ -190,33 +190,33 @@ uint32_t PadSource::update(int)
     uint32_t rawBits = 0;
     uint32_t mappedBits = 0;
     for (int i = 0; i < kPhysicalButtonCount; ++i) {
-        uint8_t latch = latches[static_cast<size_t>(i)];
+        uint8_t latchByte = latches[static_cast<size_t>(i)];
         const int target = remap[static_cast<size_t>(i)]; // kept within 0-17 by every writer
         const uint32_t bit = 1u << i;
         const uint32_t targetBit = 1u << target;
 
         // The unmapped bit: a held button drops at the first update after its release; a tap
         // between two updates counts for this one.
-        if ((mapped.current & bit) != 0 && (latch & 1) != 0) {
+        if ((mapped.current & bit) != 0 && (latchByte & 1) != 0) {
             latches[static_cast<size_t>(i)] = 0;
-            latch = 0;
+            latchByte = 0;
         } else {
-            if ((latch & 2) != 0)
+            if ((latchByte & 2) != 0)
                 rawBits |= bit;
-            if ((latch & 1) != 0)
+            if ((latchByte & 1) != 0)
                 latches[static_cast<size_t>(i)] = 0;
         }
 
         // The mapped bit; several physical buttons may share a target, their bits are OR-ed.
         if ((mapped.current & targetBit) != 0) {
-            if ((latch & 1) != 0)
+            if ((latchByte & 1) != 0)
                 latches[static_cast<size_t>(target)] = 0;
-            else if ((latch & 2) != 0)
+            else if ((latchByte & 2) != 0)
                 mappedBits |= targetBit;
         } else {
             if ((rawBits & bit) != 0)
                 mappedBits |= targetBit;
-            if ((latch & 1) != 0)
+            if ((latchByte & 1) != 0)
                 latches[static_cast<size_t>(target)] = 0;
         }
     }
@@ -246,7 +246,7 @@ std::vector<int> PadSource::physicalButtonsFor(int button) const
     return result;
 }
 
-uint8_t PadSource::latchState(int physical) const
+uint8_t PadSource::latch(int physical) const
 {
     return validButton(physical) ? latches[static_cast<size_t>(physical)] : 0;
 }

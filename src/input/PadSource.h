@@ -103,7 +103,7 @@ public:
     const ButtonMasks& rawMasks() const { return raw; }
     const ButtonMasks& mappedMasks() const { return mapped; }
     int chosenPort() const { return port; }
-    uint8_t latchState(int physical) const;
+    uint8_t latch(int physical) const;
     uint32_t configTag() const { return tag; }
 
     // Tag, then the 18 remap entries, physical button 0 first.

@@ -91,18 +91,18 @@ uint32_t WXKeyboard::update(int)
         const int32_t key = bindings[static_cast<size_t>(i)];
         if (key == 0 || !isTableKeyCode(key))
             continue;
-        uint8_t& latch = latches[static_cast<size_t>(key)];
+        uint8_t& latchByte = latches[static_cast<size_t>(key)];
         const uint32_t bit = controlButtonBit(i);
-        if ((masks.current & bit) != 0 && (latch & 1) != 0) {
+        if ((masks.current & bit) != 0 && (latchByte & 1) != 0) {
             // Held at the last update and released since: drops now.
-            latch = 0;
+            latchByte = 0;
             continue;
         }
-        if ((latch & 2) != 0)
+        if ((latchByte & 2) != 0)
             next |= bit;
         // A key pressed and released between two updates counts as held for exactly this one.
-        if ((latch & 1) != 0)
-            latch = 0;
+        if ((latchByte & 1) != 0)
+            latchByte = 0;
     }
     return masks.latch(next);
 }

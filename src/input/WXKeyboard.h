@@ -82,7 +82,7 @@ public:
 
     bool isPersistent() const { return persistent; }
     uint32_t configTag() const { return tag; }
-    uint8_t latchState(int code) const { return isTableKeyCode(code) ? latches[static_cast<size_t>(code)] : 0; }
+    uint8_t latch(int code) const { return isTableKeyCode(code) ? latches[static_cast<size_t>(code)] : 0; }
 
     // Tag, then the 18 bindings in button order.
     std::vector<SerialField> fields() override;

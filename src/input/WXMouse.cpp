@@ -56,8 +56,8 @@ void WXMouse::setPosition(int x, int y)
     // Outside exclusive display no display size is given (or a stale one from before a mode
     // toggle remains), so positions are measured against the panel; an unset divisor never divides.
     const bool useDisplay = exclusiveDisplay && displayWidth > 0 && displayHeight > 0;
-    posX = scaleCoordinate(x, viewWidth, useDisplay ? displayWidth : referenceWidth);
-    posY = scaleCoordinate(y, viewHeight, useDisplay ? displayHeight : referenceHeight);
+    posX = scaleCoordinate(x, viewWidth, useDisplay ? displayWidth : referenceWidthPx);
+    posY = scaleCoordinate(y, viewHeight, useDisplay ? displayHeight : referenceHeightPx);
 }
 
 void WXMouse::setWindowSize(int width, int height)
@@ -83,8 +83,8 @@ void WXMouse::setExclusiveDisplay(bool exclusive)
 void WXMouse::setReferenceSize(int width, int height)
 {
     std::lock_guard guard(lock);
-    referenceWidth = width;
-    referenceHeight = height;
+    referenceWidthPx = width;
+    referenceHeightPx = height;
 }
 
 void WXMouse::update()

@@ -56,6 +56,8 @@ public:
     // The size pointer positions are measured in outside exclusive display (the render panel's,
     // 1280x720 unless the window says otherwise).
     void setReferenceSize(int width, int height);
+    int referenceWidth() const { return referenceWidthPx; }
+    int referenceHeight() const { return referenceHeightPx; }
 
     // Once per frame: ages the byte of every ControlButton 0-14 that has a slot (previous :=
     // current, current := held bit kept as bits 0 and 2, history shifted up), then previous
@@ -81,7 +83,7 @@ private:
     int32_t prevX = 0, prevY = 0;
     int32_t viewWidth = 0, viewHeight = 0;       // size A
     int32_t displayWidth = 0, displayHeight = 0; // size B
-    int32_t referenceWidth = kMouseReferenceWidth, referenceHeight = kMouseReferenceHeight;
+    int32_t referenceWidthPx = kMouseReferenceWidth, referenceHeightPx = kMouseReferenceHeight;
     bool exclusiveDisplay = false;
     std::array<uint8_t, kMouseButtonSlots> current{};
     std::array<uint8_t, kMouseButtonSlots> previous{};

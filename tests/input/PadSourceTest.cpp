@@ -192,7 +192,7 @@ TEST(PadSource, FirstPressChoosesItsPortAndIsNotLatched)
     PadFixture pad;
     pad.frame(withButtons(kPadA));
     EXPECT_EQ(pad.source->chosenPort(), 0);
-    EXPECT_EQ(pad.source->latchState(PAD_A), 0) << "the choosing press is not latched";
+    EXPECT_EQ(pad.source->latch(PAD_A), 0) << "the choosing press is not latched";
     EXPECT_EQ(pad.source->update(0), 0u);
     pad.source->beginFrame(0); // still held: now it counts
     EXPECT_EQ(pad.source->update(0), controlButtonBit(BTN_FCDOWN));
@@ -236,7 +236,7 @@ TEST(PadSource, ChosenPortIsKeptWhenItsPadGoes)
     pad.source->beginFrame(0);
     EXPECT_FALSE(pad.source->isConnected());
     EXPECT_EQ(pad.source->chosenPort(), 0);
-    EXPECT_EQ(pad.source->latchState(PAD_Y), 2) << "latches untouched by a failed read";
+    EXPECT_EQ(pad.source->latch(PAD_Y), 2) << "latches untouched by a failed read";
     pad.frame(PadState{}); // plugged back into port 0
     EXPECT_TRUE(pad.source->isConnected());
     EXPECT_EQ(pad.source->update(0), 0u);

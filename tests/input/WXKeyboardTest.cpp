@@ -90,8 +90,8 @@ TEST(WXKeyboard, ReleaseBoundKeysLetsHeldButtonsGoAtTheNextUpdate)
     keyboard.update(0);
     ASSERT_TRUE(keyboard.isDown(BTN_DPRIGHT));
     keyboard.releaseBoundKeys();
-    EXPECT_EQ(keyboard.latchState('D'), 3);
-    EXPECT_EQ(keyboard.latchState('K'), 2) << "only bound keys are released";
+    EXPECT_EQ(keyboard.latch('D'), 3);
+    EXPECT_EQ(keyboard.latch('K'), 2) << "only bound keys are released";
     keyboard.update(0);
     EXPECT_TRUE(keyboard.wasReleased(BTN_DPRIGHT));
 }
@@ -102,7 +102,7 @@ TEST(WXKeyboard, KeyCodesOutsideTheTableAreIgnored)
     for (int code : {400, 417, 5000, -1}) {
         keyboard.keyDown(code);
         keyboard.keyUp(code);
-        EXPECT_EQ(keyboard.latchState(code), 0);
+        EXPECT_EQ(keyboard.latch(code), 0);
     }
     EXPECT_EQ(keyboard.update(0), 0u);
 }
