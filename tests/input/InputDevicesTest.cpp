@@ -39,4 +39,6 @@ TEST(InputDevices, StartReadsBothBindingFilesFromSavedGames)
     stopInputDevices();
     EXPECT_FALSE(gPadSource->padBackend());
     EXPECT_FALSE(gPadSource->isConnected());
+    gGameplayKeyboard->setConfigPath({});
+    gGameplayKeyboard->applyWasdPreset();
 }

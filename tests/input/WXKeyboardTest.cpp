@@ -109,6 +109,7 @@ TEST(WXKeyboard, KeyCodesOutsideTheTableAreIgnored)
 
 TEST(WXKeyboard, BothKeyboardsHearKeyEvents)
 {
+    gGameplayKeyboard->applyWasdPreset();
     keyboardsKeyDown(13);
     EXPECT_EQ(gGameplayKeyboard->update(0), controlButtonBit(BTN_FCDOWN));
     EXPECT_EQ(gMenuKeyboard->update(0), controlButtonBit(BTN_FCDOWN));
