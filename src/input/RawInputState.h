@@ -7,6 +7,8 @@
 // sets bit 1. Each ageing shifts the byte one place up and keeps bit 0, so after an ageing bit 1
 // tells whether the key was held at that ageing and the higher bits tell the same of earlier ones.
 
+#include "core/IntPoint.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -58,11 +60,9 @@ public:
     // Window pixels scaled to render pixels: x * render width / window width (integer). While
     // either size is unknown (0) the position is taken as it is.
     void setMousePosition(int x, int y);
-    int mouseX() const { return mouseXPos; }
-    int mouseY() const { return mouseYPos; }
+    IntPoint mousePosition() const { return {mouseXPos, mouseYPos}; }
     // Before-previous minus previous position, per axis.
-    int mouseDeltaX() const { return beforePreviousX - previousX; }
-    int mouseDeltaY() const { return beforePreviousY - previousY; }
+    IntPoint mouseDelta() const { return {beforePreviousX - previousX, beforePreviousY - previousY}; }
     // Previous and before-previous positions and every mouse byte to 0.
     void resetMouse();
     void setRenderSize(int width, int height);

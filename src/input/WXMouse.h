@@ -8,6 +8,8 @@
 // A button byte: bit 0 = held now, bit 1 = pressed since the last update, bit 2 = held at the last
 // update, higher bits older. Queries read the byte as it was latched by the last update.
 
+#include "core/IntPoint.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -43,6 +45,7 @@ public:
     // divisor is the display size in exclusive display and the panel's reference size otherwise.
     // Before the view size is known the position stays in window pixels.
     void setPosition(int x, int y);
+    IntPoint position() const { return {posX, posY}; }
     int x() const { return posX; }
     int y() const { return posY; }
     int previousX() const { return prevX; }
