@@ -1,0 +1,190 @@
+#include "core/JsonSource.h"
+
+#include "core/JsonMemory.h"
+#include "core/JsonReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// The bytes the index looks at outside strings: the separators, the brackets and the quote.
+constexpr std::array<bool, 256> kIndexMarks = [] {
+    std::array<bool, 256> marks {};
+    for (char c : {',', ':', '[', ']', '{', '}', '"'})
+        marks[static_cast<unsigned char>(c)] = true;
+    return marks;
+}();
+
+} // namespace
+
+JsonSource::JsonSource(std::string_view text, JsonSplit split)
+    : wantIndex(split == JsonSplit::Indexed)
+    , indexed(wantIndex)
+    , length(text.size())
+{
+    if (text.size() >= kLongestText)
+        throw std::length_error("");
+    cleaned = static_cast<char*>(JsonMemory::takeBlock(std::max<std::size_t>(text.size(), 1), cleanedCapacity));
+    if (!text.empty())
+        std::memcpy(cleaned, text.data(), text.size());
+}
+
+JsonSource::JsonSource(char* block, std::size_t capacity, std::size_t size, JsonSplit split)
+    : wantIndex(split == JsonSplit::Indexed)
+    , indexed(wantIndex)
+    , cleaned(block)
+    , length(size)
+    , cleanedCapacity(capacity)
+{
+}
+
+JsonSource::~JsonSource()
+{
+    for (void* chunk : chunks)
+        JsonMemory::giveChunk(chunk);
+    ::operator delete(firstChunk);
+    for (const auto& [block, capacity] : blocks)
+        JsonMemory::giveBlock(block, capacity);
+    JsonMemory::giveBlock(entries, entryCapacity);
+    JsonMemory::giveBlock(cleaned, cleanedCapacity);
+}
+
+void JsonSource::release(JsonSource* source)
+{
+    if (--source->refs == 0)
+        delete source;
+}
+
+// Bodies come from 64 KiB chunks kept by JsonMemory; a small document starts with a chunk sized to
+// its text, so that many small documents do not hold 64 KiB each.
+void* JsonSource::allocate(std::size_t bytes, std::size_t alignment)
+{
+    const std::size_t skip = chunkNext == nullptr
+        ? 0
+        : (alignment - reinterpret_cast<std::uintptr_t>(chunkNext) % alignment) % alignment;
+    if (chunkNext == nullptr || chunkLeft < skip + bytes) {
+        if (bytes > JsonMemory::kChunkBytes / 4) {
+            std::size_t capacity = 0;
+            void* block = JsonMemory::takeBlock(bytes, capacity);
+            blocks.emplace_back(block, capacity);
+            return block;
+        }
+        const std::size_t small = std::max<std::size_t>(length * 8, 1024);
+        if (chunks.empty() && firstChunk == nullptr && small < JsonMemory::kChunkBytes) {
+            firstChunk = ::operator new(small);
+            chunkNext = static_cast<unsigned char*>(firstChunk);
+            chunkLeft = small;
+        } else {
+            chunks.push_back(JsonMemory::takeChunk());
+            chunkNext = static_cast<unsigned char*>(chunks.back());
+            chunkLeft = JsonMemory::kChunkBytes;
+        }
+        return allocate(bytes, alignment); // fresh chunks are aligned for any type
+    }
+    chunkNext += skip;
+    chunkLeft -= skip;
+    void* memory = chunkNext;
+    chunkNext += bytes;
+    chunkLeft -= bytes;
+    return memory;
+}
+
+std::string_view JsonSource::copyText(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    auto* copy = static_cast<char*>(allocate(text.size(), 1));
+    std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
+}
+
+// One pass over the text. Quote characters pair up from the start of the text exactly as the
+// separator search pairs them from any position outside a string, and a bracket's match found by a
+// stack of open brackets of its own kind is the one the search reaches by counting that kind only,
+// so searches over the index give the separator search's answers.
+void JsonSource::buildIndex()
+{
+    built = true;
+    const char* text = cleaned;
+    const std::size_t size = length;
+    // Room for every byte of the text: never too small, and the pages the index does not reach are
+    // never touched.
+    entries = static_cast<Entry*>(JsonMemory::takeBlock(std::max<std::size_t>(size, 1) * sizeof(Entry), entryCapacity));
+    std::vector<uint32_t> openBrackets;
+    std::vector<uint32_t> openBraces;
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char c = text[i];
+        if (!kIndexMarks[c]) {
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            const void* close = std::memchr(text + i + 1, '"', size - i - 1);
+            if (close == nullptr)
+                break; // a string that never closes hides the rest of the text
+            i = static_cast<std::size_t>(static_cast<const char*>(close) - text) + 1;
+            continue;
+        }
+        const auto k = static_cast<uint32_t>(entryCount);
+        entries[entryCount++] = {static_cast<uint32_t>(i), kNoMatch};
+        std::vector<uint32_t>* open = (c == '[' || c == ']') ? &openBrackets
+            : (c == '{' || c == '}')                         ? &openBraces
+                                                             : nullptr;
+        if (c == '[' || c == '{') {
+            open->push_back(k);
+        } else if (open != nullptr && !open->empty()) {
+            entries[open->back()].jump = k;
+            open->pop_back();
+        }
+        ++i;
+    }
+}
+
+uint32_t JsonSource::hintFor(std::size_t pos, uint32_t hint)
+{
+    if (!indexed)
+        return 0;
+    if (!built)
+        buildIndex();
+    std::size_t k = hint;
+    while (k < entryCount && entries[k].pos < pos)
+        ++k;
+    return static_cast<uint32_t>(k);
+}
+
+std::optional<JsonSource::Hit> JsonSource::find(std::size_t from, std::size_t end, char separator, uint32_t hint)
+{
+    if (from >= end)
+        return std::nullopt;
+    if (!indexed) {
+        auto pos = findJsonSeparator(std::string_view(cleaned, end), from, separator);
+        if (!pos)
+            return std::nullopt;
+        return Hit {*pos, 0};
+    }
+    std::size_t k = hintFor(from, hint);
+    while (k < entryCount) {
+        const Entry& e = entries[k];
+        if (e.pos >= end)
+            return std::nullopt;
+        const char c = cleaned[e.pos];
+        if (c == separator)
+            return Hit {e.pos, static_cast<uint32_t>(k)};
+        if (c == '[' || c == '{') {
+            if (e.jump == kNoMatch || entries[e.jump].pos >= end)
+                return std::nullopt; // the skip runs into the end of the text
+            k = e.jump + 1;
+        } else if (c == ']' || c == '}') {
+            return std::nullopt;
+        } else {
+            ++k; // the other separator
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The cleaned text of one JSON document, shared by every value cut from it that has not been read
+// yet, together with an index of the characters that separate members (built on the first split)
+// and the memory of the value bodies cut from it. With the index, cutting an array or object into
+// members costs time in proportion to its own members instead of rescanning the text of everything
+// nested inside it, so each nesting level no longer rereads the document; with the body memory,
+// making a member is a pointer bump. Reference-counted by the bodies that point into its text or
+// live in its memory, so everything goes when the last of them does. One thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// How arrays and objects of a document are cut into members. Both give the same members; Scanning
+// is the plain separator search over the text, kept as the reference the index is checked against.
+enum class JsonSplit
+{
+    Indexed,
+    Scanning,
+};
+
+class JsonSource
+{
+public:
+    // Texts of this length and more are refused: positions and lengths inside are 32-bit.
+    static constexpr std::size_t kLongestText = UINT32_MAX;
+
+    // Starts with one reference, which the caller holds. The text is copied; kLongestText or more
+    // throws std::length_error.
+    explicit JsonSource(std::string_view text, JsonSplit split = JsonSplit::Indexed);
+    // Takes over a text written into a block from JsonMemory::takeBlock: `length` bytes of it, which
+    // must be below kLongestText.
+    JsonSource(char* block, std::size_t capacity, std::size_t length, JsonSplit split);
+    JsonSource(const JsonSource&) = delete;
+    JsonSource& operator=(const JsonSource&) = delete;
+
+    void retain() { ++refs; }
+    static void release(JsonSource* source);
+
+    std::string_view text() const { return {cleaned, length}; }
+    JsonSplit split() const { return wantIndex ? JsonSplit::Indexed : JsonSplit::Scanning; }
+    // True only the first time it is asked, so a document reports its too-deep nesting once.
+    bool firstDepthWarning()
+    {
+        const bool first = !depthWarned;
+        depthWarned = true;
+        return first;
+    }
+
+    struct Hit
+    {
+        std::size_t pos;
+        uint32_t entry; // where the search resumes (index entry of pos); 0 without an index
+    };
+    // The first `separator` (',' or ':') in [from, end) that lies outside strings and brackets, by
+    // the separator rule of the reader (see findJsonSeparator). `from` must lie outside any string
+    // of the document; `hint` is an entry at or before `from` (0 is always valid).
+    std::optional<Hit> find(std::size_t from, std::size_t end, char separator, uint32_t hint);
+    // An entry hint for `pos`, starting from a valid hint before it.
+    uint32_t hintFor(std::size_t pos, uint32_t hint);
+
+    // Memory that lives as long as this document (value bodies, member slots, unescaped texts).
+    // Never freed singly.
+    void* allocate(std::size_t bytes, std::size_t alignment);
+    // A copy of `text` in this document's memory.
+    std::string_view copyText(std::string_view text);
+
+private:
+    ~JsonSource();
+    void buildIndex();
+
+    struct Entry
+    {
+        uint32_t pos;  // position of , : [ ] { } outside strings
+        uint32_t jump; // for [ and {: the entry of the matching bracket, or kNoMatch
+    };
+    static constexpr uint32_t kNoMatch = UINT32_MAX;
+
+    uint32_t refs = 1;
+    bool wantIndex;
+    bool indexed;
+    bool depthWarned = false;
+    bool built = false;
+    char* cleaned;
+    std::size_t length;
+    std::size_t cleanedCapacity;
+    Entry* entries = nullptr;
+    std::size_t entryCount = 0;
+    std::size_t entryCapacity = 0; // in bytes
+    std::vector<void*> chunks;     // JsonMemory chunks, except the first when it is smaller
+    std::vector<std::pair<void*, std::size_t>> blocks; // allocations larger than a chunk
+    void* firstChunk = nullptr;    // a small first chunk for a small document
+    unsigned char* chunkNext = nullptr;
+    std::size_t chunkLeft = 0;
+};
