@@ -1,8 +1,8 @@
 // The sprite render's cost per frame: 20,000 sprites submitted, swapped and drawn into the
 // G-buffer, with one texture (32 batches of 640), with two textures alternating (one batch per
-// sprite) and with one-sprite batches of one texture (split by the group flag), measured as the main thread's CPU time per frame. Beside them, the limit on this
-// machine: the same quads written straight into one instance buffer and drawn with one instanced
-// call of a minimal program. "ratio" is each case's time over the limit's.
+// sprite) and with one-sprite batches of one texture (split by the group flag), measured as the main thread's CPU time
+// per frame. Beside them, the limit on this machine: the same quads written straight into one instance buffer and drawn
+// with one instanced call of a minimal program. "ratio" is each case's time over the limit's.
 #include "core/NameHash.h"
 #include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLHeaders.h"
@@ -23,7 +23,7 @@ constexpr int kSprites = 20000;
 
 double threadCpuSeconds()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
@@ -111,14 +111,15 @@ void main()
         state.SkipWithError(program.error().c_str());
         return;
     }
-    const float quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+    const float quad[4][3] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 } };
+    const uint16_t indices[6] = { 0, 2, 1, 0, 3, 2 };
     GLBuffer vertices, index, instances;
     GLVertexArray array;
-    if (!vertices.create(GLBuffer::Kind::Vertices, sizeof quad, {reinterpret_cast<const uint8_t*>(quad), sizeof quad}) ||
-        !index.create(GLBuffer::Kind::Indices, sizeof indices, {reinterpret_cast<const uint8_t*>(indices), sizeof indices}) ||
-        !instances.create(GLBuffer::Kind::Vertices, kSprites * sizeof(ComplexSpriteInstanceData), {}, true) ||
-        !array.create()) {
+    if (!vertices.create(GLBuffer::Kind::Vertices, sizeof quad, { reinterpret_cast<const uint8_t*>(quad), sizeof quad })
+        || !index.create(
+            GLBuffer::Kind::Indices, sizeof indices, { reinterpret_cast<const uint8_t*>(indices), sizeof indices })
+        || !instances.create(GLBuffer::Kind::Vertices, kSprites * sizeof(ComplexSpriteInstanceData), {}, true)
+        || !array.create()) {
         state.SkipWithError("buffers");
         return;
     }
@@ -129,8 +130,8 @@ void main()
     index.bind();
     glBindBuffer(GL_ARRAY_BUFFER, instances.id());
     glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ComplexSpriteInstanceData),
-        reinterpret_cast<const void*>(48));
+    glVertexAttribPointer(
+        6, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ComplexSpriteInstanceData), reinterpret_cast<const void*>(48));
     glVertexAttribDivisor(6, 1);
     glBindVertexArray(0);
     const Matrix4 projection = targetProjection(0, 0, 1280, 720, 1280, 720);
@@ -170,7 +171,12 @@ void main()
     state.counters["ms_per_frame"] = scene.limitSecondsPerFrame * 1e3;
 }
 
-enum class Split { None, Textures, Groups };
+enum class Split
+{
+    None,
+    Textures,
+    Groups
+};
 
 void runSpriteFrames(benchmark::State& state, Split split)
 {

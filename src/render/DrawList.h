@@ -20,17 +20,17 @@ constexpr uint32_t kInstanceBufferBytes = 43520;
 // written by the add calls.
 struct ComplexSpriteInstanceData // Complex, ComplexBG
 {
-    float x, y;           // TEXCOORD1: position relative to the view, frame size
-    SpriteFrame frame;    // TEXCOORD1.zw, TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3.xy (origin)
-    float unused;         // TEXCOORD3.z
-    float rotation;       // TEXCOORD3.w, radians about the pivot
-    uint32_t colour;      // COLOR
+    float x, y; // TEXCOORD1: position relative to the view, frame size
+    SpriteFrame frame; // TEXCOORD1.zw, TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3.xy (origin)
+    float unused; // TEXCOORD3.z
+    float rotation; // TEXCOORD3.w, radians about the pivot
+    uint32_t colour; // COLOR
 };
 struct TextSpriteInstanceData // Text
 {
-    float x, y;           // TEXCOORD1: position, glyph size
-    UvRect glyph;         // TEXCOORD1.zw, TEXCOORD2
-    uint32_t colour;      // COLOR
+    float x, y; // TEXCOORD1: position, glyph size
+    UvRect glyph; // TEXCOORD1.zw, TEXCOORD2
+    uint32_t colour; // COLOR
 };
 struct ComplexOverlaySpriteInstanceData // ComplexOvr
 {
@@ -39,19 +39,19 @@ struct ComplexOverlaySpriteInstanceData // ComplexOvr
     float unused;
     float rotation;
     float overlayA, overlayB; // TEXCOORD4.xy: where the overlay pattern starts in the texture
-    float unused2, unused3;   // TEXCOORD4.zw
+    float unused2, unused3; // TEXCOORD4.zw
     uint32_t colour;
 };
 struct TileSpriteInstanceData // Tile
 {
-    float x, y, u, v;     // TEXCOORD1
-    uint32_t colour;      // COLOR
+    float x, y, u, v; // TEXCOORD1
+    uint32_t colour; // COLOR
 };
 struct TileverlaySpriteInstanceData // TileOvr, TileOvrBG
 {
-    float x, y, baseU, baseV;                          // TEXCOORD1
-    float overlayAU, overlayAV, overlayBU, overlayBV;  // TEXCOORD2
-    uint32_t colour;                                   // COLOR
+    float x, y, baseU, baseV; // TEXCOORD1
+    float overlayAU, overlayAV, overlayBU, overlayBV; // TEXCOORD2
+    uint32_t colour; // COLOR
 };
 
 static_assert(sizeof(ComplexSpriteInstanceData) == 52);
@@ -79,7 +79,16 @@ struct InstanceElement
     bool colour; // a packed ARGB word read as four normalised bytes, else four floats
 };
 
-enum class SpriteTechniqueId : uint8_t { Text, Complex, ComplexBG, ComplexOvr, Tile, TileOvr, TileOvrBG };
+enum class SpriteTechniqueId : uint8_t
+{
+    Text,
+    Complex,
+    ComplexBG,
+    ComplexOvr,
+    Tile,
+    TileOvr,
+    TileOvrBG
+};
 constexpr int kSpriteTechniqueCount = 7;
 
 // A technique: its program name, its instance record's size and attribute list. A batch refers to
@@ -114,8 +123,7 @@ public:
     uint32_t texture = 0;
 };
 
-template <typename Record>
-class DrawList final : public BaseRenderList
+template <typename Record> class DrawList final : public BaseRenderList
 {
 public:
     uint32_t instanceSize() const override { return sizeof(Record); }

@@ -28,7 +28,7 @@ public:
     void createResources(int width, int height) override;
     // Keeps the render size and sets the projection over (0, 0, width, height).
     void onDeviceReset(int width, int height) override;
-    void onDeviceLost() override {}
+    void onDeviceLost() override { }
 
     const Matrix4& projection() const { return viewProjection; }
     // Polygons and polylines drawn by the last draw().

@@ -20,9 +20,9 @@
 class GLTextureManager;
 
 // The projection of the world rectangle (left, top, width, height) onto a target of targetWidth x
-// targetHeight pixels, y downward. GL samples pixel centres at half-integer coordinates, a 9-era
-// device at integers; the projection shifts everything by half a target pixel, so a sprite placed
-// by the quarter-pixel rule of the add calls covers the same pixels and texels on both.
+// targetHeight pixels, y downward. The quarter-pixel rule of the add calls assumes pixel centres
+// at integer coordinates; GL samples them at half-integers, so the projection shifts everything by
+// half a target pixel and a sprite covers exactly its pixels, each sampled inside its texel.
 Matrix4 targetProjection(float left, float top, float width, float height, int targetWidth, int targetHeight);
 
 class GLSpriteRender : public SpriteRenderQueue, public GLResettableRenderer
@@ -46,7 +46,7 @@ public:
     // textures; a program that does not compile ends the program.
     void createResources(int width, int height) override;
     void onDeviceReset(int width, int height) override;
-    void onDeviceLost() override {}
+    void onDeviceLost() override { }
 
     const Matrix4& projection() const { return viewProjection; }
     // Instanced draws made by the last draw().
@@ -59,7 +59,7 @@ private:
         GLVertexArray vertexArray;
         int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1;
         // What was last set on this program within one draw, so unchanged values are not sent.
-        std::array<float, 4> lastTileSheetParam{};
+        std::array<float, 4> lastTileSheetParam {};
         int lastNormalFlipOK = -1, lastAdditive = -1;
         bool viewProjSet = false;
     };

@@ -9,11 +9,11 @@
 // so the layout is part of the GPU format.
 struct SpriteFrame
 {
-    float width = 0;  // drawn size in pixels
+    float width = 0; // drawn size in pixels
     float height = 0;
-    float u = 0;      // top-left texel corner as a fraction of the sheet
+    float u = 0; // top-left texel corner as a fraction of the sheet
     float v = 0;
-    float uSize = 0;  // texture extent as a fraction of the sheet; negative when mirrored
+    float uSize = 0; // texture extent as a fraction of the sheet; negative when mirrored
     float vSize = 0;
     float originX = 0; // top-left corner relative to the drawing position, in units of the size:
     float originY = 0; // -pivot / size, so (0, 0) puts the top-left corner on the position
@@ -65,7 +65,11 @@ struct SheetSize
     float width = 0;
     float height = 0;
 
-    constexpr SheetSize(float w, float h) : width(w), height(h) {}
+    constexpr SheetSize(float w, float h)
+        : width(w)
+        , height(h)
+    {
+    }
 
     // The frame of the pixel rectangle (x, y, w, h) with its pivot (pivotX, pivotY) measured from
     // the rectangle's top-left corner.
@@ -93,7 +97,11 @@ struct SpriteGrid
 
     // Note the order: the second argument is the width, the first the height. Every grid in the
     // game is square, so callers never notice.
-    constexpr SpriteGrid(float first, float second, float cell) : size(second, first), cellSize(cell) {}
+    constexpr SpriteGrid(float first, float second, float cell)
+        : size(second, first)
+        , cellSize(cell)
+    {
+    }
 
     // Not clamped: an index past the last cell gives a frame below the atlas (v >= 1).
     SpriteFrame cellFrame(int index) const;
@@ -103,11 +111,11 @@ struct SpriteGrid
 // A 3x3 matrix, row by row. Kept as a small utility of the sprite maths; nothing draws with it.
 struct Matrix3x3
 {
-    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float m[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
 
     Matrix3x3() = default;
     Matrix3x3(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7, float m8)
-        : m{m0, m1, m2, m3, m4, m5, m6, m7, m8}
+        : m { m0, m1, m2, m3, m4, m5, m6, m7, m8 }
     {
     }
     // Rotation by angle (radians), scale (sx, sy) and translation (tx, ty):

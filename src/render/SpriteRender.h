@@ -11,7 +11,7 @@
 #include <cstdint>
 
 // Blend modes of SpriteRender::setBlendMode.
-constexpr int kBlendAlpha = 0;    // (SRCALPHA, INVSRCALPHA); also every value other than 1
+constexpr int kBlendAlpha = 0; // (SRCALPHA, INVSRCALPHA); also every value other than 1
 constexpr int kBlendAdditive = 1; // (ONE, ONE) with the "nonormal" normal map
 
 // Positions are floats in world pixels; textures are NameHash values of texture-manager names;
@@ -32,43 +32,55 @@ public:
     virtual void addText(float x, float y, uint32_t texture, const UvRect* glyph, uint32_t colour) = 0;
     // A sprite of a frame, rotated (radians) about its pivot (Complex); the main call.
     virtual void addComplex(
-        float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame, uint32_t colour) = 0;
+        float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame, uint32_t colour)
+        = 0;
     // The same with the background technique (ComplexBG).
     virtual void addComplexBG(
-        float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame, uint32_t colour) = 0;
+        float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame, uint32_t colour)
+        = 0;
     // addComplex in white with colour (alpha << 24) | 0xFFFFFF, alpha taken as its low byte.
     virtual void addComplexAlpha(
-        float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame, int alpha) = 0;
+        float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame, int alpha)
+        = 0;
     // A sprite with a second pattern of the same texture, taken at (overlayA, overlayB) and laid
     // over the frame (ComplexOvr).
     virtual void addComplexOvr(float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame,
-        float overlayA, float overlayB, uint32_t colour) = 0;
+        float overlayA, float overlayB, uint32_t colour)
+        = 0;
     // One 32-pixel cell whose top-left texture coordinate is (u, v) (Tile).
     virtual void addTile(float x, float y, float u, float v, uint32_t texture, uint32_t colour) = 0;
     // addTile of cell `index` of a 1024 x 1024 sheet of 32-pixel cells: u = (index % 32) * 32 / 1024,
     // v = ((index >> 5) & 31) * 32 / 1024, so the row wraps at 32.
     virtual void addTileIndexed(float x, float y, int index, uint32_t texture, uint32_t colour) = 0;
     // Unused slots kept in their place; they draw nothing.
-    virtual void reserved16(uint32_t, uint32_t) {}
-    virtual void reserved17(uint32_t, uint32_t) {}
+    virtual void reserved16(uint32_t, uint32_t) { }
+    virtual void reserved17(uint32_t, uint32_t) { }
     // Cells with a base and one overlay (overlay B is (0, 0)).
-    virtual void addTileOvr2(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
-        uint32_t texture, uint32_t colour) = 0;
+    virtual void addTileOvr2(
+        float x, float y, float baseU, float baseV, float overlayAU, float overlayAV, uint32_t texture, uint32_t colour)
+        = 0;
     virtual void addTileOvr2Indexed(
-        float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour) = 0;
-    virtual void addTileOvrBG2(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
-        uint32_t texture, uint32_t colour) = 0;
+        float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour)
+        = 0;
+    virtual void addTileOvrBG2(
+        float x, float y, float baseU, float baseV, float overlayAU, float overlayAV, uint32_t texture, uint32_t colour)
+        = 0;
     virtual void addTileOvrBG2Indexed(
-        float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour) = 0;
+        float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour)
+        = 0;
     // Cells with a base and two overlays laid over it (TileOvr, TileOvrBG).
     virtual void addTileOvr(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
-        float overlayBU, float overlayBV, uint32_t texture, uint32_t colour) = 0;
+        float overlayBU, float overlayBV, uint32_t texture, uint32_t colour)
+        = 0;
     virtual void addTileOvrIndexed(
-        float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour) = 0;
+        float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour)
+        = 0;
     virtual void addTileOvrBG(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
-        float overlayBU, float overlayBV, uint32_t texture, uint32_t colour) = 0;
+        float overlayBU, float overlayBV, uint32_t texture, uint32_t colour)
+        = 0;
     virtual void addTileOvrBGIndexed(
-        float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour) = 0;
+        float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour)
+        = 0;
 };
 
 // Texture coordinates of cell `index` of a 1024 x 1024 sheet of 32-pixel cells. The column is
@@ -80,5 +92,5 @@ struct TileCellUv
 };
 inline TileCellUv tileCellUv(int index)
 {
-    return {static_cast<float>((index % 32) * 32) / 1024.0f, static_cast<float>(((index >> 5) & 31) * 32) / 1024.0f};
+    return { static_cast<float>((index % 32) * 32) / 1024.0f, static_cast<float>(((index >> 5) & 31) * 32) / 1024.0f };
 }

@@ -4,11 +4,7 @@
 
 namespace {
 
-template <typename Record>
-std::unique_ptr<BaseRenderList> makeBatch()
-{
-    return std::make_unique<DrawList<Record>>();
-}
+template <typename Record> std::unique_ptr<BaseRenderList> makeBatch() { return std::make_unique<DrawList<Record>>(); }
 
 std::unique_ptr<BaseRenderList> makeBatchFor(SpriteTechniqueId technique)
 {
@@ -31,7 +27,11 @@ std::unique_ptr<BaseRenderList> makeBatchFor(SpriteTechniqueId technique)
 
 } // namespace
 
-SpriteRenderQueue::SpriteRenderQueue(const BasicCamera* viewCamera) : camera(viewCamera), current(&submit[1]) {}
+SpriteRenderQueue::SpriteRenderQueue(const BasicCamera* viewCamera)
+    : camera(viewCamera)
+    , current(&submit[1])
+{
+}
 
 SpriteRenderQueue::~SpriteRenderQueue() = default;
 
@@ -71,8 +71,8 @@ template <typename Record>
 void SpriteRenderQueue::append(SpriteTechniqueId technique, uint32_t texture, const Record& record)
 {
     BaseRenderList* batch = current->empty() ? nullptr : current->back().get();
-    if (!batch || batch->count() >= kMaxBatchInstances || batch->technique != &SpriteTechnique::get(technique) ||
-        batch->texture != texture || batch->groupFlag != groupFlag || batch->blendMode != blendMode)
+    if (!batch || batch->count() >= kMaxBatchInstances || batch->technique != &SpriteTechnique::get(technique)
+        || batch->texture != texture || batch->groupFlag != groupFlag || batch->blendMode != blendMode)
         batch = newBatch(technique, texture);
     // The technique fixes the record type, so the batch is a DrawList of this record.
     static_cast<DrawList<Record>*>(batch)->push(record);
@@ -121,7 +121,7 @@ void SpriteRenderQueue::addText(float x, float y, uint32_t texture, const UvRect
     toView(x, y);
     r.x = x;
     r.y = y;
-    r.glyph = glyph ? *glyph : UvRect{};
+    r.glyph = glyph ? *glyph : UvRect {};
     r.colour = colour;
     append(SpriteTechniqueId::Text, texture, r);
 }
@@ -133,7 +133,7 @@ void SpriteRenderQueue::complex(SpriteTechniqueId technique, float x, float y, f
     toView(x, y);
     r.x = x;
     r.y = y;
-    r.frame = frame ? *frame : SpriteFrame{};
+    r.frame = frame ? *frame : SpriteFrame {};
     r.unused = 0;
     r.rotation = rotation;
     r.colour = colour;
@@ -165,7 +165,7 @@ void SpriteRenderQueue::addComplexOvr(float x, float y, float rotation, uint32_t
     toView(x, y);
     r.x = x;
     r.y = y;
-    r.frame = frame ? *frame : SpriteFrame{};
+    r.frame = frame ? *frame : SpriteFrame {};
     r.unused = 0;
     r.rotation = rotation;
     r.overlayA = overlayA;
@@ -214,25 +214,25 @@ void SpriteRenderQueue::tileOvr(SpriteTechniqueId technique, float x, float y, f
 void SpriteRenderQueue::addTileOvr(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
     float overlayBU, float overlayBV, uint32_t texture, uint32_t colour)
 {
-    tileOvr(SpriteTechniqueId::TileOvr, x, y, baseU, baseV, overlayAU, overlayAV, overlayBU, overlayBV, texture,
-        colour);
+    tileOvr(
+        SpriteTechniqueId::TileOvr, x, y, baseU, baseV, overlayAU, overlayAV, overlayBU, overlayBV, texture, colour);
 }
 
 void SpriteRenderQueue::addTileOvrBG(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
     float overlayBU, float overlayBV, uint32_t texture, uint32_t colour)
 {
-    tileOvr(SpriteTechniqueId::TileOvrBG, x, y, baseU, baseV, overlayAU, overlayAV, overlayBU, overlayBV, texture,
-        colour);
+    tileOvr(
+        SpriteTechniqueId::TileOvrBG, x, y, baseU, baseV, overlayAU, overlayAV, overlayBU, overlayBV, texture, colour);
 }
 
-void SpriteRenderQueue::addTileOvr2(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
-    uint32_t texture, uint32_t colour)
+void SpriteRenderQueue::addTileOvr2(
+    float x, float y, float baseU, float baseV, float overlayAU, float overlayAV, uint32_t texture, uint32_t colour)
 {
     addTileOvr(x, y, baseU, baseV, overlayAU, overlayAV, 0, 0, texture, colour);
 }
 
-void SpriteRenderQueue::addTileOvrBG2(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
-    uint32_t texture, uint32_t colour)
+void SpriteRenderQueue::addTileOvrBG2(
+    float x, float y, float baseU, float baseV, float overlayAU, float overlayAV, uint32_t texture, uint32_t colour)
 {
     addTileOvrBG(x, y, baseU, baseV, overlayAU, overlayAV, 0, 0, texture, colour);
 }

@@ -71,8 +71,7 @@ public:
 private:
     // Camera-relative position: the camera's top-left corner and a quarter pixel are subtracted.
     void toView(float& x, float& y) const;
-    template <typename Record>
-    void append(SpriteTechniqueId technique, uint32_t texture, const Record& record);
+    template <typename Record> void append(SpriteTechniqueId technique, uint32_t texture, const Record& record);
     BaseRenderList* newBatch(SpriteTechniqueId technique, uint32_t texture);
     void recycle(BatchList& list);
     void tileOvr(SpriteTechniqueId technique, float x, float y, float baseU, float baseV, float overlayAU,

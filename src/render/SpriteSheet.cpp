@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-const SpriteFrame SpriteSheet::kEmptyFrame{};
-const PixelRect SpriteSheet::kEmptyRect{};
+const SpriteFrame SpriteSheet::kEmptyFrame {};
+const PixelRect SpriteSheet::kEmptyRect {};
 
 namespace {
 
@@ -32,8 +32,8 @@ bool SpriteSheet::loadTpk(const std::string& path)
 {
     const auto bytes = readWholeFile(path, kTpkMaxFileBytes);
     if (!bytes) {
-        logWarning(path + ": sprite sheet cannot be opened or is larger than " + std::to_string(kTpkMaxFileBytes) +
-                   " bytes");
+        logWarning(
+            path + ": sprite sheet cannot be opened or is larger than " + std::to_string(kTpkMaxFileBytes) + " bytes");
         return false;
     }
     return readTpk(*bytes, path);
@@ -77,8 +77,8 @@ bool SpriteSheet::readTpk(std::span<const uint8_t> bytes, const std::string& nam
     const size_t complete = in.remaining() / kTpkEntryBytes;
     bool whole = true;
     if (count > complete) {
-        logWarning(name + ": sprite sheet lists " + std::to_string(count) + " entries but holds only " +
-                   std::to_string(complete) + "; the complete ones are kept");
+        logWarning(name + ": sprite sheet lists " + std::to_string(count) + " entries but holds only "
+            + std::to_string(complete) + "; the complete ones are kept");
         count = static_cast<uint32_t>(complete);
         whole = false;
     }
@@ -97,13 +97,13 @@ bool SpriteSheet::readTpk(std::span<const uint8_t> bytes, const std::string& nam
             paddingTooWide |= r.w < padding || r.h < padding;
             frames[id] = sheet.makeFrame(x, y, 0, 0, withoutPadding(r.w, padding), withoutPadding(r.h, padding));
         } else {
-            frames[id] = sheet.makeFrame(
-                x, y, 0, 0, static_cast<float>(static_cast<int32_t>(r.w)), static_cast<float>(static_cast<int32_t>(r.h)));
+            frames[id] = sheet.makeFrame(x, y, 0, 0, static_cast<float>(static_cast<int32_t>(r.w)),
+                static_cast<float>(static_cast<int32_t>(r.h)));
         }
     }
     if (paddingTooWide)
-        logWarning(name + ": sprite sheet has entries smaller than its padding of " + std::to_string(padding) +
-                   " pixels; they get an empty frame");
+        logWarning(name + ": sprite sheet has entries smaller than its padding of " + std::to_string(padding)
+            + " pixels; they get an empty frame");
     return whole;
 }
 

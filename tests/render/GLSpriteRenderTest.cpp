@@ -75,27 +75,26 @@ protected:
     Pixel at(int target, int x, int y) const
     {
         const uint8_t* p = &targets[target][(size_t(y) * 1280 + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
+        return { p[0], p[1], p[2], p[3] };
     }
     static Pixel texel(const RgbaImage& image, int x, int y)
     {
         const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
+        return { p[0], p[1], p[2], p[3] };
     }
     SpriteFrame frame(const char* name) const { return deanSheet.getFrame(NameHash(name).value); }
     PixelRect rect(const char* name) const { return deanSheet.getRect(NameHash(name).value); }
 
     // Every pixel of the w x h block at (x, y) of target 0 against `expected` (i, j) within 1.
-    template <typename Expected>
-    void expectBlock(int x, int y, int w, int h, Expected expected, const char* what) const
+    template <typename Expected> void expectBlock(int x, int y, int w, int h, Expected expected, const char* what) const
     {
         int bad = 0;
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
                 const Pixel got = at(0, x + i, y + j);
                 const Pixel want = expected(i, j);
-                if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1 ||
-                    std::abs(got.a - want.a) > 1) {
+                if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1
+                    || std::abs(got.a - want.a) > 1) {
                     if (++bad <= 3)
                         ADD_FAILURE() << what << " at (" << i << ", " << j << "): got " << got.r << "," << got.g << ","
                                       << got.b << "," << got.a << " want " << want.r << "," << want.g << "," << want.b
@@ -107,16 +106,17 @@ protected:
     // The pixels just outside the block are untouched.
     void expectEmptyAround(int x, int y, int w, int h) const
     {
-        for (const auto& [px, py] : {std::pair{x - 1, y}, {x + w, y}, {x, y - 1}, {x, y + h}, {x + w - 1, y + h}})
+        for (const auto& [px, py] :
+            { std::pair { x - 1, y }, { x + w, y }, { x, y - 1 }, { x, y + h }, { x + w - 1, y + h } })
             EXPECT_EQ(at(0, px, py).a, 0) << "(" << px << ", " << py << ")";
     }
 
     HeadlessGLDisplay display;
     std::string images = dataFolder() + "/images/";
-    GLTextureManager textures{images, false};
+    GLTextureManager textures { images, false };
     GLFramebuffer gbuffer;
     BasicCamera camera;
-    GLSpriteRender render{&camera};
+    GLSpriteRender render { &camera };
     SpriteSheet deanSheet;
     RgbaImage deanImage, tilesImage;
     NameHash dean, tiles;
@@ -139,9 +139,12 @@ TEST_F(GLSpriteDraw, ComplexLandsOnItsPixelsInPlainAndMirroredForms)
     // The sheet has a padding of one pixel: the frame, not the rectangle, says what is drawn.
     const int w = int(plain.width), h = int(plain.height);
     ASSERT_EQ(w, 96);
-    expectBlock(100, 50, w, h, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + j); }, "plain");
-    expectBlock(300, 50, w, h, [&](int i, int j) { return texel(deanImage, r.x + w - 1 - i, r.y + j); }, "flipX");
-    expectBlock(500, 50, w, h, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + h - 1 - j); }, "flipY");
+    expectBlock(
+        100, 50, w, h, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + j); }, "plain");
+    expectBlock(
+        300, 50, w, h, [&](int i, int j) { return texel(deanImage, r.x + w - 1 - i, r.y + j); }, "flipX");
+    expectBlock(
+        500, 50, w, h, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + h - 1 - j); }, "flipY");
     expectEmptyAround(100, 50, w, h);
     // A flat normal map mirrored along x turns its x component round (128 -> 127); the lum map is
     // "nonormal", so nothing glows.
@@ -162,7 +165,8 @@ TEST_F(GLSpriteDraw, PivotCameraAndRotationPlaceTheFrame)
     camera.setCentre(640 + 1000, 360 - 200); // top-left (1000, -200)
     render.addComplex(1000 + 200 + 32, -200 + 100 + 32, std::numbers::pi_v<float>, dean.value, &centred, 0xFFFFFFFF);
     drawFrame();
-    expectBlock(200, 100, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + 63 - i, r.y + 63 - j); },
+    expectBlock(
+        200, 100, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + 63 - i, r.y + 63 - j); },
         "half turn about the centre");
     expectEmptyAround(200, 100, 64, 64);
 }
@@ -182,21 +186,30 @@ TEST_F(GLSpriteDraw, ColourMultipliesAndBlendModesCombine)
     render.addComplexAlpha(110, 10, 0, dean.value, &f2, 0x80);
     drawFrame();
     EXPECT_EQ(render.drawCallsLastFrame(), 3); // the blend mode splits batches
-    expectBlock(10, 10, 32, 32, [&](int i, int j) {
-        const Pixel t = texel(deanImage, r.x + i, r.y + j);
-        return Pixel{int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
-            int(std::lround(t.b * 64 / 255.0)), 255};
-    }, "colour multiply");
-    expectBlock(60, 10, 32, 32, [&](int i, int j) {
-        const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
-        return Pixel{std::min(255, a.r + b.r), std::min(255, a.g + b.g), std::min(255, a.b + b.b), 255};
-    }, "additive");
-    expectBlock(110, 10, 32, 32, [&](int i, int j) {
-        const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
-        const double s = 128 / 255.0;
-        auto mixc = [&](int under, int over) { return int(std::lround(over * s + under * (1 - s))); };
-        return Pixel{mixc(a.r, b.r), mixc(a.g, b.g), mixc(a.b, b.b), int(std::lround(128 * s + 255 * (1 - s)))};
-    }, "alpha blend at half");
+    expectBlock(
+        10, 10, 32, 32,
+        [&](int i, int j) {
+            const Pixel t = texel(deanImage, r.x + i, r.y + j);
+            return Pixel { int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
+                int(std::lround(t.b * 64 / 255.0)), 255 };
+        },
+        "colour multiply");
+    expectBlock(
+        60, 10, 32, 32,
+        [&](int i, int j) {
+            const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
+            return Pixel { std::min(255, a.r + b.r), std::min(255, a.g + b.g), std::min(255, a.b + b.b), 255 };
+        },
+        "additive");
+    expectBlock(
+        110, 10, 32, 32,
+        [&](int i, int j) {
+            const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
+            const double s = 128 / 255.0;
+            auto mixc = [&](int under, int over) { return int(std::lround(over * s + under * (1 - s))); };
+            return Pixel { mixc(a.r, b.r), mixc(a.g, b.g), mixc(a.b, b.b), int(std::lround(128 * s + 255 * (1 - s))) };
+        },
+        "alpha blend at half");
     // Additive sprites take the "nonormal" map: the normal target is left as the base drew it.
     EXPECT_EQ(at(1, 70, 20).r, 128);
 }
@@ -215,11 +228,14 @@ TEST_F(GLSpriteDraw, BackgroundAndOverlayTechniques)
     render.addComplexOvr(200, 100, 0, dean.value, &mirrored, float(o.x) / float(deanSheet.getWidth()),
         float(o.y) / float(deanSheet.getHeight()), 0xFFFFFFFF);
     drawFrame();
-    expectBlock(10, 100, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + j); }, "ComplexBG");
+    expectBlock(
+        10, 100, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + j); }, "ComplexBG");
     EXPECT_EQ(at(1, 20, 110).r, 128);
     EXPECT_EQ(at(1, 20, 110).b, 255);
-    expectBlock(100, 100, 64, 64, [&](int i, int j) { return texel(deanImage, o.x + i, o.y + j); }, "ComplexOvr");
-    expectBlock(200, 100, 64, 64, [&](int i, int j) { return texel(deanImage, o.x + 63 - i, o.y + j); },
+    expectBlock(
+        100, 100, 64, 64, [&](int i, int j) { return texel(deanImage, o.x + i, o.y + j); }, "ComplexOvr");
+    expectBlock(
+        200, 100, 64, 64, [&](int i, int j) { return texel(deanImage, o.x + 63 - i, o.y + j); },
         "ComplexOvr mirrored with its frame");
 }
 
@@ -230,28 +246,40 @@ TEST_F(GLSpriteDraw, TextTakesItsColourFromTheInstance)
                              .makeUvRect(float(r.x), float(r.y), 16, 24);
     render.addText(40, 30, dean.value, &glyph, 0xFF20C040);
     drawFrame();
-    expectBlock(40, 30, 16, 24, [](int, int) { return Pixel{0x20, 0xC0, 0x40, 255}; }, "text");
+    expectBlock(
+        40, 30, 16, 24,
+        [](int, int) {
+            return Pixel { 0x20, 0xC0, 0x40, 255 };
+        },
+        "text");
     expectEmptyAround(40, 30, 16, 24);
 }
 
 TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
 {
-    auto cell = [&](int index, int i, int j) { return texel(tilesImage, (index % 32) * 32 + i, (index / 32) * 32 + j); };
+    auto cell
+        = [&](int index, int i, int j) { return texel(tilesImage, (index % 32) * 32 + i, (index / 32) * 32 + j); };
     render.addTileIndexed(64, 64, 33, tiles.value, 0xFFFFFFFF);
     // Overlay A transparent (cell 0) leaves the base; overlay B opaque covers it.
     render.addTileOvr2Indexed(128, 64, 40, 0, tiles.value, 0xFFFFFFFF);
     render.addTileOvrIndexed(192, 64, 40, 0, 77, tiles.value, 0xFFFFFFFF);
     render.addTileOvrBG2Indexed(256, 64, 41, 0, tiles.value, 0xFF808080);
     drawFrame();
-    expectBlock(64, 64, 32, 32, [&](int i, int j) { return cell(33, i, j); }, "Tile");
+    expectBlock(
+        64, 64, 32, 32, [&](int i, int j) { return cell(33, i, j); }, "Tile");
     expectEmptyAround(64, 64, 32, 32);
-    expectBlock(128, 64, 32, 32, [&](int i, int j) { return cell(40, i, j); }, "TileOvr, empty overlay");
-    expectBlock(192, 64, 32, 32, [&](int i, int j) { return cell(77, i, j); }, "TileOvr, opaque overlay B");
-    expectBlock(256, 64, 32, 32, [&](int i, int j) {
-        const Pixel t = cell(41, i, j);
-        return Pixel{int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
-            int(std::lround(t.b * 128 / 255.0)), 255};
-    }, "TileOvrBG tinted");
+    expectBlock(
+        128, 64, 32, 32, [&](int i, int j) { return cell(40, i, j); }, "TileOvr, empty overlay");
+    expectBlock(
+        192, 64, 32, 32, [&](int i, int j) { return cell(77, i, j); }, "TileOvr, opaque overlay B");
+    expectBlock(
+        256, 64, 32, 32,
+        [&](int i, int j) {
+            const Pixel t = cell(41, i, j);
+            return Pixel { int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
+                int(std::lround(t.b * 128 / 255.0)), 255 };
+        },
+        "TileOvrBG tinted");
     EXPECT_EQ(at(1, 260, 70).r, 128); // flat normal for the background kind
 }
 
@@ -266,12 +294,14 @@ TEST_F(GLSpriteDraw, BatchesOfSixHundredFortyDrawInSubmissionOrder)
     render.addComplex(0, 0, 0, dean.value, &b, 0xFFFFFFFF);
     drawFrame();
     EXPECT_EQ(render.drawCallsLastFrame(), 4);
-    expectBlock(0, 0, 32, 32, [&](int i, int j) { return texel(deanImage, rb.x + i, rb.y + j); }, "last on top");
+    expectBlock(
+        0, 0, 32, 32, [&](int i, int j) { return texel(deanImage, rb.x + i, rb.y + j); }, "last on top");
     EXPECT_EQ(at(0, 34 * 32 + 5, 19 * 32 + 5).a, 255); // sprite 699, in the second batch
 
     // A frame that submits nothing draws the previous sprites again.
     drawFrame();
-    expectBlock(0, 0, 32, 32, [&](int i, int j) { return texel(deanImage, rb.x + i, rb.y + j); }, "redrawn");
+    expectBlock(
+        0, 0, 32, 32, [&](int i, int j) { return texel(deanImage, rb.x + i, rb.y + j); }, "redrawn");
     render.clear();
     drawFrame();
     EXPECT_EQ(at(0, 5, 5).a, 0);
@@ -290,7 +320,8 @@ TEST_F(GLSpriteDraw, PlayViewDoublesEveryTexel)
     gbuffer.clear(0, 0, 0, 0);
     render.draw(1);
     targets[0] = gbuffer.readRgbaTopDown(0);
-    expectBlock(100, 40, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + i / 2, r.y + j / 2); }, "doubled");
+    expectBlock(
+        100, 40, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + i / 2, r.y + j / 2); }, "doubled");
     expectEmptyAround(100, 40, 64, 64);
 }
 
@@ -312,7 +343,8 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
     const RgbaImage image = loadImage(images + "dean.png");
     const PixelRect r = sheet.getRect(NameHash("dean_0").value);
     const SpriteFrame f = sheet.getFrame(NameHash("dean_0").value);
-    const uint32_t texture = renderer.getTextureManager()->registerTexture("dean.png", "dean_norm.png", "fulllum.png").value;
+    const uint32_t texture
+        = renderer.getTextureManager()->registerTexture("dean.png", "dean_norm.png", "fulllum.png").value;
 
     BasicCamera* camera = renderer.getCamera();
     camera->setZoom(1, 2);
@@ -325,20 +357,20 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
     std::vector<uint8_t> shown = display->readFrontBuffer();
     auto pixel = [&](int x, int y) {
         const uint8_t* p = &shown[(size_t(y) * 1280 + x) * 4];
-        return std::array<int, 3>{p[0], p[1], p[2]};
+        return std::array<int, 3> { p[0], p[1], p[2] };
     };
     // The line render draws through the same view: a 10 x 10 world square is 20 x 20 pixels.
-    EXPECT_EQ(pixel(205, 205), (std::array<int, 3>{0, 255, 0}));
-    EXPECT_EQ(pixel(221, 205), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(pixel(205, 205), (std::array<int, 3> { 0, 255, 0 }));
+    EXPECT_EQ(pixel(221, 205), (std::array<int, 3> { 0, 0, 0 }));
 
     // Sprites stay on screen while no tick submits; lines last one frame, so the second frame
     // shows the sprite alone: each texel covers 2 x 2 screen pixels of the 640 x 360 view.
     renderer.renderFrame();
     shown = display->readFrontBuffer();
     gEngineRenderer = nullptr;
-    for (const auto& [i, j] : {std::pair{0, 0}, {31, 31}, {5, 17}}) {
+    for (const auto& [i, j] : { std::pair { 0, 0 }, { 31, 31 }, { 5, 17 } }) {
         const uint8_t* t = &image.pixels[(size_t(r.y + j) * image.width + r.x + i) * 4];
-        EXPECT_EQ(pixel(20 + 2 * i, 40 + 2 * j), (std::array<int, 3>{t[0], t[1], t[2]})) << i << "," << j;
+        EXPECT_EQ(pixel(20 + 2 * i, 40 + 2 * j), (std::array<int, 3> { t[0], t[1], t[2] })) << i << "," << j;
     }
-    EXPECT_EQ(pixel(205, 205), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(pixel(205, 205), (std::array<int, 3> { 0, 0, 0 }));
 }

@@ -10,10 +10,32 @@
 
 struct RecordedSprite
 {
-    enum class Call {
-        SetView, Clear, SwapBuffers, Draw, SetLayer, BeginGroup, EndGroup, SetBlendMode,
-        Text, Complex, ComplexBG, ComplexAlpha, ComplexOvr, Tile, TileIndexed, Reserved16, Reserved17,
-        TileOvr2, TileOvr2Indexed, TileOvrBG2, TileOvrBG2Indexed, TileOvr, TileOvrIndexed, TileOvrBG,
+    enum class Call
+    {
+        SetView,
+        Clear,
+        SwapBuffers,
+        Draw,
+        SetLayer,
+        BeginGroup,
+        EndGroup,
+        SetBlendMode,
+        Text,
+        Complex,
+        ComplexBG,
+        ComplexAlpha,
+        ComplexOvr,
+        Tile,
+        TileIndexed,
+        Reserved16,
+        Reserved17,
+        TileOvr2,
+        TileOvr2Indexed,
+        TileOvrBG2,
+        TileOvrBG2Indexed,
+        TileOvr,
+        TileOvrIndexed,
+        TileOvrBG,
         TileOvrBGIndexed,
     };
 
@@ -90,8 +112,8 @@ public:
         uint32_t colour) override;
 
 private:
-    RecordedSprite& record(RecordedSprite::Call call, float x = 0, float y = 0, uint32_t texture = 0,
-        uint32_t colour = 0);
+    RecordedSprite& record(
+        RecordedSprite::Call call, float x = 0, float y = 0, uint32_t texture = 0, uint32_t colour = 0);
     int layer = 1;
     int blendMode = 0;
     bool group = false;

@@ -12,14 +12,24 @@ namespace {
 
 // 3x5 digit glyphs, one row per 3-bit value, top row first.
 const uint8_t kDigits[10][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    { 7, 5, 5, 5, 7 },
+    { 2, 6, 2, 2, 7 },
+    { 7, 1, 7, 4, 7 },
+    { 7, 1, 7, 1, 7 },
+    { 5, 5, 7, 1, 1 },
+    { 7, 4, 7, 1, 7 },
+    { 7, 4, 7, 5, 7 },
+    { 7, 1, 1, 1, 1 },
+    { 7, 5, 7, 5, 7 },
+    { 7, 5, 7, 1, 7 },
 };
 
 } // namespace
 
 DemoSpriteImage::DemoSpriteImage(int width, int height, DemoColour fill)
-    : w(width), h(height), pixels(static_cast<size_t>(width) * height * 4)
+    : w(width)
+    , h(height)
+    , pixels(static_cast<size_t>(width) * height * 4)
 {
     fillRect(0, 0, w, h, fill);
 }
@@ -27,7 +37,7 @@ DemoSpriteImage::DemoSpriteImage(int width, int height, DemoColour fill)
 DemoColour DemoSpriteImage::at(int x, int y) const
 {
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
+    return { p[0], p[1], p[2], p[3] };
 }
 
 void DemoSpriteImage::set(int x, int y, DemoColour c)
@@ -100,14 +110,32 @@ DemoColour demoPaletteColour(int index)
     const double x = 1.0 - std::fabs(std::fmod(hue, 2.0) - 1.0);
     double r = 0, g = 0, b = 0;
     switch (static_cast<int>(hue)) {
-    case 0: r = 1; g = x; break;
-    case 1: r = x; g = 1; break;
-    case 2: g = 1; b = x; break;
-    case 3: g = x; b = 1; break;
-    case 4: r = x; b = 1; break;
-    default: r = 1; b = x; break;
+    case 0:
+        r = 1;
+        g = x;
+        break;
+    case 1:
+        r = x;
+        g = 1;
+        break;
+    case 2:
+        g = 1;
+        b = x;
+        break;
+    case 3:
+        g = x;
+        b = 1;
+        break;
+    case 4:
+        r = x;
+        b = 1;
+        break;
+    default:
+        r = 1;
+        b = x;
+        break;
     }
     // Kept between 48 and 224 so a colour multiply or an additive pass shows in both directions.
     auto channel = [](double v) { return static_cast<uint8_t>(48 + v * 176); };
-    return {channel(r), channel(g), channel(b), 255};
+    return { channel(r), channel(g), channel(b), 255 };
 }
