@@ -38,7 +38,10 @@ struct Scene
     std::unique_ptr<GLSpriteRender> render;
     NameHash a, b;
     SpriteFrame frame = SheetSize(256, 256).makeFrame(32, 32, 8, 8, 16, 16);
+    // The limits' CPU seconds per frame: one instanced draw, and one draw per quad with the
+    // texture alternating.
     double limitSecondsPerFrame = 0;
+    double alternatingLimitSecondsPerFrame = 0;
 
     bool init()
     {
@@ -70,8 +73,9 @@ struct Scene
     static float spriteY(int i) { return float((i * 53) % 704); }
 };
 
-// The limit: records written straight into a reused array, one upload, one instanced draw.
-void BM_MinimalInstancedDraw(benchmark::State& state)
+// The limit: records written straight into a reused array, one upload, one instanced draw; with
+// `alternate`, one draw per quad with the texture switched between them.
+void runMinimalDraws(benchmark::State& state, bool alternate)
 {
     Scene& scene = Scene::get();
     static const char* kSource = R"(
@@ -137,6 +141,11 @@ void main()
     const Matrix4 projection = targetProjection(0, 0, 1280, 720, 1280, 720);
     std::vector<ComplexSpriteInstanceData> records(kSprites);
     const GLTexture* texture = scene.textures->getTexture(scene.a);
+    const GLTexture* other = scene.textures->getTexture(scene.b);
+    if (alternate && epoxy_gl_version() < 42) {
+        state.SkipWithError("one draw per quad needs base instances (OpenGL 4.2)");
+        return;
+    }
 
     const double start = threadCpuSeconds();
     for (auto _ : state) {
@@ -163,13 +172,24 @@ void main()
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         array.bind();
-        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, kSprites);
+        if (!alternate) {
+            glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, kSprites);
+        } else {
+            for (int i = 0; i < kSprites; ++i) {
+                glBindTexture(GL_TEXTURE_2D, (i & 1) ? other->id() : texture->id());
+                glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, 1, GLuint(i));
+            }
+        }
         glBindVertexArray(0);
         glFinish();
     }
-    scene.limitSecondsPerFrame = (threadCpuSeconds() - start) / double(state.iterations());
-    state.counters["ms_per_frame"] = scene.limitSecondsPerFrame * 1e3;
+    const double perFrame = (threadCpuSeconds() - start) / double(state.iterations());
+    (alternate ? scene.alternatingLimitSecondsPerFrame : scene.limitSecondsPerFrame) = perFrame;
+    state.counters["ms_per_frame"] = perFrame * 1e3;
 }
+
+void BM_MinimalInstancedDraw(benchmark::State& state) { runMinimalDraws(state, false); }
+void BM_MinimalAlternatingDraws(benchmark::State& state) { runMinimalDraws(state, true); }
 
 enum class Split
 {
@@ -205,8 +225,9 @@ void runSpriteFrames(benchmark::State& state, Split split)
     const double perFrame = (threadCpuSeconds() - start) / double(state.iterations());
     state.counters["ms_per_frame"] = perFrame * 1e3;
     state.counters["draws"] = render.drawCallsLastFrame();
-    if (scene.limitSecondsPerFrame > 0)
-        state.counters["ratio"] = perFrame / scene.limitSecondsPerFrame;
+    const double limit = split == Split::Textures ? scene.alternatingLimitSecondsPerFrame : scene.limitSecondsPerFrame;
+    if (limit > 0)
+        state.counters["ratio"] = perFrame / limit;
 }
 
 void BM_SpriteRenderOneTexture(benchmark::State& state) { runSpriteFrames(state, Split::None); }
@@ -217,8 +238,10 @@ void BM_SpriteRenderOneSpriteBatches(benchmark::State& state) { runSpriteFrames(
 
 } // namespace
 
-// The limit first: the ratios of the cases after it are taken against it.
+// The limits first: the ratios of the cases after them are taken against them (alternating
+// textures against one draw per quad with alternating textures, the others against one draw).
 BENCHMARK(BM_MinimalInstancedDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MinimalAlternatingDraws)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SpriteRenderOneTexture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SpriteRenderAlternatingTextures)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SpriteRenderOneSpriteBatches)->Unit(benchmark::kMillisecond)->MinTime(1.0);
