@@ -1,5 +1,6 @@
 #include "render/GLFrameRunner.h"
 
+#include "core/FatalError.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "platform/PngImage.h"
@@ -30,6 +31,10 @@ bool GLFrameRunner::createTargets()
     if (gBuffer_.id() != 0 && composed_.id() != 0)
         return true;
     if (!gBuffer_.create(renderWidth, renderHeight, kGBufferTargets) || !composed_.create(renderWidth, renderHeight, 1))
+        return false;
+    if (!stretch_.buildEmbedded("frame_stretch"))
+        fatalError("the frame's stretch program cannot be built: " + stretch_.error());
+    if (!emptyArray_.create())
         return false;
     gBuffer_.bindForDrawing();
     gBuffer_.clear(0, 0, 0, 0);
@@ -139,13 +144,21 @@ void GLFrameRunner::runFrame()
     glClear(GL_COLOR_BUFFER_BIT);
     const IntRect box = letterboxRect(backWidth, backHeight);
     if (box.hasArea()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, composed_.id());
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_->backBuffer());
         // GL counts rows from the bottom.
-        glBlitFramebuffer(0, 0, composed_.width(), composed_.height(), box.x0, backHeight - box.y1, box.x1,
-                          backHeight - box.y0, GL_COLOR_BUFFER_BIT, appliedScreenMode ? GL_LINEAR : GL_NEAREST);
+        glViewport(box.x0, backHeight - box.y1, box.width(), box.height());
+        glDisable(GL_BLEND);
+        const GLint filter = appliedScreenMode ? GL_LINEAR : GL_NEAREST;
+        const GLuint image = composed_.target(0).id();
+        glBindTexture(GL_TEXTURE_2D, image);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        stretch_.setTexture("gComposedImage", 0, image);
+        stretch_.use();
+        emptyArray_.bind();
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glViewport(0, 0, backWidth, backHeight);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
     drawnOnce_ = true;
 }

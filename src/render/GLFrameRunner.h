@@ -6,8 +6,10 @@
 // letterboxed stretch onto the back buffer. Part of GLRenderer; GUI thread only.
 
 #include "core/IntRect.h"
+#include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLDisplay.h"
 #include "platform/gl/GLFramebuffer.h"
+#include "platform/gl/GLProgram.h"
 #include "platform/gl/Matrix4.h"
 #include "render/GameRenderer.h"
 
@@ -27,8 +29,8 @@ public:
 
     // What the frame drives; all outlive the frame runner's use of them.
     void attach(TextureManager* textures, BaseRender* sprites, BaseRender* lines, DeferredLighting* lighting);
-    // Creates the G-buffer and the composed image (once; a GL context keeps them across resets);
-    // false when GL cannot make them.
+    // Creates the G-buffer, the composed image and the stretch program (once; a GL context keeps
+    // them across resets); false when GL cannot make the targets.
     [[nodiscard]] bool createTargets();
     // The parts' GPU resources, once the context exists.
     void initResources(GLResettableRenderer* spriteResources, GLResettableRenderer* lineResources);
@@ -72,6 +74,9 @@ private:
     std::unique_ptr<GLDisplay> display_;
     GLFramebuffer gBuffer_;
     GLFramebuffer composed_;
+    // Draws the composed image into the letterbox rectangle.
+    GLProgram stretch_;
+    GLVertexArray emptyArray_;
     TextureManager* textures_ = nullptr;
     BaseRender* sprites_ = nullptr;
     BaseRender* lines_ = nullptr;

@@ -1,4 +1,5 @@
 // createGameRenderer: the OpenGL renderer on the main window's render panel.
+#include "core/SaveGame.h"
 #include "platform/SystemCursor.h"
 #include "platform/gl/CanvasGLDisplay.h"
 #include "render/GLRenderer.h"
@@ -13,7 +14,7 @@ GameRenderer* createGameRendererForWindows(wxTopLevelWindow* frame, wxGLCanvas* 
     GLRenderer::Options options;
     options.screenMode = screenMode;
     options.keepWindowSize = force720;
-    options.vsync = true;
+    options.vsync = gSaveGame.config().vsyncEnabled();
     auto* renderer = new GLRenderer(std::make_unique<CanvasGLDisplay>(frame, panel), std::move(options));
     gRenderer = renderer;
     gEngineRenderer = renderer;

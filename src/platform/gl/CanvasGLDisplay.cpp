@@ -9,9 +9,44 @@
 #include <wx/utils.h>
 
 #include <epoxy/glx.h>
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// True when a window manager runs that puts windows into fullscreen state on request. Without one
+// (a bare X server), the toolkit's fallback misplaces the window, so the frame is simply laid over
+// the display instead.
+bool windowManagerDoesFullScreen()
+{
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr)
+        return true;
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+    if (supported == None || fullScreen == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
+                                          &type, &format, &count, &remaining, &data);
+    bool found = false;
+    if (status == Success && type == XA_ATOM && format == 32 && data != nullptr) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = atoms[i] == fullScreen;
+    }
+    if (data != nullptr)
+        XFree(data);
+    return found;
+}
+
+} // namespace
 
 CanvasGLDisplay::CanvasGLDisplay(wxTopLevelWindow* frame, wxGLCanvas* panel) : frame_(frame), panel_(panel)
 {
@@ -38,11 +73,27 @@ bool CanvasGLDisplay::makeCurrent() { return context_ && panel_->IsShownOnScreen
 
 void CanvasGLDisplay::present() { panel_->SwapBuffers(); }
 
+// The drawable's size as the X server has it: the toolkit's idea of the panel's size runs ahead
+// of the server while a resize is under way, and a frame laid out for a size the drawable does not
+// have yet would be drawn partly off its edge.
 void CanvasGLDisplay::backBufferSize(int& width, int& height) const
 {
     const wxSize size = panel_->GetClientSize() * panel_->GetContentScaleFactor();
     width = size.x;
     height = size.y;
+    if (context_ == nullptr || glXGetCurrentContext() == nullptr)
+        return;
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0)
+        return;
+    unsigned int w = 0, h = 0;
+    glXQueryDrawable(display, drawable, GLX_WIDTH, &w);
+    glXQueryDrawable(display, drawable, GLX_HEIGHT, &h);
+    if (w > 0 && h > 0) {
+        width = int(w);
+        height = int(h);
+    }
 }
 
 void CanvasGLDisplay::setSwapInterval(int interval)
@@ -72,9 +123,9 @@ void CanvasGLDisplay::setFullScreen(bool on)
     if (on) {
         // The window is of fixed size; lift the limits while it covers the display, and let the
         // panel fill it.
-        windowedMin_ = std::make_unique<wxSize>(frame_->GetMinSize());
-        windowedMax_ = std::make_unique<wxSize>(frame_->GetMaxSize());
-        windowedPanel_ = std::make_unique<wxSize>(panel_->GetSize());
+        windowedMin_ = frame_->GetMinSize();
+        windowedMax_ = frame_->GetMaxSize();
+        windowedPanel_ = panel_->GetSize();
         frame_->SetMinSize(wxDefaultSize);
         frame_->SetMaxSize(wxDefaultSize);
         panel_->SetMinSize(wxDefaultSize);
@@ -82,33 +133,40 @@ void CanvasGLDisplay::setFullScreen(bool on)
             item->SetProportion(1);
             item->SetFlag(item->GetFlag() | wxEXPAND);
         }
-        frame_->ShowFullScreen(true);
+        windowedRect_ = frame_->GetRect();
+        managedFullScreen_ = windowManagerDoesFullScreen();
+        if (managedFullScreen_)
+            frame_->ShowFullScreen(true);
+        else
+            frame_->SetSize(displayRect());
         panel_->SetSize(frame_->GetClientSize());
     } else {
-        frame_->ShowFullScreen(false);
+        if (managedFullScreen_)
+            frame_->ShowFullScreen(false);
+        frame_->SetSize(windowedRect_);
         if (item) {
             item->SetProportion(0);
             item->SetFlag(item->GetFlag() & ~wxEXPAND);
         }
-        const wxSize panelSize = windowedPanel_ ? *windowedPanel_ : panel_->GetSize();
-        panel_->SetMinSize(panelSize);
-        panel_->SetSize(panelSize);
-        frame_->SetMinSize(wxDefaultSize);
-        frame_->SetMaxSize(wxDefaultSize);
-        frame_->SetClientSize(panelSize);
-        if (windowedMin_)
-            frame_->SetMinSize(*windowedMin_);
-        if (windowedMax_)
-            frame_->SetMaxSize(*windowedMax_);
+        panel_->SetMinSize(windowedPanel_);
+        panel_->SetSize(windowedPanel_);
+        frame_->SetClientSize(windowedPanel_);
+        frame_->SetMinSize(windowedMin_);
+        frame_->SetMaxSize(windowedMax_);
     }
     if (sizer)
         frame_->Layout();
 }
 
-void CanvasGLDisplay::desktopSize(int& width, int& height) const
+wxRect CanvasGLDisplay::displayRect() const
 {
     const int index = wxDisplay::GetFromWindow(frame_);
-    const wxRect geometry = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetGeometry();
+    return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetGeometry();
+}
+
+void CanvasGLDisplay::desktopSize(int& width, int& height) const
+{
+    const wxRect geometry = displayRect();
     width = geometry.width;
     height = geometry.height;
 }

@@ -6,12 +6,13 @@
 
 #include "platform/gl/GLDisplay.h"
 
+#include <wx/gdicmn.h>
+
 #include <memory>
 
 class wxGLCanvas;
 class wxGLContext;
 class wxMouseEvent;
-class wxSize;
 class wxTopLevelWindow;
 
 class CanvasGLDisplay : public GLDisplay
@@ -34,14 +35,19 @@ public:
 
 private:
     void onPointerMotion(wxMouseEvent& event);
+    wxRect displayRect() const;
 
     wxTopLevelWindow* frame_;
     wxGLCanvas* panel_;
     std::unique_ptr<wxGLContext> context_;
     bool fullScreen_ = false;
+    // Screen mode was entered through the window manager (else by laying the frame over the
+    // display).
+    bool managedFullScreen_ = false;
     std::optional<IntRect> clip_;
     // The window-mode layout, put back when screen mode ends.
-    std::unique_ptr<wxSize> windowedMin_;
-    std::unique_ptr<wxSize> windowedMax_;
-    std::unique_ptr<wxSize> windowedPanel_;
+    wxSize windowedMin_;
+    wxSize windowedMax_;
+    wxSize windowedPanel_;
+    wxRect windowedRect_;
 };
