@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-bool decodePng(std::span<const uint8_t> bytes, RgbaImage& out, std::string& error)
+bool decodePng(std::span<const uint8_t> bytes, RgbaImage& out, std::string& error, RowOrder order)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -22,7 +22,10 @@ bool decodePng(std::span<const uint8_t> bytes, RgbaImage& out, std::string& erro
     }
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    // A negative stride makes libpng write the rows from the last one up.
+    const png_int_32 stride = png_int_32(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), order == RowOrder::BottomFirst ? -stride : stride,
+                               nullptr)) {
         error = image.message;
         png_image_free(&image);
         return false;

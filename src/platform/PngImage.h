@@ -13,14 +13,22 @@ struct RgbaImage
 {
     int width = 0;
     int height = 0;
-    // width * height * 4 bytes, rows from the top.
+    // width * height * 4 bytes, rows from the top (or from the bottom when decoded so).
     std::vector<uint8_t> pixels;
+};
+
+enum class RowOrder
+{
+    TopFirst,
+    // GL's order for texture uploads; decoding straight into it saves a copy.
+    BottomFirst,
 };
 
 // The largest side accepted from a file; larger images are refused before anything is allocated.
 constexpr int kMaxPngSide = 16384;
 
 // Decodes `bytes`; false with `error` set (what failed) for a corrupt, truncated or oversized file.
-[[nodiscard]] bool decodePng(std::span<const uint8_t> bytes, RgbaImage& out, std::string& error);
+[[nodiscard]] bool decodePng(std::span<const uint8_t> bytes, RgbaImage& out, std::string& error,
+                             RowOrder order = RowOrder::TopFirst);
 // Encodes width x height RGBA rows from the top; `keepAlpha` false writes RGB.
 [[nodiscard]] bool encodePng(int width, int height, std::span<const uint8_t> rgba, bool keepAlpha, Bytes& out);

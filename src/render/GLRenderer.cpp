@@ -2,6 +2,8 @@
 
 #include "core/FatalError.h"
 #include "core/Log.h"
+#include "input/RawInputState.h"
+#include "input/WXMouse.h"
 #include "platform/SystemCursor.h"
 #include "platform/gl/GLHeaders.h"
 #include "render/GLLineRender.h"
@@ -20,7 +22,13 @@ GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
       requestedScreenMode_(options.screenMode),
       requestedVSync_(options.vsync)
 {
+    if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get()))
+        sprites->setTextureManager(&textures_);
     frame_.attach(&textures_, spriteRender_.get(), lineRender_.get(), &lighting_);
+    // Pointer positions are measured against the view and the render size from the start.
+    if (gMouse)
+        gMouse->setWindowSize(kScreenWidth, kScreenHeight);
+    gRawInput.setRenderSize(kScreenWidth, kScreenHeight);
     frame_.renderWidth = kScreenWidth;
     frame_.renderHeight = kScreenHeight;
     frame_.keepWindowSize = options.keepWindowSize;
@@ -182,6 +190,17 @@ void GLRenderer::clearSprites()
 
 void GLRenderer::setView(float x, float y, float width, float height)
 {
+    if (gMouse) {
+        gMouse->setWindowSize(int(width), int(height));
+        gMouse->setExclusiveDisplay(frame_.appliedScreenMode);
+        if (frame_.appliedScreenMode) {
+            // The pointer moves over the window that covers the display, whatever size the image
+            // is drawn at.
+            int w = 0, h = 0;
+            frame_.display().backBufferSize(w, h);
+            gMouse->setDisplayMode(w, h);
+        }
+    }
     viewX_ = x;
     viewY_ = y;
     viewWidth_ = width;

@@ -44,16 +44,6 @@ std::vector<uint8_t> placeholderPixels(int side)
     return pixels;
 }
 
-// The image rows from the top as GL stores them (from the bottom).
-std::vector<uint8_t> flipRows(const RgbaImage& image)
-{
-    const size_t stride = size_t(image.width) * 4;
-    std::vector<uint8_t> flipped(image.pixels.size());
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(&flipped[size_t(image.height - 1 - y) * stride], &image.pixels[size_t(y) * stride], stride);
-    return flipped;
-}
-
 } // namespace
 
 GLTextureManager::GLTextureManager(std::string imageFolder, bool watch)
@@ -258,11 +248,22 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry)
     const auto bytes = readWholeFile(entry.path, kMaxImageFileBytes);
     if (!bytes)
         error = "cannot be read";
-    else if (decodePng(*bytes, image, error)) {
-        auto texture = std::make_unique<GLTexture>();
-        if (texture->create(image.width, image.height, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes,
-                            flipRows(image))) {
-            entry.texture = std::move(texture);
+    else if (decodePng(*bytes, image, error, RowOrder::BottomFirst)) {
+        // A reload of the same size writes into the texture in place: no new GPU allocation.
+        GLTexture* current = entry.texture.get();
+        const bool inPlace = current != nullptr && !entry.placeholder && current->width() == image.width &&
+                             current->height() == image.height && current->format() == GLTexture::Format::Rgba8;
+        bool loaded = false;
+        if (inPlace) {
+            loaded = current->upload(0, 0, image.width, image.height, GLTexture::Pixels::RgbaBytes, image.pixels);
+        } else {
+            auto texture = std::make_unique<GLTexture>();
+            loaded = texture->create(image.width, image.height, GLTexture::Format::Rgba8,
+                                     GLTexture::Pixels::RgbaBytes, image.pixels);
+            if (loaded)
+                entry.texture = std::move(texture);
+        }
+        if (loaded) {
             entry.placeholder = false;
             entry.width = image.width;
             entry.height = image.height;

@@ -2,6 +2,7 @@
 #include "core/FatalError.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
+#include "input/WXMouse.h"
 #include "platform/PngImage.h"
 #include "platform/SystemCursor.h"
 #include "render/GLFrameRunner.h"
@@ -326,6 +327,28 @@ TEST_F(GLRendererTest, FixedPositionsAndTheView)
     EXPECT_EQ(renderer->getExtraRender(), nullptr);
     EXPECT_NE(renderer->getLineRender(), nullptr);
     EXPECT_EQ(renderer->getSpriteRender(), painter);
+}
+
+// The view tells the mouse what pointer positions are measured against: the panel's size in a
+// window, the display's in screen mode.
+TEST_F(GLRendererTest, ViewSetsTheMouseScale)
+{
+    auto mouse = std::make_shared<WXMouse>();
+    setMouse(mouse);
+    makeRenderer();
+    renderer->getCamera()->setZoom(1, 2);
+    renderer->getCamera()->apply();
+    mouse->setPosition(1280, 720);
+    EXPECT_EQ(mouse->x(), 640);
+    EXPECT_EQ(mouse->y(), 360);
+
+    renderer->setScreenMode(true);
+    renderer->resetDevice();
+    renderer->getCamera()->apply();
+    mouse->setPosition(960, 540);
+    EXPECT_EQ(mouse->x(), 320);
+    EXPECT_EQ(mouse->y(), 180);
+    setMouse(std::make_shared<WXMouse>());
 }
 
 TEST_F(GLRendererTest, ClearSpritesEmptiesTheSpriteLists)

@@ -1,0 +1,117 @@
+// Image loading throughput: a PNG queued with the texture manager, read from disk, decoded and
+// uploaded at the next update, against libpng's decode of the same bytes already in memory, in the
+// same run. The first load of an image makes a new texture (on the software rasteriser most of its
+// extra cost is the driver clearing the new storage); a reload of the same size writes in place.
+// All count the decoded RGBA bytes, so bytes_per_second compares directly; "ratio" is a load's time
+// per image over the decode-only time.
+#include "core/FileUtil.h"
+#include "platform/PngImage.h"
+#include "platform/gl/GLHeaders.h"
+#include "platform/gl/HeadlessGLDisplay.h"
+#include "render/GLTextureManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kSide = 1024;
+
+// A folder with one 1024x1024 PNG of noise and soft gradients (a realistic compression ratio),
+// removed at exit.
+struct ImageFolder
+{
+    std::string path;
+    Bytes png;
+    double decodeSecondsPerImage = 0;
+
+    ImageFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern + "/";
+        std::vector<uint8_t> rgba(size_t(kSide) * kSide * 4);
+        uint32_t seed = 12345;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                uint8_t* p = &rgba[(size_t(y) * kSide + size_t(x)) * 4];
+                p[0] = uint8_t(x / 4 + (seed >> 28));
+                p[1] = uint8_t(y / 4);
+                p[2] = uint8_t((x + y) / 8);
+                p[3] = (seed >> 24) < 16 ? 0 : 255;
+            }
+        if (!encodePng(kSide, kSide, rgba, true, png) || !writeFileAtomically(path + "noise.png", png))
+            path.clear();
+    }
+    ~ImageFolder()
+    {
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+    static ImageFolder& get()
+    {
+        static ImageFolder folder;
+        return folder;
+    }
+};
+
+void BM_PngDecodeOnly(benchmark::State& state)
+{
+    auto& folder = ImageFolder::get();
+    if (folder.path.empty()) {
+        state.SkipWithError("no image");
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        RgbaImage image;
+        std::string error;
+        if (!decodePng(folder.png, image, error))
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+    folder.decodeSecondsPerImage =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+}
+BENCHMARK(BM_PngDecodeOnly)->Unit(benchmark::kMillisecond);
+
+// `fresh`: every load makes a new texture (the first load of an image); otherwise the image is
+// reloaded into its texture of the same size (a hot reload).
+void pngLoadAndUpload(benchmark::State& state, bool fresh)
+{
+    auto& folder = ImageFolder::get();
+    HeadlessGLDisplay display;
+    if (folder.path.empty() || !display.createContext(false)) {
+        state.SkipWithError("no image or no GL context");
+        return;
+    }
+    GLTextureManager textures(folder.path, false);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (fresh)
+            textures.releaseTextures();
+        // Linking the image as some texture's companion queues exactly one load of it.
+        textures.setNormalMap(NameHash("bench"), "noise.png");
+        textures.update();
+        glFinish();
+    }
+    const double perImage =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+    if (folder.decodeSecondsPerImage > 0)
+        state.counters["ratio"] = perImage / folder.decodeSecondsPerImage;
+    textures.releaseTextures();
+}
+void BM_PngFirstLoad(benchmark::State& state) { pngLoadAndUpload(state, true); }
+void BM_PngReload(benchmark::State& state) { pngLoadAndUpload(state, false); }
+BENCHMARK(BM_PngFirstLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngReload)->Unit(benchmark::kMillisecond);
+
+} // namespace
