@@ -1,11 +1,21 @@
-// The program's entry point. The application object takes over once it lands; until then the
-// executable only reports that it started.
-#include "core/BuildInfo.h"
+// The program's entry point: the toolkit creates the application object through createMyApp and
+// runs it.
+#include "core/MyApp.h"
 
-#include <cstdio>
+#include <wx/init.h>
 
-int main()
+namespace {
+
+// The toolkit's application-creation hook. It first has the toolkit compare its build options
+// with those this program was compiled against (a mismatch is the toolkit's own fatal error).
+wxAppConsole* createMyApp()
 {
-    std::printf("Kestrune (revision %s): the game window is not built yet.\n", KESTRUNE_REVISION);
-    return 0;
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
+    return new MyApp;
 }
+
+wxAppInitializer appInitializer(createMyApp);
+
+} // namespace
+
+int main(int argc, char** argv) { return wxEntry(argc, argv); }

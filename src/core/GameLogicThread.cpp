@@ -1,0 +1,71 @@
+#include "core/GameLogicThread.h"
+
+#include "core/GameCore.h"
+#include "render/GameRenderer.h"
+
+wxDEFINE_EVENT(EVT_LOGIC_THREAD_FRAME, wxCommandEvent);
+
+namespace {
+constexpr unsigned kLogicThreadStackBytes = 8u * 1024u * 1024u;
+std::atomic<GameLogicThread*> runningThread{nullptr};
+} // namespace
+
+GameLogicThread::GameLogicThread(wxEvtHandler* target) : wxThread(wxTHREAD_DETACHED), target(target), frameDone(0) {}
+
+void GameLogicThread::requestStop()
+{
+    stopping = true;
+    frameDone.Post();
+}
+
+wxThread::ExitCode GameLogicThread::Entry()
+{
+    // The thread's own controller publishes itself as gGameCore while it lives.
+    GameCore core;
+    if (gRenderer) {
+        gRenderer->onLogicThreadStart();
+        gRenderer->prepareForLoading();
+    }
+    while (!stopping && !TestDestroy()) {
+        if (gRenderer && gRenderer->needsDeviceReset()) {
+            wxQueueEvent(target, new wxCommandEvent(EVT_LOGIC_THREAD_FRAME, kLogicThreadEventId));
+            frameDone.Wait();
+            if (stopping || TestDestroy())
+                break;
+        }
+        core.tick();
+    }
+    GameLogicThread* self = this;
+    runningThread.compare_exchange_strong(self, nullptr);
+    return nullptr;
+}
+
+bool startLogicThread(wxEvtHandler* target)
+{
+    if (runningThread.load())
+        return false;
+    auto* thread = new GameLogicThread(target);
+    if (thread->Create(kLogicThreadStackBytes) != wxTHREAD_NO_ERROR) {
+        delete thread;
+        return false;
+    }
+    runningThread = thread;
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        runningThread = nullptr;
+        delete thread;
+        return false;
+    }
+    return true;
+}
+
+void stopLogicThread()
+{
+    GameLogicThread* thread = runningThread.exchange(nullptr);
+    if (!thread)
+        return;
+    // A thread waiting for a device reset must wake up to see the stop request.
+    thread->requestStop();
+    thread->Delete();
+}
+
+GameLogicThread* logicThread() { return runningThread.load(); }

@@ -1,0 +1,3 @@
+#include "editor/WorldMapEditor.h"
+
+std::string gEditorWorldMapName = "mine";

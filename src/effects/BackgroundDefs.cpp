@@ -1,0 +1,3 @@
+#include "effects/BackgroundDefs.h"
+
+void loadBackgroundDefs() {}

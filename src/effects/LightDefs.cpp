@@ -1,0 +1,3 @@
+#include "effects/LightDefs.h"
+
+void loadLightDefs() {}

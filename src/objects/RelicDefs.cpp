@@ -1,0 +1,3 @@
+#include "objects/RelicDefs.h"
+
+void loadRelicDefs() {}

@@ -1,0 +1,3 @@
+#include "tiles/CrustPieces.h"
+
+void initCrustPieceTable() {}

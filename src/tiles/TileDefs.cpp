@@ -1,0 +1,3 @@
+#include "tiles/TileDefs.h"
+
+void loadTileDefs() {}

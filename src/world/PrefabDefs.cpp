@@ -1,0 +1,3 @@
+#include "world/PrefabDefs.h"
+
+void loadPrefabDefs() {}

@@ -1,0 +1,7 @@
+#include "world/WorldMapMeta.h"
+
+std::shared_ptr<WorldMapMeta> gWorldMapMeta;
+
+void createWorldMapMeta() { gWorldMapMeta = std::make_shared<WorldMapMeta>(); }
+
+void pumpWorldMapPack() {}

@@ -1,0 +1,80 @@
+#include "core/GameCore.h"
+#include "core/NameHash.h"
+#include "core/NamedFlags.h"
+#include "core/SaveGame.h"
+#include "support/FrameClock.h"
+#include "support/LogCapture.h"
+#include "support/RecordingRenderer.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+TEST(NamedFlags, ScopePrefixIsOnlyTheFirstCharacter)
+{
+    struct Case
+    {
+        std::string name;
+        bool story;
+        std::string stripped;
+    };
+    const Case cases[] = {
+        {"$character", true, "character"}, {"%drill_goes_boom", false, "drill_goes_boom"},
+        {"relic_automap", true, "relic_automap"}, {"$%odd", true, "%odd"},
+        {"%$odd", false, "$odd"}, {"", true, ""},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        EXPECT_EQ(stripFlagScopePrefix(name), c.story) << c.name;
+        EXPECT_EQ(name, c.stripped) << c.name;
+    }
+}
+
+TEST(NamedFlags, StoryFlagsWithAndWithoutDollarAreTheSameSavedFlag)
+{
+    setNamedFlag(5, "$story_rocket_crash");
+    EXPECT_EQ(getNamedFlag("story_rocket_crash"), 5);
+    EXPECT_EQ(gSaveGame.getFlag("story_rocket_crash"), 5);
+    setNamedFlag("mus_ignore_keep", 2);
+    EXPECT_EQ(getNamedFlag("$mus_ignore_keep"), 2);
+    EXPECT_EQ(incrementNamedFlag("$mus_ignore_keep"), 3);
+    EXPECT_EQ(decrementNamedFlag("never_set"), -1);
+    EXPECT_FALSE(hasAutomapRelic());
+    setNamedFlag(1, "relic_automap");
+    EXPECT_TRUE(hasAutomapRelic());
+}
+
+TEST(NamedFlags, StageFlagsLiveInTheCurrentWorldAndVanishWithIt)
+{
+    FrameClock clock;
+    RecordingRenderer renderer;
+    GameCore core;
+    core.tick(); // Loading: tasks built, title entered
+    core.goToStage(nullptr, "w1", false);
+    core.tick(); // the stage loads into a fresh world
+    World* world = currentWorld();
+    ASSERT_NE(world, nullptr);
+
+    EXPECT_EQ(getNamedFlag("%drill_goes_boom"), 0);
+    EXPECT_EQ(world->localFlags().count(NameHash("drill_goes_boom").value), 1u)
+        << "reading creates the flag under the name without its prefix";
+    setNamedFlag(3, "%drill_goes_boom");
+    EXPECT_EQ(world->localFlag(NameHash("drill_goes_boom").value), 3);
+    EXPECT_EQ(incrementNamedFlag("%drill_goes_boom"), 4);
+    EXPECT_EQ(decrementNamedFlag("%fresh"), -1);
+    EXPECT_FALSE(gSaveGame.hasFlag("drill_goes_boom")) << "a stage flag never reaches the save";
+
+    core.goToStage(nullptr, "w2", false);
+    core.tick();
+    EXPECT_NE(currentWorld(), nullptr);
+    EXPECT_EQ(getNamedFlag("%drill_goes_boom"), 0) << "gone with the old world";
+}
+
+TEST(NamedFlags, StageFlagsWithoutAWorldReadZeroAndWarn)
+{
+    LogCapture log;
+    ASSERT_EQ(currentWorld(), nullptr);
+    EXPECT_EQ(getNamedFlag("%meta_door"), 0);
+    setNamedFlag(4, "%meta_door");
+    EXPECT_EQ(getNamedFlag("%meta_door"), 0);
+    EXPECT_TRUE(log.contains("meta_door"));
+}
