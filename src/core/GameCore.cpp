@@ -260,14 +260,13 @@ void GameCore::retire(std::unique_ptr<TitleMenu> task)
 void GameCore::loadResources()
 {
     if (TextureManager* textures = gRenderer ? gRenderer->getTextureManager() : nullptr) {
-        uint32_t hash = 0;
-        textures->createTexture(&hash, "dynafont", 1024, 1024, true);
-        textures->createTexture(&hash, "worldmap", 2048, 2048, false);
-        const uint32_t worldmap = NameHash("worldmap").value;
+        textures->createTexture("dynafont", 1024, 1024, true);
+        textures->createTexture("worldmap", 2048, 2048, false);
+        const NameHash worldmap("worldmap");
         textures->setNormalMap(worldmap, "defnormal.png");
         textures->setLumMap(worldmap, "fulllum.png");
         for (const auto& triple : kTextureTriples)
-            textures->registerTexture(&hash, triple.image, triple.normalMap, triple.lumMap);
+            textures->registerTexture(triple.image, triple.normalMap, triple.lumMap);
     }
     Miner::registerFrameEvents();
     auto& sprites = getSpriteRegistry();
@@ -504,8 +503,9 @@ void GameCore::playDeveloperKeys()
     for (int slot = 0; slot < 9; ++slot) {
         if (!pressed('1' + slot))
             continue;
+        // Both report their own failures in the log.
         if (held(WXK_SHIFT))
-            gSaveGame.quickSave(slot);
+            (void)gSaveGame.quickSave(slot);
         if (held(WXK_ALT))
             gSaveGame.quickLoad(slot);
     }

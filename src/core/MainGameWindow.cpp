@@ -7,7 +7,7 @@
 #include "input/WXKeyboard.h"
 #include "input/WXMouse.h"
 #include "platform/SystemCursor.h"
-#include "render/GLRenderer.h"
+#include "render/GameRenderer.h"
 
 #include <wx/sizer.h>
 
@@ -41,13 +41,6 @@ void setGameWindowTitle(const char* text)
 {
     if (gMainFrame)
         gMainFrame->setGameWindowTitle(text);
-}
-
-void createGameRenderer(wxFrame* frame, wxGLCanvas* panel, bool screenMode, bool force720)
-{
-    destroyGameRenderer();
-    gRenderer = new GLRenderer(frame, panel, screenMode, force720);
-    gEngineRenderer = gRenderer;
 }
 
 void toggleScreenMode()
@@ -110,7 +103,6 @@ void MainGameWindow::setGameWindowTitle(const char* text)
 void MainGameWindow::createGameRenderer(bool screenMode, bool force720)
 {
     ::createGameRenderer(this, panel, screenMode, force720);
-    fitToPanel();
 }
 
 void MainGameWindow::onKeyDown(wxKeyEvent& event)

@@ -28,7 +28,7 @@ public:
     void fitToPanel();
     // "Kestrune - <build date> [<revision>] - <text>", then fitToPanel.
     void setGameWindowTitle(const char* text);
-    // Makes the renderer on this frame's panel (gRenderer), then fitToPanel.
+    // Makes the renderer on this frame's panel (gRenderer) and refits the frame to the panel.
     void createGameRenderer(bool screenMode, bool force720);
 
 private:
@@ -58,7 +58,5 @@ extern MainGameWindow* gMainFrame;
 wxString gameWindowTitle(const char* text);
 // setGameWindowTitle on gMainFrame; nothing when there is no main window.
 void setGameWindowTitle(const char* text);
-// Makes the renderer for the given frame and panel without refitting the frame.
-void createGameRenderer(wxFrame* frame, wxGLCanvas* panel, bool screenMode, bool force720);
 // Flips the renderer's requested screen mode (Alt+Enter).
 void toggleScreenMode();

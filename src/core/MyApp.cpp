@@ -1,6 +1,7 @@
 #include "core/MyApp.h"
 
-#include "core/ComputerInfo.h"
+#include "core/GameSaveHost.h"
+#include "core/LinuxComputerInfo.h"
 #include "core/CrashReport.h"
 #include "core/GameIcon.h"
 #include "core/GameLogicThread.h"
@@ -18,6 +19,7 @@
 #include "tiles/TileDefs.h"
 #include "world/WorldMapMeta.h"
 
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/toplevel.h>
@@ -80,7 +82,9 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
 
 void MyApp::openLog()
 {
-    const wxString path = wxString::FromUTF8(gComputerInfo.productFolder() + "/Log.txt");
+    wxFileName file(gComputerInfo.productFolder());
+    file.SetFullName("Log.txt");
+    const wxString path = file.GetFullPath();
     {
         // A missing or unwritable folder leaves logging as it was.
         wxLogNull quiet;
@@ -95,18 +99,19 @@ void MyApp::openLog()
 
 bool MyApp::OnInit()
 {
-    if (!gComputerInfo.productFolderExists())
+    if (!gComputerInfo.productFolder().DirExists())
         gComputerInfo.ensureUserFolders();
     openLog();
     if (!wxApp::OnInit())
         return false;
-    installCrashHandlers({runningExecutablePath(), gComputerInfo.productFolder()});
+    installCrashHandlers({runningExecutablePath(), gComputerInfo.productFolder().GetPath().utf8_string()});
     if (!soundPlayer().init())
         std::abort();
     // The key and pad binding files and the pad layer: they need the user folders and the
     // platform library, so they start here rather than before main.
     startInputDevices();
     gComputerInfo.computeMachineId();
+    gSaveGame.setHost(&saveHost);
     gSaveGame.loadConfig();
     if (options.vsyncGiven)
         gSaveGame.config().setVsync(options.vsyncOn);
@@ -206,6 +211,7 @@ void MyApp::onLogicThreadFrame(wxCommandEvent&)
 
 int MyApp::OnExit()
 {
+    gSaveGame.setHost(nullptr);
     // Each step skips what start-up or the first frame never made.
     if (gWorldMapMeta)
         gWorldMapMeta->saveThumbnails();

@@ -5,6 +5,7 @@
 // the game window before any window sees it (Alt+Enter lives there). GUI thread only.
 
 #include "core/GameCore.h"
+#include "core/GameSaveHost.h"
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
@@ -59,6 +60,8 @@ private:
 
     wxFFile logFile;
     GameCore gameCore;
+    // What the save game reaches of the sound, text, renderer and world (installed at start-up).
+    GameSaveHost saveHost;
     bool running = false;
     bool developerMode = false;
     bool startInEditor = false;

@@ -1,6 +1,6 @@
 #include "editor/MapEditor.h"
 
-#include "core/ComputerInfo.h"
+#include "core/LinuxComputerInfo.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "editor/MapToolWin.h"
@@ -16,7 +16,7 @@ void MapEditor::setViewPosition(int x, int y)
 
 void MapEditor::saveWindowLayout()
 {
-    const std::string folder = gComputerInfo.productFolder() + "/Editor";
+    const std::string folder = gComputerInfo.productFolder().GetPath().utf8_string() + "/Editor";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::string text = "[Editor]\nLastMap=" + mapPath + "\n";

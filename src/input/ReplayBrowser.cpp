@@ -1,6 +1,6 @@
 #include "input/ReplayBrowser.h"
 
-#include "core/ComputerInfo.h"
+#include "core/LinuxComputerInfo.h"
 #include "core/FileUtil.h"
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 ReplayBrowser& ReplayBrowser::instance()
 {
-    static ReplayBrowser browser(gComputerInfo.replayFolder());
+    static ReplayBrowser browser(gComputerInfo.replayFolder().GetPath().utf8_string());
     return browser;
 }
 

@@ -62,6 +62,10 @@ public:
     float cameraPixelY() const { return cameraY; }
     void setCameraPixelPosition(float x, float y);
 
+    // Shows the save's gem total on the HUD in story mode. Minimal form: the HUD comes with the
+    // world code, so there is nothing to refresh yet.
+    void refreshGemCounter() {}
+
     // Stage-local flags by NameHash; a missing flag is created with 0. They vanish with the world.
     int32_t localFlag(uint32_t hash) { return flags[hash]; }
     void setLocalFlag(uint32_t hash, int32_t value) { flags[hash] = value; }

@@ -414,10 +414,10 @@ TEST_F(GameCoreTest, ScreenshotKeyRequestsTheWholeFrame)
     frameWith({WXK_F11});
     ASSERT_EQ(renderer.captures.size(), 1u);
     EXPECT_EQ(renderer.captures[0].fileName, "quickshot.png");
-    EXPECT_EQ(renderer.captures[0].x, -1);
-    EXPECT_EQ(renderer.captures[0].y, -1);
-    EXPECT_EQ(renderer.captures[0].width, -1);
-    EXPECT_EQ(renderer.captures[0].height, -1);
+    EXPECT_EQ(renderer.captures[0].x0, -1);
+    EXPECT_EQ(renderer.captures[0].y0, -1);
+    EXPECT_EQ(renderer.captures[0].x1, -1);
+    EXPECT_EQ(renderer.captures[0].y1, -1);
     core.tick();
     EXPECT_EQ(renderer.captures.size(), 1u) << "held, not pressed again";
 }

@@ -1,35 +1,29 @@
 #include "support/RecordingRenderer.h"
 
-#include "core/NameHash.h"
-
 #include <algorithm>
 
-void RecordingTextureManager::registerTexture(uint32_t* outHash, const char* file, const char* normalFile,
-                                              const char* lumFile)
+NameHash RecordingTextureManager::registerTexture(std::string_view file, std::string_view normalFile,
+                                                  std::string_view lumFile)
 {
-    std::string name(file);
-    if (const auto dot = name.rfind('.'); dot != std::string::npos)
-        name.resize(dot);
-    *outHash = NameHash(name).value;
-    calls.push_back(std::string("register ") + file + " " + normalFile + " " + lumFile);
+    calls.push_back("register " + std::string(file) + " " + std::string(normalFile) + " " + std::string(lumFile));
+    return NameHash(file.substr(0, file.rfind('.')));
 }
 
-void RecordingTextureManager::setNormalMap(uint32_t hash, const char* file)
+void RecordingTextureManager::setNormalMap(NameHash texture, std::string_view file)
 {
-    calls.push_back("normal " + std::to_string(hash) + " " + file);
+    calls.push_back("normal " + std::to_string(texture.value) + " " + std::string(file));
 }
 
-void RecordingTextureManager::setLumMap(uint32_t hash, const char* file)
+void RecordingTextureManager::setLumMap(NameHash texture, std::string_view file)
 {
-    calls.push_back("lum " + std::to_string(hash) + " " + file);
+    calls.push_back("lum " + std::to_string(texture.value) + " " + std::string(file));
 }
 
-void RecordingTextureManager::createTexture(uint32_t* outHash, const char* name, int width, int height,
-                                            bool alphaOnly)
+NameHash RecordingTextureManager::createTexture(std::string_view name, int width, int height, bool alphaOnly)
 {
-    *outHash = NameHash(name).value;
-    calls.push_back(std::string("create ") + name + " " + std::to_string(width) + "x" + std::to_string(height) +
+    calls.push_back("create " + std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height) +
                     (alphaOnly ? " alpha" : " colour"));
+    return NameHash(name);
 }
 
 RecordingRenderer::RecordingRenderer()
@@ -49,7 +43,7 @@ RecordingRenderer::~RecordingRenderer()
 void RecordingRenderer::resetDevice()
 {
     calls.push_back("resetDevice");
-    appliedScreenMode = screenMode;
+    NullGameRenderer::resetDevice();
 }
 
 int RecordingRenderer::count(const std::string& call) const

@@ -1,8 +1,9 @@
 #pragma once
-// A renderer double that draws nothing and records every call, with a texture manager that
-// records its registrations. Installing it makes it gRenderer for the object's lifetime.
+// A renderer double that draws nothing and records the calls the game controller and the main
+// window make, with a texture manager that records its registrations. Installing it makes it
+// gRenderer for the object's lifetime.
 
-#include "render/GameRenderer.h"
+#include "render/NullGameRenderer.h"
 #include "render/TextureManager.h"
 
 #include <string>
@@ -14,13 +15,15 @@ public:
     std::vector<std::string> calls;
 
     void reloadChangedFiles() override { calls.push_back("reloadChangedFiles"); }
-    void registerTexture(uint32_t* outHash, const char* file, const char* normalFile, const char* lumFile) override;
-    void setNormalMap(uint32_t hash, const char* file) override;
-    void setLumMap(uint32_t hash, const char* file) override;
-    void createTexture(uint32_t* outHash, const char* name, int width, int height, bool alphaOnly) override;
+    NameHash registerTexture(std::string_view file, std::string_view normalFile, std::string_view lumFile) override;
+    void setNormalMap(NameHash texture, std::string_view file) override;
+    void setLumMap(NameHash texture, std::string_view file) override;
+    NameHash createTexture(std::string_view name, int width, int height, bool alphaOnly) override;
+    NameHash findTexture(std::string_view name) override { return NameHash(name); }
+    void getTextureSize(NameHash, int*, int*) override {}
 };
 
-class RecordingRenderer : public GameRenderer
+class RecordingRenderer : public NullGameRenderer
 {
 public:
     RecordingRenderer();
@@ -29,15 +32,10 @@ public:
     std::vector<std::string> calls;
     std::vector<CaptureRequest> captures;
     RecordingTextureManager textures;
-    bool screenMode = false;
-    bool appliedScreenMode = false;
 
     void renderFrame() override { calls.push_back("renderFrame"); }
     void prepareForLoading() override { calls.push_back("prepareForLoading"); }
-    bool needsDeviceReset() override { return screenMode != appliedScreenMode; }
     void resetDevice() override;
-    void setScreenMode(bool on) override { screenMode = on; }
-    bool getScreenMode() override { return screenMode; }
     void onLogicThreadStart() override { calls.push_back("onLogicThreadStart"); }
     void clearSprites() override { calls.push_back("clearSprites"); }
     TextureManager* getTextureManager() override { return &textures; }
