@@ -18,6 +18,18 @@ World* flagWorld(const std::string& name)
     return world;
 }
 
+// Runs `story` on the name of a saved story flag, or `stage` on the current world with the hash of
+// a stage-local flag (0 when no world is shown).
+template <typename Story, typename Stage>
+int32_t routeFlag(const std::string& name, Story story, Stage stage)
+{
+    std::string stripped = name;
+    if (stripFlagScopePrefix(stripped))
+        return story(stripped);
+    World* world = flagWorld(name);
+    return world ? stage(*world, NameHash(stripped).value) : 0;
+}
+
 } // namespace
 
 bool stripFlagScopePrefix(std::string& name)
@@ -35,40 +47,37 @@ bool stripFlagScopePrefix(std::string& name)
 
 int32_t getNamedFlag(const std::string& name)
 {
-    std::string stripped = name;
-    if (stripFlagScopePrefix(stripped))
-        return gSaveGame.getFlag(stripped.c_str());
-    World* world = flagWorld(name);
-    return world ? world->localFlag(NameHash(stripped).value) : 0;
+    return routeFlag(
+        name, [](const std::string& flag) { return gSaveGame.getFlag(flag); },
+        [](World& world, uint32_t hash) { return world.localFlag(hash); });
 }
 
 void setNamedFlag(int32_t value, const std::string& name)
 {
-    std::string stripped = name;
-    if (stripFlagScopePrefix(stripped)) {
-        gSaveGame.setFlag(stripped.c_str(), value);
-        return;
-    }
-    if (World* world = flagWorld(name))
-        world->setLocalFlag(NameHash(stripped).value, value);
+    routeFlag(
+        name,
+        [value](const std::string& flag) {
+            gSaveGame.setFlag(flag, value);
+            return value;
+        },
+        [value](World& world, uint32_t hash) {
+            world.setLocalFlag(hash, value);
+            return value;
+        });
 }
 
 int32_t incrementNamedFlag(const std::string& name)
 {
-    std::string stripped = name;
-    if (stripFlagScopePrefix(stripped))
-        return gSaveGame.incrementFlag(stripped.c_str());
-    World* world = flagWorld(name);
-    return world ? world->incrementLocalFlag(NameHash(stripped).value) : 0;
+    return routeFlag(
+        name, [](const std::string& flag) { return gSaveGame.incrementFlag(flag); },
+        [](World& world, uint32_t hash) { return world.incrementLocalFlag(hash); });
 }
 
 int32_t decrementNamedFlag(const std::string& name)
 {
-    std::string stripped = name;
-    if (stripFlagScopePrefix(stripped))
-        return gSaveGame.decrementFlag(stripped.c_str());
-    World* world = flagWorld(name);
-    return world ? world->decrementLocalFlag(NameHash(stripped).value) : 0;
+    return routeFlag(
+        name, [](const std::string& flag) { return gSaveGame.decrementFlag(flag); },
+        [](World& world, uint32_t hash) { return world.decrementLocalFlag(hash); });
 }
 
 bool hasAutomapRelic() { return gSaveGame.getFlag("relic_automap") > 0; }
