@@ -3,9 +3,11 @@
 #include "characters/Miner.h"
 #include "characters/NPCMiner.h"
 #include "core/MainGameWindow.h"
+#include "core/Log.h"
 #include "core/NameHash.h"
 #include "core/PigStore.h"
 #include "core/SaveGame.h"
+#include "core/Stopwatch.h"
 #include "editor/MapEditor.h"
 #include "editor/MapToolWin.h"
 #include "editor/SaveEditorWindow.h"
@@ -311,6 +313,8 @@ void GameCore::createTasks()
 
 void GameCore::loadingFrame()
 {
+    Stopwatch timer;
+    timer.start();
     if (gRenderer)
         gRenderer->prepareForLoading();
     loadResources();
@@ -318,6 +322,8 @@ void GameCore::loadingFrame()
     createTasks();
     gTextTable.update();
     gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
+    timer.stop();
+    logMessage("Resources loaded and tasks made in " + std::to_string(timer.elapsedMilliseconds()) + " ms");
 }
 
 void GameCore::carryOutPendingLoad()

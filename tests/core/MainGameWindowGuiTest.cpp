@@ -126,23 +126,23 @@ TEST_F(MainWindowTest, LosingTheFocusReleasesHeldKeys)
 
 TEST_F(MainWindowTest, LeavingThePanelReleasesMouseButtonsAndShowsTheCursor)
 {
-    const bool visibleBefore = isSystemCursorVisible();
+    const bool visibleBefore = (systemCursorCount() >= 0);
     sendMouse(wxEVT_ENTER_WINDOW);
-    EXPECT_FALSE(isSystemCursorVisible()) << "hidden over the panel in windowed mode";
+    EXPECT_FALSE((systemCursorCount() >= 0)) << "hidden over the panel in windowed mode";
     sendMouse(wxEVT_LEFT_DOWN);
     gMouse->update();
     EXPECT_TRUE(gMouse->isDown(9));
     sendMouse(wxEVT_LEAVE_WINDOW);
-    EXPECT_EQ(isSystemCursorVisible(), visibleBefore);
+    EXPECT_EQ((systemCursorCount() >= 0), visibleBefore);
     gMouse->update();
     gMouse->update();
     EXPECT_FALSE(gMouse->isDown(9));
 
     gMainFrame->setScreenModeFlag(true);
     sendMouse(wxEVT_ENTER_WINDOW);
-    EXPECT_EQ(isSystemCursorVisible(), visibleBefore) << "in screen mode the cursor is left alone";
+    EXPECT_EQ((systemCursorCount() >= 0), visibleBefore) << "in screen mode the cursor is left alone";
     sendMouse(wxEVT_LEAVE_WINDOW);
-    EXPECT_EQ(isSystemCursorVisible(), visibleBefore);
+    EXPECT_EQ((systemCursorCount() >= 0), visibleBefore);
 }
 
 TEST_F(MainWindowTest, MouseButtonsAndMotionReachTheMouseRecord)

@@ -28,6 +28,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+std::string readText(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            text.append(chunk, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
 // The game running in the data folder with its own HOME; output goes to a file in that HOME.
 class GameProcess
 {
@@ -93,18 +106,7 @@ public:
         }
         return status;
     }
-    std::string output() const
-    {
-        std::string text;
-        if (FILE* f = std::fopen(outputPath.c_str(), "rb")) {
-            char chunk[4096];
-            size_t n;
-            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-                text.append(chunk, n);
-            std::fclose(f);
-        }
-        return text;
-    }
+    std::string output() const { return readText(outputPath); }
 
 private:
     std::string outputPath;
@@ -254,7 +256,14 @@ TEST(Startup, OpensTheWindowWritesTheLogAndExitsCleanlyOnClose)
     EXPECT_TRUE(std::filesystem::is_directory(product + "/Saved Games"));
     EXPECT_TRUE(std::filesystem::is_directory(product + "/Replay Data"));
 
-    std::this_thread::sleep_for(1s); // some frames
+    // The first frame loads the resources and makes the tasks, and says so in the log.
+    bool loaded = false;
+    for (int i = 0; i < 1200 && !loaded; ++i) {
+        std::this_thread::sleep_for(100ms);
+        loaded = readText(product + "/Log.txt").find("Resources loaded") != std::string::npos;
+    }
+    EXPECT_TRUE(loaded) << game.output();
+    std::this_thread::sleep_for(500ms); // some frames of the title
     x.askToClose(*window);
     const auto status = game.waitForExit(60s);
     ASSERT_TRUE(status.has_value()) << "the game did not end after the close request\n" << game.output();
