@@ -15,9 +15,6 @@ MainGameWindow* gMainFrame = nullptr;
 
 namespace {
 
-// Key codes at or above this are outside the game's key tables and go to default handling.
-constexpr int kKeyTableSize = 400;
-
 wxGLAttributes panelAttributes()
 {
     wxGLAttributes attributes;
@@ -107,13 +104,13 @@ void MainGameWindow::createGameRenderer(bool screenMode, bool force720)
 
 void MainGameWindow::onKeyDown(wxKeyEvent& event)
 {
+    // Codes outside the key tables (400 and above) go to default handling.
     const int code = event.GetKeyCode();
-    if (code < 0 || code >= kKeyTableSize) {
+    if (!isTableKeyCode(code)) {
         event.Skip();
         return;
     }
-    gGameplayKeyboard->keyDown(code);
-    gMenuKeyboard->keyDown(code);
+    keyboardsKeyDown(code);
     if (code == WXK_RETURN && event.AltDown())
         toggleScreenMode();
 }
@@ -121,12 +118,11 @@ void MainGameWindow::onKeyDown(wxKeyEvent& event)
 void MainGameWindow::onKeyUp(wxKeyEvent& event)
 {
     const int code = event.GetKeyCode();
-    if (code < 0 || code >= kKeyTableSize) {
+    if (!isTableKeyCode(code)) {
         event.Skip();
         return;
     }
-    gGameplayKeyboard->keyUp(code);
-    gMenuKeyboard->keyUp(code);
+    keyboardsKeyUp(code);
 }
 
 void MainGameWindow::onPanelSize(wxSizeEvent& event)
@@ -138,25 +134,25 @@ void MainGameWindow::onPanelSize(wxSizeEvent& event)
 // Mouse buttons also keep their default handling, which gives the panel the focus on a click.
 void MainGameWindow::onLeftDown(wxMouseEvent& event)
 {
-    gMouse->buttonDown(0);
+    gMouse->buttonDown(kMouseLeftSlot);
     event.Skip();
 }
 
 void MainGameWindow::onLeftUp(wxMouseEvent& event)
 {
-    gMouse->buttonUp(0);
+    gMouse->buttonUp(kMouseLeftSlot);
     event.Skip();
 }
 
 void MainGameWindow::onRightDown(wxMouseEvent& event)
 {
-    gMouse->buttonDown(1);
+    gMouse->buttonDown(kMouseRightSlot);
     event.Skip();
 }
 
 void MainGameWindow::onRightUp(wxMouseEvent& event)
 {
-    gMouse->buttonUp(1);
+    gMouse->buttonUp(kMouseRightSlot);
     event.Skip();
 }
 

@@ -27,10 +27,6 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
-constexpr int kKeyTableSize = 400;
-} // namespace
-
 MyApp::MyApp() = default;
 
 MyApp::~MyApp() = default;
@@ -162,17 +158,15 @@ bool MyApp::isGameKeyEvent(const wxEvent& event, bool running)
 
 int MyApp::applyGameKey(bool down, int code, int modifiers)
 {
-    if (code < 0 || code >= kKeyTableSize)
+    if (!isTableKeyCode(code))
         return Event_Skip;
     if (!down) {
         gRawInput.keyUp(code);
-        gGameplayKeyboard->keyUp(code);
-        gMenuKeyboard->keyUp(code);
+        keyboardsKeyUp(code);
         return Event_Processed;
     }
     gRawInput.keyDown(code);
-    gGameplayKeyboard->keyDown(code);
-    gMenuKeyboard->keyDown(code);
+    keyboardsKeyDown(code);
     if (code == WXK_RETURN && modifiers == wxMOD_ALT) {
         toggleScreenMode();
         // Nothing stays pressed for the next frame: the release clears the live bit before the

@@ -105,15 +105,22 @@ public:
     bool active = false;
     bool moreInput = true;
 
-    void beginFrame(int frame) override { calls.push_back("begin " + std::to_string(frame)); }
+    int beginFrame(int frame) override
+    {
+        calls.push_back("begin " + std::to_string(frame));
+        return 0;
+    }
     uint32_t update(int tick) override
     {
         calls.push_back("update " + std::to_string(tick));
         return 0;
     }
-    bool isConnected() override { return true; }
-    bool hasActivity() override { return active; }
-    bool hasMoreInput() override { return moreInput; }
+    bool hasActivity() const override { return active; }
+    bool hasMoreInput() const override { return moreInput; }
+    bool isDown(int) const override { return false; }
+    bool isUp(int) const override { return true; }
+    bool wasPressed(int) const override { return false; }
+    bool wasReleased(int) const override { return false; }
 };
 
 class GameCoreTest : public ::testing::Test
