@@ -108,14 +108,14 @@ TEST(KeyFilter, FeedsTheRawTableAndBothKeyboards)
 {
     EXPECT_EQ(MyApp::applyGameKey(true, 'D', wxMOD_NONE), 1);
     EXPECT_EQ(gRawInput.takeLastKey(), 'D');
-    EXPECT_NE(gGameplayKeyboard->latchState('D') & 2, 0);
-    EXPECT_NE(gMenuKeyboard->latchState('D') & 2, 0);
+    EXPECT_NE(gGameplayKeyboard->latch('D') & 2, 0);
+    EXPECT_NE(gMenuKeyboard->latch('D') & 2, 0);
     gRawInput.advanceTick();
     EXPECT_TRUE(gRawInput.wasKeyPressed('D'));
 
     EXPECT_EQ(MyApp::applyGameKey(false, 'D', wxMOD_NONE), 1);
-    EXPECT_NE(gGameplayKeyboard->latchState('D') & 1, 0);
-    EXPECT_NE(gMenuKeyboard->latchState('D') & 1, 0);
+    EXPECT_NE(gGameplayKeyboard->latch('D') & 1, 0);
+    EXPECT_NE(gMenuKeyboard->latch('D') & 1, 0);
     gRawInput.advanceTick();
     EXPECT_FALSE(gRawInput.isKeyDown('D'));
 }

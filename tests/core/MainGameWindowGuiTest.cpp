@@ -75,6 +75,8 @@ TEST_F(MainWindowTest, FixedSizeFrameAroundThePanel)
     EXPECT_EQ(style & wxRESIZE_BORDER, 0);
     EXPECT_EQ(style & (wxMINIMIZE_BOX | wxMAXIMIZE_BOX), 0);
     EXPECT_NE(style & wxCLOSE_BOX, 0);
+    EXPECT_EQ(gMouse->referenceWidth(), 1280);
+    EXPECT_EQ(gMouse->referenceHeight(), 720);
 
     gMainFrame->SetSize(1600, 900);
     pump();
@@ -95,10 +97,10 @@ TEST_F(MainWindowTest, KeyHandlersFeedTheKeyboardsAndPassOnLargeCodes)
 {
     RecordingRenderer renderer;
     EXPECT_FALSE(sendKey(wxEVT_KEY_DOWN, 'A'));
-    EXPECT_NE(gGameplayKeyboard->latchState('A') & 2, 0);
-    EXPECT_NE(gMenuKeyboard->latchState('A') & 2, 0);
+    EXPECT_NE(gGameplayKeyboard->latch('A') & 2, 0);
+    EXPECT_NE(gMenuKeyboard->latch('A') & 2, 0);
     EXPECT_FALSE(sendKey(wxEVT_KEY_UP, 'A'));
-    EXPECT_NE(gGameplayKeyboard->latchState('A') & 1, 0);
+    EXPECT_NE(gGameplayKeyboard->latch('A') & 1, 0);
     EXPECT_EQ(gRawInput.takeLastKey(), 0) << "the window's handlers leave the raw table to the filter";
 
     EXPECT_TRUE(sendKey(wxEVT_KEY_DOWN, 417)) << "codes of 400 and more go to default handling";
@@ -119,7 +121,7 @@ TEST_F(MainWindowTest, LosingTheFocusReleasesHeldKeys)
     gRawInput.advanceTick();
     gRawInput.advanceTick();
     EXPECT_FALSE(gRawInput.isKeyDown('D'));
-    EXPECT_NE(gGameplayKeyboard->latchState('D') & 1, 0) << "the bound key lets go at the next update";
+    EXPECT_NE(gGameplayKeyboard->latch('D') & 1, 0) << "the bound key lets go at the next update";
 }
 
 TEST_F(MainWindowTest, LeavingThePanelReleasesMouseButtonsAndShowsTheCursor)
