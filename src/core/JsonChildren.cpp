@@ -52,15 +52,11 @@ void JsonChildren::appendAdopted(JsonNodeData* body)
     ++count;
 }
 
-void JsonChildren::appendAdopted(JsonNodeData* body, JsonSource& document)
+void JsonChildren::growIn(JsonSource& document)
 {
-    if (count == slots) {
-        const uint32_t grown = grownSlots();
-        moveTo(static_cast<JsonNode*>(document.allocate(sizeof(JsonNode) * grown, alignof(JsonNode))), grown, kNoGap);
-        borrowed = 1;
-    }
-    new (&items[count]) JsonNode(JsonNode::Adopt {}, body);
-    ++count;
+    const uint32_t grown = grownSlots();
+    moveTo(static_cast<JsonNode*>(document.allocate(sizeof(JsonNode) * grown, alignof(JsonNode))), grown, kNoGap);
+    borrowed = 1;
 }
 
 void JsonChildren::append(JsonNodeData* body)

@@ -9,6 +9,7 @@
 #include "core/JsonNode.h"
 
 #include <cstdint>
+#include <new>
 
 class JsonNodeData;
 class JsonSource;
@@ -24,7 +25,13 @@ public:
     // Appends a handle that takes over a reference the caller holds on `body`; the second form
     // takes new slots from `document`'s memory.
     void appendAdopted(JsonNodeData* body);
-    void appendAdopted(JsonNodeData* body, JsonSource& document);
+    void appendAdopted(JsonNodeData* body, JsonSource& document)
+    {
+        if (count == slots)
+            growIn(document);
+        new (&items[count]) JsonNode(JsonNode::Adopt {}, body);
+        ++count;
+    }
     // Adds a handle sharing `body` (its count grows by one) at the end or before the first member.
     void append(JsonNodeData* body);
     void prepend(JsonNodeData* body);
@@ -46,5 +53,6 @@ public:
 
 private:
     void moveTo(JsonNode* fresh, uint32_t newSlots, uint32_t gapAt);
+    void growIn(JsonSource& document);
     uint32_t grownSlots() const;
 };

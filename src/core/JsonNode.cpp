@@ -67,26 +67,26 @@ JsonNode::JsonNode(JsonType type)
 {
 }
 
-JsonNode::JsonNode(std::string name, double value, std::string text)
+JsonNode::JsonNode(std::string_view name, double value, std::string_view text)
     : body(new JsonNodeData(JsonNull))
 {
     body->setName(name);
-    body->setNumber(value, std::move(text));
+    body->setNumber(value, text);
 }
 
-JsonNode::JsonNode(std::string name, std::string value)
+JsonNode::JsonNode(std::string_view name, std::string_view value)
     : body(new JsonNodeData(JsonNull))
 {
     body->setName(name);
-    body->setText(std::move(value));
+    body->setText(value);
 }
 
-JsonNode::JsonNode(std::string name, const char* value)
-    : JsonNode(std::move(name), std::string(value != nullptr ? value : ""))
+JsonNode::JsonNode(std::string_view name, const char* value)
+    : JsonNode(name, value != nullptr ? std::string_view(value) : std::string_view())
 {
 }
 
-JsonNode::JsonNode(std::string name, bool value)
+JsonNode::JsonNode(std::string_view name, bool value)
     : body(new JsonNodeData(JsonNull))
 {
     body->setName(name);
@@ -207,10 +207,10 @@ void JsonNode::setNumber(double value)
     body->setNumber(value, jsonNumberText(value));
 }
 
-void JsonNode::setString(std::string value)
+void JsonNode::setString(std::string_view value)
 {
     own();
-    body->setText(std::move(value));
+    body->setText(value);
 }
 
 void JsonNode::setBool(bool value)

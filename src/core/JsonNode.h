@@ -28,12 +28,13 @@ public:
     // A named number; its text is the value's text form (all digits of any integer width).
     template <std::integral T>
         requires(!std::same_as<T, bool>)
-    JsonNode(std::string name, T value);
+    JsonNode(std::string_view name, T value);
     template <std::floating_point T>
-    JsonNode(std::string name, T value);
-    JsonNode(std::string name, std::string value);
-    JsonNode(std::string name, const char* value);
-    JsonNode(std::string name, bool value);
+    JsonNode(std::string_view name, T value);
+    // A named string (a null pointer gives the empty string) or bool.
+    JsonNode(std::string_view name, std::string_view value);
+    JsonNode(std::string_view name, const char* value);
+    JsonNode(std::string_view name, bool value);
 
     JsonNode(const JsonNode& other);
     JsonNode& operator=(const JsonNode& other);
@@ -76,13 +77,13 @@ public:
 
     // Editing. Each change first unshares this handle's body; a set value keeps its name.
     void setNumber(double value);
-    void setString(std::string value);
+    void setString(std::string_view value);
     void setBool(bool value);
     void nullify();
     void cast(JsonType type);
     // Arrays and objects only: appends (inserts first) a handle sharing the child's body. A child
     // that already contains this value is added as a deep copy instead, so a tree never contains
-    // itself.
+    // itself (finding out costs a walk of the child's members).
     void pushBack(const JsonNode& child);
     void pushFront(const JsonNode& child);
 
@@ -108,8 +109,8 @@ public:
     JsonNode pop(std::string_view name);
     JsonNode popNoCase(std::string_view name);
 
-    // Deep comparison: same type and name; numbers within 0.00001 of each other; strings, bools
-    // and members exactly.
+    // Deep comparison: same type and name; numbers equal or within 0.00001 of each other; strings,
+    // bools and members exactly.
     bool operator==(const JsonNode& other) const;
 
     // Makes equal trees share one body: the handle whose body has fewer references takes the
@@ -136,7 +137,7 @@ private:
         : body(adopted)
     {
     }
-    JsonNode(std::string name, double value, std::string text);
+    JsonNode(std::string_view name, double value, std::string_view text);
 
     void own();
     JsonNodeData& fetched() const;
@@ -150,16 +151,16 @@ private:
 
 template <std::integral T>
     requires(!std::same_as<T, bool>)
-JsonNode::JsonNode(std::string name, T value)
-    : JsonNode(std::move(name), static_cast<double>(value),
+JsonNode::JsonNode(std::string_view name, T value)
+    : JsonNode(name, static_cast<double>(value),
           std::is_signed_v<T> ? jsonIntegerText(static_cast<int64_t>(value))
                               : jsonIntegerText(static_cast<uint64_t>(value)))
 {
 }
 
 template <std::floating_point T>
-JsonNode::JsonNode(std::string name, T value)
-    : JsonNode(std::move(name), static_cast<double>(value), jsonNumberText(static_cast<long double>(value)))
+JsonNode::JsonNode(std::string_view name, T value)
+    : JsonNode(name, static_cast<double>(value), jsonNumberText(static_cast<long double>(value)))
 {
 }
 

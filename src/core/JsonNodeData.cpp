@@ -14,6 +14,15 @@
 
 namespace {
 
+// Short texts (names, most strings) are faster to look through here than with a library call.
+bool hasBackslash(std::string_view text)
+{
+    for (const char c : text)
+        if (c == '\\')
+            return true;
+    return false;
+}
+
 // The texts of values that need none of their own. Literals, so they outlive every body.
 constexpr std::string_view kNullText = "null";
 constexpr std::string_view kTrueText = "true";
@@ -139,12 +148,16 @@ void JsonNodeData::release(JsonNodeData* body)
                 if (i + 8 < count)
                     __builtin_prefetch(items[i + 8].body, 1); // each member is a cache miss otherwise
                 JsonNodeData* member = items[i].body;
-                if (--member->refs == 0) {
-                    member->dropName();
-                    member->dropText();
-                    member->nextDead = next;
-                    next = member;
+                if (--member->refs != 0)
+                    continue;
+                if (!member->hasMembers()) {
+                    destroy(member); // at once, while it is in the cache
+                    continue;
                 }
+                member->dropName();
+                member->dropText();
+                member->nextDead = next;
+                next = member;
             }
             dead->members.forgetAll();
         }
@@ -326,7 +339,7 @@ void JsonNodeData::fetchString()
         return;
     }
     std::string_view content = raw.size() < 2 ? std::string_view() : raw.substr(1, raw.size() - 2);
-    if (content.find('\\') != std::string_view::npos)
+    if (hasBackslash(content))
         content = document->copyText(unescapeJsonString(content));
     textData = content.data();
     textSize = static_cast<uint32_t>(content.size());
@@ -451,7 +464,7 @@ void JsonNodeData::addMember(std::string_view nameText, bool nameInSource, JsonS
         const std::size_t skipped = skipJsonCommentStretches(nameText, 0, nameText.size());
         if (skipped < nameText.size()) {
             const std::string_view raw = nameText.substr(skipped + 1); // the opening quote, whatever it is
-            if (raw.find('\\') != std::string_view::npos)
+            if (hasBackslash(raw))
                 name = home->copyText(unescapeJsonString(raw));
             else
                 name = nameInSource ? raw : home->copyText(raw);

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,7 @@ enum ByteClass : uint8_t
 {
     Keep,  // printable ASCII: copied
     Drop,  // whitespace: dropped
+    Mark,  // a separator or bracket: copied, and noted in the index
     Quote, // opens a string
     Hash,  // opens a line comment
     Slash, // may open a comment
@@ -31,6 +34,8 @@ constexpr std::array<uint8_t, 256> kByteClasses = [] {
         classes[c] = (c >= 0x20 && c <= 0x7E) ? Keep : Stop;
     for (char c : {' ', '\t', '\n', '\r'})
         classes[static_cast<unsigned char>(c)] = Drop;
+    for (char c : {',', ':', '[', ']', '{', '}'})
+        classes[static_cast<unsigned char>(c)] = Mark;
     classes['"'] = Quote;
     classes['#'] = Hash;
     classes['/'] = Slash;
@@ -45,10 +50,65 @@ void warnStop(std::size_t offset, unsigned char byte)
         "), which may not stand outside a string or comment");
 }
 
+// The document's index, made while its text is cleaned: outside strings and comments the cleaning
+// sees exactly the characters the index records. A comment holding a quote, separator or bracket
+// (which the separator search does not skip) gives the work back to the index's own pass.
+class IndexWriter
+{
+public:
+    explicit IndexWriter(std::size_t inputSize)
+    {
+        // Room for an entry per output byte; the pages the index does not reach are never touched.
+        index.entries = static_cast<JsonSource::Entry*>(
+            JsonMemory::takeBlock((inputSize + 1) * sizeof(JsonSource::Entry), index.capacity));
+    }
+    IndexWriter(const IndexWriter&) = delete;
+    IndexWriter& operator=(const IndexWriter&) = delete;
+    ~IndexWriter() { JsonMemory::giveBlock(index.entries, index.capacity); }
+
+    void mark(std::size_t pos, char c)
+    {
+        const auto k = static_cast<uint32_t>(index.count);
+        index.entries[index.count++] = {static_cast<uint32_t>(pos), JsonSource::kNoMatch};
+        if (c == '[') {
+            openBrackets.push_back(k);
+        } else if (c == '{') {
+            openBraces.push_back(k);
+        } else if (c == ']' || c == '}') {
+            std::vector<uint32_t>& open = c == ']' ? openBrackets : openBraces;
+            if (!open.empty()) {
+                index.entries[open.back()].jump = k;
+                open.pop_back();
+            }
+        }
+    }
+    void comment(std::string_view text)
+    {
+        if (text.find_first_of(",:[]{}\"") != std::string_view::npos)
+            usable = false;
+    }
+    // The index for the document, or an empty one when a comment spoiled it.
+    JsonSource::Index take()
+    {
+        JsonSource::Index result;
+        if (usable)
+            std::swap(result, index);
+        return result;
+    }
+
+private:
+    JsonSource::Index index;
+    std::vector<uint32_t> openBrackets;
+    std::vector<uint32_t> openBraces;
+    bool usable = true;
+};
+
 // One pass into `out`, which must hold one byte more than the input, the most the output can need:
 // every input byte gives at most one output byte, except that a line comment running to the very
 // end of the input gains its closing '#' with no line feed to pay for it. Returns the length.
-std::size_t cleanInto(std::string_view in, char* const out, bool keepComments, bool markEscapedQuotes)
+template <bool Indexing>
+std::size_t cleanInto(
+    std::string_view in, char* const out, bool keepComments, bool markEscapedQuotes, IndexWriter* index)
 {
     char* o = out;
     const char* const begin = in.data();
@@ -60,16 +120,25 @@ std::size_t cleanInto(std::string_view in, char* const out, bool keepComments, b
             std::memcpy(o, from, static_cast<std::size_t>(to - from));
             o += to - from;
             *o++ = '#';
+            if constexpr (Indexing)
+                index->comment(std::string_view(from, static_cast<std::size_t>(to - from)));
         }
     };
     while (p < e) {
         const auto c = static_cast<unsigned char>(*p);
-        switch (kByteClasses[c]) {
-        case Keep:
-            *o++ = static_cast<char>(c);
+        const uint8_t kind = kByteClasses[c];
+        if (kind <= Drop) {
+            // Written either way, kept only when it counts: no branch for the commonest bytes.
+            *o = static_cast<char>(c);
+            o += kind == Keep;
             ++p;
-            break;
-        case Drop:
+            continue;
+        }
+        switch (kind) {
+        case Mark:
+            if constexpr (Indexing)
+                index->mark(static_cast<std::size_t>(o - out), static_cast<char>(c));
+            *o++ = static_cast<char>(c);
             ++p;
             break;
         case Quote:
@@ -79,11 +148,9 @@ std::size_t cleanInto(std::string_view in, char* const out, bool keepComments, b
                 if (p == e)
                     goto done; // the text ends inside the string
                 const char b = *p++;
-                if (b == '"') {
-                    *o++ = '"';
-                    break;
-                }
                 *o++ = b;
+                if (b == '"')
+                    break;
                 if (b == '\\') {
                     if (p == e)
                         goto done; // a backslash as the last byte ends the text
@@ -137,34 +204,27 @@ done:
 std::string cleanText(std::string_view in, bool keepComments, bool markEscapedQuotes)
 {
     std::string out(in.size() + 1, '\0');
-    out.resize(cleanInto(in, out.data(), keepComments, markEscapedQuotes));
+    out.resize(cleanInto<false>(in, out.data(), keepComments, markEscapedQuotes, nullptr));
     return out;
 }
 
 // The root test shared by parseJson and parseCleanJson, on a cleaned text in a JsonMemory block,
-// which becomes the document's (or goes back when the test fails).
-JsonNode rootOf(char* block, std::size_t capacity, std::size_t length, JsonSplit split)
+// which becomes the document's (or goes back when the test fails), with its index if one was made.
+JsonNode rootOf(char* block, std::size_t capacity, std::size_t length, JsonSource::Index index, JsonSplit split)
 {
-    if (length >= JsonSource::kLongestText) {
-        JsonMemory::giveBlock(block, capacity);
-        logWarning("JSON text: refused, the cleaned text is 4 GiB or longer");
-        throw std::invalid_argument("");
-    }
     const std::string_view cleaned(block, length);
     const std::size_t first = skipJsonCommentStretches(cleaned, 0, length);
-    const bool whole = first < length &&
-        ((cleaned[first] == '[' && cleaned.back() == ']') || (cleaned[first] == '{' && cleaned.back() == '}')) &&
-        first + 1 < length;
+    const bool whole = length < JsonSource::kLongestText && first + 1 < length &&
+        ((cleaned[first] == '[' && cleaned.back() == ']') || (cleaned[first] == '{' && cleaned.back() == '}'));
     if (!whole) {
         JsonMemory::giveBlock(block, capacity);
+        JsonMemory::giveBlock(index.entries, index.capacity);
+        if (length >= JsonSource::kLongestText)
+            logWarning("JSON text: refused, the cleaned text is 4 GiB or longer");
         throw std::invalid_argument("");
     }
-    if (first > 0) {
-        std::memmove(block, block + first, length - first);
-        length -= first;
-    }
-    auto* document = new JsonSource(block, capacity, length, split);
-    auto* root = JsonNodeData::makeIn(document, {}, 0, length, 0, 0);
+    auto* document = new JsonSource(block, capacity, length, first, index, split);
+    auto* root = JsonNodeData::makeIn(document, {}, first, length - first, 0, 0);
     JsonSource::release(document);
     return JsonNode::adopt(root);
 }
@@ -235,8 +295,13 @@ JsonNode parseJson(std::string_view text, JsonSplit split)
 {
     std::size_t capacity = 0;
     auto* block = static_cast<char*>(JsonMemory::takeBlock(text.size() + 1, capacity));
-    const std::size_t length = cleanInto(text, block, true, true);
-    return rootOf(block, capacity, length, split);
+    if (split == JsonSplit::Scanning) {
+        const std::size_t length = cleanInto<false>(text, block, true, true, nullptr);
+        return rootOf(block, capacity, length, {}, split);
+    }
+    IndexWriter index(text.size());
+    const std::size_t length = cleanInto<true>(text, block, true, true, &index);
+    return rootOf(block, capacity, length, index.take(), split);
 }
 
 bool tryParseJson(std::string_view text, const std::string& what, JsonNode& root)
@@ -257,7 +322,7 @@ JsonNode parseCleanJson(std::string_view cleaned, JsonSplit split)
     std::size_t capacity = 0;
     auto* block = static_cast<char*>(JsonMemory::takeBlock(cleaned.size(), capacity));
     std::memcpy(block, cleaned.data(), cleaned.size());
-    return rootOf(block, capacity, cleaned.size(), split);
+    return rootOf(block, capacity, cleaned.size(), {}, split);
 }
 
 std::size_t skipJsonCommentStretches(std::string_view text, std::size_t pos, std::size_t end)

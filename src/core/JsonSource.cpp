@@ -34,13 +34,23 @@ JsonSource::JsonSource(std::string_view text, JsonSplit split)
         std::memcpy(cleaned, text.data(), text.size());
 }
 
-JsonSource::JsonSource(char* block, std::size_t capacity, std::size_t size, JsonSplit split)
+JsonSource::JsonSource(
+    char* block, std::size_t capacity, std::size_t size, std::size_t start, Index index, JsonSplit split)
     : wantIndex(split == JsonSplit::Indexed)
     , indexed(wantIndex)
     , cleaned(block)
     , length(size)
     , cleanedCapacity(capacity)
+    , indexStart(start)
 {
+    if (index.entries != nullptr && indexed) {
+        built = true;
+        entries = index.entries;
+        entryCapacity = index.capacity;
+        entryCount = index.count;
+    } else {
+        JsonMemory::giveBlock(index.entries, index.capacity);
+    }
 }
 
 JsonSource::~JsonSource()
@@ -62,36 +72,25 @@ void JsonSource::release(JsonSource* source)
 
 // Bodies come from 64 KiB chunks kept by JsonMemory; a small document starts with a chunk sized to
 // its text, so that many small documents do not hold 64 KiB each.
-void* JsonSource::allocate(std::size_t bytes, std::size_t alignment)
+void* JsonSource::allocateSlowly(std::size_t bytes, std::size_t alignment)
 {
-    const std::size_t skip = chunkNext == nullptr
-        ? 0
-        : (alignment - reinterpret_cast<std::uintptr_t>(chunkNext) % alignment) % alignment;
-    if (chunkNext == nullptr || chunkLeft < skip + bytes) {
-        if (bytes > JsonMemory::kChunkBytes / 4) {
-            std::size_t capacity = 0;
-            void* block = JsonMemory::takeBlock(bytes, capacity);
-            blocks.emplace_back(block, capacity);
-            return block;
-        }
-        const std::size_t small = std::max<std::size_t>(length * 8, 1024);
-        if (chunks.empty() && firstChunk == nullptr && small < JsonMemory::kChunkBytes) {
-            firstChunk = ::operator new(small);
-            chunkNext = static_cast<unsigned char*>(firstChunk);
-            chunkLeft = small;
-        } else {
-            chunks.push_back(JsonMemory::takeChunk());
-            chunkNext = static_cast<unsigned char*>(chunks.back());
-            chunkLeft = JsonMemory::kChunkBytes;
-        }
-        return allocate(bytes, alignment); // fresh chunks are aligned for any type
+    if (bytes > JsonMemory::kChunkBytes / 4) {
+        std::size_t capacity = 0;
+        void* block = JsonMemory::takeBlock(bytes, capacity);
+        blocks.emplace_back(block, capacity);
+        return block;
     }
-    chunkNext += skip;
-    chunkLeft -= skip;
-    void* memory = chunkNext;
-    chunkNext += bytes;
-    chunkLeft -= bytes;
-    return memory;
+    const std::size_t small = std::max<std::size_t>(length * 8, 1024);
+    if (chunks.empty() && firstChunk == nullptr && small < JsonMemory::kChunkBytes) {
+        firstChunk = ::operator new(small);
+        chunkNext = static_cast<unsigned char*>(firstChunk);
+        chunkLeft = small;
+    } else {
+        chunks.push_back(JsonMemory::takeChunk());
+        chunkNext = static_cast<unsigned char*>(chunks.back());
+        chunkLeft = JsonMemory::kChunkBytes;
+    }
+    return allocate(bytes, alignment); // fresh chunks are aligned for any type
 }
 
 std::string_view JsonSource::copyText(std::string_view text)
@@ -117,7 +116,7 @@ void JsonSource::buildIndex()
     entries = static_cast<Entry*>(JsonMemory::takeBlock(std::max<std::size_t>(size, 1) * sizeof(Entry), entryCapacity));
     std::vector<uint32_t> openBrackets;
     std::vector<uint32_t> openBraces;
-    std::size_t i = 0;
+    std::size_t i = indexStart;
     while (i < size) {
         const unsigned char c = text[i];
         if (!kIndexMarks[c]) {
@@ -146,45 +145,10 @@ void JsonSource::buildIndex()
     }
 }
 
-uint32_t JsonSource::hintFor(std::size_t pos, uint32_t hint)
+std::optional<JsonSource::Hit> JsonSource::scan(std::size_t from, std::size_t end, char separator) const
 {
-    if (!indexed)
-        return 0;
-    if (!built)
-        buildIndex();
-    std::size_t k = hint;
-    while (k < entryCount && entries[k].pos < pos)
-        ++k;
-    return static_cast<uint32_t>(k);
-}
-
-std::optional<JsonSource::Hit> JsonSource::find(std::size_t from, std::size_t end, char separator, uint32_t hint)
-{
-    if (from >= end)
+    const auto pos = findJsonSeparator(std::string_view(cleaned, end), from, separator);
+    if (!pos)
         return std::nullopt;
-    if (!indexed) {
-        auto pos = findJsonSeparator(std::string_view(cleaned, end), from, separator);
-        if (!pos)
-            return std::nullopt;
-        return Hit {*pos, 0};
-    }
-    std::size_t k = hintFor(from, hint);
-    while (k < entryCount) {
-        const Entry& e = entries[k];
-        if (e.pos >= end)
-            return std::nullopt;
-        const char c = cleaned[e.pos];
-        if (c == separator)
-            return Hit {e.pos, static_cast<uint32_t>(k)};
-        if (c == '[' || c == '{') {
-            if (e.jump == kNoMatch || entries[e.jump].pos >= end)
-                return std::nullopt; // the skip runs into the end of the text
-            k = e.jump + 1;
-        } else if (c == ']' || c == '}') {
-            return std::nullopt;
-        } else {
-            ++k; // the other separator
-        }
-    }
-    return std::nullopt;
+    return Hit {*pos, 0};
 }

@@ -32,9 +32,25 @@ public:
     // Starts with one reference, which the caller holds. The text is copied; kLongestText or more
     // throws std::length_error.
     explicit JsonSource(std::string_view text, JsonSplit split = JsonSplit::Indexed);
+    // The index: where the separators and brackets outside strings are, with each opening bracket's
+    // match. Searches over it give the separator search's answers.
+    struct Entry
+    {
+        uint32_t pos;  // position of , : [ ] { } outside strings
+        uint32_t jump; // for [ and {: the entry of the matching bracket, or kNoMatch
+    };
+    static constexpr uint32_t kNoMatch = UINT32_MAX;
+    struct Index
+    {
+        Entry* entries = nullptr; // a JsonMemory block, or null to build the index on first use
+        std::size_t capacity = 0; // of the block, in bytes
+        std::size_t count = 0;
+    };
     // Takes over a text written into a block from JsonMemory::takeBlock: `length` bytes of it, which
-    // must be below kLongestText.
-    JsonSource(char* block, std::size_t capacity, std::size_t length, JsonSplit split);
+    // must be below kLongestText, and an index of it made on the way; quotes pair up from
+    // `indexStart` (where the document starts after its leading comments).
+    JsonSource(char* block, std::size_t capacity, std::size_t length, std::size_t indexStart, Index index,
+        JsonSplit split);
     JsonSource(const JsonSource&) = delete;
     JsonSource& operator=(const JsonSource&) = delete;
 
@@ -59,26 +75,67 @@ public:
     // The first `separator` (',' or ':') in [from, end) that lies outside strings and brackets, by
     // the separator rule of the reader (see findJsonSeparator). `from` must lie outside any string
     // of the document; `hint` is an entry at or before `from` (0 is always valid).
-    std::optional<Hit> find(std::size_t from, std::size_t end, char separator, uint32_t hint);
+    std::optional<Hit> find(std::size_t from, std::size_t end, char separator, uint32_t hint)
+    {
+        if (from >= end)
+            return std::nullopt;
+        if (!indexed)
+            return scan(from, end, separator);
+        std::size_t k = hintFor(from, hint);
+        while (k < entryCount) {
+            const Entry& e = entries[k];
+            if (e.pos >= end)
+                return std::nullopt;
+            const char c = cleaned[e.pos];
+            if (c == separator)
+                return Hit {e.pos, static_cast<uint32_t>(k)};
+            if (c == '[' || c == '{') {
+                if (e.jump == kNoMatch || entries[e.jump].pos >= end)
+                    return std::nullopt; // the skip runs into the end of the text
+                k = e.jump + 1;
+            } else if (c == ']' || c == '}') {
+                return std::nullopt;
+            } else {
+                ++k; // the other separator
+            }
+        }
+        return std::nullopt;
+    }
     // An entry hint for `pos`, starting from a valid hint before it.
-    uint32_t hintFor(std::size_t pos, uint32_t hint);
+    uint32_t hintFor(std::size_t pos, uint32_t hint)
+    {
+        if (!indexed)
+            return 0;
+        if (!built)
+            buildIndex();
+        std::size_t k = hint;
+        while (k < entryCount && entries[k].pos < pos)
+            ++k;
+        return static_cast<uint32_t>(k);
+    }
 
     // Memory that lives as long as this document (value bodies, member slots, unescaped texts).
     // Never freed singly.
-    void* allocate(std::size_t bytes, std::size_t alignment);
+    void* allocate(std::size_t bytes, std::size_t alignment)
+    {
+        const std::size_t skip = (alignment - reinterpret_cast<std::uintptr_t>(chunkNext) % alignment) % alignment;
+        if (chunkNext == nullptr || chunkLeft < skip + bytes)
+            return allocateSlowly(bytes, alignment);
+        chunkNext += skip;
+        chunkLeft -= skip;
+        void* memory = chunkNext;
+        chunkNext += bytes;
+        chunkLeft -= bytes;
+        return memory;
+    }
     // A copy of `text` in this document's memory.
     std::string_view copyText(std::string_view text);
 
 private:
     ~JsonSource();
     void buildIndex();
-
-    struct Entry
-    {
-        uint32_t pos;  // position of , : [ ] { } outside strings
-        uint32_t jump; // for [ and {: the entry of the matching bracket, or kNoMatch
-    };
-    static constexpr uint32_t kNoMatch = UINT32_MAX;
+    std::optional<Hit> scan(std::size_t from, std::size_t end, char separator) const;
+    void* allocateSlowly(std::size_t bytes, std::size_t alignment);
 
     uint32_t refs = 1;
     bool wantIndex;
@@ -88,6 +145,7 @@ private:
     char* cleaned;
     std::size_t length;
     std::size_t cleanedCapacity;
+    std::size_t indexStart = 0;
     Entry* entries = nullptr;
     std::size_t entryCount = 0;
     std::size_t entryCapacity = 0; // in bytes
