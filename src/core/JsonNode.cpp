@@ -103,6 +103,7 @@ JsonNode::JsonNode(const JsonNode& other)
 JsonNode& JsonNode::operator=(const JsonNode& other)
 {
     JsonNodeData* old = body;
+    old->spoilDocumentUnlessRoot(); // this handle may be a member's slot: the document loses the member
     body = other.body;
     body->retain();
     JsonNodeData::release(old);
@@ -156,7 +157,7 @@ void JsonNode::clear()
     if (size() == 0)
         return;
     own();
-    body->children().releaseAll();
+    body->editChildren().releaseAll();
 }
 
 // Both conversions read the value first, so that the result never depends on whether somebody has
@@ -169,7 +170,7 @@ JsonNode JsonNode::asArray() const
     case JsonObject: {
         JsonNode copy = duplicate();
         copy.body->setContainerType(JsonArray);
-        for (JsonNode& member : copy.body->children()) {
+        for (JsonNode& member : copy.body->editChildren()) {
             member.own();
             member.body->setName({});
         }
@@ -268,9 +269,9 @@ void JsonNode::insert(const JsonNode& child, bool front)
     if (containsTarget)
         added = added.duplicate();
     if (front)
-        body->children().prepend(added.body);
+        body->editChildren().prepend(added.body);
     else
-        body->children().append(added.body);
+        body->editChildren().append(added.body);
 }
 
 void JsonNode::pushBack(const JsonNode& child) { insert(child, false); }
@@ -358,7 +359,7 @@ const JsonNode& JsonNode::operator[](std::size_t index) const
 JsonNode JsonNode::removeSlot(JsonNode* slot)
 {
     const auto index = static_cast<uint32_t>(slot - body->children().begin());
-    return JsonNode(Adopt {}, body->children().removeAt(index));
+    return JsonNode(Adopt {}, body->editChildren().removeAt(index));
 }
 
 JsonNode JsonNode::pop(std::size_t index)

@@ -73,6 +73,7 @@ JsonNodeData::JsonNodeData(const JsonNodeData& other, bool)
     , textData(other.textData)
     , document(other.document)
 {
+    other.spoilDocument(); // the copy points into the document and may outlive its root
     setKind(other.kind);
     if (!hasMembers())
         number = other.number;
@@ -132,6 +133,8 @@ void JsonNodeData::destroy(JsonNodeData* body)
 void JsonNodeData::release(JsonNodeData* body)
 {
     if (--body->refs != 0)
+        return;
+    if (body->inDocument && body->document->releaseWhole(body))
         return;
     // Bodies whose count reaches 0 drop their own texts and are chained through nextDead (which
     // takes the place of the text pointer), then taken apart one at a time.
@@ -228,11 +231,26 @@ const JsonChildren& JsonNodeData::children() const
     return hasMembers() ? members : none;
 }
 
-JsonChildren& JsonNodeData::children()
+JsonChildren& JsonNodeData::editChildren()
 {
+    spoilDocument();
     if (!hasMembers()) // callers ask arrays and objects only; anything else becomes an empty array
         reset(JsonArray);
     return members;
+}
+
+void JsonNodeData::spoilDocument() const
+{
+    if (inDocument)
+        document->spoil();
+}
+
+bool JsonNodeData::goesWithItsDocument() const { return inDocument && document->isWhole(); }
+
+void JsonNodeData::spoilDocumentUnlessRoot() const
+{
+    if (inDocument && !document->isRoot(this))
+        document->spoil();
 }
 
 void JsonNodeData::setStaticText(std::string_view literal)
@@ -470,6 +488,11 @@ void JsonNodeData::addMember(std::string_view nameText, bool nameInSource, JsonS
                 name = nameInSource ? raw : home->copyText(raw);
         }
     }
+    if (!inDocument || home != document) {
+        // The member's document cannot count on this parent going with it.
+        home->spoil();
+        spoilDocument();
+    }
     JsonNodeData* member = makeIn(home, name, valueStart, valueEnd - valueStart, indexHint, level + 1);
     if (detached != nullptr)
         JsonSource::release(detached);
@@ -526,6 +549,7 @@ bool JsonNodeData::asBool()
 
 void JsonNodeData::reset(JsonType type)
 {
+    spoilDocument();
     dropMembers();
     dropText();
     setKind(type);
@@ -535,6 +559,7 @@ void JsonNodeData::reset(JsonType type)
 
 void JsonNodeData::setName(std::string_view name)
 {
+    spoilDocument();
     const std::string_view copy = ownCopy(name);
     dropName();
     nameData = copy.data();

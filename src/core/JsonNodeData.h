@@ -40,7 +40,18 @@ public:
     static JsonNodeData* makeIn(
         JsonSource* document, std::string_view name, std::size_t start, std::size_t size, uint32_t hint, int depth);
 
-    void retain() { ++refs; }
+    // A body of a document is about to be held by something besides its parent's slot, or to be
+    // changed: the document can no longer be released wholesale (see JsonSource).
+    void spoilDocument() const;
+    // The same when a handle to this body is about to point elsewhere, unless that handle is the
+    // document's own root handle.
+    void spoilDocumentUnlessRoot() const;
+    // A second reference to a body of a document spoils the document's wholesale release.
+    void retain()
+    {
+        if (++refs > 1 && inDocument)
+            spoilDocument();
+    }
     // Gives back one reference; a body whose count reaches 0 is destroyed with its members. Works
     // without recursion, so the depth of a tree does not matter.
     static void release(JsonNodeData* body);
@@ -80,17 +91,23 @@ public:
     int depth() const { return level; }
     // The members of an array or object; an empty block for anything else.
     const JsonChildren& children() const;
+    // Whether this body's document will be released wholesale with its root (see JsonSource).
+    bool goesWithItsDocument() const;
 
     // Editing, used by JsonNode on a body it does not share. Texts are copied; a name or text of
     // 4 GiB or more throws std::length_error.
-    JsonChildren& children();
+    JsonChildren& editChildren();
     void setName(std::string_view name);
     void setText(std::string_view text);
     void setNumber(double value, std::string_view text);
     void setBool(bool value);
     void setNull();
     // Between array and object only.
-    void setContainerType(JsonType type) { kind = type; }
+    void setContainerType(JsonType type)
+    {
+        spoilDocument();
+        kind = type;
+    }
     // Drops members and text and makes the body a fetched value of the given type.
     void reset(JsonType type);
 
@@ -111,12 +128,14 @@ private:
     uint32_t refs = 1;
     uint16_t level = 0; // nesting depth while reading
     JsonType kind = JsonNull;
-    uint8_t fetched : 1 = 1;
-    uint8_t flag : 1 = 0;       // value of a bool
-    uint8_t inDocument : 1 = 0; // lives in its document's memory (made by makeIn)
-    uint8_t nameOwned : 1 = 0;  // nameData is a heap copy of this body's
-    uint8_t textOwned : 1 = 0;  // textData likewise
-    uint32_t hint = 0;          // index hint of the unread text in its document
+    // Whole bytes rather than bit-fields: a new body is then only written, never read, before it is
+    // set up, so making one does not wait for its memory.
+    bool fetched = true;
+    bool flag = false;       // value of a bool
+    bool inDocument = false; // lives in its document's memory (made by makeIn)
+    bool nameOwned = false;  // nameData is a heap copy of this body's
+    bool textOwned = false;  // textData likewise
+    uint32_t hint = 0;       // index hint of the unread text in its document
     uint32_t nameSize = 0;
     uint32_t textSize = 0;
     union {
@@ -130,3 +149,5 @@ private:
     };
     JsonSource* document = nullptr; // holds a reference when set
 };
+
+static_assert(sizeof(JsonNodeData) == 64, "one cache line per body");

@@ -56,50 +56,23 @@ void warnStop(std::size_t offset, unsigned char byte)
 class IndexWriter
 {
 public:
+    // Room for an entry per output byte; the pages the index does not reach are never touched.
     explicit IndexWriter(std::size_t inputSize)
+        : builder(inputSize + 1)
     {
-        // Room for an entry per output byte; the pages the index does not reach are never touched.
-        index.entries = static_cast<JsonSource::Entry*>(
-            JsonMemory::takeBlock((inputSize + 1) * sizeof(JsonSource::Entry), index.capacity));
     }
-    IndexWriter(const IndexWriter&) = delete;
-    IndexWriter& operator=(const IndexWriter&) = delete;
-    ~IndexWriter() { JsonMemory::giveBlock(index.entries, index.capacity); }
 
-    void mark(std::size_t pos, char c)
-    {
-        const auto k = static_cast<uint32_t>(index.count);
-        index.entries[index.count++] = {static_cast<uint32_t>(pos), JsonSource::kNoMatch};
-        if (c == '[') {
-            openBrackets.push_back(k);
-        } else if (c == '{') {
-            openBraces.push_back(k);
-        } else if (c == ']' || c == '}') {
-            std::vector<uint32_t>& open = c == ']' ? openBrackets : openBraces;
-            if (!open.empty()) {
-                index.entries[open.back()].jump = k;
-                open.pop_back();
-            }
-        }
-    }
+    void mark(std::size_t pos, char c) { builder.mark(pos, c); }
     void comment(std::string_view text)
     {
         if (text.find_first_of(",:[]{}\"") != std::string_view::npos)
             usable = false;
     }
     // The index for the document, or an empty one when a comment spoiled it.
-    JsonSource::Index take()
-    {
-        JsonSource::Index result;
-        if (usable)
-            std::swap(result, index);
-        return result;
-    }
+    JsonSource::Index take() { return usable ? builder.take() : JsonSource::Index(); }
 
 private:
-    JsonSource::Index index;
-    std::vector<uint32_t> openBrackets;
-    std::vector<uint32_t> openBraces;
+    JsonSource::IndexBuilder builder;
     bool usable = true;
 };
 
@@ -225,6 +198,7 @@ JsonNode rootOf(char* block, std::size_t capacity, std::size_t length, JsonSourc
     }
     auto* document = new JsonSource(block, capacity, length, first, index, split);
     auto* root = JsonNodeData::makeIn(document, {}, first, length - first, 0, 0);
+    document->setRoot(root);
     JsonSource::release(document);
     return JsonNode::adopt(root);
 }
@@ -295,7 +269,7 @@ JsonNode parseJson(std::string_view text, JsonSplit split)
 {
     std::size_t capacity = 0;
     auto* block = static_cast<char*>(JsonMemory::takeBlock(text.size() + 1, capacity));
-    if (split == JsonSplit::Scanning) {
+    if (split == JsonSplit::Scanning || text.size() >= JsonSource::kLongestIndexedText) {
         const std::size_t length = cleanInto<false>(text, block, true, true, nullptr);
         return rootOf(block, capacity, length, {}, split);
     }

@@ -24,7 +24,7 @@ constexpr std::array<bool, 256> kIndexMarks = [] {
 
 JsonSource::JsonSource(std::string_view text, JsonSplit split)
     : wantIndex(split == JsonSplit::Indexed)
-    , indexed(wantIndex)
+    , indexed(wantIndex && text.size() <= kLongestIndexedText)
     , length(text.size())
 {
     if (text.size() >= kLongestText)
@@ -37,7 +37,7 @@ JsonSource::JsonSource(std::string_view text, JsonSplit split)
 JsonSource::JsonSource(
     char* block, std::size_t capacity, std::size_t size, std::size_t start, Index index, JsonSplit split)
     : wantIndex(split == JsonSplit::Indexed)
-    , indexed(wantIndex)
+    , indexed(wantIndex && size <= kLongestIndexedText)
     , cleaned(block)
     , length(size)
     , cleanedCapacity(capacity)
@@ -102,7 +102,21 @@ std::string_view JsonSource::copyText(std::string_view text)
     return {copy, text.size()};
 }
 
-// One pass over the text. Quote characters pair up from the start of the text exactly as the
+JsonSource::IndexBuilder::IndexBuilder(std::size_t most)
+{
+    index.entries = static_cast<Entry*>(JsonMemory::takeBlock(std::max<std::size_t>(most, 1) * sizeof(Entry), index.capacity));
+}
+
+JsonSource::IndexBuilder::~IndexBuilder() { JsonMemory::giveBlock(index.entries, index.capacity); }
+
+JsonSource::Index JsonSource::IndexBuilder::take()
+{
+    Index result;
+    std::swap(result, index);
+    return result;
+}
+
+// One pass over the text. Quote characters pair up from the start of the document exactly as the
 // separator search pairs them from any position outside a string, and a bracket's match found by a
 // stack of open brackets of its own kind is the one the search reaches by counting that kind only,
 // so searches over the index give the separator search's answers.
@@ -113,9 +127,7 @@ void JsonSource::buildIndex()
     const std::size_t size = length;
     // Room for every byte of the text: never too small, and the pages the index does not reach are
     // never touched.
-    entries = static_cast<Entry*>(JsonMemory::takeBlock(std::max<std::size_t>(size, 1) * sizeof(Entry), entryCapacity));
-    std::vector<uint32_t> openBrackets;
-    std::vector<uint32_t> openBraces;
+    IndexBuilder builder(size);
     std::size_t i = indexStart;
     while (i < size) {
         const unsigned char c = text[i];
@@ -130,19 +142,13 @@ void JsonSource::buildIndex()
             i = static_cast<std::size_t>(static_cast<const char*>(close) - text) + 1;
             continue;
         }
-        const auto k = static_cast<uint32_t>(entryCount);
-        entries[entryCount++] = {static_cast<uint32_t>(i), kNoMatch};
-        std::vector<uint32_t>* open = (c == '[' || c == ']') ? &openBrackets
-            : (c == '{' || c == '}')                         ? &openBraces
-                                                             : nullptr;
-        if (c == '[' || c == '{') {
-            open->push_back(k);
-        } else if (open != nullptr && !open->empty()) {
-            entries[open->back()].jump = k;
-            open->pop_back();
-        }
+        builder.mark(i, static_cast<char>(c));
         ++i;
     }
+    const Index index = builder.take();
+    entries = index.entries;
+    entryCapacity = index.capacity;
+    entryCount = index.count;
 }
 
 std::optional<JsonSource::Hit> JsonSource::scan(std::size_t from, std::size_t end, char separator) const

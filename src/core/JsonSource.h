@@ -23,6 +23,8 @@ enum class JsonSplit
     Scanning,
 };
 
+class JsonNodeData;
+
 class JsonSource
 {
 public:
@@ -33,18 +35,77 @@ public:
     // throws std::length_error.
     explicit JsonSource(std::string_view text, JsonSplit split = JsonSplit::Indexed);
     // The index: where the separators and brackets outside strings are, with each opening bracket's
-    // match. Searches over it give the separator search's answers.
+    // match. Searches over it give the separator search's answers without reading the text.
     struct Entry
     {
         uint32_t pos;  // position of , : [ ] { } outside strings
-        uint32_t jump; // for [ and {: the entry of the matching bracket, or kNoMatch
+        uint32_t info; // the kind in the top 3 bits; for [ and { the entry of the match, or kNoMatch
     };
-    static constexpr uint32_t kNoMatch = UINT32_MAX;
+    enum EntryKind : uint32_t
+    {
+        Comma,
+        Colon,
+        OpenBracket,
+        CloseBracket,
+        OpenBrace,
+        CloseBrace,
+    };
+    static constexpr uint32_t kKindShift = 29;
+    static constexpr uint32_t kNoMatch = (uint32_t(1) << kKindShift) - 1;
+    // Longer texts are cut into members by the plain separator search.
+    static constexpr std::size_t kLongestIndexedText = kNoMatch - 1;
     struct Index
     {
         Entry* entries = nullptr; // a JsonMemory block, or null to build the index on first use
         std::size_t capacity = 0; // of the block, in bytes
         std::size_t count = 0;
+    };
+    // Builds an index from the separators and brackets outside strings, given in order.
+    class IndexBuilder
+    {
+    public:
+        // Room for `most` entries.
+        explicit IndexBuilder(std::size_t most);
+        ~IndexBuilder();
+        IndexBuilder(const IndexBuilder&) = delete;
+        IndexBuilder& operator=(const IndexBuilder&) = delete;
+
+        void mark(std::size_t pos, char c)
+        {
+            const auto k = static_cast<uint32_t>(index.count);
+            switch (c) {
+            case ',':
+                index.entries[index.count++] = {static_cast<uint32_t>(pos), Comma << kKindShift};
+                break;
+            case ':':
+                index.entries[index.count++] = {static_cast<uint32_t>(pos), Colon << kKindShift};
+                break;
+            case '[':
+                index.entries[index.count++] = {static_cast<uint32_t>(pos), OpenBracket << kKindShift | kNoMatch};
+                openBrackets.push_back(k);
+                break;
+            case '{':
+                index.entries[index.count++] = {static_cast<uint32_t>(pos), OpenBrace << kKindShift | kNoMatch};
+                openBraces.push_back(k);
+                break;
+            default: {
+                const bool bracket = c == ']';
+                index.entries[index.count++] = {
+                    static_cast<uint32_t>(pos), (bracket ? CloseBracket : CloseBrace) << kKindShift};
+                std::vector<uint32_t>& open = bracket ? openBrackets : openBraces;
+                if (!open.empty()) {
+                    index.entries[open.back()].info = (index.entries[open.back()].info & ~kNoMatch) | k;
+                    open.pop_back();
+                }
+            }
+            }
+        }
+        Index take();
+
+    private:
+        Index index;
+        std::vector<uint32_t> openBrackets;
+        std::vector<uint32_t> openBraces;
     };
     // Takes over a text written into a block from JsonMemory::takeBlock: `length` bytes of it, which
     // must be below kLongestText, and an index of it made on the way; quotes pair up from
@@ -59,6 +120,24 @@ public:
 
     std::string_view text() const { return {cleaned, length}; }
     JsonSplit split() const { return wantIndex ? JsonSplit::Indexed : JsonSplit::Scanning; }
+    // Wholesale release. While every body of the document is held only by its parent's slot (and
+    // the root by the handle the reader returned), and none owns anything of its own, the root's
+    // death is the death of them all: the document then goes at once instead of body by body.
+    // Anything else (a second reference to a body, an edit, a member of a parent outside the
+    // document) spoils that, for good.
+    void setRoot(const JsonNodeData* body) { root = body; }
+    bool isRoot(const JsonNodeData* body) const { return body == root; }
+    void spoil() { spoiled = true; }
+    bool isWhole() const { return !spoiled; }
+    // Frees the document when `body` is its root and nothing spoiled it; false otherwise.
+    bool releaseWhole(const JsonNodeData* body)
+    {
+        if (spoiled || body != root)
+            return false;
+        delete this;
+        return true;
+    }
+
     // True only the first time it is asked, so a document reports its too-deep nesting once.
     bool firstDepthWarning()
     {
@@ -82,18 +161,20 @@ public:
         if (!indexed)
             return scan(from, end, separator);
         std::size_t k = hintFor(from, hint);
+        const uint32_t wanted = separator == ',' ? Comma : Colon;
         while (k < entryCount) {
             const Entry& e = entries[k];
             if (e.pos >= end)
                 return std::nullopt;
-            const char c = cleaned[e.pos];
-            if (c == separator)
+            const uint32_t kind = e.info >> kKindShift;
+            if (kind == wanted)
                 return Hit {e.pos, static_cast<uint32_t>(k)};
-            if (c == '[' || c == '{') {
-                if (e.jump == kNoMatch || entries[e.jump].pos >= end)
+            if (kind == OpenBracket || kind == OpenBrace) {
+                const uint32_t match = e.info & kNoMatch;
+                if (match == kNoMatch || entries[match].pos >= end)
                     return std::nullopt; // the skip runs into the end of the text
-                k = e.jump + 1;
-            } else if (c == ']' || c == '}') {
+                k = match + 1;
+            } else if (kind == CloseBracket || kind == CloseBrace) {
                 return std::nullopt;
             } else {
                 ++k; // the other separator
@@ -126,6 +207,9 @@ public:
         void* memory = chunkNext;
         chunkNext += bytes;
         chunkLeft -= bytes;
+        // Bodies are written one after another: fetching the lines a few bodies ahead hides the
+        // wait for memory that nothing else in this document has touched yet.
+        __builtin_prefetch(chunkNext + 512, 1);
         return memory;
     }
     // A copy of `text` in this document's memory.
@@ -141,6 +225,8 @@ private:
     bool wantIndex;
     bool indexed;
     bool depthWarned = false;
+    bool spoiled = false;
+    const JsonNodeData* root = nullptr;
     bool built = false;
     char* cleaned;
     std::size_t length;

@@ -224,3 +224,75 @@ TEST(JsonTypedReaders, PointColourAndAlignment)
         EXPECT_EQ(out, expected) << text;
     }
 }
+
+// A document walked through references goes at once with its root; whatever makes a body outlive
+// its root or hold something of its own makes the document go body by body instead. Under the
+// address sanitizer every case below would show a use after free or a leak if it went wrong.
+TEST(JsonRelease, PlainWalksReleaseTheDocumentWhole)
+{
+    const std::string text = "{\"a\":[1,{\"b\":\"x\\ty\"}],\"c\":\"long text that is no short string\",\"d\":[[2]]}";
+    {
+        JsonNode root = parseJson(text);
+        for (JsonNode& member : root)
+            for (JsonNode& inner : member)
+                inner.preparse();
+        EXPECT_EQ(root.at("c").asString(), "long text that is no short string");
+        EXPECT_TRUE(root.data().goesWithItsDocument());
+        EXPECT_TRUE(root.at("a").at(1).data().goesWithItsDocument());
+    }
+    JsonNode kept;
+    JsonNode popped;
+    JsonNode copied;
+    JsonNode unread;
+    {
+        JsonNode root = parseJson(text);
+        kept = root.at("a").at(1);
+        EXPECT_FALSE(root.data().goesWithItsDocument());
+    }
+    {
+        JsonNode root = parseJson(text);
+        popped = root.pop("c");
+    }
+    {
+        JsonNode root = parseJson(text);
+        copied = root.at("d").duplicate();
+    }
+    {
+        JsonNode root = parseJson(text);
+        JsonNode first = root; // an unread copy, cut by itself later
+        unread = first;
+    }
+    EXPECT_EQ(dumpJson(kept), "{b=\"x\ty\"}");
+    EXPECT_EQ(dumpJson(popped), "c=\"long text that is no short string\"");
+    EXPECT_EQ(dumpJson(copied), "d=[[n:2]]");
+    EXPECT_EQ(dumpJson(unread), "{a=[n:1,{b=\"x\ty\"}],c=\"long text that is no short string\",d=[[n:2]]}");
+}
+
+TEST(JsonRelease, EditsOfAMemberReleaseWhatTheyAdded)
+{
+    const std::string text = "[[1,2],{\"k\":\"v\"},3]";
+    auto check = [&](auto&& edit, const char* expected) {
+        JsonNode root = parseJson(text);
+        edit(root);
+        EXPECT_FALSE(root.data().goesWithItsDocument()) << expected;
+        EXPECT_EQ(dumpJson(root), expected);
+    };
+    check([](JsonNode& root) { root.at(0) = JsonNode("x", "a string long enough to own memory"); },
+        "[x=\"a string long enough to own memory\",{k=\"v\"},n:3]");
+    check([](JsonNode& root) { root.at(0).pushBack(JsonNode("y", "another string owning its memory")); },
+        "[[n:1,n:2,y=\"another string owning its memory\"],{k=\"v\"},n:3]");
+    check([](JsonNode& root) { root.at(1).at("k").setString("a value long enough to own memory"); },
+        "[[n:1,n:2],{k=\"a value long enough to own memory\"},n:3]");
+    check([](JsonNode& root) { root.at(1).clear(); }, "[[n:1,n:2],{},n:3]");
+    check([](JsonNode& root) { root.at(2).cast(JsonArray); }, "[[n:1,n:2],{k=\"v\"},[]]");
+    // Members cut with a quote in a comment before them live in a document of their own.
+    JsonNode commented = parseJson("[/*\"*/[1]]");
+    EXPECT_EQ(dumpJson(commented), "[[n:1]]");
+    EXPECT_FALSE(commented.data().goesWithItsDocument());
+    // Replacing the root handle's value releases the old document wholesale.
+    JsonNode root = parseJson(text);
+    root.preparse();
+    EXPECT_TRUE(root.data().goesWithItsDocument());
+    root = parseJson("[4]");
+    EXPECT_EQ(dumpJson(root), "[n:4]");
+}
