@@ -299,7 +299,7 @@ JsonNode parseCleanJson(std::string_view cleaned, JsonSplit split)
     return rootOf(block, capacity, cleaned.size(), {}, split);
 }
 
-std::size_t skipJsonCommentStretches(std::string_view text, std::size_t pos, std::size_t end)
+std::size_t skipJsonCommentStretchesFrom(std::string_view text, std::size_t pos, std::size_t end)
 {
     while (pos < end && text[pos] == '#') {
         const std::size_t close = text.substr(0, end).find('#', pos + 1);
@@ -403,6 +403,17 @@ double readJsonDecimal(std::string_view t)
     std::size_t i = 0;
     if (i < n && (t[i] == '+' || t[i] == '-'))
         ++i;
+    // Whole numbers of up to 15 digits, the usual case, are exact in a double as they are summed.
+    {
+        std::size_t j = i;
+        uint64_t whole = 0;
+        while (j < n && j - i < 15 && isDigit(t[j]))
+            whole = whole * 10 + static_cast<uint64_t>(t[j++] - '0');
+        if (j > i && (j == n || !(isDigit(t[j]) || t[j] == '.' || t[j] == 'e' || t[j] == 'E'))) {
+            const auto value = static_cast<double>(whole);
+            return t[0] == '-' ? -value : value;
+        }
+    }
     std::size_t digits = 0;
     bool dot = false;
     for (; i < n; ++i) {

@@ -44,7 +44,11 @@ std::string stripJsonText(std::string_view text, bool markEscapedQuotes);
 std::optional<std::size_t> findJsonSeparator(std::string_view text, std::size_t start, char separator);
 // The position after the comment stretches ('#' to the next '#') that start at `pos`, or `end` when
 // the last of them is not closed before `end`.
-std::size_t skipJsonCommentStretches(std::string_view text, std::size_t pos, std::size_t end);
+std::size_t skipJsonCommentStretchesFrom(std::string_view text, std::size_t pos, std::size_t end);
+inline std::size_t skipJsonCommentStretches(std::string_view text, std::size_t pos, std::size_t end)
+{
+    return pos < end && text[pos] == '#' ? skipJsonCommentStretchesFrom(text, pos, end) : pos;
+}
 // Whether a value text passes as a number: decimal forms, "0x" with hex digits, '0' with octal
 // digits. (Only the decimal reading is used for the value: 0x1F reads as 0, 017 as 17.)
 bool isJsonNumber(std::string_view text);
