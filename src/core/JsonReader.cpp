@@ -76,6 +76,13 @@ private:
     bool usable = true;
 };
 
+// Whether any of the eight bytes of `word` is `byte`.
+constexpr bool hasByte(uint64_t word, char byte)
+{
+    const uint64_t x = word ^ (0x0101010101010101ULL * static_cast<unsigned char>(byte));
+    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+}
+
 // One pass into `out`, which must hold one byte more than the input, the most the output can need:
 // every input byte gives at most one output byte, except that a line comment running to the very
 // end of the input gains its closing '#' with no line feed to pay for it. Returns the length.
@@ -118,6 +125,16 @@ std::size_t cleanInto(
             *o++ = '"';
             ++p;
             for (;;) {
+                // Eight bytes at a time while none of them is a quote or a backslash.
+                while (e - p >= 8) {
+                    uint64_t word;
+                    std::memcpy(&word, p, 8);
+                    if (hasByte(word, '"') || hasByte(word, '\\'))
+                        break;
+                    std::memcpy(o, p, 8);
+                    o += 8;
+                    p += 8;
+                }
                 if (p == e)
                     goto done; // the text ends inside the string
                 const char b = *p++;

@@ -1,11 +1,11 @@
 #pragma once
-// The cleaned text of one JSON document, shared by every value cut from it that has not been read
-// yet, together with an index of the characters that separate members (built on the first split)
-// and the memory of the value bodies cut from it. With the index, cutting an array or object into
-// members costs time in proportion to its own members instead of rescanning the text of everything
-// nested inside it, so each nesting level no longer rereads the document; with the body memory,
+// The cleaned text of one JSON document, with an index of the characters that separate members
+// (made while the text is cleaned, or on the first split) and the memory of the value bodies cut
+// from it. With the index, cutting an array or object into members costs time in proportion to its
+// own members instead of rescanning the text of everything nested inside it; with the body memory,
 // making a member is a pointer bump. Reference-counted by the bodies that point into its text or
-// live in its memory, so everything goes when the last of them does. One thread at a time.
+// live in its memory, so everything goes when the last of them does (or at once with the root, see
+// releaseWhole). One thread at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +31,6 @@ public:
     // Texts of this length and more are refused: positions and lengths inside are 32-bit.
     static constexpr std::size_t kLongestText = UINT32_MAX;
 
-    // Starts with one reference, which the caller holds. The text is copied; kLongestText or more
-    // throws std::length_error.
-    explicit JsonSource(std::string_view text, JsonSplit split = JsonSplit::Indexed);
     // The index: where the separators and brackets outside strings are, with each opening bracket's
     // match. Searches over it give the separator search's answers without reading the text.
     struct Entry
@@ -107,6 +104,9 @@ public:
         std::vector<uint32_t> openBrackets;
         std::vector<uint32_t> openBraces;
     };
+    // Starts with one reference, which the caller holds. The text is copied; kLongestText or more
+    // throws std::length_error.
+    explicit JsonSource(std::string_view text, JsonSplit split = JsonSplit::Indexed);
     // Takes over a text written into a block from JsonMemory::takeBlock: `length` bytes of it, which
     // must be below kLongestText, and an index of it made on the way; quotes pair up from
     // `indexStart` (where the document starts after its leading comments).

@@ -53,6 +53,18 @@ TEST(JsonClean, KeepsStringsDropsWhitespaceAndMarksComments)
         EXPECT_EQ(cleanJsonText(c.input), c.expected) << c.input;
 }
 
+TEST(JsonClean, LongStringsKeepEveryByteWhereverTheEscapesFall)
+{
+    for (std::size_t at = 0; at < 20; ++at) {
+        const std::string before(at, 'a');
+        const std::string after(13, 'b');
+        EXPECT_EQ(cleanJsonText("[\"" + before + "\\\"" + after + "\"]"), "[\"" + before + "\\\x01" + after + "\"]");
+        EXPECT_EQ(cleanJsonText("[\"" + before + "\\\\\", 1]"), "[\"" + before + "\\\\\",1]");
+        EXPECT_EQ(cleanJsonText("[\"" + before + "\" ,\"" + after + "\"]"), "[\"" + before + "\",\"" + after + "\"]");
+        EXPECT_EQ(cleanJsonText("[\"" + before + after), "[\"" + before + after); // never closed
+    }
+}
+
 TEST(JsonClean, WarnsWhereReadingStops)
 {
     LogCapture log;
