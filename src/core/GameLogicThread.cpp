@@ -8,6 +8,7 @@ wxDEFINE_EVENT(EVT_LOGIC_THREAD_FRAME, wxCommandEvent);
 namespace {
 constexpr unsigned kLogicThreadStackBytes = 8u * 1024u * 1024u;
 std::atomic<GameLogicThread*> runningThread{nullptr};
+std::atomic<int> runningLoops{0};
 } // namespace
 
 GameLogicThread::GameLogicThread(wxEvtHandler* target) : wxThread(wxTHREAD_DETACHED), target(target), frameDone(0) {}
@@ -18,7 +19,7 @@ void GameLogicThread::requestStop()
     frameDone.Post();
 }
 
-wxThread::ExitCode GameLogicThread::Entry()
+void GameLogicThread::runFrames()
 {
     // The thread's own controller publishes itself as gGameCore while it lives.
     GameCore core;
@@ -35,8 +36,14 @@ wxThread::ExitCode GameLogicThread::Entry()
         }
         core.tick();
     }
+}
+
+wxThread::ExitCode GameLogicThread::Entry()
+{
+    runFrames();
     GameLogicThread* self = this;
     runningThread.compare_exchange_strong(self, nullptr);
+    --runningLoops;
     return nullptr;
 }
 
@@ -50,8 +57,10 @@ bool startLogicThread(wxEvtHandler* target)
         return false;
     }
     runningThread = thread;
+    ++runningLoops;
     if (thread->Run() != wxTHREAD_NO_ERROR) {
         runningThread = nullptr;
+        --runningLoops;
         delete thread;
         return false;
     }
@@ -69,3 +78,5 @@ void stopLogicThread()
 }
 
 GameLogicThread* logicThread() { return runningThread.load(); }
+
+bool isLogicThreadRunning() { return runningLoops.load() > 0; }

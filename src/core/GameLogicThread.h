@@ -28,6 +28,9 @@ protected:
     ExitCode Entry() override;
 
 private:
+    // Ticks a controller of its own until asked to stop.
+    void runFrames();
+
     wxEvtHandler* target;
     wxSemaphore frameDone;
     std::atomic<bool> stopping{false};
@@ -37,5 +40,7 @@ private:
 bool startLogicThread(wxEvtHandler* target);
 // Asks the running thread to end; it deletes itself.
 void stopLogicThread();
-// The running thread, null when none.
+// The running thread, null when none (or once it was asked to stop).
 GameLogicThread* logicThread();
+// Whether a logic thread's loop is still running (it ends a little after stopLogicThread).
+bool isLogicThreadRunning();

@@ -189,8 +189,11 @@ void MyApp::onIdle(wxIdleEvent& event)
 {
     if (!gMainFrame || gMainFrame->isClosing())
         return;
-    if (gRenderer && gRenderer->needsDeviceReset())
+    if (gRenderer && gRenderer->needsDeviceReset()) {
         gRenderer->resetDevice();
+        // The window leaves the cursor to the renderer while the picture covers the display.
+        gMainFrame->setScreenModeFlag(gRenderer->getScreenMode());
+    }
     gameCore.tick();
     event.RequestMore();
 }
