@@ -1,9 +1,15 @@
 #include "world/World.h"
 
+#include "characters/Miner.h"
+#include "core/FatalError.h"
 #include "core/MainGameWindow.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
 #include "input/InputManager.h"
+#include "objects/GameObject.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -26,7 +32,11 @@ World::FrameSleep& frameSleep()
 
 void World::setFrameSleep(FrameSleep sleep) { frameSleep() = sleep ? std::move(sleep) : FrameSleep(sleepMicros); }
 
-World::World() { clock.start(); }
+World::World()
+{
+    minerList.push_back(std::make_unique<Miner>(0, 0));
+    clock.start();
+}
 
 World::~World()
 {
@@ -42,6 +52,7 @@ void World::loadLevel(const char* entryName, const char* stage, const char* from
     (void)fromStage;
     const std::filesystem::path path(stage ? stage : "");
     stageName = path.stem().string();
+    gSaveGame.levelRecord(NameHash(stageName).value).flags |= SaveGame::LevelSaveData::kVisitedBit;
     const std::string fileName = path.has_extension() ? path.filename().string() : stageName + ".dat";
     setGameWindowTitle(fileName.c_str());
 }
@@ -71,6 +82,115 @@ void World::advanceClock()
         accumulator -= kTickMicros;
         tickDue = true;
     }
+}
+
+void World::setTimeAttackTimer(uint32_t sixtieths, bool running)
+{
+    timer = sixtieths;
+    timerRunning = running;
+}
+
+uint32_t World::finishTimeAttack()
+{
+    if (mode != kStageTimeAttack)
+        return 0;
+    int32_t& best = gSaveGame.levelRecord(NameHash(stageName).value).bestTime;
+    if (timer < uint32_t(best))
+        best = int32_t(timer);
+    timerRunning = false;
+    return timer;
+}
+
+Miner& World::player()
+{
+    if (minerList.empty() || !minerList.front())
+        fatalError("a world without a player");
+    return *minerList.front();
+}
+
+int World::addMiner(std::unique_ptr<Miner> miner)
+{
+    minerList.push_back(std::move(miner));
+    return int(minerList.size()) - 1;
+}
+
+bool World::isMinerAt(int col, int row) const
+{
+    for (const auto& miner : minerList)
+        if (miner->col() == col && miner->row() == row)
+            return true;
+    return false;
+}
+
+Miner* World::findMinerNear(int col, int row) const
+{
+    Miner* nearest = nullptr;
+    int64_t best = 0;
+    for (const auto& miner : minerList) {
+        const int64_t dx = int64_t(miner->col()) - col;
+        const int64_t dy = int64_t(miner->row()) - row;
+        if (dx == 0 && dy == 0)
+            return miner.get();
+        const int64_t distance = dx * dx + dy * dy;
+        if (!nearest || distance < best) {
+            nearest = miner.get();
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+int World::nearestMinerInColumn(int col, int row, int* index) const
+{
+    constexpr int kNone = 0x7FFFFFFF;
+    int best = kNone;
+    if (index)
+        *index = 0;
+    for (size_t i = 0; i < minerList.size(); ++i) {
+        const Miner& miner = *minerList[i];
+        if (miner.col() != col)
+            continue;
+        const int64_t distance = std::abs(int64_t(miner.row()) - row);
+        if (distance < best) {
+            best = int(distance);
+            if (index)
+                *index = int(i);
+        }
+    }
+    return best;
+}
+
+bool World::isMinerOccupied(int col, int row, int queryKind, int)
+{
+    if ((queryKind & 2) == 0)
+        return false;
+    for (const auto& miner : minerList)
+        if (miner->occupiesCell(col, row))
+            return true;
+    return false;
+}
+
+bool World::spawnObject(int32_t type, int col, int row)
+{
+    std::shared_ptr<Objects::GameObject> made;
+    return spawnObjectInto(made, type, col, row);
+}
+
+bool World::spawnObjectInto(std::shared_ptr<Objects::GameObject>& out, int32_t type, int col, int row)
+{
+    (void)out;
+    (void)type;
+    (void)col;
+    (void)row;
+    return false;
+}
+
+std::vector<std::shared_ptr<Objects::GameObject>> World::objectsOfTypeAtCell(int col, int row, int32_t type) const
+{
+    (void)col;
+    (void)row;
+    (void)type;
+    return {};
 }
 
 void World::setCameraPixelPosition(float x, float y)

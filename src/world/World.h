@@ -1,8 +1,9 @@
 #pragma once
-// The play field of one stage: its clock, its stage-local flags and what the game controller reads
-// of it. Owned by the game controller (a fresh one for every stage change); GUI thread only.
-// The fixed-step clock and the stage-local flags are complete; loading, the logic tick, objects,
-// players and drawing are in minimal form until the world code arrives.
+// The play field of one stage: its clock, its stage-local flags, its miners and what the game
+// controller, the tiles and the save game read of it. Owned by the game controller (a fresh one for
+// every stage change); GUI thread only.
+// The fixed-step clock, the stage-local flags and the miner queries are complete; loading, the
+// logic tick, objects and drawing are in minimal form until the world code arrives.
 
 #include "core/Stopwatch.h"
 #include "world/BaseWorld.h"
@@ -10,7 +11,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+class Miner;
+namespace Objects {
+class GameObject;
+}
 
 class World : public BaseWorld
 {
@@ -31,6 +39,11 @@ public:
     using FrameSleep = std::function<void(int64_t micros)>;
     static void setFrameSleep(FrameSleep sleep);
 
+    // Stage modes.
+    static constexpr int32_t kStageStory = 1;
+    static constexpr int32_t kStageTimeAttack = 3;
+
+    // A world holds one player at cell (0, 0) and an empty stage.
     World();
     ~World() override;
 
@@ -66,6 +79,38 @@ public:
     // world code, so there is nothing to refresh yet.
     void refreshGemCounter() {}
 
+    int32_t stageMode() const { return mode; }
+    void setStageMode(int32_t stageMode) { mode = stageMode; }
+    // The time-attack timer in sixtieths of a second.
+    uint32_t timeAttackTimer() const { return timer; }
+    void setTimeAttackTimer(uint32_t sixtieths, bool running);
+    // In time attack: stops the timer, keeps it as the stage record's best time when it is smaller
+    // (compared unsigned, so -1 means no time yet) and returns it; other modes return 0.
+    uint32_t finishTimeAttack();
+
+    // The miners, the player first; the player always exists.
+    const std::vector<std::unique_ptr<Miner>>& miners() const { return minerList; }
+    Miner& player();
+    // Appends a miner (the rival) and returns its index.
+    int addMiner(std::unique_ptr<Miner> miner);
+    // Some miner's own cell is exactly (col, row) (queued steps do not count).
+    bool isMinerAt(int col, int row) const;
+    // The first miner standing on the cell, else the nearest by squared distance (the first of
+    // equals); null when there are none.
+    Miner* findMinerNear(int col, int row) const;
+    // Among the miners in column `col`, the smallest row distance to `row`, with that miner's index
+    // in `index` (0 first); 0x7FFFFFFF when no miner stands in the column.
+    int nearestMinerInColumn(int col, int row, int* index) const;
+    // Query kinds with bit 2 ask about miners: true when one occupies the cell.
+    bool isMinerOccupied(int col, int row, int queryKind, int second) override;
+
+    // Makes an object of a kind at the cell and queues it for the next tick; false when the kind
+    // refuses. Minimal form: no object kind exists yet, so every request is refused.
+    bool spawnObject(int32_t type, int col, int row);
+    bool spawnObjectInto(std::shared_ptr<Objects::GameObject>& out, int32_t type, int col, int row);
+    // The world's objects of a kind standing on the cell (none yet).
+    std::vector<std::shared_ptr<Objects::GameObject>> objectsOfTypeAtCell(int col, int row, int32_t type) const;
+
     // Stage-local flags by NameHash; a missing flag is created with 0. They vanish with the world.
     int32_t localFlag(uint32_t hash) { return flags[hash]; }
     void setLocalFlag(uint32_t hash, int32_t value) { flags[hash] = value; }
@@ -75,6 +120,10 @@ public:
 
 protected:
     std::string stageName;
+    std::vector<std::unique_ptr<Miner>> minerList;
+    int32_t mode = kStageStory;
+    uint32_t timer = 0;
+    bool timerRunning = false;
     bool replayPlayback = false;
     float cameraX = 0.0f;
     float cameraY = 0.0f;

@@ -1,0 +1,165 @@
+#include "characters/Miner.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
+#include "ui/DigitCounter.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A world with the player at (10, 10) and a second miner at (12, 10).
+struct TwoMiners
+{
+    World world;
+    TwoMiners()
+    {
+        world.player().setCol(10);
+        world.player().setRow(10);
+        world.addMiner(std::make_unique<Miner>(12, 10));
+    }
+};
+
+// Records the order of the three occupancy questions.
+class AskedWorld : public World
+{
+public:
+    std::string asked;
+    bool tileAnswer = false;
+    bool objectAnswer = false;
+    bool isTileOccupied(int, int, int, int) override
+    {
+        asked += "tile ";
+        return tileAnswer;
+    }
+    bool isMinerOccupied(int col, int row, int kind, int second) override
+    {
+        asked += "miner ";
+        return World::isMinerOccupied(col, row, kind, second);
+    }
+    bool isObjectOccupied(int, int, int, int) override
+    {
+        asked += "object ";
+        return objectAnswer;
+    }
+};
+
+} // namespace
+
+TEST(WorldMiners, AFreshWorldHasOnePlayerAtTheOrigin)
+{
+    World world;
+    ASSERT_EQ(world.miners().size(), 1u);
+    EXPECT_EQ(world.player().col(), 0);
+    EXPECT_EQ(world.player().row(), 0);
+}
+
+TEST(WorldMiners, FindMinerNearPrefersTheCellThenTheFirstOfEquals)
+{
+    TwoMiners m;
+    EXPECT_EQ(m.world.findMinerNear(11, 10), m.world.miners()[0].get()) << "equal distances: the player";
+    EXPECT_EQ(m.world.findMinerNear(12, 10), m.world.miners()[1].get());
+    EXPECT_EQ(m.world.findMinerNear(14, 11), m.world.miners()[1].get());
+}
+
+TEST(WorldMiners, NearestInColumnAndExactCells)
+{
+    TwoMiners m;
+    m.world.addMiner(std::make_unique<Miner>(12, 4));
+    int index = -1;
+    EXPECT_EQ(m.world.nearestMinerInColumn(12, 6, &index), 2);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(m.world.nearestMinerInColumn(12, 8, &index), 2) << "the first of equals";
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(m.world.nearestMinerInColumn(3, 6, &index), 2147483647);
+    EXPECT_EQ(index, 0);
+
+    m.world.player().queueStep({10, 11});
+    EXPECT_TRUE(m.world.isMinerAt(10, 10));
+    EXPECT_FALSE(m.world.isMinerAt(10, 11)) << "a queued step is not the miner's own cell";
+}
+
+TEST(WorldMiners, MinerOccupancyAnswersOnlyForQueryKindTwoAndCountsQueuedSteps)
+{
+    TwoMiners m;
+    m.world.player().queueStep({10, 11});
+    EXPECT_FALSE(m.world.isMinerOccupied(10, 10, 1, 0));
+    EXPECT_TRUE(m.world.isMinerOccupied(10, 10, 2, 0));
+    EXPECT_TRUE(m.world.isMinerOccupied(10, 11, 7, 0));
+    EXPECT_FALSE(m.world.isMinerOccupied(9, 10, 7, 0));
+}
+
+TEST(WorldMiners, CellOccupancyAsksTileMinerObjectInOrderAndStopsAtTheFirstYes)
+{
+    AskedWorld world;
+    EXPECT_FALSE(BaseWorld::isCellOccupied(world, 5, 5, 7, 0, false));
+    EXPECT_EQ(world.asked, "tile miner object ");
+    world.asked.clear();
+    EXPECT_TRUE(BaseWorld::isCellOccupied(world, 0, 0, 2, 0, false));
+    EXPECT_EQ(world.asked, "tile miner ") << "the player stands at (0, 0)";
+    world.asked.clear();
+    world.tileAnswer = true;
+    EXPECT_TRUE(BaseWorld::isCellOccupied(world, 5, 5, 7, 0, false));
+    EXPECT_EQ(world.asked, "tile ");
+}
+
+TEST(Miner, ColumnAndRowMovesShiftQueuedStepsAndScriptsForceOneTick)
+{
+    Miner miner(3, 4);
+    miner.queueStep({4, 4});
+    miner.setCol(7);
+    miner.setRow(2);
+    EXPECT_TRUE(miner.occupiesCell(7, 2));
+    EXPECT_TRUE(miner.occupiesCell(8, 2));
+    EXPECT_FALSE(miner.occupiesCell(4, 4));
+
+    MinerControls walk;
+    walk.direction = 1;
+    miner.forceControls(walk);
+    miner.forceButton(1);
+    EXPECT_TRUE(miner.scriptedPending());
+    EXPECT_EQ(miner.scriptedControls().direction, 0) << "forceButton clears the record";
+    EXPECT_EQ(miner.scriptedControls().freeze, 1);
+
+    miner.playAnimation(false, NameHash("cant_dig_side").value);
+    EXPECT_EQ(miner.requestedAnimation(), NameHash("cant_dig_side").value);
+}
+
+TEST(WorldTimeAttack, BestTimeIsKeptComparedUnsigned)
+{
+    World world;
+    world.loadLevel(nullptr, "ta01", "");
+    auto& record = gSaveGame.levelRecord(NameHash("ta01").value);
+    EXPECT_TRUE(record.isVisited()) << "loading a stage marks it visited";
+    world.setTimeAttackTimer(600, true);
+    EXPECT_EQ(world.finishTimeAttack(), 0u) << "only in time attack";
+    EXPECT_EQ(record.bestTime, -1);
+
+    world.setStageMode(World::kStageTimeAttack);
+    EXPECT_EQ(world.finishTimeAttack(), 600u);
+    EXPECT_EQ(record.bestTime, 600) << "-1 counts as no time";
+    world.setTimeAttackTimer(900, true);
+    EXPECT_EQ(world.finishTimeAttack(), 900u);
+    EXPECT_EQ(record.bestTime, 600);
+    world.setTimeAttackTimer(450, true);
+    world.finishTimeAttack();
+    EXPECT_EQ(record.bestTime, 450);
+}
+
+TEST(DigitCounter, TargetsAreWholeQuotientsSoColumnsRollThroughEveryValue)
+{
+    DigitCounter counter(600, 3);
+    counter.setValue(347);
+    EXPECT_EQ(counter.value(), 347u);
+    EXPECT_EQ(counter.target(0), 347.0f);
+    EXPECT_EQ(counter.target(1), 34.0f);
+    EXPECT_EQ(counter.target(2), 3.0f);
+    EXPECT_EQ(counter.target(3), 0.0f) << "beyond the counter's digits";
+}
+
+TEST(WorldObjects, SpawningIsRefusedUntilObjectKindsExist)
+{
+    World world;
+    EXPECT_FALSE(world.spawnObject(64, 1, 1));
+    EXPECT_TRUE(world.objectsOfTypeAtCell(1, 1, 64).empty());
+}
