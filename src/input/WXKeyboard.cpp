@@ -121,8 +121,11 @@ void WXKeyboard::keyUp(int code)
 
 void WXKeyboard::releaseBoundKeys()
 {
+    // Only keys that went down get a pending release. Marking an idle key as well would make the
+    // next press before an update count as a tap: a key pressed and held right after the window
+    // regains the focus would let go after one update while still held.
     for (const int32_t key : bindings)
-        if (key != 0 && isTableKeyCode(key))
+        if (key != 0 && isTableKeyCode(key) && (latches[static_cast<size_t>(key)] & 2) != 0)
             latches[static_cast<size_t>(key)] |= 1;
 }
 

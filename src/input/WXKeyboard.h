@@ -63,8 +63,8 @@ public:
     // Key events by toolkit key code; codes outside 0-399 are ignored.
     void keyDown(int code);
     void keyUp(int code);
-    // Marks every bound key as released, so held buttons let go at the next update (focus loss,
-    // screen-mode toggle).
+    // Marks every bound key that went down as released, so held buttons let go at the next
+    // update (focus loss and gain, screen-mode toggle).
     void releaseBoundKeys();
 
     // Key code bound to a button (0 = unbound; 0 for a button outside 0-17).

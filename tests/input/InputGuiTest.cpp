@@ -1,6 +1,8 @@
-// End to end: real key events, sent through the X server to a shown game-like frame, pass an
-// application-level key filter into the raw input record and both keyboards, and come out as
-// logical buttons.
+// End to end: real key events, sent through the X server to the shown game window, pass the
+// application's key filter into the raw input record and both keyboards, and come out as logical
+// buttons.
+#include "core/MainGameWindow.h"
+#include "core/MyApp.h"
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
 
@@ -8,8 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/panel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -23,39 +23,21 @@ namespace {
 // before main so the toolkit opens it.
 PrivateXServer privateDisplay;
 
-// Feeds the key tables the way the application's key filter does: only key events, only while the
-// frame holds the focus; the event is consumed.
+// The application's key filter, installed on the test's application object: the test runs a plain
+// application, so this forwards to the game's filter as it works once start-up has finished.
 class GameKeyFilter : public wxEventFilter
 {
 public:
-    explicit GameKeyFilter(wxFrame* frame) : frame(frame) {}
-
     int FilterEvent(wxEvent& event) override
     {
-        const wxEventType type = event.GetEventType();
-        if (type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP)
+        if (!MyApp::isGameKeyEvent(event, true))
             return Event_Skip;
-        wxWindow* focus = wxWindow::FindFocus();
-        if (!focus || wxGetTopLevelParent(focus) != frame)
-            return Event_Skip;
-        const int code = static_cast<wxKeyEvent&>(event).GetKeyCode();
-        if (!isTableKeyCode(code))
-            return Event_Skip; // passed on to the toolkit
-        if (type == wxEVT_KEY_DOWN) {
-            gRawInput.keyDown(code);
-            keyboardsKeyDown(code);
-        } else {
-            gRawInput.keyUp(code);
-            keyboardsKeyUp(code);
-        }
+        const auto& key = static_cast<const wxKeyEvent&>(event);
         ++seen;
-        return Event_Processed;
+        return MyApp::applyGameKey(event.GetEventType() == wxEVT_KEY_DOWN, key.GetKeyCode(), key.GetModifiers());
     }
 
     int seen = 0;
-
-private:
-    wxFrame* frame;
 };
 
 // Runs the event loop until `done` holds or a few seconds pass.
@@ -73,47 +55,40 @@ bool pumpUntil(const std::function<bool()>& done)
 
 struct GameWindowKeys : ::testing::Test
 {
-    wxFrame* frame = nullptr;
-    wxPanel* panel = nullptr;
-    std::unique_ptr<GameKeyFilter> filter;
+    GameKeyFilter filter;
 
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "keys", wxDefaultPosition, wxSize(320, 200));
-        panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
-        frame->Show();
-        frame->Raise();
-        panel->SetFocus();
-        filter = std::make_unique<GameKeyFilter>(frame);
-        wxEvtHandler::AddFilter(filter.get());
-        ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() == panel; })) << "the frame never got the focus";
+        gMainFrame = new MainGameWindow();
+        gMainFrame->Show();
+        gMainFrame->Raise();
+        gMainFrame->renderPanel()->SetFocus();
+        wxEvtHandler::AddFilter(&filter);
+        ASSERT_TRUE(pumpUntil([] { return wxWindow::FindFocus() == gMainFrame->renderPanel(); }))
+            << "the game window never got the focus";
     }
     void TearDown() override
     {
-        wxEvtHandler::RemoveFilter(filter.get());
-        frame->Destroy();
-        wxYield();
+        wxEvtHandler::RemoveFilter(&filter);
+        if (gMainFrame)
+            gMainFrame->Destroy();
+        for (int i = 0; i < 5; ++i)
+            wxYield();
     }
 
-    // A real key press and release through the X server; each step is waited for.
-    void press(int key)
+    // A real key press or release through the X server; each is waited for.
+    void send(int key, bool down)
     {
         wxUIActionSimulator sim;
-        const int before = filter->seen;
-        ASSERT_TRUE(sim.KeyDown(key));
-        ASSERT_TRUE(pumpUntil([&] { return filter->seen > before; })) << "key-down " << key << " never arrived";
+        const int before = filter.seen;
+        ASSERT_TRUE(down ? sim.KeyDown(key) : sim.KeyUp(key));
+        ASSERT_TRUE(pumpUntil([&] { return filter.seen > before; })) << "key " << key << " never arrived";
     }
-    void release(int key)
-    {
-        wxUIActionSimulator sim;
-        const int before = filter->seen;
-        ASSERT_TRUE(sim.KeyUp(key));
-        ASSERT_TRUE(pumpUntil([&] { return filter->seen > before; })) << "key-up " << key << " never arrived";
-    }
+    void press(int key) { send(key, true); }
+    void release(int key) { send(key, false); }
 };
 
 } // namespace
-
 TEST_F(GameWindowKeys, KeysDriveTheLogicalButtons)
 {
     press(WXK_SPACE);

@@ -96,6 +96,19 @@ TEST(WXKeyboard, ReleaseBoundKeysLetsHeldButtonsGoAtTheNextUpdate)
     EXPECT_TRUE(keyboard.wasReleased(BTN_DPRIGHT));
 }
 
+TEST(WXKeyboard, KeyHeldRightAfterAReleaseOfAllStaysHeld)
+{
+    // The window releases the bound keys when it gains the focus; a key pressed and held before
+    // the next update is held, not a tap.
+    WXKeyboard keyboard(false);
+    keyboard.releaseBoundKeys();
+    EXPECT_EQ(keyboard.latch('A'), 0) << "an idle key gets no pending release";
+    keyboard.keyDown('A');
+    EXPECT_EQ(keyboard.update(0), controlButtonBit(BTN_DPLEFT));
+    EXPECT_EQ(keyboard.update(0), controlButtonBit(BTN_DPLEFT));
+    EXPECT_TRUE(keyboard.isDown(BTN_DPLEFT));
+}
+
 TEST(WXKeyboard, KeyCodesOutsideTheTableAreIgnored)
 {
     WXKeyboard keyboard(false);
