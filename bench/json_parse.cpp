@@ -31,9 +31,9 @@ struct Tally
     // Sums may differ in the last bits: nlohmann/json visits object members sorted by name.
     bool operator==(const Tally& o) const
     {
-        return strings == o.strings && stringBytes == o.stringBytes && nameBytes == o.nameBytes &&
-            numbers == o.numbers && std::abs(numberSum - o.numberSum) <= 1e-9 * std::abs(numberSum) &&
-            trues == o.trues && containers == o.containers;
+        return strings == o.strings && stringBytes == o.stringBytes && nameBytes == o.nameBytes && numbers == o.numbers
+            && std::abs(numberSum - o.numberSum) <= 1e-9 * std::abs(numberSum) && trues == o.trues
+            && containers == o.containers;
     }
 };
 
@@ -48,9 +48,15 @@ public:
             if (n > 0)
                 out += ",\n";
             switch (n % 3) {
-            case 0: tile(n); break;
-            case 1: light(n); break;
-            default: background(n); break;
+            case 0:
+                tile(n);
+                break;
+            case 1:
+                light(n);
+                break;
+            default:
+                background(n);
+                break;
             }
         }
         out += "\n}\n";
@@ -101,8 +107,8 @@ private:
     {
         out += "  \"light_" + std::to_string(n) + "\": {\n";
         key(4, "color");
-        out += "{ \"r\": " + std::to_string(next(256)) + ", \"g\": " + std::to_string(next(256)) +
-            ", \"b\": " + std::to_string(next(256)) + " },\n";
+        out += "{ \"r\": " + std::to_string(next(256)) + ", \"g\": " + std::to_string(next(256))
+            + ", \"b\": " + std::to_string(next(256)) + " },\n";
         key(4, "radius");
         out += std::to_string(next(400)) + ".5,\n";
         key(4, "offset");
@@ -124,9 +130,9 @@ private:
         const uint32_t layers = 2 + next(3);
         for (uint32_t i = 0; i < layers; ++i) {
             out += i ? ",\n" : "";
-            out += "      { \"image\": \"bg_layer_" + std::to_string(next(100)) + "\", \"scroll speed\": { \"x\": " +
-                std::to_string(next(100)) + ", \"y\": 0 }, \"gap\": { \"x\": 0, \"y\": " + std::to_string(next(64)) +
-                " }, \"tiled\": true }";
+            out += "      { \"image\": \"bg_layer_" + std::to_string(next(100))
+                + "\", \"scroll speed\": { \"x\": " + std::to_string(next(100))
+                + ", \"y\": 0 }, \"gap\": { \"x\": 0, \"y\": " + std::to_string(next(64)) + " }, \"tiled\": true }";
         }
         out += "\n    ]\n  }";
     }
@@ -263,9 +269,11 @@ void checkSameWalks(const std::string& text)
     const Tally nlohmann = runNlohmann(text);
     if (!(ours == rapid) || !(nlohmann == rapid)) {
         for (const Tally* t : {&rapid, &ours, &nlohmann})
-            std::fprintf(stderr, "%llu strings (%llu bytes), %llu name bytes, %llu numbers (sum %.17g), %llu true, %llu containers\n",
+            std::fprintf(stderr,
+                "%llu strings (%llu bytes), %llu name bytes, %llu numbers (sum %.17g), %llu true, %llu containers\n",
                 (unsigned long long)t->strings, (unsigned long long)t->stringBytes, (unsigned long long)t->nameBytes,
-                (unsigned long long)t->numbers, t->numberSum, (unsigned long long)t->trues, (unsigned long long)t->containers);
+                (unsigned long long)t->numbers, t->numberSum, (unsigned long long)t->trues,
+                (unsigned long long)t->containers);
         std::fprintf(stderr, "the three readers disagree about the generated text\n");
         std::abort();
     }

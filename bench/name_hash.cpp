@@ -31,8 +31,7 @@ uint32_t fnv1a(std::string_view s)
     return h;
 }
 
-template <typename Hash>
-void hashNames(benchmark::State& state, Hash hash)
+template <typename Hash> void hashNames(benchmark::State& state, Hash hash)
 {
     const auto list = names(size_t(state.range(0)));
     for (auto _ : state) {
@@ -53,7 +52,7 @@ void BM_Fnv1a(benchmark::State& state)
 }
 void BM_StdHash(benchmark::State& state)
 {
-    hashNames(state, [](const std::string& n) { return std::hash<std::string>{}(n); });
+    hashNames(state, [](const std::string& n) { return std::hash<std::string> {}(n); });
 }
 
 } // namespace

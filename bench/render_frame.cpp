@@ -34,8 +34,8 @@ struct BareFrame
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display->backBuffer());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glBlitFramebuffer(0, 0, image.width(), image.height(), 0, 0, kBackWidth, kBackHeight, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+        glBlitFramebuffer(
+            0, 0, image.width(), image.height(), 0, 0, kBackWidth, kBackHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glFinish();
     }
 };
@@ -55,7 +55,7 @@ void BM_EmptyFrameAgainstBareFrame(benchmark::State& state)
     options.watchImages = false;
     options.imageFolder = "./";
     GLRenderer renderer(std::move(headless), std::move(options));
-    BareFrame bare{display, {}};
+    BareFrame bare {display, {}};
     if (!bare.image.create(GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, 1)) {
         state.SkipWithError("no framebuffer");
         return;

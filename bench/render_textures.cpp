@@ -13,9 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -76,8 +76,8 @@ void BM_PngDecodeOnly(benchmark::State& state)
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(image.pixels.data());
     }
-    folder.decodeSecondsPerImage =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    folder.decodeSecondsPerImage
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
 }
 BENCHMARK(BM_PngDecodeOnly)->Unit(benchmark::kMillisecond);
@@ -102,8 +102,8 @@ void pngLoadAndUpload(benchmark::State& state, bool fresh)
         textures.update();
         glFinish();
     }
-    const double perImage =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    const double perImage
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
     if (folder.decodeSecondsPerImage > 0)
         state.counters["ratio"] = perImage / folder.decodeSecondsPerImage;

@@ -115,13 +115,13 @@ void main()
         state.SkipWithError(program.error().c_str());
         return;
     }
-    const float quad[4][3] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 } };
-    const uint16_t indices[6] = { 0, 2, 1, 0, 3, 2 };
+    const float quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
     GLBuffer vertices, index, instances;
     GLVertexArray array;
-    if (!vertices.create(GLBuffer::Kind::Vertices, sizeof quad, { reinterpret_cast<const uint8_t*>(quad), sizeof quad })
+    if (!vertices.create(GLBuffer::Kind::Vertices, sizeof quad, {reinterpret_cast<const uint8_t*>(quad), sizeof quad})
         || !index.create(
-            GLBuffer::Kind::Indices, sizeof indices, { reinterpret_cast<const uint8_t*>(indices), sizeof indices })
+            GLBuffer::Kind::Indices, sizeof indices, {reinterpret_cast<const uint8_t*>(indices), sizeof indices})
         || !instances.create(GLBuffer::Kind::Vertices, kSprites * sizeof(ComplexSpriteInstanceData), {}, true)
         || !array.create()) {
         state.SkipWithError("buffers");

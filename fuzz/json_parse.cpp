@@ -27,8 +27,8 @@ bool sameTree(const JsonNode& a, const JsonNode& b)
 // Every read accessor, recursively (reading bounds the depth).
 void walk(JsonNode& node, uint64_t& sink)
 {
-    sink += node.name().size() + node.asString().size() + static_cast<uint64_t>(node.asInt()) + node.asBool() +
-        node.size() + node.empty() + static_cast<uint64_t>(node.type());
+    sink += node.name().size() + node.asString().size() + static_cast<uint64_t>(node.asInt()) + node.asBool()
+        + node.size() + node.empty() + static_cast<uint64_t>(node.type());
     const double number = node.asNumber();
     sink += number == number ? 1 : 0;
     int32_t x = 0, y = 0, r = 0, g = 0, b = 0, align = 0;

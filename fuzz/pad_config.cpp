@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PadRelay relay(&source);
     for (int frame = 0; frame < 4; ++frame) {
         if (frame == 2)
-            pads->setState(0, PadState{});
+            pads->setState(0, PadState {});
         source.beginFrame(frame);
         if ((source.update(frame) & ~kControlButtonMask) != 0 || (relay.update(frame) & ~kControlButtonMask) != 0)
             std::abort();

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::shared_ptr<wxInputStream> in;
         if (!store.openEntry(store.levels(), name, in))
             __builtin_trap(); // every listed entry must open
-        while (in->Read(buffer, sizeof buffer).LastRead() > 0) {
-        }
+        while (in->Read(buffer, sizeof buffer).LastRead() > 0) { }
     }
     std::shared_ptr<wxInputStream> in;
     for (const char* name : {"w1", "sub/w2", "", "../x"}) {

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wxLogNull quiet;
     SpriteSheet sheet;
     sheet.setSize(64, 64);
-    sheet.addEntry(1, { 0, 0, 8, 8 });
+    sheet.addEntry(1, {0, 0, 8, 8});
     sheet.readTpk(std::span(data, size), "fuzz.tpk");
     for (const auto& [id, rect] : sheet.getRects())
         (void)sheet.getFrame(id);

@@ -2,7 +2,12 @@
 
 #include "core/NameHash.h"
 
-Miner::Miner(int col, int row) : cellCol(col), cellRow(row), requested(NameHash("standing").value) {}
+Miner::Miner(int col, int row)
+    : cellCol(col)
+    , cellRow(row)
+    , requested(NameHash("standing").value)
+{
+}
 
 void Miner::setCol(int col)
 {
@@ -38,7 +43,7 @@ void Miner::forceControls(const MinerControls& controls)
 
 void Miner::forceButton(uint8_t b)
 {
-    scripted = MinerControls{};
+    scripted = MinerControls {};
     scripted.freeze = b;
     pending = true;
 }

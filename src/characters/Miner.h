@@ -42,7 +42,7 @@ public:
 
     // Registers the player's animation frame events (dig and step sounds, dust); once at
     // resource load. Minimal form: the frame events come with the player code.
-    static void registerFrameEvents() {}
+    static void registerFrameEvents() { }
 
     int col() const { return cellCol; }
     int row() const { return cellRow; }

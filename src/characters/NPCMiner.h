@@ -6,5 +6,5 @@ class NPCMiner
 {
 public:
     // Registers the frame events of the "npcboar" sheet; once at resource load.
-    static void registerFrameEvents() {}
+    static void registerFrameEvents() { }
 };

@@ -17,8 +17,14 @@ class ByteReader
 {
 public:
     ByteReader() = default;
-    explicit ByteReader(std::span<const uint8_t> bytes) : data(bytes) {}
-    ByteReader(const void* bytes, size_t size) : data(static_cast<const uint8_t*>(bytes), size) {}
+    explicit ByteReader(std::span<const uint8_t> bytes)
+        : data(bytes)
+    {
+    }
+    ByteReader(const void* bytes, size_t size)
+        : data(static_cast<const uint8_t*>(bytes), size)
+    {
+    }
 
     size_t size() const { return data.size(); }
     size_t position() const { return pos; }
@@ -29,8 +35,7 @@ public:
 
     // Little-endian integer or float of any width; false (and the reader failed) when too short.
     template <typename T>
-        requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-    bool read(T& out)
+    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) bool read(T& out)
     {
         uint8_t raw[sizeof(T)];
         if (!readBytes(raw, sizeof(T)))
@@ -45,10 +50,9 @@ public:
     }
 
     // Reads a value, or gives `fallback` when too short.
-    template <typename T>
-    T get(T fallback = T{})
+    template <typename T> T get(T fallback = T {})
     {
-        T v{};
+        T v {};
         return read(v) ? v : fallback;
     }
 
@@ -138,15 +142,20 @@ private:
 class ByteWriter
 {
 public:
-    ByteWriter() : out(&own) {}
+    ByteWriter()
+        : out(&own)
+    {
+    }
     // Appends to an existing buffer.
-    explicit ByteWriter(Bytes& target) : out(&target) {}
+    explicit ByteWriter(Bytes& target)
+        : out(&target)
+    {
+    }
     ByteWriter(const ByteWriter&) = delete;
     ByteWriter& operator=(const ByteWriter&) = delete;
 
     template <typename T>
-        requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-    void write(T value)
+    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) void write(T value)
     {
         using U = std::conditional_t<sizeof(T) == 1, uint8_t,
             std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;

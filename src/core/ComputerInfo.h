@@ -24,7 +24,7 @@ public:
     virtual ~ComputerInfo() = default;
 
     // Works out the machine id once; the base knows no machine and does nothing.
-    virtual void computeMachineId() {}
+    virtual void computeMachineId() { }
 
     // Builds the three folder names from the Documents folder and creates each missing folder
     // (with its parents). Creation failures are ignored: the names are kept regardless.

@@ -29,10 +29,10 @@ char fallbackFolderText[kPathCapacity];
 // Room for the handler when the crash is a stack overflow.
 alignas(16) char alternateStack[64 * 1024];
 
-std::atomic<bool> handlersInstalled{false};
-std::atomic<bool> handlingSignal{false};
+std::atomic<bool> handlersInstalled {false};
+std::atomic<bool> handlingSignal {false};
 // Set once a report exists, so the abort that follows a terminate does not write a second one.
-std::atomic<bool> reportWritten{false};
+std::atomic<bool> reportWritten {false};
 
 std::mutex presenterLock;
 CrashMessagePresenter& presenterSlot()
@@ -47,7 +47,12 @@ CrashMessagePresenter& presenterSlot()
 class SafeText
 {
 public:
-    SafeText(char* buffer, size_t capacity) : buffer(buffer), capacity(capacity) { buffer[0] = 0; }
+    SafeText(char* buffer, size_t capacity)
+        : buffer(buffer)
+        , capacity(capacity)
+    {
+        buffer[0] = 0;
+    }
 
     SafeText& add(const char* text)
     {
@@ -150,7 +155,9 @@ const char* baseName(const char* path)
 
 int64_t nowUnixSeconds()
 {
-    struct timespec now{};
+    struct timespec now
+    {
+    };
     clock_gettime(CLOCK_REALTIME, &now);
     return int64_t(now.tv_sec);
 }
@@ -313,12 +320,14 @@ void installCrashHandlers(const CrashReportPlaces& places)
     void* frame[1];
     (void)backtrace(frame, 1);
 
-    stack_t stack{};
+    stack_t stack {};
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
@@ -349,9 +358,9 @@ std::string crashMessageText(const std::string& reportPath)
 {
     std::string text = "Kestrune has crashed and cannot continue.\n";
     if (!reportPath.empty()) {
-        text += "A crash dump file was created and saved to:\n\n" + reportPath +
-                "\n\nIf you want to report this crash, please upload this file to the forums or send an email to " +
-                supportAddress() + ". Additionally, please include the following:\n";
+        text += "A crash dump file was created and saved to:\n\n" + reportPath
+            + "\n\nIf you want to report this crash, please upload this file to the forums or send an email to "
+            + supportAddress() + ". Additionally, please include the following:\n";
     } else {
         text += "Additionally, Kestrune was unable to save a crash dump.\n";
         text += "If you want to report this crash, please include the following information:\n";

@@ -103,7 +103,9 @@ std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > maxBytes) {
         if (size_t(st.st_size) > maxBytes)
             logWarning("\"" + path + "\" is too large to read");
@@ -149,7 +151,9 @@ std::vector<std::string> listEntriesSorted(const std::string& folder, std::strin
             continue;
         if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat((folder + "/" + name).c_str(), &st) != 0 || (st.st_mode & S_IFMT) != type)
             continue;
         names.push_back(std::move(name));

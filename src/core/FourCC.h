@@ -7,8 +7,8 @@
 
 constexpr uint32_t fourCC(const char (&tag)[5])
 {
-    return (uint32_t(uint8_t(tag[0])) << 24) | (uint32_t(uint8_t(tag[1])) << 16) | (uint32_t(uint8_t(tag[2])) << 8) |
-           uint32_t(uint8_t(tag[3]));
+    return (uint32_t(uint8_t(tag[0])) << 24) | (uint32_t(uint8_t(tag[1])) << 16) | (uint32_t(uint8_t(tag[2])) << 8)
+        | uint32_t(uint8_t(tag[3]));
 }
 
 // The tag as its four characters, for log messages.

@@ -2,8 +2,8 @@
 
 #include "characters/Miner.h"
 #include "characters/NPCMiner.h"
-#include "core/MainGameWindow.h"
 #include "core/Log.h"
+#include "core/MainGameWindow.h"
 #include "core/NameHash.h"
 #include "core/PigStore.h"
 #include "core/SaveGame.h"
@@ -82,8 +82,8 @@ constexpr TextureTriple kTextureTriples[] = {
 };
 
 // The sprite sheets (with their animation sets) loaded on the first frame, in this order.
-constexpr const char* kSheets[] = {"setpiece", "npcboar", "office", "dean",   "gbursti", "fx",      "lights",
-                                   "prefab",   "boss",    "varaha", "borror", "bgs",     "critter", "relics"};
+constexpr const char* kSheets[] = {"setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss",
+    "varaha", "borror", "bgs", "critter", "relics"};
 
 struct FollowOn
 {
@@ -105,7 +105,10 @@ constexpr FollowOn kFollowOns[] = {
 class FixedSound : public SoundPlayCallback
 {
 public:
-    explicit FixedSound(const char* name) : name(name) {}
+    explicit FixedSound(const char* name)
+        : name(name)
+    {
+    }
     const char* soundName() override { return name; }
 
 private:
@@ -118,15 +121,14 @@ bool held(int code) { return gRawInput.isKeyDown(code); }
 std::string showMapFileDialog()
 {
     wxFileDialog dialog(nullptr, wxGetTranslation("Open Map file"), "", "",
-                        "Map and Replay files (*.dat; *.rpy; *.gzip)|*.dat;*.rpy;*.gzip",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
+        "Map and Replay files (*.dat; *.rpy; *.gzip)|*.dat;*.rpy;*.gzip", wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+        wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return {};
     return dialog.GetPath().utf8_string();
 }
 
-template <typename T>
-std::function<std::unique_ptr<T>()> maker()
+template <typename T> std::function<std::unique_ptr<T>()> maker()
 {
     return [] { return std::make_unique<T>(); };
 }
@@ -135,14 +137,19 @@ std::function<std::unique_ptr<T>()> maker()
 
 GameTaskFactory GameTaskFactory::standard()
 {
-    return {maker<World>(),          maker<TitleMenu>(),      maker<MapEditor>(),  maker<EscMenu>(),
-            maker<WorldMapEditor>(), maker<WorldMapViewer>(), maker<LoadoutMenu>()};
+    return {maker<World>(), maker<TitleMenu>(), maker<MapEditor>(), maker<EscMenu>(), maker<WorldMapEditor>(),
+        maker<WorldMapViewer>(), maker<LoadoutMenu>()};
 }
 
-GameCore::GameCore() : GameCore(GameTaskFactory::standard()) {}
+GameCore::GameCore()
+    : GameCore(GameTaskFactory::standard())
+{
+}
 
 GameCore::GameCore(GameTaskFactory tasks)
-    : factory(std::move(tasks)), chooseMapFile(showMapFileDialog), previousCore(gGameCore)
+    : factory(std::move(tasks))
+    , chooseMapFile(showMapFileDialog)
+    , previousCore(gGameCore)
 {
     gGameCore = this;
     initCrustPieceTable();

@@ -7,11 +7,16 @@ wxDEFINE_EVENT(EVT_LOGIC_THREAD_FRAME, wxCommandEvent);
 
 namespace {
 constexpr unsigned kLogicThreadStackBytes = 8u * 1024u * 1024u;
-std::atomic<GameLogicThread*> runningThread{nullptr};
-std::atomic<int> runningLoops{0};
+std::atomic<GameLogicThread*> runningThread {nullptr};
+std::atomic<int> runningLoops {0};
 } // namespace
 
-GameLogicThread::GameLogicThread(wxEvtHandler* target) : wxThread(wxTHREAD_DETACHED), target(target), frameDone(0) {}
+GameLogicThread::GameLogicThread(wxEvtHandler* target)
+    : wxThread(wxTHREAD_DETACHED)
+    , target(target)
+    , frameDone(0)
+{
+}
 
 void GameLogicThread::requestStop()
 {

@@ -33,7 +33,7 @@ private:
 
     wxEvtHandler* target;
     wxSemaphore frameDone;
-    std::atomic<bool> stopping{false};
+    std::atomic<bool> stopping {false};
 };
 
 // Starts the thread with the application object as event target; false when it could not run.

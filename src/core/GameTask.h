@@ -7,11 +7,11 @@ class GameTask
 public:
     virtual ~GameTask() = default;
     // The task becomes the running mode.
-    virtual void enter() {}
+    virtual void enter() { }
     // The task stops being the running mode.
-    virtual void leave() {}
+    virtual void leave() { }
     // Kept for the slot order of the interface; nothing calls it.
-    virtual void unusedHook() {}
+    virtual void unusedHook() { }
     // One frame of the mode: update and drawing submission.
-    virtual void tick() {}
+    virtual void tick() { }
 };

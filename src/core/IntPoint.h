@@ -40,7 +40,11 @@ struct IntPoint
     int32_t y = 0;
 
     constexpr IntPoint() = default;
-    constexpr IntPoint(int32_t px, int32_t py) : x(px), y(py) {}
+    constexpr IntPoint(int32_t px, int32_t py)
+        : x(px)
+        , y(py)
+    {
+    }
 
     constexpr int32_t cross(const IntPoint& o) const { return wrapSub(wrapMul(x, o.y), wrapMul(y, o.x)); }
     constexpr int32_t dot(const IntPoint& o) const { return wrapAdd(wrapMul(x, o.x), wrapMul(y, o.y)); }
@@ -54,13 +58,23 @@ struct IntPoint
         if (len == 0)
             return {0, 0};
         // Divided in 64 bits so INT32_MIN / -1 wraps instead of trapping.
-        return {static_cast<int32_t>(int64_t(wrapMul(x, 128)) / len),
-            static_cast<int32_t>(int64_t(wrapMul(y, 128)) / len)};
+        return {
+            static_cast<int32_t>(int64_t(wrapMul(x, 128)) / len), static_cast<int32_t>(int64_t(wrapMul(y, 128)) / len)};
     }
 
     constexpr IntPoint operator+(const IntPoint& o) const { return {wrapAdd(x, o.x), wrapAdd(y, o.y)}; }
     constexpr IntPoint operator-(const IntPoint& o) const { return {wrapSub(x, o.x), wrapSub(y, o.y)}; }
-    constexpr IntPoint& operator+=(const IntPoint& o) { x += o.x; y += o.y; return *this; }
-    constexpr IntPoint& operator-=(const IntPoint& o) { x -= o.x; y -= o.y; return *this; }
+    constexpr IntPoint& operator+=(const IntPoint& o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr IntPoint& operator-=(const IntPoint& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const IntPoint&) const = default;
 };

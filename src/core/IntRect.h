@@ -15,14 +15,21 @@ struct IntRect
     int32_t y1 = 0;
 
     constexpr IntRect() = default;
-    constexpr IntRect(int32_t ax0, int32_t ay0, int32_t ax1, int32_t ay1) : x0(ax0), y0(ay0), x1(ax1), y1(ay1)
+    constexpr IntRect(int32_t ax0, int32_t ay0, int32_t ax1, int32_t ay1)
+        : x0(ax0)
+        , y0(ay0)
+        , x1(ax1)
+        , y1(ay1)
     {
         if (x1 < x0)
             std::swap(x0, x1);
         if (y1 < y0)
             std::swap(y0, y1);
     }
-    constexpr IntRect(const IntPoint& a, const IntPoint& b) : IntRect(a.x, a.y, b.x, b.y) {}
+    constexpr IntRect(const IntPoint& a, const IntPoint& b)
+        : IntRect(a.x, a.y, b.x, b.y)
+    {
+    }
 
     constexpr int32_t width() const { return x1 - x0; }
     constexpr int32_t height() const { return y1 - y0; }
@@ -55,13 +62,37 @@ struct IntRect
     }
     constexpr void include(const IntPoint& p) { include(p.x, p.y); }
 
-    constexpr void translateX(int32_t d) { x0 += d; x1 += d; }
-    constexpr void translateY(int32_t d) { y0 += d; y1 += d; }
+    constexpr void translateX(int32_t d)
+    {
+        x0 += d;
+        x1 += d;
+    }
+    constexpr void translateY(int32_t d)
+    {
+        y0 += d;
+        y1 += d;
+    }
     // Edge moves keep the size.
-    constexpr void moveLeftTo(int32_t v) { x1 += v - x0; x0 = v; }
-    constexpr void moveTopTo(int32_t v) { y1 += v - y0; y0 = v; }
-    constexpr void moveRightTo(int32_t v) { x0 += v - x1; x1 = v; }
-    constexpr void moveBottomTo(int32_t v) { y0 += v - y1; y1 = v; }
+    constexpr void moveLeftTo(int32_t v)
+    {
+        x1 += v - x0;
+        x0 = v;
+    }
+    constexpr void moveTopTo(int32_t v)
+    {
+        y1 += v - y0;
+        y0 = v;
+    }
+    constexpr void moveRightTo(int32_t v)
+    {
+        x0 += v - x1;
+        x1 = v;
+    }
+    constexpr void moveBottomTo(int32_t v)
+    {
+        y0 += v - y1;
+        y1 = v;
+    }
 
     constexpr bool operator==(const IntRect&) const = default;
 };

@@ -48,7 +48,7 @@ public:
     // Zero-initialised by its body: no storage, no members.
     JsonNode* items;
     uint32_t count;
-    uint32_t slots : 31;
+uint32_t slots : 31;
     uint32_t borrowed : 1; // the slots are in a document's memory
 
 private:

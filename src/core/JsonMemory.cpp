@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::size_t kMostChunks = 1024;                     // 64 MiB of chunks
+constexpr std::size_t kMostChunks = 1024; // 64 MiB of chunks
 constexpr std::size_t kMostBlocks = 4;
 constexpr std::size_t kSmallestBlock = std::size_t(64) << 10; // below this the C library reuses well
 constexpr std::size_t kLargestBlock = std::size_t(256) << 20;

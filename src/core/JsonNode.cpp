@@ -32,8 +32,7 @@ bool equalNoCase(std::string_view a, std::string_view b)
 // Visits every body of a tree once without recursion; `visit` returns false to stop the walk.
 // Members are those already cut out (unless `fetch` reads each body first). Bodies with more than
 // one reference can be met on several paths and are remembered, so shared subtrees are walked once.
-template <typename Visit>
-bool walkBodies(JsonNodeData* root, bool fetch, Visit visit)
+template <typename Visit> bool walkBodies(JsonNodeData* root, bool fetch, Visit visit)
 {
     if (!isContainer(root->type()) && !fetch)
         return visit(root); // the common case of a scalar costs no allocation
@@ -463,10 +462,7 @@ static void readJsonInts(const JsonNode& node, const char* const (&keys)[N], int
             }
 }
 
-void readJsonPoint(const JsonNode& node, int32_t& x, int32_t& y)
-{
-    readJsonInts(node, {"x", "y"}, {&x, &y});
-}
+void readJsonPoint(const JsonNode& node, int32_t& x, int32_t& y) { readJsonInts(node, {"x", "y"}, {&x, &y}); }
 
 void readJsonColor(const JsonNode& node, int32_t& r, int32_t& g, int32_t& b)
 {

@@ -27,10 +27,8 @@ public:
     explicit JsonNode(JsonType type);
     // A named number; its text is the value's text form (all digits of any integer width).
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    JsonNode(std::string_view name, T value);
-    template <std::floating_point T>
-    JsonNode(std::string_view name, T value);
+    requires(!std::same_as<T, bool>) JsonNode(std::string_view name, T value);
+    template <std::floating_point T> JsonNode(std::string_view name, T value);
     // A named string (a null pointer gives the empty string) or bool.
     JsonNode(std::string_view name, std::string_view value);
     JsonNode(std::string_view name, const char* value);
@@ -150,11 +148,10 @@ private:
 };
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-JsonNode::JsonNode(std::string_view name, T value)
+requires(!std::same_as<T, bool>) JsonNode::JsonNode(std::string_view name, T value)
     : JsonNode(name, static_cast<double>(value),
-          std::is_signed_v<T> ? jsonIntegerText(static_cast<int64_t>(value))
-                              : jsonIntegerText(static_cast<uint64_t>(value)))
+        std::is_signed_v<T> ? jsonIntegerText(static_cast<int64_t>(value))
+                            : jsonIntegerText(static_cast<uint64_t>(value)))
 {
 }
 

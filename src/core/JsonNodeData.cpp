@@ -391,8 +391,8 @@ void JsonNodeData::splitMembers(bool (JsonNodeData::*split)())
     }
     if (level >= kMaxJsonDepth) {
         if (document->firstDepthWarning())
-            logWarning("JSON text: arrays and objects nested more than " + std::to_string(kMaxJsonDepth) +
-                " levels deep read as null");
+            logWarning("JSON text: arrays and objects nested more than " + std::to_string(kMaxJsonDepth)
+                + " levels deep read as null");
         becomeNull();
         return;
     }
@@ -458,8 +458,8 @@ bool JsonNodeData::parseObjectChildren()
     }
 }
 
-void JsonNodeData::addMember(std::string_view nameText, bool nameInSource, JsonSource* source,
-    std::size_t valueStart, std::size_t valueEnd, uint32_t indexHint, bool arrayElement)
+void JsonNodeData::addMember(std::string_view nameText, bool nameInSource, JsonSource* source, std::size_t valueStart,
+    std::size_t valueEnd, uint32_t indexHint, bool arrayElement)
 {
     std::string_view name;
     JsonSource* home = source;

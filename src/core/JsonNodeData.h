@@ -131,15 +131,15 @@ private:
     // Whole bytes rather than bit-fields: a new body is then only written, never read, before it is
     // set up, so making one does not wait for its memory.
     bool fetched = true;
-    bool flag = false;       // value of a bool
+    bool flag = false; // value of a bool
     bool inDocument = false; // lives in its document's memory (made by makeIn)
-    bool nameOwned = false;  // nameData is a heap copy of this body's
-    bool textOwned = false;  // textData likewise
-    uint32_t hint = 0;       // index hint of the unread text in its document
+    bool nameOwned = false; // nameData is a heap copy of this body's
+    bool textOwned = false; // textData likewise
+    uint32_t hint = 0; // index hint of the unread text in its document
     uint32_t nameSize = 0;
     uint32_t textSize = 0;
     union {
-        double number = 0;    // numbers and strings (read as a number)
+        double number = 0; // numbers and strings (read as a number)
         JsonChildren members; // arrays and objects
     };
     const char* nameData = nullptr;

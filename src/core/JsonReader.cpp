@@ -19,13 +19,13 @@ namespace {
 
 enum ByteClass : uint8_t
 {
-    Keep,  // printable ASCII: copied
-    Drop,  // whitespace: dropped
-    Mark,  // a separator or bracket: copied, and noted in the index
+    Keep, // printable ASCII: copied
+    Drop, // whitespace: dropped
+    Mark, // a separator or bracket: copied, and noted in the index
     Quote, // opens a string
-    Hash,  // opens a line comment
+    Hash, // opens a line comment
     Slash, // may open a comment
-    Stop,  // ends the text
+    Stop, // ends the text
 };
 
 constexpr std::array<uint8_t, 256> kByteClasses = [] {
@@ -46,8 +46,8 @@ void warnStop(std::size_t offset, unsigned char byte)
 {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", byte);
-    logWarning("JSON text: reading stops at byte " + std::to_string(offset) + " (" + hex +
-        "), which may not stand outside a string or comment");
+    logWarning("JSON text: reading stops at byte " + std::to_string(offset) + " (" + hex
+        + "), which may not stand outside a string or comment");
 }
 
 // The document's index, made while its text is cleaned: outside strings and comments the cleaning
@@ -204,8 +204,8 @@ JsonNode rootOf(char* block, std::size_t capacity, std::size_t length, JsonSourc
 {
     const std::string_view cleaned(block, length);
     const std::size_t first = skipJsonCommentStretches(cleaned, 0, length);
-    const bool whole = length < JsonSource::kLongestText && first + 1 < length &&
-        ((cleaned[first] == '[' && cleaned.back() == ']') || (cleaned[first] == '{' && cleaned.back() == '}'));
+    const bool whole = length < JsonSource::kLongestText && first + 1 < length
+        && ((cleaned[first] == '[' && cleaned.back() == ']') || (cleaned[first] == '{' && cleaned.back() == '}'));
     if (!whole) {
         JsonMemory::giveBlock(block, capacity);
         JsonMemory::giveBlock(index.entries, index.capacity);
@@ -261,8 +261,8 @@ int hexValue(unsigned char c)
 
 char hexByte(char high, char low)
 {
-    return static_cast<char>(
-        static_cast<unsigned char>((hexValue(static_cast<unsigned char>(high)) * 16) | hexValue(static_cast<unsigned char>(low))));
+    return static_cast<char>(static_cast<unsigned char>(
+        (hexValue(static_cast<unsigned char>(high)) * 16) | hexValue(static_cast<unsigned char>(low))));
 }
 
 char octalByte(char a, char b, char c)
@@ -486,13 +486,27 @@ std::string unescapeJsonString(std::string_view s)
         const std::size_t after = n - (i + 2); // bytes after the escape letter
         i += 2;
         switch (b) {
-        case '\x01': out += '"'; break;
-        case 'b': out += '\x08'; break;
-        case 'f': out += '\x0C'; break;
-        case 'n': out += '\x0A'; break;
-        case 'r': out += '\x0D'; break;
-        case 't': out += '\x09'; break;
-        case 'v': out += '\x0B'; break;
+        case '\x01':
+            out += '"';
+            break;
+        case 'b':
+            out += '\x08';
+            break;
+        case 'f':
+            out += '\x0C';
+            break;
+        case 'n':
+            out += '\x0A';
+            break;
+        case 'r':
+            out += '\x0D';
+            break;
+        case 't':
+            out += '\x09';
+            break;
+        case 'v':
+            out += '\x0B';
+            break;
         case 'u':
             // The first two digits are passed over unread: one byte comes out.
             if (after >= 4) {

@@ -104,7 +104,8 @@ std::string_view JsonSource::copyText(std::string_view text)
 
 JsonSource::IndexBuilder::IndexBuilder(std::size_t most)
 {
-    index.entries = static_cast<Entry*>(JsonMemory::takeBlock(std::max<std::size_t>(most, 1) * sizeof(Entry), index.capacity));
+    index.entries
+        = static_cast<Entry*>(JsonMemory::takeBlock(std::max<std::size_t>(most, 1) * sizeof(Entry), index.capacity));
 }
 
 JsonSource::IndexBuilder::~IndexBuilder() { JsonMemory::giveBlock(index.entries, index.capacity); }

@@ -35,7 +35,7 @@ public:
     // match. Searches over it give the separator search's answers without reading the text.
     struct Entry
     {
-        uint32_t pos;  // position of , : [ ] { } outside strings
+        uint32_t pos; // position of , : [ ] { } outside strings
         uint32_t info; // the kind in the top 3 bits; for [ and { the entry of the match, or kNoMatch
     };
     enum EntryKind : uint32_t
@@ -87,8 +87,8 @@ public:
                 break;
             default: {
                 const bool bracket = c == ']';
-                index.entries[index.count++] = {
-                    static_cast<uint32_t>(pos), (bracket ? CloseBracket : CloseBrace) << kKindShift};
+                index.entries[index.count++]
+                    = {static_cast<uint32_t>(pos), (bracket ? CloseBracket : CloseBrace) << kKindShift};
                 std::vector<uint32_t>& open = bracket ? openBrackets : openBraces;
                 if (!open.empty()) {
                     index.entries[open.back()].info = (index.entries[open.back()].info & ~kNoMatch) | k;
@@ -110,8 +110,8 @@ public:
     // Takes over a text written into a block from JsonMemory::takeBlock: `length` bytes of it, which
     // must be below kLongestText, and an index of it made on the way; quotes pair up from
     // `indexStart` (where the document starts after its leading comments).
-    JsonSource(char* block, std::size_t capacity, std::size_t length, std::size_t indexStart, Index index,
-        JsonSplit split);
+    JsonSource(
+        char* block, std::size_t capacity, std::size_t length, std::size_t indexStart, Index index, JsonSplit split);
     JsonSource(const JsonSource&) = delete;
     JsonSource& operator=(const JsonSource&) = delete;
 
@@ -235,9 +235,9 @@ private:
     Entry* entries = nullptr;
     std::size_t entryCount = 0;
     std::size_t entryCapacity = 0; // in bytes
-    std::vector<void*> chunks;     // JsonMemory chunks, except the first when it is smaller
+    std::vector<void*> chunks; // JsonMemory chunks, except the first when it is smaller
     std::vector<std::pair<void*, std::size_t>> blocks; // allocations larger than a chunk
-    void* firstChunk = nullptr;    // a small first chunk for a small document
+    void* firstChunk = nullptr; // a small first chunk for a small document
     unsigned char* chunkNext = nullptr;
     std::size_t chunkLeft = 0;
 };

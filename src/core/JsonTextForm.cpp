@@ -27,8 +27,7 @@ const std::string& jsonEmptyText()
     return text;
 }
 
-template <typename T>
-static std::string integerText(T value)
+template <typename T> static std::string integerText(T value)
 {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
@@ -79,11 +78,21 @@ std::string escapeJsonString(std::string_view text, bool escape)
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (byte) {
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         case '"':
         case '/':
         case '\\':

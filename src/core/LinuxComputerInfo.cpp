@@ -15,8 +15,8 @@ constexpr std::string_view kBluetooth = "bluetooth";
 bool isBluetooth(const NetworkAdapter& adapter)
 {
     std::string lower = adapter.name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return adapter.bluetooth || lower.find(kBluetooth) != std::string::npos;
 }
 
@@ -39,7 +39,8 @@ uint32_t foldMachineIdBytes(uint32_t h, std::span<const uint8_t> bytes)
     return h;
 }
 
-LinuxComputerInfo::LinuxComputerInfo(std::unique_ptr<UserSystemSource> src) : source(std::move(src))
+LinuxComputerInfo::LinuxComputerInfo(std::unique_ptr<UserSystemSource> src)
+    : source(std::move(src))
 {
     queryNamesAndFolders();
 }

@@ -9,7 +9,7 @@ constexpr int kM = 397;
 
 struct SharedState
 {
-    std::array<uint32_t, kN> words{};
+    std::array<uint32_t, kN> words {};
     int index = kN;
     bool initialised = false;
 };
@@ -64,7 +64,8 @@ void MTRand_int32::seedByArray(std::span<const uint32_t> key)
     size_t j = 0;
     const size_t keyLength = key.size();
     for (size_t k = (kN > keyLength ? kN : keyLength); k; --k) {
-        w[i] = (w[i] ^ ((w[i - 1] ^ (w[i - 1] >> 30)) * 1664525u)) + (keyLength ? key[j] : 0u) + static_cast<uint32_t>(j);
+        w[i] = (w[i] ^ ((w[i - 1] ^ (w[i - 1] >> 30)) * 1664525u)) + (keyLength ? key[j] : 0u)
+            + static_cast<uint32_t>(j);
         ++i;
         ++j;
         if (i >= kN) {

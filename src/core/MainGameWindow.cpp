@@ -30,8 +30,8 @@ wxGLAttributes panelAttributes()
 
 wxString gameWindowTitle(const char* text)
 {
-    return wxString::Format("Kestrune - %s [%s] - %s", buildDateText(), buildRevision(),
-                            wxString::FromUTF8(text ? text : ""));
+    return wxString::Format(
+        "Kestrune - %s [%s] - %s", buildDateText(), buildRevision(), wxString::FromUTF8(text ? text : ""));
 }
 
 void setGameWindowTitle(const char* text)
@@ -48,10 +48,10 @@ void toggleScreenMode()
 
 MainGameWindow::MainGameWindow()
     : wxFrame(nullptr, wxID_ANY, "Kestrune", wxDefaultPosition, wxDefaultSize,
-              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame")
+        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame")
 {
     panel = new wxGLCanvas(this, panelAttributes(), wxID_ANY, wxDefaultPosition, wxSize(kPanelWidth, kPanelHeight),
-                           wxNO_BORDER | wxWANTS_CHARS, "panel");
+        wxNO_BORDER | wxWANTS_CHARS, "panel");
     gMouse->setReferenceSize(kPanelWidth, kPanelHeight);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -156,7 +156,7 @@ void MainGameWindow::onRightUp(wxMouseEvent& event)
     event.Skip();
 }
 
-void MainGameWindow::onDoubleClick(wxMouseEvent&) {}
+void MainGameWindow::onDoubleClick(wxMouseEvent&) { }
 
 void MainGameWindow::onMotion(wxMouseEvent& event)
 {

@@ -1,13 +1,13 @@
 #include "core/MyApp.h"
 
-#include "core/GameSaveHost.h"
-#include "core/LinuxComputerInfo.h"
 #include "core/CrashReport.h"
 #include "core/GameIcon.h"
 #include "core/GameLogicThread.h"
+#include "core/GameRandom.h"
+#include "core/GameSaveHost.h"
+#include "core/LinuxComputerInfo.h"
 #include "core/MainGameWindow.h"
 #include "core/SaveGame.h"
-#include "core/GameRandom.h"
 #include "editor/MapToolWin.h"
 #include "editor/SaveEditorWindow.h"
 #include "feedback/FTPUploader.h"
@@ -35,11 +35,11 @@ void MyApp::describeCommandLine(wxCmdLineParser& parser)
 {
     static const wxCmdLineEntryDesc kEntries[] = {
         {wxCMD_LINE_SWITCH, "h", "help", "displays help on the command line parameters", wxCMD_LINE_VAL_NONE,
-         wxCMD_LINE_OPTION_HELP},
+            wxCMD_LINE_OPTION_HELP},
         {wxCMD_LINE_SWITCH, "f", "force720", "fullscreen mode is forced to 1280x720 instead of using native resolution",
-         wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+            wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_SWITCH, "w", "windowed", "starts the game in windowed mode", wxCMD_LINE_VAL_NONE,
-         wxCMD_LINE_PARAM_OPTIONAL},
+            wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_OPTION, "v", "vsync", "--vsync=[on|off]", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
     };

@@ -19,8 +19,8 @@ public:
     // What the command line says.
     struct CommandLine
     {
-        bool force720 = false;   // "-f": fullscreen at 1280x720 instead of the desktop's size
-        bool windowed = false;   // "-w": start in a window
+        bool force720 = false; // "-f": fullscreen at 1280x720 instead of the desktop's size
+        bool windowed = false; // "-w": start in a window
         bool vsyncGiven = false; // "-v on" or "-v off" (any letter case) was given
         bool vsyncOn = false;
     };

@@ -11,10 +11,19 @@ struct NameHash
     uint32_t value = 0;
 
     constexpr NameHash() = default;
-    constexpr explicit NameHash(uint32_t v) : value(v) {}
+    constexpr explicit NameHash(uint32_t v)
+        : value(v)
+    {
+    }
     // h = h * 65599 + b over the bytes, each read as a signed 8-bit value, wrapping.
-    constexpr NameHash(std::string_view name) : value(hashOf(name)) {}
-    constexpr NameHash(const char* name) : value(name ? hashOf(std::string_view(name)) : 0) {}
+    constexpr NameHash(std::string_view name)
+        : value(hashOf(name))
+    {
+    }
+    constexpr NameHash(const char* name)
+        : value(name ? hashOf(std::string_view(name)) : 0)
+    {
+    }
 
     static constexpr uint32_t hashOf(std::string_view name)
     {
@@ -28,8 +37,7 @@ struct NameHash
     constexpr auto operator<=>(const NameHash&) const = default;
 };
 
-template <>
-struct std::hash<NameHash>
+template <> struct std::hash<NameHash>
 {
     size_t operator()(const NameHash& h) const noexcept { return h.value; }
 };

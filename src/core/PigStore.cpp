@@ -89,10 +89,7 @@ wxMBConv& nameConversion()
     return conversion;
 }
 
-std::string entryName(const wxTarEntry& entry)
-{
-    return std::string(entry.GetInternalName().mb_str(nameConversion()));
-}
+std::string entryName(const wxTarEntry& entry) { return std::string(entry.GetInternalName().mb_str(nameConversion())); }
 
 std::shared_ptr<wxTarInputStream> makeReader(const std::shared_ptr<const Bytes>& buffer, size_t size)
 {
@@ -103,7 +100,9 @@ std::shared_ptr<wxTarInputStream> makeReader(const std::shared_ptr<const Bytes>&
 
 bool isRegularFile(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -111,7 +110,8 @@ std::shared_ptr<wxInputStream> emptyStream() { return std::make_shared<wxMemoryI
 
 } // namespace
 
-PigStore::PigStore(std::string base) : folder(std::move(base))
+PigStore::PigStore(std::string base)
+    : folder(std::move(base))
 {
     indexArchive(levels(), folder + "/" + kLevelsArchive);
     indexArchive(scripts(), folder + "/" + kScriptsArchive);
@@ -161,8 +161,8 @@ void PigStore::indexArchiveBytes(Archive& archive, Bytes bytes)
             std::shared_ptr<wxTarEntry> entry(raw);
             const wxFileOffset offset = entry->GetOffset();
             const wxFileOffset length = entry->GetSize();
-            const bool complete = offset >= 0 && length >= 0 && uint64_t(offset) <= size &&
-                                  uint64_t(length) <= size - uint64_t(offset);
+            const bool complete
+                = offset >= 0 && length >= 0 && uint64_t(offset) <= size && uint64_t(length) <= size - uint64_t(offset);
             if (!complete) {
                 ++damagedEntries;
                 haveLongName = false;
@@ -194,8 +194,8 @@ void PigStore::indexArchiveBytes(Archive& archive, Bytes bytes)
             logWarning(archive.label + ": the archive is damaged and holds no readable entry; using the loose files");
             return;
         }
-        logWarning(archive.label + ": the archive is damaged after the entry \"" + found.back().first + "\"; the " +
-                   std::to_string(found.size()) + " complete entries before it are used");
+        logWarning(archive.label + ": the archive is damaged after the entry \"" + found.back().first + "\"; the "
+            + std::to_string(found.size()) + " complete entries before it are used");
     }
     for (auto& [name, entry] : found)
         archive.entries[NameHash(name)] = std::move(entry); // a later entry of the same hash wins
@@ -231,8 +231,8 @@ std::string PigStore::loosePath(const std::string& name, const char* subfolder, 
         base.erase(dot);
     const std::string file = base + "." + extension;
     if (base.empty() || !isSafeDataName(file)) {
-        logWarning("\"" + name + "\" is not a plain file name; it cannot be opened from the \"" + subfolder +
-                   "\" folder");
+        logWarning(
+            "\"" + name + "\" is not a plain file name; it cannot be opened from the \"" + subfolder + "\" folder");
         return {};
     }
     return folder + "/" + subfolder + "/" + file;

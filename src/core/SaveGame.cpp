@@ -75,8 +75,8 @@ std::optional<Bytes> readFileOf(
 
 std::vector<SerialField> SaveGame::ConfigData::fields()
 {
-    return { makeByteField(soundVolume), makeByteField(musicVolume), makeInt32Field(vsync), makeInt32Field(consentBits),
-        makeInt32Field(language) };
+    return {makeByteField(soundVolume), makeByteField(musicVolume), makeInt32Field(vsync), makeInt32Field(consentBits),
+        makeInt32Field(language)};
 }
 
 std::string SaveGame::ConfigData::clampToValidRange()
@@ -106,9 +106,9 @@ SaveGame::SaveGameHeader::SaveGameHeader()
 
 std::vector<SerialField> SaveGame::SaveGameHeader::fields()
 {
-    std::vector<SerialField> list { makeInt32Field(version), makeInt32Field(legacyWord), makeByteField(secondHundred),
+    std::vector<SerialField> list {makeInt32Field(version), makeInt32Field(legacyWord), makeByteField(secondHundred),
         makeByteField(firstHundred), makeByteField(reservedByte1), makeByteField(reservedByte2),
-        makeStringField(resumeStage), makeStringField(fromStage), makeStringField(entryName) };
+        makeStringField(resumeStage), makeStringField(fromStage), makeStringField(entryName)};
     for (int32_t& word : reservedWords)
         list.push_back(makeInt32Field(word));
     list.push_back(makeInt32Field(creationStamp));
@@ -118,8 +118,7 @@ std::vector<SerialField> SaveGame::SaveGameHeader::fields()
 
 std::vector<SerialField> SaveGame::LevelSaveData::fields()
 {
-    return { makeInt32Field(bestTime), makeInt32Field(collectedBits), makeInt32Field(foundBits),
-        makeInt32Field(flags) };
+    return {makeInt32Field(bestTime), makeInt32Field(collectedBits), makeInt32Field(foundBits), makeInt32Field(flags)};
 }
 
 // --- object, slot, folder --------------------------------------------------------------------

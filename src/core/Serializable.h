@@ -11,11 +11,11 @@
 
 enum SerialFieldType : int32_t
 {
-    SerialBool = 0,       // bool, 1 byte (1 when set)
-    SerialInt32 = 1,      // 32-bit integer, little-endian
-    SerialByte = 2,       // 8-bit integer
-    SerialInt16 = 3,      // 16-bit integer, little-endian
-    SerialString = 4,     // std::string: its bytes, then a 0
+    SerialBool = 0, // bool, 1 byte (1 when set)
+    SerialInt32 = 1, // 32-bit integer, little-endian
+    SerialByte = 2, // 8-bit integer
+    SerialInt16 = 3, // 16-bit integer, little-endian
+    SerialString = 4, // std::string: its bytes, then a 0
     SerialStringList = 5, // std::vector<std::string>: 32-bit count, then each string
 };
 

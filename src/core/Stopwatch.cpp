@@ -12,7 +12,7 @@ int64_t steadyNow()
 
 StopwatchClock& clockSlot()
 {
-    static StopwatchClock clock{steadyNow, 1'000'000'000};
+    static StopwatchClock clock {steadyNow, 1'000'000'000};
     return clock;
 }
 
@@ -29,7 +29,8 @@ void setStopwatchClock(StopwatchClock clock)
     clockSlot() = std::move(clock);
 }
 
-Stopwatch::Stopwatch() : frequency(stopwatchClock().frequency)
+Stopwatch::Stopwatch()
+    : frequency(stopwatchClock().frequency)
 {
     const auto& clock = stopwatchClock();
     const int64_t a = clock.now();
@@ -46,7 +47,12 @@ int64_t Stopwatch::scaled(int64_t unitsPerSecond) const
     return ticks / frequency * unitsPerSecond + ticks % frequency * unitsPerSecond / frequency;
 }
 
-ScopeTimer::ScopeTimer(int32_t tag, int32_t* dest) : tagValue(tag), destination(dest) { inner.start(); }
+ScopeTimer::ScopeTimer(int32_t tag, int32_t* dest)
+    : tagValue(tag)
+    , destination(dest)
+{
+    inner.start();
+}
 
 void ScopeTimer::finish()
 {

@@ -11,7 +11,11 @@ struct Vec2f
     float y = 0.0f;
 
     constexpr Vec2f() = default;
-    constexpr Vec2f(float px, float py) : x(px), y(py) {}
+    constexpr Vec2f(float px, float py)
+        : x(px)
+        , y(py)
+    {
+    }
 
     static constexpr Vec2f fromFixed(int32_t fx, int32_t fy) { return {fx / 128.0f, fy / 128.0f}; }
 

@@ -1,7 +1,7 @@
 #include "editor/MapEditor.h"
 
-#include "core/LinuxComputerInfo.h"
 #include "core/FileUtil.h"
+#include "core/LinuxComputerInfo.h"
 #include "core/Log.h"
 #include "editor/MapToolWin.h"
 

@@ -14,7 +14,7 @@ public:
     // Loads a level file into the editor.
     void loadLevel(const char* path) { mapPath = path ? path : ""; }
     // Writes the edited map to currentMapPath().
-    void saveToCurrentPath() {}
+    void saveToCurrentPath() { }
     // Writes the editor's window positions and last map into "LevelEditor.ini" in the "Editor"
     // folder of the user folder.
     void saveWindowLayout();

@@ -4,7 +4,7 @@ SaveEditorWindow* gSaveEditorWindow = nullptr;
 
 SaveEditorWindow::SaveEditorWindow(wxWindow* parent)
     : wxFrame(parent, wxID_ANY, "Save Game", wxDefaultPosition, wxSize(480, 480),
-              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_FLOAT_ON_PARENT)
+        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_FLOAT_ON_PARENT)
 {
 }
 

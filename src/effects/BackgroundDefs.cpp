@@ -1,3 +1,3 @@
 #include "effects/BackgroundDefs.h"
 
-void loadBackgroundDefs() {}
+void loadBackgroundDefs() { }

@@ -10,18 +10,21 @@ class EmitterManager
 {
 public:
     // Crumbling debris of image `imageIndex` of the tile type at the cell.
-    static void spawnTileCrumble(int /*tileType*/, int /*imageIndex*/, int /*col*/, int /*row*/, int /*direction*/) {}
+    static void spawnTileCrumble(int /*tileType*/, int /*imageIndex*/, int /*col*/, int /*row*/, int /*direction*/) { }
     // Thrown chunks of the type's first image.
-    static void spawnTileChunks(int /*tileType*/, int /*col*/, int /*row*/, int /*direction*/) {}
+    static void spawnTileChunks(int /*tileType*/, int /*col*/, int /*row*/, int /*direction*/) { }
     // Mist of that image, in the low or the high particle pass.
-    static void spawnTileMist(int /*tileType*/, int /*imageIndex*/, int /*col*/, int /*row*/, int /*direction*/) {}
-    static void spawnTileMistHigh(int /*tileType*/, int /*imageIndex*/, int /*col*/, int /*row*/, int /*direction*/) {}
+    static void spawnTileMist(int /*tileType*/, int /*imageIndex*/, int /*col*/, int /*row*/, int /*direction*/) { }
+    static void spawnTileMistHigh(int /*tileType*/, int /*imageIndex*/, int /*col*/, int /*row*/, int /*direction*/) { }
     // Mist of tile type 0's first image.
-    static void spawnPlainMist(int /*col*/, int /*row*/) {}
+    static void spawnPlainMist(int /*col*/, int /*row*/) { }
     // Mist of the type's first image moving up, high pass.
-    static void spawnStompMist(int /*tileType*/, int /*col*/, int /*row*/) {}
+    static void spawnStompMist(int /*tileType*/, int /*col*/, int /*row*/) { }
     // Sparks thrown in a direction (1-4); with `tileCollision` they bounce off non-empty tiles.
-    static void spawnSparks(float /*x*/, float /*y*/, int /*direction*/, uint32_t /*argb*/, bool /*tileCollision*/) {}
+    static void spawnSparks(float /*x*/, float /*y*/, int /*direction*/, uint32_t /*argb*/, bool /*tileCollision*/) { }
     // An effect emitter at the cell's top-left corner, from a 32-pixel cell of the "objects" sheet.
-    static void spawnEffect(int /*imageIndex*/, int /*col*/, int /*row*/, float /*a*/, float /*b*/, int /*particleCount*/) {}
+    static void spawnEffect(
+        int /*imageIndex*/, int /*col*/, int /*row*/, float /*a*/, float /*b*/, int /*particleCount*/)
+    {
+    }
 };

@@ -1,3 +1,3 @@
 #include "effects/LightDefs.h"
 
-void loadLightDefs() {}
+void loadLightDefs() { }

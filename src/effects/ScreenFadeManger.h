@@ -15,7 +15,7 @@ public:
 
     struct Fade
     {
-        uint32_t colour = 0;  // ARGB
+        uint32_t colour = 0; // ARGB
         int fadeInFrames = 0; // frames of 16,666 us
         int fadeOutFrames = 0;
         bool released = false;

@@ -8,10 +8,7 @@
 
 namespace {
 
-std::string resolve(const ConfigPathSource& location)
-{
-    return location ? location() : std::string();
-}
+std::string resolve(const ConfigPathSource& location) { return location ? location() : std::string(); }
 
 } // namespace
 
@@ -42,8 +39,8 @@ BindingFileContents readBindingFile(const ConfigPathSource& location, const char
     if (!error && std::filesystem::is_regular_file(state))
         bytes = readWholeFile(path, kMaxBindingFileBytes);
     if (!bytes) {
-        logWarning("\"" + path + "\" cannot be read as " + fileName +
-                   "; default bindings are used and the file is left alone");
+        logWarning("\"" + path + "\" cannot be read as " + fileName
+            + "; default bindings are used and the file is left alone");
         result.status = BindingFileContents::Status::Unreadable;
         return result;
     }

@@ -30,7 +30,7 @@ struct BindingFileContents
     enum class Status
     {
         NoLocation, // no path known (logged): defaults stay in use, nothing is written
-        Missing,    // no file: the caller writes its current bindings
+        Missing, // no file: the caller writes its current bindings
         Unreadable, // exists but cannot be read (or is oversized): logged; the file is left alone
         Read,
     };

@@ -7,24 +7,24 @@
 
 enum ControlButton : int32_t
 {
-    BTN_DPUP = 0,      // move up
-    BTN_DPDOWN = 1,    // move down
-    BTN_DPLEFT = 2,    // move left
-    BTN_DPRIGHT = 3,   // move right
-    BTN_RSUP = 4,      // camera up
-    BTN_RSDOWN = 5,    // camera down
-    BTN_RSLEFT = 6,    // camera left
-    BTN_RSRIGHT = 7,   // camera right
-    BTN_FCUP = 8,      // recall
-    BTN_FCDOWN = 9,    // use
-    BTN_FCLEFT = 10,   // stomp
-    BTN_FCRIGHT = 11,  // map
-    BTN_LTRIG1 = 12,   // no action
-    BTN_LTRIG2 = 13,   // no action
-    BTN_RTRIG1 = 14,   // no action
-    BTN_RTRIG2 = 15,   // no action
-    BTN_SELECT = 16,   // inventory
-    BTN_START = 17,    // menu
+    BTN_DPUP = 0, // move up
+    BTN_DPDOWN = 1, // move down
+    BTN_DPLEFT = 2, // move left
+    BTN_DPRIGHT = 3, // move right
+    BTN_RSUP = 4, // camera up
+    BTN_RSDOWN = 5, // camera down
+    BTN_RSLEFT = 6, // camera left
+    BTN_RSRIGHT = 7, // camera right
+    BTN_FCUP = 8, // recall
+    BTN_FCDOWN = 9, // use
+    BTN_FCLEFT = 10, // stomp
+    BTN_FCRIGHT = 11, // map
+    BTN_LTRIG1 = 12, // no action
+    BTN_LTRIG2 = 13, // no action
+    BTN_RTRIG1 = 14, // no action
+    BTN_RTRIG2 = 15, // no action
+    BTN_SELECT = 16, // inventory
+    BTN_START = 17, // menu
 };
 
 constexpr int kControlButtonCount = 18;
@@ -41,7 +41,4 @@ extern const std::array<const char*, kControlButtonCount + 1> controlButtonNames
 
 // The mask bit a button number tests. Every device query wraps the number this way, so button 33
 // answers as button 1.
-constexpr uint32_t controlButtonBit(int button)
-{
-    return 1u << (static_cast<uint32_t>(button) & 31u);
-}
+constexpr uint32_t controlButtonBit(int button) { return 1u << (static_cast<uint32_t>(button) & 31u); }

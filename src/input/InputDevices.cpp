@@ -17,7 +17,4 @@ void startInputDevices()
     gPadSource->start(std::make_unique<SdlPadBackend>(), savedGamesLocation(kPadConfigFileName));
 }
 
-void stopInputDevices()
-{
-    gPadSource->stop();
-}
+void stopInputDevices() { gPadSource->stop(); }

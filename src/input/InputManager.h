@@ -41,7 +41,7 @@ public:
 private:
     std::shared_ptr<GameControllerInterface> activeDev;
     std::array<std::shared_ptr<GameControllerInterface>, kSlotCount> slots;
-    std::array<uint32_t, kSlotCount> masks{};
+    std::array<uint32_t, kSlotCount> masks {};
     int active = 0;
     int beforeReplay = 0;
     bool recording = false;

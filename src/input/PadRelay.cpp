@@ -2,7 +2,8 @@
 
 #include "core/FatalError.h"
 
-PadRelay::PadRelay(PadSource* source) : source(source)
+PadRelay::PadRelay(PadSource* source)
+    : source(source)
 {
     if (!source)
         fatalError("PadRelay made without a pad device");

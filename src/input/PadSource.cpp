@@ -14,7 +14,7 @@ enum class Source
     Button,
     StickAbove, // axis > threshold
     StickBelow, // axis < -threshold
-    Trigger,    // trigger > threshold
+    Trigger, // trigger > threshold
 };
 
 enum class Axis
@@ -59,13 +59,20 @@ constexpr PhysicalSource kPhysicalSources[kPhysicalButtonCount] = {
 int axisValue(const PadState& s, Axis axis)
 {
     switch (axis) {
-    case Axis::LeftX: return s.leftStickX;
-    case Axis::LeftY: return s.leftStickY;
-    case Axis::RightX: return s.rightStickX;
-    case Axis::RightY: return s.rightStickY;
-    case Axis::LeftTrigger: return s.leftTrigger;
-    case Axis::RightTrigger: return s.rightTrigger;
-    case Axis::None: break;
+    case Axis::LeftX:
+        return s.leftStickX;
+    case Axis::LeftY:
+        return s.leftStickY;
+    case Axis::RightX:
+        return s.rightStickX;
+    case Axis::RightY:
+        return s.rightStickY;
+    case Axis::LeftTrigger:
+        return s.leftTrigger;
+    case Axis::RightTrigger:
+        return s.rightTrigger;
+    case Axis::None:
+        break;
     }
     return 0;
 }
@@ -75,23 +82,21 @@ bool isActive(const PhysicalSource& p, const PadState& s)
     if (p.buttonBit != 0 && (s.buttons & p.buttonBit) != 0)
         return true;
     switch (p.source) {
-    case Source::Button: return false;
-    case Source::StickAbove: return axisValue(s, p.axis) > kPadStickThreshold;
-    case Source::StickBelow: return axisValue(s, p.axis) < -kPadStickThreshold;
-    case Source::Trigger: return axisValue(s, p.axis) > kPadTriggerThreshold;
+    case Source::Button:
+        return false;
+    case Source::StickAbove:
+        return axisValue(s, p.axis) > kPadStickThreshold;
+    case Source::StickBelow:
+        return axisValue(s, p.axis) < -kPadStickThreshold;
+    case Source::Trigger:
+        return axisValue(s, p.axis) > kPadTriggerThreshold;
     }
     return false;
 }
 
-bool validButton(int i)
-{
-    return i >= 0 && i < kPhysicalButtonCount;
-}
+bool validButton(int i) { return i >= 0 && i < kPhysicalButtonCount; }
 
-uint16_t motorSpeed(int speed)
-{
-    return static_cast<uint16_t>(std::clamp(speed, 0, 0xFFFF));
-}
+uint16_t motorSpeed(int speed) { return static_cast<uint16_t>(std::clamp(speed, 0, 0xFFFF)); }
 
 } // namespace
 
@@ -154,7 +159,7 @@ int PadSource::beginFrame(int)
         // sticks and triggers count, and the press that chooses a port is not latched.
         int answered = -1;
         for (int p = 0; p < kPadPortCount; ++p) {
-            state = PadState{};
+            state = PadState {};
             if (backend->readState(p, state)) {
                 answered = p;
                 break;
@@ -251,24 +256,21 @@ uint8_t PadSource::latch(int physical) const
     return validButton(physical) ? latches[static_cast<size_t>(physical)] : 0;
 }
 
-std::vector<SerialField> PadSource::fields()
-{
-    return bindingFileFields(tag, remap);
-}
+std::vector<SerialField> PadSource::fields() { return bindingFileFields(tag, remap); }
 
 void PadSource::loadConfigBytes(std::span<const uint8_t> blob)
 {
     deserializeFields(*this, blob);
     if (tag != kPadConfigTag) {
-        logWarning(std::string(kPadConfigFileName) + ": unexpected tag '" + fourCCText(tag) +
-                   "'; its entries are read anyway");
+        logWarning(std::string(kPadConfigFileName) + ": unexpected tag '" + fourCCText(tag)
+            + "'; its entries are read anyway");
         tag = kPadConfigTag;
     }
     for (int i = 0; i < kPhysicalButtonCount; ++i) {
         auto& entry = remap[static_cast<size_t>(i)];
         if (entry < 0 || entry >= kControlButtonCount) {
-            logWarning(std::string(kPadConfigFileName) + ": pad button " + std::to_string(i) + " is mapped to " +
-                       std::to_string(entry) + ", which is not a button; it keeps its default");
+            logWarning(std::string(kPadConfigFileName) + ": pad button " + std::to_string(i) + " is mapped to "
+                + std::to_string(entry) + ", which is not a button; it keeps its default");
             entry = kDefaultPadRemap[static_cast<size_t>(i)];
         }
     }
@@ -285,7 +287,4 @@ void PadSource::readConfig()
     remap[PAD_START] = BTN_START;
 }
 
-bool PadSource::writeConfig()
-{
-    return writeBindingFile(configPath, kPadConfigFileName, *this);
-}
+bool PadSource::writeConfig() { return writeBindingFile(configPath, kPadConfigFileName, *this); }

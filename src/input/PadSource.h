@@ -28,11 +28,11 @@ constexpr int kPadTriggerThreshold = 24;
 // Physical buttons (index = latch index = default remap target, except the triggers).
 enum PhysicalPadButton : int
 {
-    PAD_LEFT_UP = 0,     // left stick up or d-pad up
-    PAD_LEFT_DOWN = 1,   // left stick down or d-pad down
-    PAD_LEFT_LEFT = 2,   // left stick left or d-pad left
-    PAD_LEFT_RIGHT = 3,  // left stick right or d-pad right
-    PAD_RIGHT_UP = 4,    // right stick
+    PAD_LEFT_UP = 0, // left stick up or d-pad up
+    PAD_LEFT_DOWN = 1, // left stick down or d-pad down
+    PAD_LEFT_LEFT = 2, // left stick left or d-pad left
+    PAD_LEFT_RIGHT = 3, // left stick right or d-pad right
+    PAD_RIGHT_UP = 4, // right stick
     PAD_RIGHT_DOWN = 5,
     PAD_RIGHT_LEFT = 6,
     PAD_RIGHT_RIGHT = 7,
@@ -55,8 +55,8 @@ static_assert(kBindingEntryCount == kPhysicalButtonCount);
 constexpr PadRemap kDefaultPadRemap = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, BTN_DPUP, 14, BTN_DPUP, 16, 17};
 
 // The order in which physicalButtonsFor lists buttons: shoulders and triggers right before left.
-constexpr std::array<int, kPhysicalButtonCount> kPhysicalButtonListOrder = {
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 12, 13, 16, 17};
+constexpr std::array<int, kPhysicalButtonCount> kPhysicalButtonListOrder
+    = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 12, 13, 16, 17};
 
 // Bit i set when physical button i's source is active in the state.
 uint32_t activePhysicalButtons(const PadState& state);
@@ -122,9 +122,9 @@ private:
     uint32_t tag = kPadConfigTag;
     bool connected = false;
     int32_t port = -1; // chosen pad port, -1 = none yet
-    ButtonMasks raw;     // physical bits
-    ButtonMasks mapped;  // ControlButton bits
-    std::array<uint8_t, kPhysicalButtonCount> latches{}; // bit 1 = went down, bit 0 = release pending
+    ButtonMasks raw; // physical bits
+    ButtonMasks mapped; // ControlButton bits
+    std::array<uint8_t, kPhysicalButtonCount> latches {}; // bit 1 = went down, bit 0 = release pending
     PadRemap remap = kDefaultPadRemap;
     std::unique_ptr<PadBackend> backend;
     ConfigPathSource configPath;

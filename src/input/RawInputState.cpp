@@ -8,10 +8,7 @@ constinit RawInputState gRawInput;
 namespace {
 
 // The byte as it reads after one more ageing: history shifted up, live bit kept.
-uint8_t aged(uint8_t b)
-{
-    return static_cast<uint8_t>((b & 1) | (b << 1));
-}
+uint8_t aged(uint8_t b) { return static_cast<uint8_t>((b & 1) | (b << 1)); }
 
 } // namespace
 
@@ -23,10 +20,7 @@ int scaleCoordinate(int value, int numerator, int denominator)
     return static_cast<int>(std::clamp<int64_t>(scaled, INT_MIN, INT_MAX));
 }
 
-void RawInputState::init()
-{
-    *this = RawInputState();
-}
+void RawInputState::init() { *this = RawInputState(); }
 
 void RawInputState::advanceTick()
 {

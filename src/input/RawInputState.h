@@ -81,8 +81,8 @@ private:
     int32_t beforePreviousX = 0, beforePreviousY = 0;
     int32_t renderWidth = 0, renderHeight = 0;
     int32_t windowWidth = 0, windowHeight = 0;
-    std::array<uint8_t, kRawMouseButtonCount> mouseButtons{};
-    std::array<uint8_t, kKeyCodeCount> keys{};
+    std::array<uint8_t, kRawMouseButtonCount> mouseButtons {};
+    std::array<uint8_t, kKeyCodeCount> keys {};
 };
 
 extern RawInputState gRawInput;

@@ -1,7 +1,7 @@
 #include "input/ReplayBrowser.h"
 
-#include "core/LinuxComputerInfo.h"
 #include "core/FileUtil.h"
+#include "core/LinuxComputerInfo.h"
 
 #include <algorithm>
 #include <filesystem>

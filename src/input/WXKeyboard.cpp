@@ -20,6 +20,7 @@ struct KeyNameEntry
 
 // Names of the keys that are not shown as their own character. Codes follow the toolkit's
 // (300 and up are its special keys).
+// clang-format off
 constexpr KeyNameEntry kKeyNames[] = {
     {8, "Bksp"}, {9, "Tab"}, {13, "Enter"}, {27, "Esc"}, {32, "Space"}, {126, "Tilde"}, {127, "Del"},
     {300, "Start"}, {301, "Lbtn"}, {302, "Rbtn"}, {303, "Cancel"}, {304, "Mbtn"}, {305, "Clear"},
@@ -40,6 +41,7 @@ constexpr KeyNameEntry kKeyNames[] = {
     {385, "NUM Del"}, {386, "NUM="}, {387, "NUM*"}, {388, "NUM+"}, {389, "NUM Sep"}, {390, "NUM-"},
     {391, "NUM."}, {393, "WIN(L)"}, {394, "WIN(L)"}, {395, "Menu"},
 };
+// clang-format on
 
 const char* namedKey(int code)
 {
@@ -77,8 +79,9 @@ void keyboardsKeyUp(int code)
     gMenuKeyboard->keyUp(code);
 }
 
-WXKeyboard::WXKeyboard(bool persistent, ConfigPathSource configPath) :
-    persistent(persistent), configPath(std::move(configPath))
+WXKeyboard::WXKeyboard(bool persistent, ConfigPathSource configPath)
+    : persistent(persistent)
+    , configPath(std::move(configPath))
 {
     if (this->persistent && this->configPath)
         readConfig();
@@ -149,15 +152,9 @@ bool WXKeyboard::bindKey(int button, int code)
     return true;
 }
 
-std::string WXKeyboard::keyName(int button) const
-{
-    return keyCodeName(binding(button));
-}
+std::string WXKeyboard::keyName(int button) const { return keyCodeName(binding(button)); }
 
-std::vector<SerialField> WXKeyboard::fields()
-{
-    return bindingFileFields(tag, bindings);
-}
+std::vector<SerialField> WXKeyboard::fields() { return bindingFileFields(tag, bindings); }
 
 WXKeyboard::ConfigLoad WXKeyboard::loadConfigBytes(std::span<const uint8_t> blob)
 {
@@ -168,8 +165,8 @@ WXKeyboard::ConfigLoad WXKeyboard::loadConfigBytes(std::span<const uint8_t> blob
         tag = kKeyConfigTag;
         result = ConfigLoad::Converted;
     } else if (tag != kKeyConfigTag) {
-        logWarning(std::string(kKeyConfigFileName) + ": unknown tag '" + fourCCText(tag) +
-                   "'; the default key bindings are restored");
+        logWarning(std::string(kKeyConfigFileName) + ": unknown tag '" + fourCCText(tag)
+            + "'; the default key bindings are restored");
         tag = kKeyConfigTag;
         bindings = kDefaultKeyBindings;
         return ConfigLoad::Replaced;
@@ -177,8 +174,8 @@ WXKeyboard::ConfigLoad WXKeyboard::loadConfigBytes(std::span<const uint8_t> blob
     for (int i = 0; i < kControlButtonCount; ++i) {
         auto& key = bindings[static_cast<size_t>(i)];
         if (!isTableKeyCode(key)) {
-            logWarning(std::string(kKeyConfigFileName) + ": button " + std::to_string(i) + " is bound to key code " +
-                       std::to_string(key) + ", which is not a key; it keeps its default key");
+            logWarning(std::string(kKeyConfigFileName) + ": button " + std::to_string(i) + " is bound to key code "
+                + std::to_string(key) + ", which is not a key; it keeps its default key");
             key = kDefaultKeyBindings[static_cast<size_t>(i)];
         }
     }
@@ -197,7 +194,4 @@ void WXKeyboard::readConfig()
     bindings[kEscapeBoundButton] = kEscapeKeyCode;
 }
 
-bool WXKeyboard::writeConfig()
-{
-    return !persistent || writeBindingFile(configPath, kKeyConfigFileName, *this);
-}
+bool WXKeyboard::writeConfig() { return !persistent || writeBindingFile(configPath, kKeyConfigFileName, *this); }

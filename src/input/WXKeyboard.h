@@ -17,7 +17,7 @@
 #include <string>
 
 constexpr const char* kKeyConfigFileName = "keyConfig.dat";
-constexpr uint32_t kKeyConfigTag = fourCC("KEYD");    // bytes on disk "DYEK"
+constexpr uint32_t kKeyConfigTag = fourCC("KEYD"); // bytes on disk "DYEK"
 constexpr uint32_t kOldKeyConfigTag = fourCC("KEYC"); // older layout: stomp and map swapped
 
 using KeyBindings = BindingEntries; // key code per ControlButton
@@ -25,19 +25,19 @@ static_assert(kBindingEntryCount == kControlButtonCount);
 
 // The default bindings (the "menu ctrl def w" choice): W A S D move, arrows look.
 constexpr KeyBindings kDefaultKeyBindings = {
-    87, 83, 65, 68,     // W S A D
+    87, 83, 65, 68, // W S A D
     315, 317, 314, 316, // up down left right arrows
-    8, 13, 32, 92,      // Backspace, Return, Space, backslash
+    8, 13, 32, 92, // Backspace, Return, Space, backslash
     331, 308, 325, 327, // NUM7, Ctrl, NUM1, NUM3
-    93, 27,             // ], Escape
+    93, 27, // ], Escape
 };
 // The arrow preset (the "menu ctrl def a" choice): arrows move, W A S D look.
 constexpr KeyBindings kArrowKeyBindings = {
     315, 317, 314, 316, // arrows
-    87, 83, 65, 68,     // W S A D
-    82, 69, 32, 9,      // R, E, Space, Tab
+    87, 83, 65, 68, // W S A D
+    82, 69, 32, 9, // R, E, Space, Tab
     331, 308, 325, 327, // NUM7, Ctrl, NUM1, NUM3
-    81, 27,             // Q, Escape
+    81, 27, // Q, Escape
 };
 
 // Whatever was loaded, this button is bound to Escape after every read of the binding file.
@@ -98,9 +98,9 @@ public:
 
     enum class ConfigLoad
     {
-        Kept,      // the current layout: taken as it is
+        Kept, // the current layout: taken as it is
         Converted, // the older layout, converted in memory (the file is not rewritten)
-        Replaced,  // an unknown tag: defaults restored, the file must be rewritten
+        Replaced, // an unknown tag: defaults restored, the file must be rewritten
     };
     // Applies the bytes of a binding file to tag and bindings (no file access). Entries outside
     // 0-399 are refused with a warning and revert to their default.
@@ -110,7 +110,7 @@ private:
     bool persistent;
     uint32_t tag = kKeyConfigTag;
     ButtonMasks masks;
-    std::array<uint8_t, kKeyCodeCount> latches{}; // bit 1 = went down, bit 0 = release pending
+    std::array<uint8_t, kKeyCodeCount> latches {}; // bit 1 = went down, bit 0 = release pending
     KeyBindings bindings = kDefaultKeyBindings;
     ConfigPathSource configPath;
 };

@@ -8,26 +8,30 @@
 std::shared_ptr<WXMouse> gMouse = std::make_shared<WXMouse>();
 
 const std::array<int32_t, 15> mouseButtonForAction = {
-    kNoMouseSlot, kNoMouseSlot, kNoMouseSlot, kNoMouseSlot, kNoMouseSlot, kNoMouseSlot, kNoMouseSlot,
+    kNoMouseSlot,
+    kNoMouseSlot,
+    kNoMouseSlot,
+    kNoMouseSlot,
+    kNoMouseSlot,
+    kNoMouseSlot,
+    kNoMouseSlot,
     kNoMouseSlot,
     1, // BTN_FCUP: right button
     0, // BTN_FCDOWN: left button
-    2, 3, 4, 5, 6,
+    2,
+    3,
+    4,
+    5,
+    6,
 };
 
 namespace {
 
-bool validSlot(int slot)
-{
-    return slot >= 0 && slot < kMouseButtonSlots;
-}
+bool validSlot(int slot) { return slot >= 0 && slot < kMouseButtonSlots; }
 
 } // namespace
 
-void setMouse(std::shared_ptr<WXMouse> mouse)
-{
-    gMouse = std::move(mouse);
-}
+void setMouse(std::shared_ptr<WXMouse> mouse) { gMouse = std::move(mouse); }
 
 void WXMouse::buttonDown(int slot)
 {
@@ -136,12 +140,6 @@ bool WXMouse::leftUp() const
     return !previousFor(BTN_FCDOWN, p) || (p & 1) == 0;
 }
 
-uint8_t WXMouse::currentByte(int slot) const
-{
-    return validSlot(slot) ? current[static_cast<size_t>(slot)] : 0;
-}
+uint8_t WXMouse::currentByte(int slot) const { return validSlot(slot) ? current[static_cast<size_t>(slot)] : 0; }
 
-uint8_t WXMouse::previousByte(int slot) const
-{
-    return validSlot(slot) ? previous[static_cast<size_t>(slot)] : 0;
-}
+uint8_t WXMouse::previousByte(int slot) const { return validSlot(slot) ? previous[static_cast<size_t>(slot)] : 0; }

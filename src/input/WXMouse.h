@@ -84,12 +84,12 @@ private:
     std::mutex lock;
     int32_t posX = 0, posY = 0;
     int32_t prevX = 0, prevY = 0;
-    int32_t viewWidth = 0, viewHeight = 0;       // size A
+    int32_t viewWidth = 0, viewHeight = 0; // size A
     int32_t displayWidth = 0, displayHeight = 0; // size B
     int32_t referenceWidthPx = kMouseReferenceWidth, referenceHeightPx = kMouseReferenceHeight;
     bool exclusiveDisplay = false;
-    std::array<uint8_t, kMouseButtonSlots> current{};
-    std::array<uint8_t, kMouseButtonSlots> previous{};
+    std::array<uint8_t, kMouseButtonSlots> current {};
+    std::array<uint8_t, kMouseButtonSlots> previous {};
 };
 
 extern std::shared_ptr<WXMouse> gMouse;

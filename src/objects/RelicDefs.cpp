@@ -1,3 +1,3 @@
 #include "objects/RelicDefs.h"
 
-void loadRelicDefs() {}
+void loadRelicDefs() { }

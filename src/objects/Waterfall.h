@@ -7,5 +7,5 @@ class Waterfall
 {
 public:
     // Precomputes the tables every waterfall shares; once at resource load.
-    static void buildTables() {}
+    static void buildTables() { }
 };

@@ -37,7 +37,7 @@ DirectoryWatcher::Poll DirectoryWatcher::poll()
         errno = EBADF;
         return Poll::Failed;
     }
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p {fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, 0);
     if (ready < 0)
         return errno == EINTR ? Poll::Quiet : Poll::Failed;

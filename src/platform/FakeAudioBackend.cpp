@@ -42,7 +42,7 @@ AudioBackend::SampleId FakeAudioBackend::loadSample(const std::string& path, flo
         logWarning(path + ": not a readable sound");
         return kNoSample;
     }
-    samples.push_back({ path, pitch, true });
+    samples.push_back({path, pitch, true});
     return SampleId(samples.size() - 1);
 }
 

@@ -2,10 +2,7 @@
 
 namespace {
 
-bool validPort(int port)
-{
-    return port >= 0 && port < kPadPortCount;
-}
+bool validPort(int port) { return port >= 0 && port < kPadPortCount; }
 
 } // namespace
 
@@ -20,13 +17,13 @@ void FakePadBackend::setState(int port, const PadState& state)
 void FakePadBackend::unplug(int port)
 {
     if (validPort(port))
-        ports[static_cast<size_t>(port)] = Port{};
+        ports[static_cast<size_t>(port)] = Port {};
 }
 
 bool FakePadBackend::readState(int port, PadState& out)
 {
     reads.push_back(port);
-    out = PadState{};
+    out = PadState {};
     if (!validPort(port) || !ports[static_cast<size_t>(port)].connected)
         return false;
     if (enabled)

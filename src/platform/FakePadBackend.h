@@ -23,7 +23,11 @@ public:
     void unplug(int port);
     PadState& state(int port) { return ports[static_cast<size_t>(port)].state; }
 
-    void enable(bool on) override { enableCalls.push_back(on); enabled = on; }
+    void enable(bool on) override
+    {
+        enableCalls.push_back(on);
+        enabled = on;
+    }
     void refresh() override { ++refreshCount; }
     bool readState(int port, PadState& out) override;
     bool setVibration(int port, uint16_t left, uint16_t right) override;

@@ -106,8 +106,8 @@ bool parseHardwareAddress(const std::string& text, Bytes& out)
         return true;
     size_t i = 0;
     for (;;) {
-        if (i + 2 > text.size() || !std::isxdigit(static_cast<unsigned char>(text[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
+        if (i + 2 > text.size() || !std::isxdigit(static_cast<unsigned char>(text[i]))
+            || !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
             return false;
         out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
         i += 2;
@@ -121,14 +121,17 @@ bool parseHardwareAddress(const std::string& text, Bytes& out)
 
 } // namespace
 
-LinuxUserSystemSource::LinuxUserSystemSource(std::string root) : sysRoot(std::move(root)) {}
+LinuxUserSystemSource::LinuxUserSystemSource(std::string root)
+    : sysRoot(std::move(root))
+{
+}
 
 SystemNameQuery LinuxUserSystemSource::userName()
 {
     SystemNameQuery result;
     long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::string buffer(bufferSize > 0 ? size_t(bufferSize) : 16384, '\0');
-    passwd entry{};
+    passwd entry {};
     passwd* found = nullptr;
     const int error = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
     if (error == 0 && found && found->pw_name && found->pw_name[0]) {
@@ -189,8 +192,8 @@ std::vector<std::string> LinuxUserSystemSource::diskSerials()
             // SCSI inquiry page 0x80: page code in byte 1, big-endian length in bytes 2-3.
             if (const auto page = readAttribute(base + "/device/vpd_pg80");
                 page && page->size() >= kVpdHeaderBytes && (*page)[1] == kUnitSerialNumberPage) {
-                const size_t length = std::min<size_t>((size_t((*page)[2]) << 8) | (*page)[3],
-                    page->size() - kVpdHeaderBytes);
+                const size_t length
+                    = std::min<size_t>((size_t((*page)[2]) << 8) | (*page)[3], page->size() - kVpdHeaderBytes);
                 const char* text = reinterpret_cast<const char*>(page->data()) + kVpdHeaderBytes;
                 serial = trimmed(std::string_view(text, length));
             }
@@ -212,7 +215,7 @@ std::vector<NetworkAdapter> LinuxUserSystemSource::networkAdapters()
     const std::string netFolder = sysRoot + "/class/net";
     for (const std::string& name : listSubfoldersSorted(netFolder)) {
         const std::string base = netFolder + "/" + name;
-        Listed entry{LONG_MAX, {}};
+        Listed entry {LONG_MAX, {}};
         entry.adapter.name = name;
         const std::string index = readText(base + "/ifindex");
         char* end = nullptr;
@@ -224,8 +227,8 @@ std::vector<NetworkAdapter> LinuxUserSystemSource::networkAdapters()
         char subsystem[PATH_MAX] = {};
         const ssize_t linkLength = ::readlink((base + "/device/subsystem").c_str(), subsystem, sizeof subsystem - 1);
         const std::string_view subsystemPath(subsystem, linkLength > 0 ? size_t(linkLength) : 0);
-        entry.adapter.bluetooth = uevent.find("DEVTYPE=bluetooth") != std::string::npos ||
-                                  subsystemPath.ends_with("/bluetooth");
+        entry.adapter.bluetooth
+            = uevent.find("DEVTYPE=bluetooth") != std::string::npos || subsystemPath.ends_with("/bluetooth");
         if (!parseHardwareAddress(readText(base + "/address"), entry.adapter.hardwareAddress))
             entry.adapter.hardwareAddress.clear();
         listed.push_back(std::move(entry));
@@ -239,4 +242,4 @@ std::vector<NetworkAdapter> LinuxUserSystemSource::networkAdapters()
 
 // The program's one ComputerInfo, over the real system. Built before main like every static
 // singleton; it creates the user folders on construction.
-LinuxComputerInfo gComputerInfo{std::make_unique<LinuxUserSystemSource>()};
+LinuxComputerInfo gComputerInfo {std::make_unique<LinuxUserSystemSource>()};

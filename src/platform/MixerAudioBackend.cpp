@@ -35,9 +35,9 @@ float finiteOr(float value, float fallback) { return std::isfinite(value) ? valu
 // no effect on it.
 struct MixerAudioBackend::VoiceState
 {
-    std::atomic<float> targetLeft { 1.0f };
-    std::atomic<float> targetRight { 1.0f };
-    std::atomic<float> lowPassCoefficient { 1.0f }; // 1: no filtering
+    std::atomic<float> targetLeft {1.0f};
+    std::atomic<float> targetRight {1.0f};
+    std::atomic<float> lowPassCoefficient {1.0f}; // 1: no filtering
     float left = 1.0f;
     float right = 1.0f;
     float filteredLeft = 0.0f;

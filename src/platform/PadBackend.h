@@ -27,10 +27,10 @@ constexpr uint16_t kPadY = 0x8000;
 struct PadState
 {
     uint16_t buttons = 0;
-    uint8_t leftTrigger = 0;  // 0-255
+    uint8_t leftTrigger = 0; // 0-255
     uint8_t rightTrigger = 0; // 0-255
-    int16_t leftStickX = 0;   // -32768..32767, right positive
-    int16_t leftStickY = 0;   // up positive
+    int16_t leftStickX = 0; // -32768..32767, right positive
+    int16_t leftStickY = 0; // up positive
     int16_t rightStickX = 0;
     int16_t rightStickY = 0;
 };

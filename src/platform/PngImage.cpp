@@ -15,8 +15,8 @@ bool decodePng(std::span<const uint8_t> bytes, RgbaImage& out, std::string& erro
         return false;
     }
     if (image.width == 0 || image.height == 0 || image.width > kMaxPngSide || image.height > kMaxPngSide) {
-        error = "image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                " pixels is outside 1.." + std::to_string(kMaxPngSide);
+        error = "image of " + std::to_string(image.width) + "x" + std::to_string(image.height)
+            + " pixels is outside 1.." + std::to_string(kMaxPngSide);
         png_image_free(&image);
         return false;
     }
@@ -24,8 +24,8 @@ bool decodePng(std::span<const uint8_t> bytes, RgbaImage& out, std::string& erro
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     // A negative stride makes libpng write the rows from the last one up.
     const png_int_32 stride = png_int_32(PNG_IMAGE_ROW_STRIDE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), order == RowOrder::BottomFirst ? -stride : stride,
-                               nullptr)) {
+    if (!png_image_finish_read(
+            &image, nullptr, pixels.data(), order == RowOrder::BottomFirst ? -stride : stride, nullptr)) {
         error = image.message;
         png_image_free(&image);
         return false;

@@ -28,7 +28,7 @@ enum class RowOrder
 constexpr int kMaxPngSide = 16384;
 
 // Decodes `bytes`; false with `error` set (what failed) for a corrupt, truncated or oversized file.
-[[nodiscard]] bool decodePng(std::span<const uint8_t> bytes, RgbaImage& out, std::string& error,
-                             RowOrder order = RowOrder::TopFirst);
+[[nodiscard]] bool decodePng(
+    std::span<const uint8_t> bytes, RgbaImage& out, std::string& error, RowOrder order = RowOrder::TopFirst);
 // Encodes width x height RGBA rows from the top; `keepAlpha` false writes RGB.
 [[nodiscard]] bool encodePng(int width, int height, std::span<const uint8_t> rgba, bool keepAlpha, Bytes& out);

@@ -31,22 +31,13 @@ constexpr ButtonBit kButtonBits[] = {
     {SDL_CONTROLLER_BUTTON_Y, kPadY},
 };
 
-bool validPort(int port)
-{
-    return port >= 0 && port < kPadPortCount;
-}
+bool validPort(int port) { return port >= 0 && port < kPadPortCount; }
 
 // SDL's sticks point down for positive Y; ours point up.
-int16_t upwards(int16_t y)
-{
-    return y == INT16_MIN ? INT16_MAX : static_cast<int16_t>(-y);
-}
+int16_t upwards(int16_t y) { return y == INT16_MIN ? INT16_MAX : static_cast<int16_t>(-y); }
 
 // SDL's triggers run 0..32767; ours 0..255.
-uint8_t triggerByte(int16_t value)
-{
-    return value <= 0 ? 0 : static_cast<uint8_t>(value >> 7);
-}
+uint8_t triggerByte(int16_t value) { return value <= 0 ? 0 : static_cast<uint8_t>(value >> 7); }
 
 } // namespace
 
@@ -95,7 +86,7 @@ void SdlPadBackend::closePort(Port& port)
 {
     if (port.controller)
         SDL_GameControllerClose(port.controller);
-    port = Port{};
+    port = Port {};
 }
 
 void SdlPadBackend::armRumble(Port& port)
@@ -139,14 +130,14 @@ void SdlPadBackend::refresh()
 
     const uint64_t now = SDL_GetTicks64();
     for (auto& port : ports)
-        if (port.controller && enabled && (port.rumbleLeft != 0 || port.rumbleRight != 0) &&
-            now - port.rumbleArmedAt >= kRumbleRearmMillis)
+        if (port.controller && enabled && (port.rumbleLeft != 0 || port.rumbleRight != 0)
+            && now - port.rumbleArmedAt >= kRumbleRearmMillis)
             armRumble(port);
 }
 
 bool SdlPadBackend::readState(int port, PadState& out)
 {
-    out = PadState{};
+    out = PadState {};
     if (!validPort(port) || !started)
         return false;
     SDL_GameController* controller = ports[static_cast<size_t>(port)].controller;

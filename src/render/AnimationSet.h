@@ -15,7 +15,10 @@
 class AnimationSet
 {
 public:
-    explicit AnimationSet(std::string name) : setName(std::move(name)) {}
+    explicit AnimationSet(std::string name)
+        : setName(std::move(name))
+    {
+    }
 
     const std::string& name() const { return setName; }
 

@@ -43,7 +43,7 @@ void BasicCamera::apply() const
     getViewSize(w, h);
     if (GameRenderer* renderer = getEngineRenderer())
         renderer->setView(static_cast<float>(centreX_ - w / 2), static_cast<float>(centreY_ - h / 2),
-                          static_cast<float>(w), static_cast<float>(h));
+            static_cast<float>(w), static_cast<float>(h));
 }
 
 void BasicCamera::screenToWorld(float sx, float sy, int& wx, int& wy) const

@@ -20,7 +20,7 @@ void DeferredLighting::resetDevice()
 }
 
 // GL keeps programs and buffers across every presentation change; nothing to let go.
-void DeferredLighting::onDeviceLost() {}
+void DeferredLighting::onDeviceLost() { }
 
 void DeferredLighting::setAmbient(float r, float g, float b)
 {

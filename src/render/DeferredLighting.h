@@ -6,8 +6,8 @@
 // Minimal form: the ambient pass only. Lights are collected and swapped per frame as the game
 // submits them, but not drawn yet; the lighting work adds the light passes.
 
-#include "platform/gl/GLProgram.h"
 #include "platform/gl/GLBuffer.h"
+#include "platform/gl/GLProgram.h"
 #include "platform/gl/Matrix4.h"
 #include "render/RenderLight.h"
 

@@ -13,5 +13,8 @@ constexpr FixedPos kFixedTile = 32 * kFixedOne;
 
 // Integer pixels: an arithmetic shift, so the floor of value / 128 (-1 unit is pixel -1).
 constexpr int32_t fixedToPixels(FixedPos v) { return v >> kFixedShift; }
-constexpr FixedPos pixelsToFixed(int32_t pixels) { return static_cast<FixedPos>(static_cast<uint32_t>(pixels) << kFixedShift); }
+constexpr FixedPos pixelsToFixed(int32_t pixels)
+{
+    return static_cast<FixedPos>(static_cast<uint32_t>(pixels) << kFixedShift);
+}
 constexpr float fixedToFloat(FixedPos v) { return static_cast<float>(v) / static_cast<float>(kFixedOne); }

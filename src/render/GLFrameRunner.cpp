@@ -11,14 +11,16 @@
 #include "render/GLResettableRenderer.h"
 #include "render/TextureManager.h"
 
-GLFrameRunner::GLFrameRunner(std::unique_ptr<GLDisplay> display) : display_(std::move(display)) {}
+GLFrameRunner::GLFrameRunner(std::unique_ptr<GLDisplay> display)
+    : display_(std::move(display))
+{
+}
 
 // The targets are released by their destructors, which need the context current; the display
 // goes last.
 GLFrameRunner::~GLFrameRunner() { (void)display_->makeCurrent(); }
 
-void GLFrameRunner::attach(TextureManager* textures, BaseRender* sprites, BaseRender* lines,
-                           DeferredLighting* lighting)
+void GLFrameRunner::attach(TextureManager* textures, BaseRender* sprites, BaseRender* lines, DeferredLighting* lighting)
 {
     textures_ = textures;
     sprites_ = sprites;
@@ -128,7 +130,7 @@ void GLFrameRunner::runFrame()
         lighting_->setViewMatrix(view);
         lighting_->setViewProjection(projection * view);
         lighting_->setGBuffer(gBuffer_.target(kGBufferColour).id(), gBuffer_.target(kGBufferNormal).id(),
-                              gBuffer_.target(kGBufferLuminance).id());
+            gBuffer_.target(kGBufferLuminance).id());
         lighting_->draw();
     }
 

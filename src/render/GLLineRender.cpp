@@ -78,15 +78,15 @@ void GLLineRender::draw(int)
     for (const auto& polygon : polygonsToDraw()) {
         if (polygon.vertices.size() < 3)
             continue;
-        order.push_back({ GL_TRIANGLE_FAN, GLint(staging.size()), GLsizei(polygon.vertices.size()) });
+        order.push_back({GL_TRIANGLE_FAN, GLint(staging.size()), GLsizei(polygon.vertices.size())});
         staging.insert(staging.end(), polygon.vertices.begin(), polygon.vertices.end());
     }
     for (const auto& line : polylinesToDraw()) {
         if (line.points.size() < 2)
             continue;
-        order.push_back({ GL_LINE_STRIP, GLint(staging.size()), GLsizei(line.points.size()) });
+        order.push_back({GL_LINE_STRIP, GLint(staging.size()), GLsizei(line.points.size())});
         for (const auto& p : line.points)
-            staging.push_back({ p.x, p.y, p.z, line.colour });
+            staging.push_back({p.x, p.y, p.z, line.colour});
     }
     if (order.empty())
         return;
@@ -99,7 +99,7 @@ void GLLineRender::draw(int)
         if (!vertices->create(GLBuffer::Kind::Vertices, grown, {}, true))
             return;
     }
-    if (!vertices->write(0, { reinterpret_cast<const uint8_t*>(staging.data()), bytes }))
+    if (!vertices->write(0, {reinterpret_cast<const uint8_t*>(staging.data()), bytes}))
         return;
 
     program->use();

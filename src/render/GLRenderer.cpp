@@ -13,14 +13,14 @@
 #include <cstdio>
 
 GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
-    : frame_(std::move(display)),
-      spriteRender_(options.spriteRender ? std::move(options.spriteRender) : std::make_unique<GLSpriteRender>(&camera_)),
-      lineRender_(options.lineRender ? std::move(options.lineRender) : std::make_unique<GLLineRender>()),
-      spriteResources_(dynamic_cast<GLResettableRenderer*>(spriteRender_.get())),
-      lineResources_(dynamic_cast<GLResettableRenderer*>(lineRender_.get())),
-      textures_(options.imageFolder, options.watchImages),
-      requestedScreenMode_(options.screenMode),
-      requestedVSync_(options.vsync)
+    : frame_(std::move(display))
+    , spriteRender_(options.spriteRender ? std::move(options.spriteRender) : std::make_unique<GLSpriteRender>(&camera_))
+    , lineRender_(options.lineRender ? std::move(options.lineRender) : std::make_unique<GLLineRender>())
+    , spriteResources_(dynamic_cast<GLResettableRenderer*>(spriteRender_.get()))
+    , lineResources_(dynamic_cast<GLResettableRenderer*>(lineRender_.get()))
+    , textures_(options.imageFolder, options.watchImages)
+    , requestedScreenMode_(options.screenMode)
+    , requestedVSync_(options.vsync)
 {
     if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get()))
         sprites->setTextureManager(&textures_);

@@ -9,9 +9,9 @@
 #include "render/DeferredLighting.h"
 #include "render/GLFrameRunner.h"
 #include "render/GLTextureManager.h"
+#include "render/GameRenderer.h"
 #include "render/LineRender.h"
 #include "render/SpriteRender.h"
-#include "render/GameRenderer.h"
 
 #include <memory>
 #include <string>
@@ -45,14 +45,14 @@ public:
 
     void renderFrame() override;
     bool isResetBlocked() override { return false; }
-    void prepareForLoading() override {}
+    void prepareForLoading() override { }
     bool needsDeviceReset() override;
     void resetDevice() override;
     void setScreenMode(bool on) override { requestedScreenMode_ = on; }
     bool getScreenMode() override { return requestedScreenMode_; }
     void setVSync(bool on) override { requestedVSync_ = on; }
     bool isVSync() override { return requestedVSync_; }
-    void onLogicThreadStart() override {}
+    void onLogicThreadStart() override { }
     void clearSprites() override;
     void setView(float x, float y, float width, float height) override;
     void getScreenSize(int* width, int* height) override;

@@ -13,8 +13,8 @@
 namespace {
 
 // The quad: positions (x, y, z) and texture coordinates of the unit square, drawn as two triangles.
-const float kQuadVertices[4][5] = { { 0, 0, 0, 0, 0 }, { 1, 0, 0, 1, 0 }, { 1, 1, 0, 1, 1 }, { 0, 1, 0, 0, 1 } };
-const uint16_t kQuadIndices[6] = { 0, 2, 1, 0, 3, 2 };
+const float kQuadVertices[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+const uint16_t kQuadIndices[6] = {0, 2, 1, 0, 3, 2};
 
 // Attribute locations of the sprite programs (shaders/sprite.glsl).
 constexpr GLuint kFirstInstanceLocation = 2; // TEXCOORD1; TEXCOORD2.. follow
@@ -41,7 +41,7 @@ const char* techniqueDefine(SpriteTechniqueId id)
     return "";
 }
 
-std::span<const uint8_t> bytesOf(const void* data, size_t size) { return { static_cast<const uint8_t*>(data), size }; }
+std::span<const uint8_t> bytesOf(const void* data, size_t size) { return {static_cast<const uint8_t*>(data), size}; }
 
 // The texture unit of each sampler.
 constexpr int kColourUnit = 0, kNormalUnit = 1, kLumUnit = 2;
@@ -140,7 +140,7 @@ void GLSpriteRender::createResources(int width, int height)
     }
     glUseProgram(0);
 
-    const uint8_t transparent[4] = { 0, 0, 0, 0 }, flat[4] = { 128, 128, 255, 255 }, dark[4] = { 0, 0, 0, 255 };
+    const uint8_t transparent[4] = {0, 0, 0, 0}, flat[4] = {128, 128, 255, 255}, dark[4] = {0, 0, 0, 255};
     if (!noColour.create(1, 1, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, transparent)
         || !flatNormal.create(1, 1, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, flat)
         || !noLuminance.create(1, 1, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, dark))
@@ -216,13 +216,13 @@ void GLSpriteRender::draw(int layer)
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (int unit : { kColourUnit, kNormalUnit, kLumUnit })
+    for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
         glBindSampler(GLuint(unit), sampler);
     for (auto& t : techniques) {
         t->viewProjSet = false;
         t->lastNormalFlipOK = -1;
         t->lastAdditive = -1;
-        t->lastTileSheetParam = { -1, -1, -1, -1 };
+        t->lastTileSheetParam = {-1, -1, -1, -1};
     }
 
     // Trackers: state is only changed when it differs from what this draw set last.
@@ -300,7 +300,7 @@ void GLSpriteRender::draw(int layer)
             glUniformMatrix4fv(t.viewProj, 1, GL_FALSE, viewProjection.m.data());
             t.viewProjSet = true;
         }
-        const std::array<float, 4> sheet = { colour.width, kTileCellPixels, 1.0f / colour.width, 1.0f / colour.height };
+        const std::array<float, 4> sheet = {colour.width, kTileCellPixels, 1.0f / colour.width, 1.0f / colour.height};
         if (t.tileSheetParam >= 0 && sheet != t.lastTileSheetParam) {
             glUniform4f(t.tileSheetParam, sheet[0], sheet[1], sheet[2], sheet[3]);
             t.lastTileSheetParam = sheet;
@@ -322,7 +322,7 @@ void GLSpriteRender::draw(int layer)
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
-    for (int unit : { kColourUnit, kNormalUnit, kLumUnit }) {
+    for (int unit : {kColourUnit, kNormalUnit, kLumUnit}) {
         glBindSampler(GLuint(unit), 0);
         bindUnit(unit, 0);
     }

@@ -47,7 +47,8 @@ std::vector<uint8_t> placeholderPixels(int side)
 } // namespace
 
 GLTextureManager::GLTextureManager(std::string imageFolder, bool watch)
-    : imageFolder_(std::move(imageFolder)), watch_(watch)
+    : imageFolder_(std::move(imageFolder))
+    , watch_(watch)
 {
     if (!imageFolder_.empty() && imageFolder_.back() != '/')
         imageFolder_ += '/';
@@ -55,7 +56,7 @@ GLTextureManager::GLTextureManager(std::string imageFolder, bool watch)
         // The folder is watched by its absolute path, so a later change of directory keeps it.
         std::string folder = imageFolder_;
         if (folder.empty() || folder[0] != '/') {
-            std::array<char, 4096> cwd{};
+            std::array<char, 4096> cwd {};
             if (::getcwd(cwd.data(), cwd.size()) != nullptr)
                 folder = std::string(cwd.data()) + "/" + folder;
         }
@@ -97,8 +98,8 @@ NameHash GLTextureManager::registerTexture(std::string_view file, std::string_vi
     return hash;
 }
 
-void GLTextureManager::linkCompanion(std::unordered_map<NameHash, NameHash>& links, NameHash texture,
-                                     std::string_view file)
+void GLTextureManager::linkCompanion(
+    std::unordered_map<NameHash, NameHash>& links, NameHash texture, std::string_view file)
 {
     std::lock_guard guard(lock_);
     // No file means no companion (the sprite render then binds none).
@@ -108,7 +109,10 @@ void GLTextureManager::linkCompanion(std::unordered_map<NameHash, NameHash>& lin
         links[texture] = queueFile(file);
 }
 
-void GLTextureManager::setNormalMap(NameHash texture, std::string_view file) { linkCompanion(normalMaps_, texture, file); }
+void GLTextureManager::setNormalMap(NameHash texture, std::string_view file)
+{
+    linkCompanion(normalMaps_, texture, file);
+}
 
 void GLTextureManager::setLumMap(NameHash texture, std::string_view file) { linkCompanion(lumMaps_, texture, file); }
 
@@ -234,11 +238,11 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry)
 {
     if (entry.path.empty()) {
         auto texture = std::make_unique<GLTexture>();
-        const auto pixels = entry.format == GLTexture::Format::Alpha8 ? GLTexture::Pixels::AlphaBytes
-                                                                       : GLTexture::Pixels::ArgbWords;
+        const auto pixels
+            = entry.format == GLTexture::Format::Alpha8 ? GLTexture::Pixels::AlphaBytes : GLTexture::Pixels::ArgbWords;
         if (!texture->create(entry.width, entry.height, entry.format, pixels))
-            fatalError("in-memory texture " + std::to_string(hash.value) + " of " + std::to_string(entry.width) + "x" +
-                       std::to_string(entry.height) + " cannot be created");
+            fatalError("in-memory texture " + std::to_string(hash.value) + " of " + std::to_string(entry.width) + "x"
+                + std::to_string(entry.height) + " cannot be created");
         entry.texture = std::move(texture);
         return;
     }
@@ -251,15 +255,15 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry)
     else if (decodePng(*bytes, image, error, RowOrder::BottomFirst)) {
         // A reload of the same size writes into the texture in place: no new GPU allocation.
         GLTexture* current = entry.texture.get();
-        const bool inPlace = current != nullptr && !entry.placeholder && current->width() == image.width &&
-                             current->height() == image.height && current->format() == GLTexture::Format::Rgba8;
+        const bool inPlace = current != nullptr && !entry.placeholder && current->width() == image.width
+            && current->height() == image.height && current->format() == GLTexture::Format::Rgba8;
         bool loaded = false;
         if (inPlace) {
             loaded = current->upload(0, 0, image.width, image.height, GLTexture::Pixels::RgbaBytes, image.pixels);
         } else {
             auto texture = std::make_unique<GLTexture>();
-            loaded = texture->create(image.width, image.height, GLTexture::Format::Rgba8,
-                                     GLTexture::Pixels::RgbaBytes, image.pixels);
+            loaded = texture->create(
+                image.width, image.height, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, image.pixels);
             if (loaded)
                 entry.texture = std::move(texture);
         }
@@ -287,7 +291,7 @@ void GLTextureManager::loadPlaceholder(TextureEntry& entry)
 {
     auto texture = std::make_unique<GLTexture>();
     if (!texture->create(kPlaceholderSize, kPlaceholderSize, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes,
-                         placeholderPixels(kPlaceholderSize)))
+            placeholderPixels(kPlaceholderSize)))
         fatalError("the placeholder texture cannot be created");
     texture->setFilter(GLTexture::Filter::Nearest);
     entry.texture = std::move(texture);

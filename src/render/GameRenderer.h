@@ -114,7 +114,6 @@ GameRenderer* getEngineRenderer();
 // comes from the settings. Ends the program when no OpenGL 3.3 context can be made.
 GameRenderer* createGameRenderer(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720);
 // The same without refitting the frame.
-GameRenderer* createGameRendererForWindows(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode,
-                                           bool force720);
+GameRenderer* createGameRendererForWindows(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720);
 // Deletes the renderer and clears both pointers. Nothing in the program calls it.
 void destroyGameRenderer();

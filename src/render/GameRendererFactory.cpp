@@ -7,8 +7,7 @@
 #include <wx/glcanvas.h>
 #include <wx/toplevel.h>
 
-GameRenderer* createGameRendererForWindows(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode,
-                                           bool force720)
+GameRenderer* createGameRendererForWindows(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720)
 {
     setSystemCursorWindow(panel);
     GLRenderer::Options options;

@@ -45,7 +45,7 @@ void LineRenderQueue::swapBuffers()
 void LineRenderQueue::drawRect(float x, float y, float width, float height, uint32_t colour)
 {
     const LinePoint points[5]
-        = { { x, y, 0 }, { x + width, y, 0 }, { x + width, y + height, 0 }, { x, y + height, 0 }, { x, y, 0 } };
+        = {{x, y, 0}, {x + width, y, 0}, {x + width, y + height, 0}, {x, y + height, 0}, {x, y, 0}};
     drawPolyline(points, 5, colour);
 }
 
@@ -62,12 +62,12 @@ void LineRenderQueue::drawCircle(float x, float y, float radius, uint32_t colour
     line.points.reserve(static_cast<size_t>(n) + 1);
     if (n == 0) {
         // No segment, so no angle: one point that draws nothing.
-        line.points.push_back({ x + radius, y, 0 });
+        line.points.push_back({x + radius, y, 0});
     } else {
         for (int i = 0; i <= n; ++i) {
             const float a = static_cast<float>(i) * 360.0f / static_cast<float>(n) / 180.0f
                 * static_cast<float>(std::numbers::pi);
-            line.points.push_back({ x + radius * std::cos(a), y + radius * std::sin(a), 0 });
+            line.points.push_back({x + radius * std::cos(a), y + radius * std::sin(a), 0});
         }
     }
     polylineSubmit.push_back(std::move(line));
@@ -75,7 +75,7 @@ void LineRenderQueue::drawCircle(float x, float y, float radius, uint32_t colour
 
 void LineRenderQueue::drawLine(float x1, float y1, float x2, float y2, uint32_t colour)
 {
-    const LinePoint points[2] = { { x1, y1, 0 }, { x2, y2, 0 } };
+    const LinePoint points[2] = {{x1, y1, 0}, {x2, y2, 0}};
     drawPolyline(points, 2, colour);
 }
 
@@ -96,8 +96,7 @@ void LineRenderQueue::drawPolyline(const LinePoint* points, int count, uint32_t 
 
 void LineRenderQueue::fillRect(float x, float y, float width, float height, uint32_t colour)
 {
-    const LinePoint points[4]
-        = { { x, y, 0 }, { x + width, y, 0 }, { x + width, y + height, 0 }, { x, y + height, 0 } };
+    const LinePoint points[4] = {{x, y, 0}, {x + width, y, 0}, {x + width, y + height, 0}, {x, y + height, 0}};
     addPolygon(points, 4, colour);
 }
 

@@ -14,7 +14,7 @@ public:
 
     void renderFrame() override { ++framesRendered_; }
     bool isResetBlocked() override { return false; }
-    void prepareForLoading() override {}
+    void prepareForLoading() override { }
     bool needsDeviceReset() override
     {
         return requestedScreenMode_ != appliedScreenMode_ || requestedVSync_ != appliedVSync_;
@@ -28,8 +28,8 @@ public:
     bool getScreenMode() override { return requestedScreenMode_; }
     void setVSync(bool on) override { requestedVSync_ = on; }
     bool isVSync() override { return requestedVSync_; }
-    void onLogicThreadStart() override {}
-    void clearSprites() override {}
+    void onLogicThreadStart() override { }
+    void clearSprites() override { }
     void setView(float x, float y, float width, float height) override
     {
         viewX_ = x;

@@ -5,7 +5,7 @@
 SpriteFrame SheetSize::makeFrame(float x, float y, float pivotX, float pivotY, float w, float h) const
 {
     const UvRect r = makeUvRect(x, y, w, h);
-    SpriteFrame f { r.width, r.height, r.u, r.v, r.uSize, r.vSize, 0, 0 };
+    SpriteFrame f {r.width, r.height, r.u, r.v, r.uSize, r.vSize, 0, 0};
     f.originX = -pivotX / w;
     f.originY = -pivotY / h;
     return f;

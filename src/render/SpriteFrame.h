@@ -111,11 +111,11 @@ struct SpriteGrid
 // A 3x3 matrix, row by row. Kept as a small utility of the sprite maths; nothing draws with it.
 struct Matrix3x3
 {
-    float m[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
+    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
     Matrix3x3() = default;
     Matrix3x3(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7, float m8)
-        : m { m0, m1, m2, m3, m4, m5, m6, m7, m8 }
+        : m {m0, m1, m2, m3, m4, m5, m6, m7, m8}
     {
     }
     // Rotation by angle (radians), scale (sx, sy) and translation (tx, ty):

@@ -92,5 +92,5 @@ struct TileCellUv
 };
 inline TileCellUv tileCellUv(int index)
 {
-    return { static_cast<float>((index % 32) * 32) / 1024.0f, static_cast<float>(((index >> 5) & 31) * 32) / 1024.0f };
+    return {static_cast<float>((index % 32) * 32) / 1024.0f, static_cast<float>(((index >> 5) & 31) * 32) / 1024.0f};
 }

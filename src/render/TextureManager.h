@@ -34,5 +34,5 @@ public:
     virtual void getTextureSize(NameHash texture, int* width, int* height) = 0;
     // Once per frame, before anything is drawn: polls the change watcher and creates or reloads
     // every queued texture.
-    virtual void update() {}
+    virtual void update() { }
 };

@@ -20,8 +20,7 @@ World* flagWorld(const std::string& name)
 
 // Runs `story` on the name of a saved story flag, or `stage` on the current world with the hash of
 // a stage-local flag (0 when no world is shown).
-template <typename Story, typename Stage>
-int32_t routeFlag(const std::string& name, Story story, Stage stage)
+template <typename Story, typename Stage> int32_t routeFlag(const std::string& name, Story story, Stage stage)
 {
     std::string stripped = name;
     if (stripFlagScopePrefix(stripped))

@@ -1,3 +1,3 @@
 #include "tiles/CrustPieces.h"
 
-void initCrustPieceTable() {}
+void initCrustPieceTable() { }

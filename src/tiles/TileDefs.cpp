@@ -1,3 +1,3 @@
 #include "tiles/TileDefs.h"
 
-void loadTileDefs() {}
+void loadTileDefs() { }

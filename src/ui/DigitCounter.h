@@ -12,7 +12,11 @@ class DigitCounter
 public:
     static constexpr int kMaxDigits = 8;
 
-    DigitCounter(int x, unsigned digits) : x(x), count(digits > kMaxDigits ? kMaxDigits : digits) {}
+    DigitCounter(int x, unsigned digits)
+        : x(x)
+        , count(digits > kMaxDigits ? kMaxDigits : digits)
+    {
+    }
 
     // Stores the value; target i = the whole quotient value / 10^i (not the digit), so the columns
     // roll through every intermediate value.
@@ -25,6 +29,6 @@ private:
     int y = 24;
     unsigned count;
     uint32_t current = 0;
-    std::array<float, kMaxDigits> shown{};
-    std::array<float, kMaxDigits> targets{};
+    std::array<float, kMaxDigits> shown {};
+    std::array<float, kMaxDigits> targets {};
 };

@@ -1,3 +1,3 @@
 #include "world/PrefabDefs.h"
 
-void loadPrefabDefs() {}
+void loadPrefabDefs() { }

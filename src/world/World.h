@@ -77,7 +77,7 @@ public:
 
     // Shows the save's gem total on the HUD in story mode. Minimal form: the HUD comes with the
     // world code, so there is nothing to refresh yet.
-    void refreshGemCounter() {}
+    void refreshGemCounter() { }
 
     int32_t stageMode() const { return mode; }
     void setStageMode(int32_t stageMode) { mode = stageMode; }

@@ -4,4 +4,4 @@ std::shared_ptr<WorldMapMeta> gWorldMapMeta;
 
 void createWorldMapMeta() { gWorldMapMeta = std::make_shared<WorldMapMeta>(); }
 
-void pumpWorldMapPack() {}
+void pumpWorldMapPack() { }

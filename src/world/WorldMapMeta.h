@@ -10,7 +10,7 @@ class WorldMapMeta
 {
 public:
     // Writes the minimap images into the user folder's thumbnail folder (at shut-down).
-    void saveThumbnails() {}
+    void saveThumbnails() { }
 };
 
 // Empty until createWorldMapMeta runs.

@@ -64,7 +64,7 @@ TEST(ByteIO, PatchAndAppendToExistingBuffer)
     const size_t at = w.size();
     w.write<uint32_t>(0);
     w.patch32(at, 0xAABBCCDDu);
-    EXPECT_EQ(out, (Bytes{9, 0xDD, 0xCC, 0xBB, 0xAA}));
+    EXPECT_EQ(out, (Bytes {9, 0xDD, 0xCC, 0xBB, 0xAA}));
 }
 
 TEST(FourCC, TagLiesInFileReversed)

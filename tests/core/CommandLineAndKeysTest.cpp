@@ -60,8 +60,8 @@ TEST(CommandLine, UsageListsTheGameSwitchesOnly)
     MyApp::describeCommandLine(parser);
     const std::string usage = parser.GetUsageString().utf8_string();
     for (const char* text : {"-h", "--help", "displays help on the command line parameters", "-f", "--force720",
-                             "fullscreen mode is forced to 1280x720 instead of using native resolution", "-w",
-                             "--windowed", "starts the game in windowed mode", "-v", "--vsync", "--vsync=[on|off]"})
+             "fullscreen mode is forced to 1280x720 instead of using native resolution", "-w", "--windowed",
+             "starts the game in windowed mode", "-v", "--vsync", "--vsync=[on|off]"})
         EXPECT_NE(usage.find(text), std::string::npos) << text << "\n" << usage;
     EXPECT_EQ(usage.find("verbose"), std::string::npos) << usage;
 }

@@ -25,7 +25,7 @@ std::unique_ptr<FakeUserSystemSource> fakeIn(const std::string& documents)
 
 NetworkAdapter adapter(std::string name, Bytes address, bool bluetooth = false, bool loopback = false)
 {
-    return NetworkAdapter{std::move(name), loopback, bluetooth, std::move(address)};
+    return NetworkAdapter {std::move(name), loopback, bluetooth, std::move(address)};
 }
 
 } // namespace
@@ -77,8 +77,9 @@ TEST(ComputerInfo, FailedNameQueriesAreLoggedAndReplaced)
     LinuxComputerInfo info(std::move(source));
     EXPECT_STREQ(info.userNameText(), "Error");
     EXPECT_STREQ(info.computerNameText(), "Error");
-    EXPECT_EQ(temp.read("log.txt"), "GetComputerName failed, setting to failsafe. Error 0x0000006F\n"
-                                    "GetUserName failed, setting to failsafe.  Error 0x00000005\n");
+    EXPECT_EQ(temp.read("log.txt"),
+        "GetComputerName failed, setting to failsafe. Error 0x0000006F\n"
+        "GetUserName failed, setting to failsafe.  Error 0x00000005\n");
     setErrorLogPath("log.txt");
 
     LinuxComputerInfo named(fakeIn(temp.file("docs")));
@@ -102,13 +103,11 @@ TEST(MachineId, FoldsUserNameSerialsAndTheFirstUsableAdapter)
         {"bytes are unsigned", "\xE9", {}, {}, 0x000000E9},
         {"serial as UTF-16 low byte first", "", {"AB"}, {}, 0xD07D10BD},
         {"serial outside the BMP is a surrogate pair", "", {"\xF0\x9F\x98\x80"}, {}, 0x807CD339},
-        {"Bluetooth adapter before an Ethernet one", "",
-            {},
+        {"Bluetooth adapter before an Ethernet one", "", {},
             {adapter("Bluetooth Device (Personal Area Network)", {1, 2, 3, 4, 5, 6}),
                 adapter("eth0", {229, 199, 21, 162})},
             0x00ABCDEF},
-        {"loopback and Bluetooth by type are skipped; later adapters ignored", "",
-            {},
+        {"loopback and Bluetooth by type are skipped; later adapters ignored", "", {},
             {adapter("lo", {}, false, true), adapter("bnep0", {9, 9}, true), adapter("eth0", {229, 199, 21, 162}),
                 adapter("wlan0", {7})},
             0x00ABCDEF},
@@ -146,7 +145,7 @@ TEST(MachineId, TextIsEightUpperCaseDigitsAndItsNul)
 
     // The fold starts from the id already held.
     info.computeMachineId();
-    EXPECT_EQ(info.machineId(), foldMachineIdBytes(0x00ABCDEF, Bytes{229, 199, 21, 162}));
+    EXPECT_EQ(info.machineId(), foldMachineIdBytes(0x00ABCDEF, Bytes {229, 199, 21, 162}));
 }
 
 TEST(ComputerInfo, TextConversionsRoundTripUtf8)
@@ -181,7 +180,7 @@ TEST(LinuxUserSystemSource, ReadsDiskSerialsAndAdaptersFromSysfs)
     sys.write("block/loop0/size", "0\n");
     sys.write("block/sdc/device/serial", "\n");
     LinuxUserSystemSource source(sys.path());
-    EXPECT_EQ(source.diskSerials(), (std::vector<std::string>{"S3X1NX0K", "WD-123", "short", "virt-serial"}));
+    EXPECT_EQ(source.diskSerials(), (std::vector<std::string> {"S3X1NX0K", "WD-123", "short", "virt-serial"}));
 
     sys.write("class/net/lo/ifindex", "1\n");
     sys.write("class/net/lo/type", "772\n");
@@ -206,7 +205,7 @@ TEST(LinuxUserSystemSource, ReadsDiskSerialsAndAdaptersFromSysfs)
     EXPECT_TRUE(adapters[1].bluetooth);
     EXPECT_EQ(adapters[2].name, "wlp2s0");
     EXPECT_FALSE(adapters[2].loopback || adapters[2].bluetooth);
-    EXPECT_EQ(adapters[2].hardwareAddress, (Bytes{0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5}));
+    EXPECT_EQ(adapters[2].hardwareAddress, (Bytes {0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5}));
     EXPECT_EQ(adapters[3].name, "odd");
     EXPECT_TRUE(adapters[3].hardwareAddress.empty());
     EXPECT_EQ(adapters[4].name, "tun0");
@@ -229,9 +228,10 @@ TEST(LinuxUserSystemSource, DocumentsFolderFollowsTheXdgUserFolders)
     EXPECT_EQ(source.documentsFolder(), home.path() + "/Documents");
 
     ::unsetenv("XDG_DOCUMENTS_DIR");
-    home.write(".config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
-                                         "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                         "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    home.write(".config/user-dirs.dirs",
+        "# written by xdg-user-dirs-update\n"
+        "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
     EXPECT_EQ(source.documentsFolder(), home.path() + "/Dokumente");
 
     home.write(".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/My \\\"Docs\\\"\"\n");

@@ -1,5 +1,5 @@
-#include "core/BuildStamp.h"
 #include "core/CrashReport.h"
+#include "core/BuildStamp.h"
 #include "core/FileUtil.h"
 #include "support/TempFolder.h"
 
@@ -48,18 +48,19 @@ TEST(CrashReport, NameIsTheExecutableWithTheUtcStamp)
 
 TEST(CrashReport, MessageTextNamesTheReportOrSaysItIsMissing)
 {
-    const std::string stamps = std::string("\nsha id:\t") + buildRevision() + "\nbuilt:\t" + buildDateText() +
-                               "\n\nProtip: Hit CTRL+C to copy this entire message box!\n\nSorry for the inconvenience!";
+    const std::string stamps = std::string("\nsha id:\t") + buildRevision() + "\nbuilt:\t" + buildDateText()
+        + "\n\nProtip: Hit CTRL+C to copy this entire message box!\n\nSorry for the inconvenience!";
     EXPECT_EQ(crashMessageText("/games/x_20140203_090507.dmp"),
-              std::string("Kestrune has crashed and cannot continue.\n"
-                          "A crash dump file was created and saved to:\n\n/games/x_20140203_090507.dmp\n\n"
-                          "If you want to report this crash, please upload this file to the forums or send an email "
-                          "to ") +
-                  supportAddress() + ". Additionally, please include the following:\n" + stamps);
-    EXPECT_EQ(crashMessageText(""), "Kestrune has crashed and cannot continue.\n"
-                                    "Additionally, Kestrune was unable to save a crash dump.\n"
-                                    "If you want to report this crash, please include the following information:\n" +
-                                        stamps);
+        std::string("Kestrune has crashed and cannot continue.\n"
+                    "A crash dump file was created and saved to:\n\n/games/x_20140203_090507.dmp\n\n"
+                    "If you want to report this crash, please upload this file to the forums or send an email "
+                    "to ")
+            + supportAddress() + ". Additionally, please include the following:\n" + stamps);
+    EXPECT_EQ(crashMessageText(""),
+        "Kestrune has crashed and cannot continue.\n"
+        "Additionally, Kestrune was unable to save a crash dump.\n"
+        "If you want to report this crash, please include the following information:\n"
+            + stamps);
 }
 
 class CrashReportDeathTest : public ::testing::Test

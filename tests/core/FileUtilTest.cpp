@@ -16,8 +16,10 @@ TEST(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary)
     dir.write("slot.dat", "old contents");
     ASSERT_TRUE(writeFileAtomically(dir.file("slot.dat"), std::string_view("new")));
     EXPECT_EQ(dir.read("slot.dat"), "new");
-    EXPECT_EQ(listFolderSorted(dir.path()), std::vector<std::string>{"slot.dat"});
-    struct stat st{};
+    EXPECT_EQ(listFolderSorted(dir.path()), std::vector<std::string> {"slot.dat"});
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(dir.file("slot.dat").c_str(), &st), 0);
     EXPECT_NE(st.st_mode & 0044, 0u) << "not left with mkstemp's private mode";
 }
@@ -29,7 +31,7 @@ TEST(AtomicWrite, FailedRenameIsReportedAndLeavesNothingBehind)
     LogCapture log;
     EXPECT_FALSE(writeFileAtomically(dir.file("target"), std::string_view("x")));
     EXPECT_EQ(dir.read("target/inside.dat"), "precious");
-    EXPECT_EQ(listFolderSorted(dir.path()), std::vector<std::string>{}) << "temporary file left behind";
+    EXPECT_EQ(listFolderSorted(dir.path()), std::vector<std::string> {}) << "temporary file left behind";
     EXPECT_TRUE(log.contains("target"));
 }
 
@@ -41,7 +43,7 @@ TEST(AtomicWrite, ClearsTemporariesLeftByAnInterruptedWrite)
     dir.write("other.dat.tmpAb12Cd", "another file's");
     ASSERT_TRUE(writeFileAtomically(dir.file("slot.dat"), std::string_view("whole")));
     EXPECT_EQ(listFolderSorted(dir.path()),
-        (std::vector<std::string>{"other.dat.tmpAb12Cd", "slot.dat", "slot.dat.tmpTooLongName"}));
+        (std::vector<std::string> {"other.dat.tmpAb12Cd", "slot.dat", "slot.dat.tmpTooLongName"}));
 }
 
 TEST(AtomicWrite, MissingFolderFails)
@@ -58,7 +60,7 @@ TEST(ReadWholeFile, ReadsAndRefusesOversized)
     dir.write("f.bin", std::string("a\0b", 3));
     auto bytes = readWholeFile(dir.file("f.bin"));
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(*bytes, (Bytes{'a', 0, 'b'}));
+    EXPECT_EQ(*bytes, (Bytes {'a', 0, 'b'}));
     EXPECT_FALSE(readWholeFile(dir.file("f.bin"), 2));
     EXPECT_FALSE(readWholeFile(dir.file("missing")));
     EXPECT_FALSE(readWholeFile(dir.path())); // a folder is not a file
@@ -71,11 +73,11 @@ TEST(FolderListing, SortedBytewiseAndFiltered)
         dir.write(name, "{}");
     dir.write("sub.json/inner.json", "{}"); // folders are not listed
     EXPECT_EQ(listFolderSorted(dir.path(), ".json"),
-        (std::vector<std::string>{"B.json", "_x.json", "a.json", "b.json", "\xC3\xA9.json"}));
+        (std::vector<std::string> {"B.json", "_x.json", "a.json", "b.json", "\xC3\xA9.json"}));
     EXPECT_TRUE(listFolderSorted(dir.file("missing")).empty());
     dir.write("a dir/x", "");
     std::filesystem::create_directory_symlink(dir.file("a dir"), dir.file("link"));
-    EXPECT_EQ(listSubfoldersSorted(dir.path()), (std::vector<std::string>{"a dir", "link", "sub.json"}));
+    EXPECT_EQ(listSubfoldersSorted(dir.path()), (std::vector<std::string> {"a dir", "link", "sub.json"}));
     EXPECT_TRUE(listSubfoldersSorted(dir.file("missing")).empty());
 }
 
@@ -84,9 +86,9 @@ TEST(SafeName, AcceptsPlainNamesOnly)
     for (const char* good : {"level01", "Cave 2", "a-b_c.d", "x"})
         EXPECT_TRUE(isSafeDataName(good)) << good;
     const std::string tooLong(kMaxDataNameLength + 1, 'a');
-    for (const std::string& bad : {std::string(""), std::string("../etc"), std::string("a/b"), std::string("a\\b"),
-             std::string(".."), std::string("a\0b", 3), std::string("/abs"), tooLong, std::string("tab\t"),
-             std::string("x:y")})
+    for (const std::string& bad :
+        {std::string(""), std::string("../etc"), std::string("a/b"), std::string("a\\b"), std::string(".."),
+            std::string("a\0b", 3), std::string("/abs"), tooLong, std::string("tab\t"), std::string("x:y")})
         EXPECT_FALSE(isSafeDataName(bad)) << bad;
     EXPECT_TRUE(isSafeDataName(std::string(kMaxDataNameLength, 'a')));
 }

@@ -48,11 +48,14 @@ struct TaskLog
     void clear() { events.clear(); }
 };
 
-template <typename Base>
-class Recording : public Base
+template <typename Base> class Recording : public Base
 {
 public:
-    Recording(TaskLog& log, const std::string& kind) : log(log), name(log.nameFor(kind)) {}
+    Recording(TaskLog& log, const std::string& kind)
+        : log(log)
+        , name(log.nameFor(kind))
+    {
+    }
     ~Recording() override { log.events.push_back("delete " + name); }
     void enter() override { log.events.push_back("enter " + name); }
     void leave() override { log.events.push_back("leave " + name); }
@@ -68,15 +71,14 @@ public:
 };
 
 // A play world that records its stage loads; a ".rpy" path counts as a replay.
-template <typename Base>
-class RecordingWorldOf : public Recording<Base>
+template <typename Base> class RecordingWorldOf : public Recording<Base>
 {
 public:
     using Recording<Base>::Recording;
     void loadLevel(const char* entryName, const char* stage, const char* fromStage) override
     {
-        this->log.events.push_back("load " + this->name + " " + (entryName ? entryName : "(none)") + "|" + stage +
-                                   "|" + fromStage);
+        this->log.events.push_back(
+            "load " + this->name + " " + (entryName ? entryName : "(none)") + "|" + stage + "|" + fromStage);
         World::loadLevel(entryName, stage, fromStage);
         this->replayPlayback = std::string(stage).ends_with(".rpy");
     }
@@ -126,10 +128,10 @@ public:
 class GameCoreTest : public ::testing::Test
 {
 protected:
-    FrameClock clock{1'000};
+    FrameClock clock {1'000};
     RecordingRenderer renderer;
     TaskLog log;
-    GameCore core{recordingFactory(log)};
+    GameCore core {recordingFactory(log)};
 
     // One frame with `keys` going down before it and up after it, then two quiet frames so the
     // same keys can count as pressed again.
@@ -193,8 +195,8 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
 
     auto& sprites = getSpriteRegistry();
     EXPECT_THAT(sprites.loadedSheetNames(),
-                ElementsAre("setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss",
-                            "varaha", "borror", "bgs", "critter", "relics"));
+        ElementsAre("setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss", "varaha",
+            "borror", "bgs", "critter", "relics"));
     const auto next = [&](const char* set, const char* animation) {
         return sprites.getAnimationSet(set)->nextAnimation(NameHash(animation).value);
     };
@@ -204,8 +206,8 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
     EXPECT_EQ(next("dean", "drop_fred"), NameHash("sit").value);
     EXPECT_EQ(next("setpiece", "ruin_bigdoor_opening"), NameHash("ruin_bigdoor_open").value);
     EXPECT_EQ(next("gbursti", "base_lean"), NameHash("base_lean_loop").value);
-    SoundPlayCallback* scrape =
-        sprites.getAnimationSet("setpiece")->frameEvent(NameHash("ruin_bigdoor_opening").value, 1);
+    SoundPlayCallback* scrape
+        = sprites.getAnimationSet("setpiece")->frameEvent(NameHash("ruin_bigdoor_opening").value, 1);
     ASSERT_NE(scrape, nullptr);
     EXPECT_STREQ(scrape->soundName(), "bigdoor_scrape");
 
@@ -216,8 +218,9 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
     EXPECT_EQ(gScreenFades.fades(3)[0].fadeInFrames, 0);
     EXPECT_EQ(gScreenFades.fades(3)[0].fadeOutFrames, 30);
 
-    EXPECT_THAT(log.events, ElementsAre("make world#1", "make editor#1", "make pause#1", "make mapeditor#1",
-                                        "make mapview#1", "make loadout#1", "make title#1", "enter title#1"));
+    EXPECT_THAT(log.events,
+        ElementsAre("make world#1", "make editor#1", "make pause#1", "make mapeditor#1", "make mapview#1",
+            "make loadout#1", "make title#1", "enter title#1"));
     EXPECT_EQ(core.mode(), GameMode::Title);
     EXPECT_EQ(renderer.calls.back(), "renderFrame");
 }
@@ -230,9 +233,9 @@ TEST_F(GameCoreTest, StartModesAfterLoading)
         GameMode expected;
         const char* entered;
     };
-    for (const Case& c : {Case{GameMode::Title, GameMode::Title, "enter title#1"},
-                          Case{GameMode::MapEditor, GameMode::MapEditor, "enter editor#1"},
-                          Case{GameMode::Play, GameMode::Play, "enter world#1"}}) {
+    for (const Case& c : {Case {GameMode::Title, GameMode::Title, "enter title#1"},
+             Case {GameMode::MapEditor, GameMode::MapEditor, "enter editor#1"},
+             Case {GameMode::Play, GameMode::Play, "enter world#1"}}) {
         TaskLog caseLog;
         GameCore fresh(recordingFactory(caseLog));
         fresh.setStartMode(c.start);
@@ -253,7 +256,7 @@ TEST_F(GameCoreTest, StartGameResumesFromTheSaveHeader)
     };
     const Case cases[] = {
         {nullptr, "ignored", nullptr, "(none)|op01|"}, // fresh slot: op01, from-stage unchanged
-        {"w3", "w2", nullptr, "(none)|w3|w2"},         // no entry name: the stage's start
+        {"w3", "w2", nullptr, "(none)|w3|w2"}, // no entry name: the stage's start
         {"w3", "w2", "door_b", "door_b|w3|w2"},
     };
     for (const auto& c : cases) {
@@ -354,8 +357,8 @@ TEST_F(GameCoreTest, StageChangeIsCarriedOutByTheNextPlayFrame)
     log.clear();
     core.requestReload();
     core.tick();
-    EXPECT_THAT(log.events, ElementsAre("make world#5", "delete world#4", "load world#5 (none)|./levels/w5.dat|w1",
-                                        "tick world#5"));
+    EXPECT_THAT(log.events,
+        ElementsAre("make world#5", "delete world#4", "load world#5 (none)|./levels/w5.dat|w1", "tick world#5"));
 }
 
 TEST_F(GameCoreTest, StageChangeFromTitleKeepsFromStageWhenThePlayWorldHasNoLevel)
@@ -461,14 +464,14 @@ TEST_F(GameCoreTest, PlayFramesFeedTheGameplayManagerOnlyOnDueTicks)
         core.tick();
         const World& world = *core.playWorld();
         const std::string frame = std::to_string(world.inputFrameIndex());
-        EXPECT_EQ(menuDevice->calls, (std::vector<std::string>{"begin " + frame, "update " + frame}));
+        EXPECT_EQ(menuDevice->calls, (std::vector<std::string> {"begin " + frame, "update " + frame}));
         if (world.isTickDue()) {
             sawTickFrame = true;
             EXPECT_EQ(gameplayDevice->calls,
-                      (std::vector<std::string>{"begin " + frame, "update " + std::to_string(world.tickCount())}));
+                (std::vector<std::string> {"begin " + frame, "update " + std::to_string(world.tickCount())}));
         } else {
             sawIdleFrame = true;
-            EXPECT_EQ(gameplayDevice->calls, (std::vector<std::string>{"begin " + frame}));
+            EXPECT_EQ(gameplayDevice->calls, (std::vector<std::string> {"begin " + frame}));
         }
     }
     EXPECT_TRUE(sawIdleFrame);
@@ -526,8 +529,8 @@ TEST_F(GameCoreTest, TitleReplacedFromItsOwnTickIsDeletedAfterTheTick)
     loadAndClear();
     log.onTick["title#1"] = [this] { core.setMode(GameMode::Title); };
     core.tick();
-    EXPECT_THAT(log.events, ElementsAre("tick title#1", "leave title#1", "make title#2", "enter title#2",
-                                        "delete title#1"));
+    EXPECT_THAT(
+        log.events, ElementsAre("tick title#1", "leave title#1", "make title#2", "enter title#2", "delete title#1"));
 }
 
 TEST_F(GameCoreTest, AFrameInsideAFrameDoesNothing)
@@ -605,7 +608,7 @@ TEST_F(GameCoreTest, DeveloperFunctionKeysChangeStageInTheSameFrame)
     choices.push_back("./levels/picked.dat");
     const Case cases[] = {
         {{WXK_F4, WXK_F5}, "./levels/picked.dat|w1"}, // only the dialog acts
-        {{WXK_F5}, "./levels/picked.dat|w1"},         // reload: the same load again
+        {{WXK_F5}, "./levels/picked.dat|w1"}, // reload: the same load again
         {{WXK_F6}, "./levels/w1.dat|picked"},
         {{WXK_F7}, replays.file("r1.rpy") + "|w1"},
         {{WXK_F7}, replays.file("r1.rpy") + "|r1"}, // stays at the first file

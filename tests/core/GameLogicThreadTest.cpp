@@ -1,5 +1,5 @@
-#include "core/GameCore.h"
 #include "core/GameLogicThread.h"
+#include "core/GameCore.h"
 #include "support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 class ResetTarget : public wxEvtHandler
 {
 public:
-    std::atomic<int> resets{0};
+    std::atomic<int> resets {0};
     int lastId = 0;
 
     ResetTarget() { Bind(EVT_LOGIC_THREAD_FRAME, &ResetTarget::onFrame, this, kLogicThreadEventId); }

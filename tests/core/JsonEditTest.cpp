@@ -1,8 +1,8 @@
 #include "core/JsonNode.h"
 
+#include "JsonTestDump.h"
 #include "core/JsonNodeData.h"
 #include "core/JsonReader.h"
-#include "JsonTestDump.h"
 
 #include <gtest/gtest.h>
 

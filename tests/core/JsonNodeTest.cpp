@@ -1,8 +1,8 @@
 #include "core/JsonNode.h"
 
+#include "JsonTestDump.h"
 #include "core/JsonNodeData.h"
 #include "core/JsonReader.h"
-#include "JsonTestDump.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,8 @@ TEST(JsonValue, NotANumberConvertsWithoutUndefinedBehaviour)
 
 TEST(JsonValue, TextsOfEachKind)
 {
-    const JsonNode root = membersOf("{\"n\":1.50,\"o\":{\"a\":1},\"s\":\"x\\ty\",\"b\":false,\"z\":null,\"e\":,\"h\":0x10}");
+    const JsonNode root
+        = membersOf("{\"n\":1.50,\"o\":{\"a\":1},\"s\":\"x\\ty\",\"b\":false,\"z\":null,\"e\":,\"h\":0x10}");
     EXPECT_EQ(root.at("n").asString(), "1.50");
     EXPECT_EQ(root.at("o").asString(), "");
     EXPECT_EQ(root.at("s").asString(), "x\ty");

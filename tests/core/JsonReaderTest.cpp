@@ -1,7 +1,7 @@
 #include "core/JsonReader.h"
 
-#include "core/JsonNodeData.h"
 #include "JsonTestDump.h"
+#include "core/JsonNodeData.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,9 @@ TEST(JsonClean, StripDropsCommentsAndMarksQuotesOnRequest)
 {
     EXPECT_EQ(stripJsonText("[1, // c\n 2 /* d */]", true), "[1,2]");
     EXPECT_EQ(stripJsonText("[\"a\\\"b\"]", false), "[\"a\\\"b\"]");
-    EXPECT_EQ(stripJsonText("[\"a\\\"b\"]", true), "[\"a\\\x01" "b\"]");
+    EXPECT_EQ(stripJsonText("[\"a\\\"b\"]", true),
+        "[\"a\\\x01"
+        "b\"]");
 }
 
 TEST(JsonSeparator, SkipsStringsAndBracketsOfItsOwnKind)
@@ -89,17 +91,11 @@ TEST(JsonSeparator, SkipsStringsAndBracketsOfItsOwnKind)
         std::optional<std::size_t> expected;
     };
     const Case cases[] = {
-        {"a,b", 0, ',', 1},
-        {"\"a,b\",c", 0, ',', 5},
-        {"[1,2],3", 0, ',', 5},
-        {"[\"]\",1],2", 0, ',', 7},
+        {"a,b", 0, ',', 1}, {"\"a,b\",c", 0, ',', 5}, {"[1,2],3", 0, ',', 5}, {"[\"]\",1],2", 0, ',', 7},
         {"{\"a\":1},2", 0, ':', std::nullopt},
         {"[1,{2]},3", 0, ',', std::nullopt}, // a '[' skip ignores braces, then '}' ends the search
-        {"1]", 0, ',', std::nullopt},
-        {"\"abc", 0, ',', std::nullopt},
-        {"[1,2", 0, ',', std::nullopt},
-        {"a:b,c", 2, ':', std::nullopt},
-        {"a:b,c", 0, ',', 3},
+        {"1]", 0, ',', std::nullopt}, {"\"abc", 0, ',', std::nullopt}, {"[1,2", 0, ',', std::nullopt},
+        {"a:b,c", 2, ':', std::nullopt}, {"a:b,c", 0, ',', 3},
         {"#,#", 0, ',', 1}, // comment stretches are not recognised
     };
     for (const auto& c : cases)
@@ -119,10 +115,26 @@ TEST(JsonNumberText, AcceptsThePermittedForms)
 TEST(JsonNumberText, ReadsTheLongestDecimalPrefix)
 {
     const std::pair<const char*, double> cases[] = {
-        {"1.50", 1.5}, {"017", 17}, {"0x1F", 0}, {"+1", 1}, {"-2.5e2", -250}, {"1e", 1}, {"1e+", 1}, {".5", 0.5},
-        {".", 0}, {"", 0}, {"12abc", 12}, {"abc", 0}, {"5.", 5}, {"1e-400", 0}, {"-0", 0}, {"-", 0},
-        {"999999999999999", 999999999999999.0}, {"12345678901234567890", 12345678901234567890.0},
-        {"-42,", -42}, {"7e1", 70},
+        {"1.50", 1.5},
+        {"017", 17},
+        {"0x1F", 0},
+        {"+1", 1},
+        {"-2.5e2", -250},
+        {"1e", 1},
+        {"1e+", 1},
+        {".5", 0.5},
+        {".", 0},
+        {"", 0},
+        {"12abc", 12},
+        {"abc", 0},
+        {"5.", 5},
+        {"1e-400", 0},
+        {"-0", 0},
+        {"-", 0},
+        {"999999999999999", 999999999999999.0},
+        {"12345678901234567890", 12345678901234567890.0},
+        {"-42,", -42},
+        {"7e1", 70},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(readJsonDecimal(text), value) << text;
@@ -142,9 +154,15 @@ TEST(JsonUnescape, ReplacesEveryEscapeAndNeverReadsPastTheEnd)
         {"\\/\\\\\\b\\f\\n\\r\\t\\v", "/\\\b\f\n\r\t\v"},
         {"\\q", "q"},
         {"a\\", "a"},
-        {"\\u004", "\0" "004"s},
-        {"\\x4", "\0" "4"s},
-        {"\\12", "\0" "2"s},
+        {"\\u004",
+            "\0"
+            "004"s},
+        {"\\x4",
+            "\0"
+            "4"s},
+        {"\\12",
+            "\0"
+            "2"s},
         {"\\u", "\0"s},
         {"\\x", "\0"s},
         {"\\7", "\0"s},
@@ -220,8 +238,8 @@ TEST(JsonMembers, ReadAsThePartsOfTheTextSay)
         {"[\"]", "[\"\"]"}, // a lone quote is an empty string
         {"[\"\\\"\"]", "[\"\"\"]"},
         {"[1 /* a, b */]", "[null,null]"}, // a comma in a comment splits there
-        {"[1 // x:y\n]", "null"},          // a colon in a comment fails the array
-        {"{/*k:*/\"a\":1}", "{null}"},     // and ends an object's name early
+        {"[1 // x:y\n]", "null"}, // a colon in a comment fails the array
+        {"{/*k:*/\"a\":1}", "{null}"}, // and ends an object's name early
         {"[[1,2],[],{},[[]]]", "[[n:1,n:2],[],{},[[]]]"},
         {"[1]]", "[null]"},
         {"[[1]],2]", "[null]"},

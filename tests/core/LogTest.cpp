@@ -1,5 +1,5 @@
-#include "core/FatalError.h"
 #include "core/Log.h"
+#include "core/FatalError.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -23,7 +23,4 @@ TEST(Log, WarningsReachTheToolkitLog)
     EXPECT_TRUE(log.contains("object record 12"));
 }
 
-TEST(FatalError, ThrowsInTests)
-{
-    EXPECT_THROW(fatalError("impossible"), FatalErrorException);
-}
+TEST(FatalError, ThrowsInTests) { EXPECT_THROW(fatalError("impossible"), FatalErrorException); }

@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, TitleShowsTheBuildAndTheText)
 {
     setGameWindowTitle("Loading...");
     EXPECT_EQ(gMainFrame->GetTitle().utf8_string(),
-              std::string("Kestrune - ") + buildDateText() + " [" + buildRevision() + "] - Loading...");
+        std::string("Kestrune - ") + buildDateText() + " [" + buildRevision() + "] - Loading...");
     setGameWindowTitle("w1.dat");
     EXPECT_TRUE(gMainFrame->GetTitle().EndsWith("] - w1.dat"));
     EXPECT_EQ(gMainFrame->GetClientSize(), wxSize(1280, 720));
@@ -167,7 +167,10 @@ TEST_F(MainWindowTest, ClosingStopsFramesAndReleasesTheRenderer)
     struct Watched : RecordingRenderer
     {
         bool* gone;
-        explicit Watched(bool* gone) : gone(gone) {}
+        explicit Watched(bool* gone)
+            : gone(gone)
+        {
+        }
         ~Watched() override { *gone = true; }
     };
     bool rendererGone = false;

@@ -75,9 +75,9 @@ TEST(PigStore, ArchiveFormatsFromGnuTar)
         const char* options;
         bool longNames;
     };
-    for (const Format f : {Format{"--format=ustar -c", false}, Format{"--format=gnu -c", true},
-             Format{"--format=pax -c", true},
-             Format{"--format=posix -c --pax-option=exthdr.name=%d/PaxHeaders/%f", true}}) {
+    for (const Format f :
+        {Format {"--format=ustar -c", false}, Format {"--format=gnu -c", true}, Format {"--format=pax -c", true},
+            Format {"--format=posix -c --pax-option=exthdr.name=%d/PaxHeaders/%f", true}}) {
         SCOPED_TRACE(f.options);
         TempFolder dir;
         dir.write("src/w1.dat", "stage one");
@@ -86,7 +86,7 @@ TEST(PigStore, ArchiveFormatsFromGnuTar)
         dir.write("src/intro.txt", "say hello");
         dir.write("src/st\xC3\xA4ge.dat", "umlaut");
         dir.write("src/latin\xE4.dat", "not UTF-8");
-        std::vector<std::string> members{"./w1.dat", "world2", "intro.txt", "st\xC3\xA4ge.dat", "latin\xE4.dat"};
+        std::vector<std::string> members {"./w1.dat", "world2", "intro.txt", "st\xC3\xA4ge.dat", "latin\xE4.dat"};
         if (f.longNames) {
             dir.write("src/" + kLongName + ".dat", "long");
             members.push_back(kLongName + ".dat");

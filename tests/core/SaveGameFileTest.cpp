@@ -70,7 +70,7 @@ TEST_F(SaveFiles, SaveWritesTheCurrentSlotAndLoadReadsItBack)
     ASSERT_EQ(save.save(), SaveGame::WriteResult::Written);
     EXPECT_TRUE(save.savingIndicatorOn());
     EXPECT_EQ(save.savingIndicatorFrames(), 90);
-    EXPECT_EQ(listFolderSorted(folder()), std::vector<std::string> { "SaveGameB.dat" });
+    EXPECT_EQ(listFolderSorted(folder()), std::vector<std::string> {"SaveGameB.dat"});
     EXPECT_EQ(fileBytes("SaveGameB.dat"), image());
 
     save.reset();
@@ -172,9 +172,8 @@ TEST_F(SaveFiles, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(log.contains(file("config.dat"))) << log.joined();
     EXPECT_EQ(fileBytes("SaveGameA.dat"), old);
     EXPECT_EQ(fileBytes("Quicksave1.dat"), old);
-    EXPECT_EQ(fileBytes("config.dat"), (Bytes { 100, 100, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
-    EXPECT_EQ(
-        listFolderSorted(folder()), (std::vector<std::string> { "Quicksave1.dat", "SaveGameA.dat", "config.dat" }))
+    EXPECT_EQ(fileBytes("config.dat"), (Bytes {100, 100, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(listFolderSorted(folder()), (std::vector<std::string> {"Quicksave1.dat", "SaveGameA.dat", "config.dat"}))
         << "no temporary file left behind";
 }
 
@@ -241,11 +240,11 @@ TEST_F(SaveFiles, ConfigFileLayoutAndVolumes)
     host.vsync = false;
     save.config().consentBits = 3;
     ASSERT_EQ(save.saveConfig(), SaveGame::WriteResult::Written);
-    EXPECT_EQ(fileBytes("config.dat"), (Bytes { 50, 100, 0, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0 }));
+    EXPECT_EQ(fileBytes("config.dat"), (Bytes {50, 100, 0, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0}));
 
     // Scales outside 0..1 (or not numbers) never reach the byte as anything but 0..100.
-    for (auto [scale, percent] : { std::pair { 1.7f, 100 }, std::pair { -0.2f, 0 }, std::pair { NAN, 0 },
-             std::pair { 0.9875f, 98 }, std::pair { 0.0f, 0 } }) {
+    for (auto [scale, percent] : {std::pair {1.7f, 100}, std::pair {-0.2f, 0}, std::pair {NAN, 0},
+             std::pair {0.9875f, 98}, std::pair {0.0f, 0}}) {
         host.sound = scale;
         ASSERT_EQ(save.saveConfig(), SaveGame::WriteResult::Written);
         EXPECT_EQ(fileBytes("config.dat")[0], percent) << scale;
@@ -255,7 +254,7 @@ TEST_F(SaveFiles, ConfigFileLayoutAndVolumes)
 TEST_F(SaveFiles, EveryVolumePercentSurvivesLoadAndSave)
 {
     for (int percent = 0; percent <= 100; ++percent) {
-        ASSERT_TRUE(writeFileAtomically(file("config.dat"), Bytes { uint8_t(percent), uint8_t(100 - percent) }));
+        ASSERT_TRUE(writeFileAtomically(file("config.dat"), Bytes {uint8_t(percent), uint8_t(100 - percent)}));
         host.soundVolumesSet.clear();
         host.musicVolumesSet.clear();
         ASSERT_EQ(save.loadConfig(), SaveGame::LoadResult::Loaded);
@@ -287,18 +286,18 @@ TEST_F(SaveFiles, LoadConfigAppliesWhatTheFileHolds)
     std::filesystem::remove_all(file("config.dat"));
 
     // Two bytes: the volumes; vsync, consent and language keep their defaults.
-    ASSERT_TRUE(writeFileAtomically(file("config.dat"), Bytes { 30, 70 }));
+    ASSERT_TRUE(writeFileAtomically(file("config.dat"), Bytes {30, 70}));
     ASSERT_EQ(save.loadConfig(), SaveGame::LoadResult::Loaded);
-    EXPECT_EQ(host.soundVolumesSet, std::vector<float> { 0.3f });
-    EXPECT_EQ(host.musicVolumesSet, std::vector<float> { 0.7f });
+    EXPECT_EQ(host.soundVolumesSet, std::vector<float> {0.3f});
+    EXPECT_EQ(host.musicVolumesSet, std::vector<float> {0.7f});
     EXPECT_TRUE(host.languagesSet.empty()) << "language 0 is not requested";
     EXPECT_EQ(save.config().vsync, 1);
     EXPECT_EQ(save.config().consentBits, 0);
     EXPECT_EQ(save.config().language, 0);
 
-    ASSERT_TRUE(writeFileAtomically(file("config.dat"), Bytes { 100, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0 }));
+    ASSERT_TRUE(writeFileAtomically(file("config.dat"), Bytes {100, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}));
     ASSERT_EQ(save.loadConfig(), SaveGame::LoadResult::Loaded);
-    EXPECT_EQ(host.languagesSet, std::vector<int32_t> { 2 });
+    EXPECT_EQ(host.languagesSet, std::vector<int32_t> {2});
     EXPECT_FALSE(save.config().vsyncEnabled());
     EXPECT_TRUE(save.config().uploadsAllowed());
     EXPECT_TRUE(save.config().consentPending());
@@ -314,10 +313,10 @@ TEST_F(SaveFiles, OutOfRangeSettingsAreClampedWithAWarning)
         const char* warning;
     };
     const std::vector<Case> cases {
-        { { 250, 101 }, 1.0f, 1.0f, {}, "sound volume 250%" },
-        { { 10, 255, 1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0 }, 0.1f, 1.0f, {}, "unknown language 9" },
-        { { 10, 20, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF }, 0.1f, 0.2f, {}, "unknown language -1" },
-        { { 10, 20, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xEE }, 0.1f, 0.2f, { 1 }, nullptr }, // extra byte ignored
+        {{250, 101}, 1.0f, 1.0f, {}, "sound volume 250%"},
+        {{10, 255, 1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0}, 0.1f, 1.0f, {}, "unknown language 9"},
+        {{10, 20, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 0.1f, 0.2f, {}, "unknown language -1"},
+        {{10, 20, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xEE}, 0.1f, 0.2f, {1}, nullptr}, // extra byte ignored
     };
     for (const Case& c : cases) {
         SaveGame fresh;
@@ -326,8 +325,8 @@ TEST_F(SaveFiles, OutOfRangeSettingsAreClampedWithAWarning)
         ASSERT_TRUE(writeFileAtomically(file("config.dat"), c.file));
         LogCapture log;
         ASSERT_EQ(fresh.loadConfig(), SaveGame::LoadResult::Loaded);
-        EXPECT_EQ(h.soundVolumesSet, std::vector<float> { c.sound });
-        EXPECT_EQ(h.musicVolumesSet, std::vector<float> { c.music });
+        EXPECT_EQ(h.soundVolumesSet, std::vector<float> {c.sound});
+        EXPECT_EQ(h.musicVolumesSet, std::vector<float> {c.music});
         EXPECT_EQ(h.languagesSet, c.languages);
         EXPECT_LE(fresh.config().soundVolume, 100);
         EXPECT_LE(fresh.config().musicVolume, 100);

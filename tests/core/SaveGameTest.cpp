@@ -75,16 +75,16 @@ TEST(SaveImage, FreshImageIsByteExact)
 
     Bytes expected;
     putText(expected, "hvas");
-    expected.insert(expected.end(), { 0x8B, 0x00, 0x00, 0x00 }); // header blob length 139
+    expected.insert(expected.end(), {0x8B, 0x00, 0x00, 0x00}); // header blob length 139
     put32(expected, 6); // version
     put32(expected, 0); // legacy word
-    expected.insert(expected.end(), { 100, 100, 0, 0 }); // the two 100-bytes, two reserved bytes
-    expected.insert(expected.end(), { 0, 0, 0 }); // three empty strings
+    expected.insert(expected.end(), {100, 100, 0, 0}); // the two 100-bytes, two reserved bytes
+    expected.insert(expected.end(), {0, 0, 0}); // three empty strings
     for (int i = 0; i < 29; ++i)
         put32(expected, 0);
     put32(expected, uint32_t(save.headerStamp()));
     put32(expected, 0); // reserved int32
-    for (const char* tag : { "dvel", "galf", "mnlf" }) {
+    for (const char* tag : {"dvel", "galf", "mnlf"}) {
         putText(expected, tag);
         put32(expected, 0);
     }
@@ -103,21 +103,21 @@ TEST(SaveImage, ChunksHoldRecordsFlagsAndNamesInKeyOrder)
     Bytes tail;
     putText(tail, "dvel");
     put32(tail, 2);
-    for (auto [hash, best, flags] : { std::tuple { 0x10u, 5u, 0u }, std::tuple { 0x20u, 0xFFFFFFFFu, 1u } }) {
+    for (auto [hash, best, flags] : {std::tuple {0x10u, 5u, 0u}, std::tuple {0x20u, 0xFFFFFFFFu, 1u}}) {
         put32(tail, hash);
         put32(tail, 16);
-        for (uint32_t word : { best, 0u, 0u, flags })
+        for (uint32_t word : {best, 0u, 0u, flags})
             put32(tail, word);
     }
     putText(tail, "galf");
     put32(tail, 2);
-    for (auto [hash, value] : { std::pair { 97u, 0xFFFFFFFFu }, std::pair { 98u, 3u } }) {
+    for (auto [hash, value] : {std::pair {97u, 0xFFFFFFFFu}, std::pair {98u, 3u}}) {
         put32(tail, hash);
         put32(tail, value);
     }
     putText(tail, "mnlf");
     put32(tail, 2);
-    for (auto [hash, name] : { std::pair { 97u, "a" }, std::pair { 98u, "b" } }) {
+    for (auto [hash, name] : {std::pair {97u, "a"}, std::pair {98u, "b"}}) {
         put32(tail, hash);
         put32(tail, 1);
         putText(tail, name);
@@ -157,7 +157,7 @@ TEST(SaveImage, WriteToBufferReplacesTheHolder)
     Bytes holder(5000, 0xAB);
     const int32_t length = save.writeToBuffer(holder);
     EXPECT_EQ(size_t(length), holder.size());
-    Bytes appended { 1, 2, 3 };
+    Bytes appended {1, 2, 3};
     ByteWriter out(appended);
     save.writeTo(out);
     EXPECT_EQ(Bytes(appended.begin() + 3, appended.end()), holder);
@@ -168,7 +168,7 @@ TEST(SaveImage, VersionFiveMigratesAndOtherVersionsAreRefused)
     SaveGame source;
     fill(source);
     const Bytes v6 = imageOf(source);
-    for (int32_t version : { 5, 7, 0, -1 }) {
+    for (int32_t version : {5, 7, 0, -1}) {
         SCOPED_TRACE(version);
         Bytes image = v6;
         image[8] = uint8_t(version); // low byte of the version field
@@ -234,31 +234,26 @@ TEST(SaveImage, DamagedImagesStopWithWarningAndKeepWhatWasRead)
     };
     const auto cut = [](size_t at) { return [at](Bytes& b) { b.resize(at); }; };
     const std::vector<Case> cases {
-        { "empty", cut(0), "first chunk", false, {}, 0, 0 },
-        { "not a save", patch(0, 0x12345678), "not a save image", false, {}, 0, 0 },
-        { "header length past the end", patch(4, huge), "header runs past", true, {}, 0, 0 },
-        { "header cut short", cut(8 + 10), "header runs past", false, {}, 0, 0 },
-        { "ends before the records", cut(levd), "before the stage records", true, {}, 0, 0 },
-        { "wrong record tag", patch(levd, 0x41424344), "'ABCD'", true, {}, 0, 0 },
-        { "record count past the end", patch(levd + 4, huge), "stage records cannot fit", true, {}, 0, 0 },
-        { "record longer than 80", patch(record2 + 4, 81), "at most 80", true, { { 1, 11 } }, 0, 0 },
-        { "record length past the end", patch(record2 + 4, 80), "runs past the end", true, { { 1, 11 }, { 2, 22 } }, 0,
-            0 },
-        { "record cut short", cut(record2 + 8 + 6), "runs past the end", true, { { 1, 11 }, { 2, 22 } }, 0, 0 },
-        { "record cut inside its best time", cut(record2 + 8 + 2), "runs past the end", true, { { 1, 11 }, { 2, -1 } },
-            0, 0 },
-        { "ends before the flags", cut(flag), "before the story flags", true, { { 1, 11 }, { 2, 22 } }, 0, 0 },
-        { "flag count past the end", patch(flag + 4, huge), "story flags cannot fit", true, { { 1, 11 }, { 2, 22 } }, 0,
-            0 },
+        {"empty", cut(0), "first chunk", false, {}, 0, 0},
+        {"not a save", patch(0, 0x12345678), "not a save image", false, {}, 0, 0},
+        {"header length past the end", patch(4, huge), "header runs past", true, {}, 0, 0},
+        {"header cut short", cut(8 + 10), "header runs past", false, {}, 0, 0},
+        {"ends before the records", cut(levd), "before the stage records", true, {}, 0, 0},
+        {"wrong record tag", patch(levd, 0x41424344), "'ABCD'", true, {}, 0, 0},
+        {"record count past the end", patch(levd + 4, huge), "stage records cannot fit", true, {}, 0, 0},
+        {"record longer than 80", patch(record2 + 4, 81), "at most 80", true, {{1, 11}}, 0, 0},
+        {"record length past the end", patch(record2 + 4, 80), "runs past the end", true, {{1, 11}, {2, 22}}, 0, 0},
+        {"record cut short", cut(record2 + 8 + 6), "runs past the end", true, {{1, 11}, {2, 22}}, 0, 0},
+        {"record cut inside its best time", cut(record2 + 8 + 2), "runs past the end", true, {{1, 11}, {2, -1}}, 0, 0},
+        {"ends before the flags", cut(flag), "before the story flags", true, {{1, 11}, {2, 22}}, 0, 0},
+        {"flag count past the end", patch(flag + 4, huge), "story flags cannot fit", true, {{1, 11}, {2, 22}}, 0, 0},
         // A count that cannot fit is itself damaged: none of its entries are taken.
-        { "flags cut short", cut(flag + 8 + 12), "story flags cannot fit", true, { { 1, 11 }, { 2, 22 } }, 0, 0 },
-        { "ends before the names", cut(flnm), "before the flag names", true, { { 1, 11 }, { 2, 22 } }, 2, 0 },
-        { "name length past the end", patch(flnm + 8 + 4, huge), "flag name 0 of 2", true, { { 1, 11 }, { 2, 22 } }, 2,
-            0 },
-        { "names cut short", cut(flnm + 8 + 9 + 6), "flag names cannot fit", true, { { 1, 11 }, { 2, 22 } }, 2, 0 },
-        { "last name cut short", cut(flnm + 8 + 9 + 8 + 0), "flag name 1 of 2", true, { { 1, 11 }, { 2, 22 } }, 2, 1 },
-        { "name count past the end", patch(flnm + 4, huge), "flag names cannot fit", true, { { 1, 11 }, { 2, 22 } }, 2,
-            0 },
+        {"flags cut short", cut(flag + 8 + 12), "story flags cannot fit", true, {{1, 11}, {2, 22}}, 0, 0},
+        {"ends before the names", cut(flnm), "before the flag names", true, {{1, 11}, {2, 22}}, 2, 0},
+        {"name length past the end", patch(flnm + 8 + 4, huge), "flag name 0 of 2", true, {{1, 11}, {2, 22}}, 2, 0},
+        {"names cut short", cut(flnm + 8 + 9 + 6), "flag names cannot fit", true, {{1, 11}, {2, 22}}, 2, 0},
+        {"last name cut short", cut(flnm + 8 + 9 + 8 + 0), "flag name 1 of 2", true, {{1, 11}, {2, 22}}, 2, 1},
+        {"name count past the end", patch(flnm + 4, huge), "flag names cannot fit", true, {{1, 11}, {2, 22}}, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,8 +322,8 @@ TEST(SaveGameObject, SlotsAndTheirFileNames)
 {
     SaveGame save;
     for (auto [slot, selected, stem] :
-        { std::tuple { 1, 1, "SaveGameB" }, std::tuple { 2, 2, "SaveGameC" }, std::tuple { 0, 0, "SaveGameA" },
-            std::tuple { 7, 0, "SaveGameA" }, std::tuple { 3, 0, "SaveGameA" }, std::tuple { -1, 0, "SaveGameA" } }) {
+        {std::tuple {1, 1, "SaveGameB"}, std::tuple {2, 2, "SaveGameC"}, std::tuple {0, 0, "SaveGameA"},
+            std::tuple {7, 0, "SaveGameA"}, std::tuple {3, 0, "SaveGameA"}, std::tuple {-1, 0, "SaveGameA"}}) {
         save.setSlot(slot);
         EXPECT_EQ(save.slot(), selected) << slot;
         EXPECT_EQ(save.slotFileStem(), stem) << slot;
@@ -432,8 +427,8 @@ TEST(SavingIcon, FadesInAndOutOverNinetyFrames)
     EXPECT_FALSE(save.savingIndicatorOn());
 
     const auto alphaAt = [&](int framesLeft) { return host.icons[size_t(90 - framesLeft)].alpha; };
-    const std::vector<std::pair<int, int>> expected { { 90, 0 }, { 89, 17 }, { 76, 238 }, { 75, 255 }, { 30, 255 },
-        { 29, 246 }, { 15, 127 }, { 1, 8 } };
+    const std::vector<std::pair<int, int>> expected {
+        {90, 0}, {89, 17}, {76, 238}, {75, 255}, {30, 255}, {29, 246}, {15, 127}, {1, 8}};
     for (auto [framesLeft, alpha] : expected)
         EXPECT_EQ(alphaAt(framesLeft), alpha) << framesLeft;
     const SaveGameIconDraw& icon = host.icons.front();

@@ -29,7 +29,7 @@ struct Everything : Serializable
     std::vector<SerialField> fields() override
     {
         return {makeBoolField(b), makeInt32Field(i), makeByteField(byte), makeInt16Field(s), makeStringField(str),
-            makeStringListField(list), SerialField{SerialFieldType(9), &i}, makeInt32Field(after)};
+            makeStringListField(list), SerialField {SerialFieldType(9), &i}, makeInt32Field(after)};
     }
 };
 
@@ -48,7 +48,7 @@ TEST(FieldBlob, ByteExactExample)
     r.number = 5;
     r.flag = true;
     r.text = "ab";
-    EXPECT_EQ(blobOf(r), (Bytes{0x05, 0x00, 0x00, 0x00, 0x01, 0x61, 0x62, 0x00}));
+    EXPECT_EQ(blobOf(r), (Bytes {0x05, 0x00, 0x00, 0x00, 0x01, 0x61, 0x62, 0x00}));
 }
 
 TEST(FieldBlob, RoundTripEveryTypeAndSkipUnknownCodes)
@@ -81,7 +81,7 @@ TEST(FieldBlob, EmptyStringsAndBoolEncoding)
     Bytes blob = blobOf(e);
     // empty string is one 0, empty list four 0s
     EXPECT_EQ(blob[8], 0);
-    EXPECT_EQ(Bytes(blob.begin() + 9, blob.begin() + 13), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(blob.begin() + 9, blob.begin() + 13), (Bytes {0, 0, 0, 0}));
 
     Record r;
     uint8_t two = 2;
@@ -89,7 +89,7 @@ TEST(FieldBlob, EmptyStringsAndBoolEncoding)
     EXPECT_EQ(blobOf(r)[4], 1);
     Record back;
     back.flag = true;
-    deserializeFields(back, Bytes{1, 0, 0, 0, 2}); // a blob byte of 2 reads as false
+    deserializeFields(back, Bytes {1, 0, 0, 0, 2}); // a blob byte of 2 reads as false
     EXPECT_FALSE(back.flag);
 }
 
@@ -99,12 +99,12 @@ TEST(FieldBlob, ShortBlobLeavesLaterMembersUnchanged)
     r.number = 11;
     r.flag = true;
     r.text = "keep";
-    deserializeFields(r, Bytes{});
+    deserializeFields(r, Bytes {});
     EXPECT_EQ(r.number, 11);
-    deserializeFields(r, Bytes{1, 2, 3}); // ends inside the int32
+    deserializeFields(r, Bytes {1, 2, 3}); // ends inside the int32
     EXPECT_EQ(r.number, 11);
     EXPECT_TRUE(r.flag);
-    deserializeFields(r, Bytes{9, 0, 0, 0});
+    deserializeFields(r, Bytes {9, 0, 0, 0});
     EXPECT_EQ(r.number, 9);
     EXPECT_TRUE(r.flag);
     EXPECT_EQ(r.text, "keep");
@@ -120,7 +120,7 @@ TEST(FieldBlob, EmbeddedNulShiftsTheNextField)
     } t;
     t.a = std::string("x\0y", 3);
     const Bytes blob = blobOf(t);
-    EXPECT_EQ(blob, (Bytes{'x', 0, 'y', 0, 0}));
+    EXPECT_EQ(blob, (Bytes {'x', 0, 'y', 0, 0}));
     Two back;
     deserializeFields(back, blob);
     EXPECT_EQ(back.a, "x");
@@ -130,22 +130,22 @@ TEST(FieldBlob, EmbeddedNulShiftsTheNextField)
 TEST(FieldBlob, UnterminatedStringsAndHugeCountsStopAtTheEnd)
 {
     Record r;
-    deserializeFields(r, Bytes{1, 0, 0, 0, 1, 'a', 'b'}); // no NUL
+    deserializeFields(r, Bytes {1, 0, 0, 0, 1, 'a', 'b'}); // no NUL
     EXPECT_EQ(r.number, 1);
     EXPECT_EQ(r.text, "ab");
 
     struct List : Serializable
     {
-        std::vector<std::string> list{"old"};
+        std::vector<std::string> list {"old"};
         int32_t after = 5;
         std::vector<SerialField> fields() override { return {makeStringListField(list), makeInt32Field(after)}; }
     } l;
-    deserializeFields(l, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 'a', 0});
+    deserializeFields(l, Bytes {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0});
     EXPECT_TRUE(l.list.empty()); // a count larger than the bytes left is never allocated
     EXPECT_EQ(l.after, 5);
 
     List partial;
-    deserializeFields(partial, Bytes{3, 0, 0, 0, 'a', 0, 'b'});
+    deserializeFields(partial, Bytes {3, 0, 0, 0, 'a', 0, 'b'});
     ASSERT_EQ(partial.list.size(), 3u);
     EXPECT_EQ(partial.list[0], "a");
     EXPECT_EQ(partial.list[1], "b");

@@ -69,8 +69,8 @@ TEST(IntRect, ClipIncludeAndMoves)
 
 TEST(IntPoint, IntegerSqrtTable)
 {
-    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {3, 1}, {4, 2}, {15, 3}, {16, 4},
-        {2147395600, 46340}, {2147483647, 46340}, {-5, -1}};
+    const std::pair<int32_t, int32_t> cases[]
+        = {{0, 0}, {1, 1}, {3, 1}, {4, 2}, {15, 3}, {16, 4}, {2147395600, 46340}, {2147483647, 46340}, {-5, -1}};
     for (auto [n, root] : cases)
         EXPECT_EQ(integerSqrt(n), root) << n;
 }

@@ -45,7 +45,8 @@ std::string readText(const std::string& path)
 class GameProcess
 {
 public:
-    GameProcess(const TempFolder& home, std::vector<std::string> arguments) : outputPath(home.file("output.txt"))
+    GameProcess(const TempFolder& home, std::vector<std::string> arguments)
+        : outputPath(home.file("output.txt"))
     {
         const char* exe = std::getenv("KESTRUNE_GAME_EXE");
         const char* data = std::getenv("KESTRUNE_DATA_DIR");
@@ -54,8 +55,8 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
-            if (entry.starts_with("HOME=") || entry.starts_with("XDG_CONFIG_HOME=") ||
-                entry.starts_with("XDG_DOCUMENTS_DIR="))
+            if (entry.starts_with("HOME=") || entry.starts_with("XDG_CONFIG_HOME=")
+                || entry.starts_with("XDG_DOCUMENTS_DIR="))
                 continue;
             env.push_back(entry);
         }
@@ -123,7 +124,10 @@ public:
         int width, height;
     };
 
-    XConnection() : display(XOpenDisplay(nullptr)) {}
+    XConnection()
+        : display(XOpenDisplay(nullptr))
+    {
+    }
     ~XConnection()
     {
         if (display)
@@ -140,9 +144,9 @@ public:
         std::string title;
         const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
         const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-        if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-                Success &&
-            data) {
+        if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+                == Success
+            && data) {
             title.assign(reinterpret_cast<char*>(data), count);
             XFree(data);
         }
@@ -159,7 +163,7 @@ public:
     // The first window below the root (two levels deep) whose title starts with `prefix`.
     std::optional<Window> findWindow(const std::string& prefix)
     {
-        std::vector<Window> level{DefaultRootWindow(display)};
+        std::vector<Window> level {DefaultRootWindow(display)};
         for (int depth = 0; depth < 2; ++depth) {
             std::vector<Window> next;
             for (Window parent : level) {
@@ -196,7 +200,7 @@ public:
 
     Size sizeOf(Window window)
     {
-        XWindowAttributes attributes{};
+        XWindowAttributes attributes {};
         if (!XGetWindowAttributes(display, window, &attributes))
             return {0, 0};
         return {attributes.width, attributes.height};
@@ -204,14 +208,14 @@ public:
 
     bool isViewable(Window window)
     {
-        XWindowAttributes attributes{};
+        XWindowAttributes attributes {};
         return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
     }
 
     // What a window manager sends when the user clicks the close box.
     void askToClose(Window window)
     {
-        XEvent event{};
+        XEvent event {};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
         event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
@@ -243,7 +247,7 @@ TEST(Startup, OpensTheWindowWritesTheLogAndExitsCleanlyOnClose)
     EXPECT_NE(title.find(std::string(" [") + buildRevision() + "] - "), std::string::npos) << title;
 
     // The frame is mapped at the panel's size once start-up has finished.
-    XConnection::Size size{0, 0};
+    XConnection::Size size {0, 0};
     for (int i = 0; i < 100 && !(x.isViewable(*window) && size.width == 1280 && size.height == 720); ++i) {
         std::this_thread::sleep_for(100ms);
         size = x.sizeOf(*window);

@@ -19,13 +19,9 @@ inline std::string bindingBlob(uint32_t tag, const std::vector<int32_t>& entries
     return out;
 }
 
-inline std::vector<uint8_t> asBytes(const std::string& s)
-{
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
+inline std::vector<uint8_t> asBytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-template <typename Table>
-std::vector<int32_t> tableEntries(const Table& table)
+template <typename Table> std::vector<int32_t> tableEntries(const Table& table)
 {
     return std::vector<int32_t>(table.begin(), table.end());
 }

@@ -35,10 +35,7 @@ inline const std::vector<ButtonRuleCase> kSharedButtonRules = {
     {"ReleaseWithoutPressDoesNothing", "u00"},
 };
 
-inline std::string ruleCaseName(const ::testing::TestParamInfo<ButtonRuleCase>& info)
-{
-    return info.param.name;
-}
+inline std::string ruleCaseName(const ::testing::TestParamInfo<ButtonRuleCase>& info) { return info.param.name; }
 
 // Runs a script: `press`, `release` and `update` drive the device; `button` is the ControlButton
 // the pressed input sets.

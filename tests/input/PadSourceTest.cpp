@@ -1,7 +1,7 @@
 // The pad device over the fake pad layer: thresholds, port choice, latches and the counting rule,
 // the remap table, the menus' relay, vibration and "xbtnConfig.dat".
-#include "input/PadRelay.h"
 #include "input/PadSource.h"
+#include "input/PadRelay.h"
 #include "platform/FakePadBackend.h"
 
 #include "BindingBlob.h"
@@ -37,7 +37,7 @@ struct PadFixture
         auto backend = std::make_unique<FakePadBackend>();
         pads = backend.get();
         for (int port : plugged)
-            pads->setState(port, PadState{});
+            pads->setState(port, PadState {});
         source = std::make_unique<PadSource>(std::move(backend), [this] { return path; });
     }
     // Sets port 0's state and runs one frame poll.
@@ -50,7 +50,7 @@ struct PadFixture
     void choosePortZero()
     {
         frame(withButtons(kPadStart));
-        frame(PadState{});
+        frame(PadState {});
         source->update(0);
         source->update(0);
     }
@@ -63,10 +63,7 @@ struct ThresholdCase
     uint32_t bits;
 };
 
-std::ostream& operator<<(std::ostream& out, const ThresholdCase& c)
-{
-    return out << c.name;
-}
+std::ostream& operator<<(std::ostream& out, const ThresholdCase& c) { return out << c.name; }
 
 PadState stick(int16_t lx, int16_t ly, int16_t rx = 0, int16_t ry = 0)
 {
@@ -94,7 +91,7 @@ PadState dpadUpWithStickDown()
 }
 
 const ThresholdCase kThresholdCases[] = {
-    {"Rest", PadState{}, 0},
+    {"Rest", PadState {}, 0},
     {"LeftStickUpBeyondThreshold", stick(0, 13590), 1u << PAD_LEFT_UP},
     {"LeftStickUpAtThreshold", stick(0, 13589), 0},
     {"LeftStickDownBeyondThreshold", stick(0, -13590), 1u << PAD_LEFT_DOWN},
@@ -129,10 +126,7 @@ class PadThresholds : public ::testing::TestWithParam<ThresholdCase>
 {
 };
 
-TEST_P(PadThresholds, PhysicalButtonsOfAState)
-{
-    EXPECT_EQ(activePhysicalButtons(GetParam().state), GetParam().bits);
-}
+TEST_P(PadThresholds, PhysicalButtonsOfAState) { EXPECT_EQ(activePhysicalButtons(GetParam().state), GetParam().bits); }
 
 INSTANTIATE_TEST_SUITE_P(Table, PadThresholds, ::testing::ValuesIn(kThresholdCases),
     [](const auto& info) { return std::string(info.param.name); });
@@ -148,8 +142,7 @@ TEST_P(PadRules, FollowsTheScript)
     pad.choosePortZero();
     PadRelay relay(pad.source.get());
     runButtonScript(
-        GetParam(), *pad.source, BTN_FCDOWN, [&] { pad.frame(withButtons(kPadA)); },
-        [&] { pad.frame(PadState{}); },
+        GetParam(), *pad.source, BTN_FCDOWN, [&] { pad.frame(withButtons(kPadA)); }, [&] { pad.frame(PadState {}); },
         [&] {
             pad.source->beginFrame(0); // every frame polls, whether or not it updates
             pad.source->update(0);
@@ -177,7 +170,7 @@ TEST(PadSource, NoPadMeansNeverConnectedNorActive)
     EXPECT_EQ(pad.source->update(0), 0u);
     EXPECT_FALSE(pad.source->isConnected());
     EXPECT_FALSE(pad.source->hasActivity());
-    EXPECT_EQ(pad.pads->enableCalls, std::vector<bool>{true});
+    EXPECT_EQ(pad.pads->enableCalls, std::vector<bool> {true});
 }
 
 TEST(PadSource, ConnectedWhenAnyPortAnswersAtStart)
@@ -237,7 +230,7 @@ TEST(PadSource, ChosenPortIsKeptWhenItsPadGoes)
     EXPECT_FALSE(pad.source->isConnected());
     EXPECT_EQ(pad.source->chosenPort(), 0);
     EXPECT_EQ(pad.source->latch(PAD_Y), 2) << "latches untouched by a failed read";
-    pad.frame(PadState{}); // plugged back into port 0
+    pad.frame(PadState {}); // plugged back into port 0
     EXPECT_TRUE(pad.source->isConnected());
     EXPECT_EQ(pad.source->update(0), 0u);
 }
@@ -263,10 +256,10 @@ TEST(PadSource, RemapTableAndItsListing)
 {
     PadFixture pad;
     EXPECT_EQ(pad.source->remapTable(), kDefaultPadRemap);
-    EXPECT_EQ(pad.source->physicalButtonsFor(BTN_DPUP), (std::vector<int>{0, 15, 13}));
-    EXPECT_EQ(pad.source->physicalButtonsFor(BTN_RTRIG2), std::vector<int>{});
+    EXPECT_EQ(pad.source->physicalButtonsFor(BTN_DPUP), (std::vector<int> {0, 15, 13}));
+    EXPECT_EQ(pad.source->physicalButtonsFor(BTN_RTRIG2), std::vector<int> {});
     ASSERT_TRUE(pad.source->setRemap(PAD_RIGHT_SHOULDER, BTN_LTRIG1));
-    EXPECT_EQ(pad.source->physicalButtonsFor(BTN_LTRIG1), (std::vector<int>{14, 12})) << "right before left";
+    EXPECT_EQ(pad.source->physicalButtonsFor(BTN_LTRIG1), (std::vector<int> {14, 12})) << "right before left";
     EXPECT_EQ(pad.source->remapTarget(PAD_RIGHT_SHOULDER), BTN_LTRIG1);
     EXPECT_FALSE(pad.source->setRemap(PAD_A, 18));
     EXPECT_FALSE(pad.source->setRemap(PAD_A, -1));
@@ -363,11 +356,11 @@ TEST(PadConfig, EntriesAreCheckedAndStartAlwaysOpensTheMenu)
 {
     TempFolder folder;
     auto entries = tableEntries(kDefaultPadRemap);
-    entries[PAD_A] = BTN_FCLEFT;    // kept
-    entries[PAD_X] = 18;            // not a button
+    entries[PAD_A] = BTN_FCLEFT; // kept
+    entries[PAD_X] = 18; // not a button
     entries[PAD_LEFT_TRIGGER] = -1; // not a button
-    entries[PAD_B] = 0x7FFFFFFF;    // not a button
-    entries[PAD_START] = BTN_DPUP;  // kept in the file, overridden in memory
+    entries[PAD_B] = 0x7FFFFFFF; // not a button
+    entries[PAD_START] = BTN_DPUP; // kept in the file, overridden in memory
     folder.write(kPadConfigFileName, bindingBlob(kPadConfigTag, entries));
     LogCapture log;
     PadSource source(std::make_unique<FakePadBackend>(), [&] { return folder.file(kPadConfigFileName); });

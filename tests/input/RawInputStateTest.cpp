@@ -102,19 +102,19 @@ TEST_F(Ageing, MousePositionScalesAndKeepsTwoEarlierPositions)
     raw.setRenderSize(1280, 720);
     raw.setWindowSize(640, 360);
     raw.setMousePosition(10, 20);
-    EXPECT_EQ(raw.mousePosition(), (IntPoint{20, 40}));
+    EXPECT_EQ(raw.mousePosition(), (IntPoint {20, 40}));
     raw.advanceTick(); // previous := (20, 40)
     raw.setMousePosition(15, 30);
     raw.advanceTick(); // before-previous := (20, 40), previous := (30, 60)
-    EXPECT_EQ(raw.mouseDelta(), (IntPoint{-10, -20}));
+    EXPECT_EQ(raw.mouseDelta(), (IntPoint {-10, -20}));
     raw.resetMouse();
-    EXPECT_EQ(raw.mouseDelta(), (IntPoint{0, 0}));
+    EXPECT_EQ(raw.mouseDelta(), (IntPoint {0, 0}));
 }
 
 TEST_F(Ageing, MousePositionWithoutSizesNeverDividesByZero)
 {
     raw.setMousePosition(123, 45);
-    EXPECT_EQ(raw.mousePosition(), (IntPoint{123, 45}));
+    EXPECT_EQ(raw.mousePosition(), (IntPoint {123, 45}));
     raw.setRenderSize(1280, 720);
     raw.setWindowSize(0, 0);
     raw.setMousePosition(7, 8);

@@ -1,7 +1,7 @@
 // The pad device through SDL's real game-controller path, driven by SDL's virtual pads: buttons
 // pressed and sticks tilted on a virtual controller reach the logical buttons.
-#include "input/PadSource.h"
 #include "platform/SdlPadBackend.h"
+#include "input/PadSource.h"
 
 #include "support/TempFolder.h"
 
@@ -33,7 +33,7 @@ public:
     {
         const int index = desc ? SDL_JoystickAttachVirtualEx(desc)
                                : SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                     SDL_CONTROLLER_BUTTON_MAX, 0);
+                                   SDL_CONTROLLER_BUTTON_MAX, 0);
         if (index < 0)
             return;
         joystick = SDL_JoystickOpen(index);
@@ -103,10 +103,7 @@ struct SdlInputCase
     int expected; // ControlButton, or -1 for none
 };
 
-std::ostream& operator<<(std::ostream& out, const SdlInputCase& c)
-{
-    return out << c.name;
-}
+std::ostream& operator<<(std::ostream& out, const SdlInputCase& c) { return out << c.name; }
 
 const SdlInputCase kSdlInputs[] = {
     {"A", true, SDL_CONTROLLER_BUTTON_A, 1, BTN_FCDOWN},
@@ -255,7 +252,7 @@ int SDLCALL recordRumble(void* userdata, Uint16 low, Uint16 high)
 TEST_F(SdlPad, VibrationReachesThePad)
 {
     RumbleLog rumble;
-    SDL_VirtualJoystickDesc desc{};
+    SDL_VirtualJoystickDesc desc {};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;

@@ -21,7 +21,7 @@ const std::vector<ButtonRuleCase> kKeyboardOnlyRules = {
 
 struct KeyboardRules : ::testing::TestWithParam<ButtonRuleCase>
 {
-    WXKeyboard keyboard{false};
+    WXKeyboard keyboard {false};
 };
 
 TEST_P(KeyboardRules, FollowsTheScript)
@@ -185,10 +185,7 @@ class KeyNames : public ::testing::TestWithParam<KeyNameCase>
 {
 };
 
-TEST_P(KeyNames, NameOfCode)
-{
-    EXPECT_EQ(keyCodeName(GetParam().code), GetParam().name) << GetParam().code;
-}
+TEST_P(KeyNames, NameOfCode) { EXPECT_EQ(keyCodeName(GetParam().code), GetParam().name) << GetParam().code; }
 
 std::string keyCaseName(const ::testing::TestParamInfo<KeyNameCase>& info)
 {
@@ -197,20 +194,21 @@ std::string keyCaseName(const ::testing::TestParamInfo<KeyNameCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyNames,
-    ::testing::Values(KeyNameCase{8, "Bksp"}, KeyNameCase{9, "Tab"}, KeyNameCase{13, "Enter"}, KeyNameCase{27, "Esc"},
-        KeyNameCase{32, "Space"}, KeyNameCase{126, "Tilde"}, KeyNameCase{127, "Del"}, KeyNameCase{300, "Start"},
-        KeyNameCase{308, "Ctrl"}, KeyNameCase{314, "<-"}, KeyNameCase{315, "^"}, KeyNameCase{316, "->"},
-        KeyNameCase{317, "v"}, KeyNameCase{323, "help"}, KeyNameCase{324, "NUM0"}, KeyNameCase{333, "NUM9"},
-        KeyNameCase{339, "/"}, KeyNameCase{340, "F1"}, KeyNameCase{363, "F24"}, KeyNameCase{364, "NumLk"},
-        KeyNameCase{367, "Pg Down"}, KeyNameCase{379, "NUMPAD v"}, KeyNameCase{383, "NUM Beging"},
-        KeyNameCase{391, "NUM."}, KeyNameCase{393, "WIN(L)"}, KeyNameCase{394, "WIN(L)"}, KeyNameCase{395, "Menu"}),
+    ::testing::Values(KeyNameCase {8, "Bksp"}, KeyNameCase {9, "Tab"}, KeyNameCase {13, "Enter"},
+        KeyNameCase {27, "Esc"}, KeyNameCase {32, "Space"}, KeyNameCase {126, "Tilde"}, KeyNameCase {127, "Del"},
+        KeyNameCase {300, "Start"}, KeyNameCase {308, "Ctrl"}, KeyNameCase {314, "<-"}, KeyNameCase {315, "^"},
+        KeyNameCase {316, "->"}, KeyNameCase {317, "v"}, KeyNameCase {323, "help"}, KeyNameCase {324, "NUM0"},
+        KeyNameCase {333, "NUM9"}, KeyNameCase {339, "/"}, KeyNameCase {340, "F1"}, KeyNameCase {363, "F24"},
+        KeyNameCase {364, "NumLk"}, KeyNameCase {367, "Pg Down"}, KeyNameCase {379, "NUMPAD v"},
+        KeyNameCase {383, "NUM Beging"}, KeyNameCase {391, "NUM."}, KeyNameCase {393, "WIN(L)"},
+        KeyNameCase {394, "WIN(L)"}, KeyNameCase {395, "Menu"}),
     keyCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Rules, KeyNames,
-    ::testing::Values(KeyNameCase{33, "!"}, KeyNameCase{65, "A"}, KeyNameCase{92, "\\"}, KeyNameCase{125, "}"},
-        KeyNameCase{1, "Ctrl-A"}, KeyNameCase{3, "Ctrl-C"}, KeyNameCase{26, "Ctrl-Z"}, KeyNameCase{0, "Unk(0)"},
-        KeyNameCase{31, "Unk(31)"}, KeyNameCase{392, "Unk(392)"}, KeyNameCase{396, "Unk(396)"},
-        KeyNameCase{400, "Unk(400)"}, KeyNameCase{-7, "Unk(-7)"}),
+    ::testing::Values(KeyNameCase {33, "!"}, KeyNameCase {65, "A"}, KeyNameCase {92, "\\"}, KeyNameCase {125, "}"},
+        KeyNameCase {1, "Ctrl-A"}, KeyNameCase {3, "Ctrl-C"}, KeyNameCase {26, "Ctrl-Z"}, KeyNameCase {0, "Unk(0)"},
+        KeyNameCase {31, "Unk(31)"}, KeyNameCase {392, "Unk(392)"}, KeyNameCase {396, "Unk(396)"},
+        KeyNameCase {400, "Unk(400)"}, KeyNameCase {-7, "Unk(-7)"}),
     keyCaseName);
 
 TEST(WXKeyboard, KeyNameOfAButtonIsItsBoundKey)

@@ -86,7 +86,7 @@ TEST(WXMouse, PositionScalesFromThePanelToTheView)
     EXPECT_EQ(mouse.previousX(), 639);
     mouse.setWindowSize(1280, 720); // the menu view
     mouse.setPosition(100, 50);
-    EXPECT_EQ(mouse.position(), (IntPoint{100, 50}));
+    EXPECT_EQ(mouse.position(), (IntPoint {100, 50}));
 }
 
 TEST(WXMouse, ExclusiveDisplayDividesByTheDisplaySize)

@@ -1,7 +1,7 @@
 // Every GLSL program embedded in the executable compiles and links on a real OpenGL 3.3 core
 // context, so a broken shader fails here instead of at the program's start.
-#include "platform/gl/EmbeddedShaders.h"
 #include "platform/gl/GLProgram.h"
+#include "platform/gl/EmbeddedShaders.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +32,9 @@ TEST(GLProgramTest, CompileErrorsAreReportedWithTheProgramAndStage)
     HeadlessGLDisplay display;
     ASSERT_TRUE(display.createContext(false));
     GLProgram program;
-    EXPECT_FALSE(program.build("broken", "#ifdef VERTEX_SHADER\nvoid main() { gl_Position = vec4(1.0); }\n#endif\n"
-                                         "#ifdef FRAGMENT_SHADER\nvoid main() { undefinedCall(); }\n#endif\n"));
+    EXPECT_FALSE(program.build("broken",
+        "#ifdef VERTEX_SHADER\nvoid main() { gl_Position = vec4(1.0); }\n#endif\n"
+        "#ifdef FRAGMENT_SHADER\nvoid main() { undefinedCall(); }\n#endif\n"));
     EXPECT_EQ(program.id(), 0u);
     EXPECT_NE(program.error().find("broken (FRAGMENT_SHADER)"), std::string::npos) << program.error();
     EXPECT_FALSE(program.buildEmbedded("no such program"));

@@ -51,8 +51,12 @@ TEST(PngImageTest, RefusesBrokenAndOversizedFiles)
         bool ok;
         const char* error;
     } const cases[] = {
-        {"rgba_2x2", true, ""},       {"palette_1x1", true, ""},     {"grey16_1x2", true, ""},
-        {"huge_header", false, "outside"}, {"truncated", false, ""}, {"not_png", false, ""},
+        {"rgba_2x2", true, ""},
+        {"palette_1x1", true, ""},
+        {"grey16_1x2", true, ""},
+        {"huge_header", false, "outside"},
+        {"truncated", false, ""},
+        {"not_png", false, ""},
     };
     for (const auto& c : cases) {
         const auto bytes = readWholeFile(corpus + c.file);

@@ -27,18 +27,17 @@ struct ViewCase
 TEST_F(BasicCameraTest, AppliedViewAndCorners)
 {
     const ViewCase cases[] = {
-        {1, 2, 320, 180, 0, 0, 640, 360, 0, 0, 640, 360},
-        {1, 2, 321, 181, 1, 1, 640, 360, 1, 1, 641, 361},
+        {1, 2, 320, 180, 0, 0, 640, 360, 0, 0, 640, 360}, {1, 2, 321, 181, 1, 1, 640, 360, 1, 1, 641, 361},
         {0, 1, 0, 0, -640, -360, 1280, 720, -640, -360, 640, 360},
         {0, 5, 10, 20, -630, -340, 1280, 720, -630, -340, 650, 380},
         {2, 2, 0, 0, -1280, -720, 2560, 1440, -1280, -720, 1280, 720},
-        {7, 3, 0, 0, -640, -360, 1280, 720, -640, -360, 640, 360},  // unknown mode: no zoom
-        {1, 0, 0, 0, -640, -360, 1280, 720, -640, -360, 640, 360},  // factor 0 behaves as 1
-        {1, 3, 0, 0, -213, -120, 426, 240, -213, -120, 213, 120},   // 1280/3 truncates to 426
+        {7, 3, 0, 0, -640, -360, 1280, 720, -640, -360, 640, 360}, // unknown mode: no zoom
+        {1, 0, 0, 0, -640, -360, 1280, 720, -640, -360, 640, 360}, // factor 0 behaves as 1
+        {1, 3, 0, 0, -213, -120, 426, 240, -213, -120, 213, 120}, // 1280/3 truncates to 426
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " factor " << c.factor << " centre " << c.cx << ","
-                                        << c.cy);
+        SCOPED_TRACE(
+            testing::Message() << "mode " << c.mode << " factor " << c.factor << " centre " << c.cx << "," << c.cy);
         camera.setZoom(c.mode, c.factor);
         camera.setCentre(c.cx, c.cy);
         camera.apply();
@@ -66,13 +65,13 @@ struct PointCase
 TEST_F(BasicCameraTest, ScreenToWorldTruncatesTowardZero)
 {
     const PointCase cases[] = {
-        {1, 2, 0, 0, 641, 360, 0, 0},       // 0.5 truncates to 0
+        {1, 2, 0, 0, 641, 360, 0, 0}, // 0.5 truncates to 0
         {1, 2, 0, 0, 0, 0, -320, -180},
-        {1, 2, 0, 0, 639, 359, 0, 0},       // -0.5 truncates to 0, not -1
-        {1, 2, 0, 0, 637, 357, -1, -1},     // -1.5 truncates to -1
+        {1, 2, 0, 0, 639, 359, 0, 0}, // -0.5 truncates to 0, not -1
+        {1, 2, 0, 0, 637, 357, -1, -1}, // -1.5 truncates to -1
         {0, 1, 100, 50, 640, 360, 100, 50}, // one to one around the centre
         {0, 1, 100, 50, 641.9f, 361.9f, 101, 51},
-        {2, 2, 0, 0, 650, 370, 20, 20},     // offsets from the centre doubled
+        {2, 2, 0, 0, 650, 370, 20, 20}, // offsets from the centre doubled
         {2, 3, 5, 5, 630, 350, -25, -25},
     };
     for (const auto& c : cases) {

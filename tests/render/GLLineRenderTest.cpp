@@ -49,19 +49,19 @@ TEST_F(GLLineDraw, FilledRectangleWritesColourFlatNormalAndFullLuminance)
     lines.fillRect(100, 50, 40, 20, 0xFF20A060);
     drawFrame();
     EXPECT_EQ(lines.shapesLastFrame(), 1);
-    for (const auto& [x, y] : { std::pair { 101, 51 }, { 138, 68 }, { 120, 60 } }) {
+    for (const auto& [x, y] : {std::pair {101, 51}, {138, 68}, {120, 60}}) {
         EXPECT_EQ(argb(0, x, y), 0xFF20A060u) << x << "," << y;
         EXPECT_EQ(argb(1, x, y), 0xFF8080FFu) << x << "," << y;
         EXPECT_EQ(argb(2, x, y), 0xFFFFFFFFu) << x << "," << y;
     }
-    for (const auto& [x, y] : { std::pair { 98, 60 }, { 142, 60 }, { 120, 48 }, { 120, 72 } })
+    for (const auto& [x, y] : {std::pair {98, 60}, {142, 60}, {120, 48}, {120, 72}})
         EXPECT_EQ(argb(0, x, y), 0u) << x << "," << y;
 }
 
 TEST_F(GLLineDraw, OutlinesFollowTheirPointsAndLieOverPolygons)
 {
     lines.drawRect(10, 20, 30, 40, 0xFFFF0000);
-    const int p1[2] = { 128 * 200, 128 * 300 }, p2[2] = { 128 * 260, 128 * 300 };
+    const int p1[2] = {128 * 200, 128 * 300}, p2[2] = {128 * 260, 128 * 300};
     lines.drawLineFixed(p1, p2, 0xFF00FF00);
     // Submitted before the polygon, drawn after it: lines come last in a frame.
     lines.drawLine(400, 100, 500, 100, 0xFF0000FF);

@@ -31,11 +31,11 @@ public:
     CanvasFrame()
     {
         frame = new wxFrame(nullptr, wxID_ANY, "renderer test", wxDefaultPosition, wxDefaultSize,
-                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN);
+            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN);
         wxGLAttributes attributes;
         attributes.PlatformDefaults().Defaults().EndList();
-        panel = new wxGLCanvas(frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(1280, 720),
-                               wxBORDER_NONE | wxWANTS_CHARS);
+        panel = new wxGLCanvas(
+            frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(1280, 720), wxBORDER_NONE | wxWANTS_CHARS);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(panel, 0, 0, 0);
         frame->SetSizer(sizer);
@@ -72,7 +72,7 @@ public:
     }
 
     wxGUIEventLoop loop;
-    wxEventLoopActivator active{&loop};
+    wxEventLoopActivator active {&loop};
     wxFrame* frame = nullptr;
     wxGLCanvas* panel = nullptr;
 };
@@ -95,8 +95,8 @@ protected:
         GLRenderer::Options options;
         options.imageFolder = temp.file("images");
         options.spriteRender = std::move(paint);
-        renderer = std::make_unique<GLRenderer>(std::make_unique<CanvasGLDisplay>(window.frame, window.panel),
-                                                std::move(options));
+        renderer = std::make_unique<GLRenderer>(
+            std::make_unique<CanvasGLDisplay>(window.frame, window.panel), std::move(options));
     }
     // One frame of a white image; the window's back buffer as it is before the next present.
     std::vector<uint8_t> whiteFrame(int& width, int& height)
@@ -114,8 +114,8 @@ protected:
     std::unique_ptr<GLRenderer> renderer;
 };
 
-constexpr Rgba kWhite{255, 255, 255, 255};
-constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kWhite {255, 255, 255, 255};
+constexpr Rgba kBlack {0, 0, 0, 255};
 
 TEST_F(GLRendererGuiTest, DrawsIntoTheCanvasAndLetterboxesANonWideSize)
 {
@@ -160,7 +160,8 @@ TEST_F(GLRendererGuiTest, ScreenModeCoversTheDisplayAndComesBackWithThePicture)
     ASSERT_TRUE(window.pumpUntil([&] {
         renderer->frameRunner().display().backBufferSize(w, h);
         return w >= dw && h >= dh;
-    })) << w << "x" << h;
+    })) << w
+        << "x" << h;
     if (renderer->needsDeviceReset())
         renderer->resetDevice();
     // The software rasteriser takes the window's new size at a buffer swap, so the frame drawn
@@ -178,7 +179,8 @@ TEST_F(GLRendererGuiTest, ScreenModeCoversTheDisplayAndComesBackWithThePicture)
     ASSERT_TRUE(window.pumpUntil([&] {
         renderer->frameRunner().display().backBufferSize(w, h);
         return w == 1280 && h == 720;
-    })) << w << "x" << h;
+    })) << w
+        << "x" << h;
     if (renderer->needsDeviceReset())
         renderer->resetDevice();
     whiteFrame(w, h);

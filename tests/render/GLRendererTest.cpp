@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kBlack {0, 0, 0, 255};
 
 class GLRendererTest : public RendererFixture
 {
@@ -30,9 +30,15 @@ TEST(LetterboxTest, RectangleForBackBufferSizes)
         int w, h;
         IntRect expected;
     } const cases[] = {
-        {1920, 1080, {0, 0, 1920, 1080}},  {1920, 1200, {0, 60, 1920, 1140}}, {2560, 1080, {320, 0, 2240, 1080}},
-        {1280, 720, {0, 0, 1280, 720}},    {1000, 700, {0, 69, 1000, 631}},   {800, 800, {0, 175, 800, 625}},
-        {1366, 728, {36, 0, 1330, 728}},   {1, 1, {0, 0, 1, 0}},              {0, 720, {}},
+        {1920, 1080, {0, 0, 1920, 1080}},
+        {1920, 1200, {0, 60, 1920, 1140}},
+        {2560, 1080, {320, 0, 2240, 1080}},
+        {1280, 720, {0, 0, 1280, 720}},
+        {1000, 700, {0, 69, 1000, 631}},
+        {800, 800, {0, 175, 800, 625}},
+        {1366, 728, {36, 0, 1330, 728}},
+        {1, 1, {0, 0, 1, 0}},
+        {0, 720, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GLFrameRunner::letterboxRect(c.w, c.h), c.expected) << c.w << "x" << c.h;
@@ -300,7 +306,10 @@ TEST_F(GLRendererTest, FixedPositionsAndTheView)
     {
         int x, y, px, py, cellX, cellY;
     } const cases[] = {
-        {0, 0, 0, 0, 0, 0}, {128, 256, 1, 2, 4, 8}, {-129, -127, -1, 0, -4, -3}, {4096, 40, 32, 0, 128, 1},
+        {0, 0, 0, 0, 0, 0},
+        {128, 256, 1, 2, 4, 8},
+        {-129, -127, -1, 0, -4, -3},
+        {4096, 40, 32, 0, 128, 1},
     };
     for (const auto& c : cases) {
         int px = 99, py = 99, cell[2] = {99, 99};
@@ -364,7 +373,10 @@ TEST_F(GLRendererTest, ClearSpritesEmptiesTheSpriteLists)
 class FailingDisplay : public HeadlessGLDisplay
 {
 public:
-    explicit FailingDisplay(int failures) : failures_(failures) {}
+    explicit FailingDisplay(int failures)
+        : failures_(failures)
+    {
+    }
     bool createContext(bool software) override
     {
         softwareAsked = softwareAsked || software;
@@ -402,17 +414,17 @@ TEST_F(GLRendererTest, ContextFailuresAreWrittenToTheErrorLog)
         EXPECT_TRUE(seen->softwareAsked);
     }
     EXPECT_EQ(readText(temp.file("log.txt")),
-              "D3D device creation failed! Trying again with filled in values...\n"
-              "D3D device creation failed! Trying reference renderer...\n");
+        "D3D device creation failed! Trying again with filled in values...\n"
+        "D3D device creation failed! Trying reference renderer...\n");
 
     setErrorLogPath(temp.file("log2.txt"));
     GLRenderer::Options again;
     again.imageFolder = images;
     EXPECT_THROW(GLRenderer(std::make_unique<FailingDisplay>(3), std::move(again)), FatalErrorException);
     EXPECT_EQ(readText(temp.file("log2.txt")),
-              "D3D device creation failed! Trying again with filled in values...\n"
-              "D3D device creation failed! Trying reference renderer...\n"
-              "D3D device creation failed again! Giving up...\n");
+        "D3D device creation failed! Trying again with filled in values...\n"
+        "D3D device creation failed! Trying reference renderer...\n"
+        "D3D device creation failed again! Giving up...\n");
     setErrorLogPath("log.txt");
 }
 

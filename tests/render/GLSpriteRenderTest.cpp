@@ -75,12 +75,12 @@ protected:
     Pixel at(int target, int x, int y) const
     {
         const uint8_t* p = &targets[target][(size_t(y) * 1280 + x) * 4];
-        return { p[0], p[1], p[2], p[3] };
+        return {p[0], p[1], p[2], p[3]};
     }
     static Pixel texel(const RgbaImage& image, int x, int y)
     {
         const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
-        return { p[0], p[1], p[2], p[3] };
+        return {p[0], p[1], p[2], p[3]};
     }
     SpriteFrame frame(const char* name) const { return deanSheet.getFrame(NameHash(name).value); }
     PixelRect rect(const char* name) const { return deanSheet.getRect(NameHash(name).value); }
@@ -106,17 +106,16 @@ protected:
     // The pixels just outside the block are untouched.
     void expectEmptyAround(int x, int y, int w, int h) const
     {
-        for (const auto& [px, py] :
-            { std::pair { x - 1, y }, { x + w, y }, { x, y - 1 }, { x, y + h }, { x + w - 1, y + h } })
+        for (const auto& [px, py] : {std::pair {x - 1, y}, {x + w, y}, {x, y - 1}, {x, y + h}, {x + w - 1, y + h}})
             EXPECT_EQ(at(0, px, py).a, 0) << "(" << px << ", " << py << ")";
     }
 
     HeadlessGLDisplay display;
     std::string images = dataFolder() + "/images/";
-    GLTextureManager textures { images, false };
+    GLTextureManager textures {images, false};
     GLFramebuffer gbuffer;
     BasicCamera camera;
-    GLSpriteRender render { &camera };
+    GLSpriteRender render {&camera};
     SpriteSheet deanSheet;
     RgbaImage deanImage, tilesImage;
     NameHash dean, tiles;
@@ -190,15 +189,15 @@ TEST_F(GLSpriteDraw, ColourMultipliesAndBlendModesCombine)
         10, 10, 32, 32,
         [&](int i, int j) {
             const Pixel t = texel(deanImage, r.x + i, r.y + j);
-            return Pixel { int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
-                int(std::lround(t.b * 64 / 255.0)), 255 };
+            return Pixel {int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
+                int(std::lround(t.b * 64 / 255.0)), 255};
         },
         "colour multiply");
     expectBlock(
         60, 10, 32, 32,
         [&](int i, int j) {
             const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
-            return Pixel { std::min(255, a.r + b.r), std::min(255, a.g + b.g), std::min(255, a.b + b.b), 255 };
+            return Pixel {std::min(255, a.r + b.r), std::min(255, a.g + b.g), std::min(255, a.b + b.b), 255};
         },
         "additive");
     expectBlock(
@@ -207,7 +206,7 @@ TEST_F(GLSpriteDraw, ColourMultipliesAndBlendModesCombine)
             const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
             const double s = 128 / 255.0;
             auto mixc = [&](int under, int over) { return int(std::lround(over * s + under * (1 - s))); };
-            return Pixel { mixc(a.r, b.r), mixc(a.g, b.g), mixc(a.b, b.b), int(std::lround(128 * s + 255 * (1 - s))) };
+            return Pixel {mixc(a.r, b.r), mixc(a.g, b.g), mixc(a.b, b.b), int(std::lround(128 * s + 255 * (1 - s)))};
         },
         "alpha blend at half");
     // Additive sprites take the "nonormal" map: the normal target is left as the base drew it.
@@ -249,7 +248,7 @@ TEST_F(GLSpriteDraw, TextTakesItsColourFromTheInstance)
     expectBlock(
         40, 30, 16, 24,
         [](int, int) {
-            return Pixel { 0x20, 0xC0, 0x40, 255 };
+            return Pixel {0x20, 0xC0, 0x40, 255};
         },
         "text");
     expectEmptyAround(40, 30, 16, 24);
@@ -276,8 +275,8 @@ TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
         256, 64, 32, 32,
         [&](int i, int j) {
             const Pixel t = cell(41, i, j);
-            return Pixel { int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
-                int(std::lround(t.b * 128 / 255.0)), 255 };
+            return Pixel {int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
+                int(std::lround(t.b * 128 / 255.0)), 255};
         },
         "TileOvrBG tinted");
     EXPECT_EQ(at(1, 260, 70).r, 128); // flat normal for the background kind
@@ -357,20 +356,20 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
     std::vector<uint8_t> shown = display->readFrontBuffer();
     auto pixel = [&](int x, int y) {
         const uint8_t* p = &shown[(size_t(y) * 1280 + x) * 4];
-        return std::array<int, 3> { p[0], p[1], p[2] };
+        return std::array<int, 3> {p[0], p[1], p[2]};
     };
     // The line render draws through the same view: a 10 x 10 world square is 20 x 20 pixels.
-    EXPECT_EQ(pixel(205, 205), (std::array<int, 3> { 0, 255, 0 }));
-    EXPECT_EQ(pixel(221, 205), (std::array<int, 3> { 0, 0, 0 }));
+    EXPECT_EQ(pixel(205, 205), (std::array<int, 3> {0, 255, 0}));
+    EXPECT_EQ(pixel(221, 205), (std::array<int, 3> {0, 0, 0}));
 
     // Sprites stay on screen while no tick submits; lines last one frame, so the second frame
     // shows the sprite alone: each texel covers 2 x 2 screen pixels of the 640 x 360 view.
     renderer.renderFrame();
     shown = display->readFrontBuffer();
     gEngineRenderer = nullptr;
-    for (const auto& [i, j] : { std::pair { 0, 0 }, { 31, 31 }, { 5, 17 } }) {
+    for (const auto& [i, j] : {std::pair {0, 0}, {31, 31}, {5, 17}}) {
         const uint8_t* t = &image.pixels[(size_t(r.y + j) * image.width + r.x + i) * 4];
-        EXPECT_EQ(pixel(20 + 2 * i, 40 + 2 * j), (std::array<int, 3> { t[0], t[1], t[2] })) << i << "," << j;
+        EXPECT_EQ(pixel(20 + 2 * i, 40 + 2 * j), (std::array<int, 3> {t[0], t[1], t[2]})) << i << "," << j;
     }
-    EXPECT_EQ(pixel(205, 205), (std::array<int, 3> { 0, 0, 0 }));
+    EXPECT_EQ(pixel(205, 205), (std::array<int, 3> {0, 0, 0}));
 }

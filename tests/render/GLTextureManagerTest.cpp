@@ -196,10 +196,10 @@ TEST_F(GLTextureManagerTest, InMemoryTexturesAlphaAndArgb)
     GLTexture* fontTexture = textures().getTexture(font);
     ASSERT_NE(fontTexture, nullptr);
     EXPECT_EQ(fontTexture->format(), GLTexture::Format::Alpha8);
-    EXPECT_EQ(texel(font, 5, 5), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(texel(font, 5, 5), (Rgba {0, 0, 0, 0}));
     const std::vector<uint8_t> glyph(4, 200);
     ASSERT_TRUE(fontTexture->upload(5, 1023 - 5 - 1, 2, 2, GLTexture::Pixels::AlphaBytes, glyph));
-    EXPECT_EQ(texel(font, 5, 5), (Rgba{0, 0, 0, 200}));
+    EXPECT_EQ(texel(font, 5, 5), (Rgba {0, 0, 0, 200}));
 
     GLTexture* mapTexture = textures().getTexture(map);
     ASSERT_NE(mapTexture, nullptr);

@@ -20,16 +20,16 @@ TEST(LineRenderQueue, RectLineAndFixedLineArePolylines)
 {
     Queue q;
     q.drawRect(10, 20, 30, 40, 0xFF112233);
-    const int p1[2] = { 128, 256 }, p2[2] = { 0, -64 };
+    const int p1[2] = {128, 256}, p2[2] = {0, -64};
     q.drawLineFixed(p1, p2, 7);
     q.drawLine(1, 2, 3, 4, 8);
     const auto& lines = q.submittedPolylines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].colour, 0xFF112233u);
-    EXPECT_EQ(lines[0].points,
-        (std::vector<LinePoint> { { 10, 20, 0 }, { 40, 20, 0 }, { 40, 60, 0 }, { 10, 60, 0 }, { 10, 20, 0 } }));
-    EXPECT_EQ(lines[1].points, (std::vector<LinePoint> { { 1, 2, 0 }, { 0, -0.5f, 0 } }));
-    EXPECT_EQ(lines[2].points, (std::vector<LinePoint> { { 1, 2, 0 }, { 3, 4, 0 } }));
+    EXPECT_EQ(
+        lines[0].points, (std::vector<LinePoint> {{10, 20, 0}, {40, 20, 0}, {40, 60, 0}, {10, 60, 0}, {10, 20, 0}}));
+    EXPECT_EQ(lines[1].points, (std::vector<LinePoint> {{1, 2, 0}, {0, -0.5f, 0}}));
+    EXPECT_EQ(lines[2].points, (std::vector<LinePoint> {{1, 2, 0}, {3, 4, 0}}));
 }
 
 TEST(LineRenderQueue, CircleSegmentsFollowTheRadius)
@@ -40,11 +40,11 @@ TEST(LineRenderQueue, CircleSegmentsFollowTheRadius)
         size_t points;
     };
     const Case cases[] = {
-        { 10, 32 }, // 31 segments
-        { 1, 4 }, // a triangle
-        { 0.3f, 1 }, // below 1/pi: one point that draws nothing
-        { -5, 1 }, { std::numeric_limits<float>::quiet_NaN(), 1 },
-        { 1e30f, size_t(kMaxCircleSegments) + 1 }, // capped instead of sizing an allocation
+        {10, 32}, // 31 segments
+        {1, 4}, // a triangle
+        {0.3f, 1}, // below 1/pi: one point that draws nothing
+        {-5, 1}, {std::numeric_limits<float>::quiet_NaN(), 1},
+        {1e30f, size_t(kMaxCircleSegments) + 1}, // capped instead of sizing an allocation
     };
     for (const auto& c : cases) {
         Queue q;
@@ -69,7 +69,7 @@ TEST(LineRenderQueue, CircleSegmentsFollowTheRadius)
 TEST(LineRenderQueue, FillRectIsAFourVertexPolygonWithTheSameColour)
 {
     Queue q;
-    for (uint32_t colour : { 0x80FF4020u, 0xFFFFFFFFu, 0x00000000u, 0x01020304u }) {
+    for (uint32_t colour : {0x80FF4020u, 0xFFFFFFFFu, 0x00000000u, 0x01020304u}) {
         q.fillRect(1, 2, 3, 4, colour);
         const auto& v = q.submittedPolygons().back().vertices;
         ASSERT_EQ(v.size(), 4u);

@@ -8,7 +8,7 @@
 TEST(RecordingSpriteRender, LogsCallsWithArgumentsAndState)
 {
     RecordingSpriteRender r;
-    const SpriteFrame f { 16, 16, 0.5f, 0.25f, 0.125f, 0.125f, -0.5f, -1 };
+    const SpriteFrame f {16, 16, 0.5f, 0.25f, 0.125f, 0.125f, -0.5f, -1};
     r.addComplex(10, 20, 0.5f, 7, &f, 0xFF112233);
     r.setBlendMode(1);
     r.beginGroup();
@@ -34,7 +34,7 @@ TEST(RecordingSpriteRender, LogsCallsWithArgumentsAndState)
 TEST(RecordingLineRender, LogsShapesAsGiven)
 {
     RecordingLineRender r;
-    const LinePoint points[2] = { { 1, 2, 0 }, { 3, 4, 0 } };
+    const LinePoint points[2] = {{1, 2, 0}, {3, 4, 0}};
     r.drawPolyline(points, 2, 5);
     r.drawCircle(1, 2, 3, 6);
     ASSERT_EQ(r.calls.size(), 2u);

@@ -6,7 +6,7 @@ TEST(SheetSize, MakeFrameTakesFractionsAndNegativePivotOrigin)
 {
     const SheetSize sheet(256, 128);
     const SpriteFrame f = sheet.makeFrame(64, 32, 16, 32, 32, 32);
-    EXPECT_EQ(f, (SpriteFrame { 32, 32, 0.25f, 0.25f, 0.125f, 0.25f, -0.5f, -1.0f }));
+    EXPECT_EQ(f, (SpriteFrame {32, 32, 0.25f, 0.25f, 0.125f, 0.25f, -0.5f, -1.0f}));
 
     // Pivot at the bottom centre.
     const SpriteFrame bottom = SheetSize(1024, 1024).makeFrame(0, 0, 16, 32, 32, 32);
@@ -36,7 +36,7 @@ TEST(SheetSize, UvRectMatchesFrameFields)
     const SheetSize sheet(512, 256);
     const UvRect r = sheet.makeUvRect(128, 64, 16, 32);
     const SpriteFrame f = sheet.makeFrame(128, 64, 0, 0, 16, 32);
-    EXPECT_EQ(r, (UvRect { f.width, f.height, f.u, f.v, f.uSize, f.vSize }));
+    EXPECT_EQ(r, (UvRect {f.width, f.height, f.u, f.v, f.uSize, f.vSize}));
 }
 
 TEST(SpriteGrid, CellFrameCountsRowByRowWithoutClamping)
@@ -48,9 +48,9 @@ TEST(SpriteGrid, CellFrameCountsRowByRowWithoutClamping)
         float u, v;
     };
     const Case cases[] = {
-        { 0, 0, 0 }, { 33, 32 / 1024.f, 32 / 1024.f }, { 31, 992 / 1024.f, 0 },
-        { 1024, 0, 1.0f }, // past the last cell: below the atlas, not clamped
-        { -1, -32 / 1024.f, 0 }, // truncating division: column -1 of row 0
+        {0, 0, 0}, {33, 32 / 1024.f, 32 / 1024.f}, {31, 992 / 1024.f, 0},
+        {1024, 0, 1.0f}, // past the last cell: below the atlas, not clamped
+        {-1, -32 / 1024.f, 0}, // truncating division: column -1 of row 0
     };
     for (const auto& c : cases) {
         const SpriteFrame f = grid.cellFrame(c.index);
@@ -80,7 +80,7 @@ TEST(SpriteGrid, DegenerateCellSizeDoesNotDivideByZero)
 
 TEST(SpriteFrame, FlipMirrorsAndTwiceRestores)
 {
-    SpriteFrame f { 16, 16, 0.25f, 0.5f, 0.125f, 0.0625f, 0, 0 };
+    SpriteFrame f {16, 16, 0.25f, 0.5f, 0.125f, 0.0625f, 0, 0};
     const SpriteFrame original = f;
     f.flipX();
     EXPECT_FLOAT_EQ(f.u, 0.375f);

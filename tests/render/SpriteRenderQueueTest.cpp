@@ -20,7 +20,7 @@ protected:
         using SpriteRenderQueue::SpriteRenderQueue;
         void setView(float, float, float, float) override { }
         void draw(int) override { }
-    } queue { &camera };
+    } queue {&camera};
     const SpriteFrame frame = SheetSize(256, 256).makeFrame(32, 64, 8, 16, 16, 32);
     const uint32_t texA = NameHash("boar").value;
     const uint32_t texB = NameHash("dean").value;
@@ -65,19 +65,17 @@ TEST_F(SpriteQueue, EveryPartOfTheKeyStartsANewBatch)
         size_t expected;
     };
     const Case cases[] = {
-        { "same state", [](SpriteRenderQueue&, const SpriteFrame&, uint32_t) {}, 1 },
-        { "blend mode", [](SpriteRenderQueue& q, const SpriteFrame&, uint32_t) { q.setBlendMode(1); }, 2 },
-        { "blend mode set to its value", [](SpriteRenderQueue& q, const SpriteFrame&, uint32_t) { q.setBlendMode(0); },
-            1 },
-        { "group", [](SpriteRenderQueue& q, const SpriteFrame&, uint32_t) { q.beginGroup(); }, 2 },
-        { "technique with the same record",
+        {"same state", [](SpriteRenderQueue&, const SpriteFrame&, uint32_t) {}, 1},
+        {"blend mode", [](SpriteRenderQueue& q, const SpriteFrame&, uint32_t) { q.setBlendMode(1); }, 2},
+        {"blend mode set to its value", [](SpriteRenderQueue& q, const SpriteFrame&, uint32_t) { q.setBlendMode(0); },
+            1},
+        {"group", [](SpriteRenderQueue& q, const SpriteFrame&, uint32_t) { q.beginGroup(); }, 2},
+        {"technique with the same record",
             [](SpriteRenderQueue& q, const SpriteFrame& f, uint32_t t) { q.addComplexBG(0, 0, 0, t, &f, 0xFFFFFFFF); },
-            3 },
-        { "tile", [](SpriteRenderQueue& q, const SpriteFrame&, uint32_t t) { q.addTile(0, 0, 0, 0, t, 0xFFFFFFFF); },
-            3 },
-        { "alpha goes through Complex",
-            [](SpriteRenderQueue& q, const SpriteFrame& f, uint32_t t) { q.addComplexAlpha(0, 0, 0, t, &f, 0x80); },
-            1 },
+            3},
+        {"tile", [](SpriteRenderQueue& q, const SpriteFrame&, uint32_t t) { q.addTile(0, 0, 0, 0, t, 0xFFFFFFFF); }, 3},
+        {"alpha goes through Complex",
+            [](SpriteRenderQueue& q, const SpriteFrame& f, uint32_t t) { q.addComplexAlpha(0, 0, 0, t, &f, 0x80); }, 1},
     };
     for (const auto& c : cases) {
         queue.clear();

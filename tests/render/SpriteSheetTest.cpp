@@ -56,7 +56,7 @@ TEST_F(SpriteSheetFile, VersionTwoFrameLeavesOutThePadding)
 {
     const uint32_t id = NameHash("rock").value;
     SpriteSheet sheet;
-    ASSERT_TRUE(sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV2, 1, 256, 128, { { id, 10, 20, 33, 17 } }, 1))));
+    ASSERT_TRUE(sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV2, 1, 256, 128, {{id, 10, 20, 33, 17}}, 1))));
     EXPECT_EQ(sheet.getWidth(), 256u);
     EXPECT_EQ(sheet.getHeight(), 128u);
     EXPECT_EQ(sheet.getPadding(), 1u);
@@ -66,17 +66,16 @@ TEST_F(SpriteSheetFile, VersionTwoFrameLeavesOutThePadding)
     EXPECT_FLOAT_EQ(f.u, 10 / 256.f);
     EXPECT_FLOAT_EQ(f.v, 20 / 128.f);
     EXPECT_FLOAT_EQ(f.uSize, 32 / 256.f);
-    EXPECT_EQ(sheet.getRect(id), (PixelRect { 10, 20, 33, 17 }));
+    EXPECT_EQ(sheet.getRect(id), (PixelRect {10, 20, 33, 17}));
 }
 
 TEST_F(SpriteSheetFile, VersionOneHasNoPaddingAndLaterEntriesReplaceEarlierOnes)
 {
     SpriteSheet sheet;
     sheet.setPadding(5);
-    ASSERT_TRUE(
-        sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV1, 2, 64, 64, { { 7, 0, 0, 8, 8 }, { 7, 16, 32, 4, 2 } }))));
+    ASSERT_TRUE(sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV1, 2, 64, 64, {{7, 0, 0, 8, 8}, {7, 16, 32, 4, 2}}))));
     EXPECT_EQ(sheet.getPadding(), 0u);
-    EXPECT_EQ(sheet.getRect(7), (PixelRect { 16, 32, 4, 2 }));
+    EXPECT_EQ(sheet.getRect(7), (PixelRect {16, 32, 4, 2}));
     EXPECT_EQ(sheet.getFrame(7), SheetSize(64, 64).makeFrame(16, 32, 0, 0, 4, 2));
     EXPECT_EQ(sheet.getRects().size(), 1u);
 }
@@ -84,21 +83,20 @@ TEST_F(SpriteSheetFile, VersionOneHasNoPaddingAndLaterEntriesReplaceEarlierOnes)
 TEST_F(SpriteSheetFile, SecondFileKeepsEntriesItDoesNotList)
 {
     SpriteSheet sheet;
-    ASSERT_TRUE(
-        sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV1, 2, 64, 64, { { 1, 0, 0, 8, 8 }, { 2, 8, 0, 8, 8 } }))));
-    ASSERT_TRUE(sheet.loadTpk(put("b.tpk", tpkBytes(kTpkMagicV1, 1, 128, 128, { { 2, 16, 16, 4, 4 } }))));
-    EXPECT_EQ(sheet.getRect(1), (PixelRect { 0, 0, 8, 8 }));
+    ASSERT_TRUE(sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV1, 2, 64, 64, {{1, 0, 0, 8, 8}, {2, 8, 0, 8, 8}}))));
+    ASSERT_TRUE(sheet.loadTpk(put("b.tpk", tpkBytes(kTpkMagicV1, 1, 128, 128, {{2, 16, 16, 4, 4}}))));
+    EXPECT_EQ(sheet.getRect(1), (PixelRect {0, 0, 8, 8}));
     EXPECT_EQ(sheet.getFrame(1), SheetSize(64, 64).makeFrame(0, 0, 0, 0, 8, 8)); // built with the first size
-    EXPECT_EQ(sheet.getRect(2), (PixelRect { 16, 16, 4, 4 }));
+    EXPECT_EQ(sheet.getRect(2), (PixelRect {16, 16, 4, 4}));
     EXPECT_EQ(sheet.getWidth(), 128u);
 }
 
 TEST_F(SpriteSheetFile, UnknownMagicChangesOnlyTheSize)
 {
     SpriteSheet sheet;
-    ASSERT_TRUE(sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV2, 1, 64, 64, { { 1, 0, 0, 9, 9 } }, 1))));
+    ASSERT_TRUE(sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV2, 1, 64, 64, {{1, 0, 0, 9, 9}}, 1))));
     LogCapture log;
-    EXPECT_FALSE(sheet.loadTpk(put("b.tpk", tpkBytes(0x12345678, 1, 300, 200, { { 2, 0, 0, 9, 9 } }))));
+    EXPECT_FALSE(sheet.loadTpk(put("b.tpk", tpkBytes(0x12345678, 1, 300, 200, {{2, 0, 0, 9, 9}}))));
     EXPECT_TRUE(log.contains("unknown magic 0x12345678"));
     EXPECT_EQ(sheet.getWidth(), 300u);
     EXPECT_EQ(sheet.getHeight(), 200u);
@@ -109,14 +107,14 @@ TEST_F(SpriteSheetFile, UnknownMagicChangesOnlyTheSize)
 
 TEST_F(SpriteSheetFile, CountLargerThanTheDataKeepsOnlyCompleteEntries)
 {
-    Bytes bytes = tpkBytes(kTpkMagicV1, 1000000, 64, 64, { { 1, 0, 0, 8, 8 }, { 2, 8, 8, 8, 8 } });
+    Bytes bytes = tpkBytes(kTpkMagicV1, 1000000, 64, 64, {{1, 0, 0, 8, 8}, {2, 8, 8, 8, 8}});
     bytes.resize(bytes.size() - 3); // the second entry is cut short
     SpriteSheet sheet;
     LogCapture log;
     EXPECT_FALSE(sheet.loadTpk(put("a.tpk", bytes)));
     EXPECT_TRUE(log.contains("lists 1000000 entries but holds only 1"));
     EXPECT_EQ(sheet.getRects().size(), 1u);
-    EXPECT_EQ(sheet.getRect(1), (PixelRect { 0, 0, 8, 8 }));
+    EXPECT_EQ(sheet.getRect(1), (PixelRect {0, 0, 8, 8}));
     EXPECT_EQ(sheet.getRect(2), SpriteSheet::kEmptyRect);
 }
 
@@ -131,14 +129,14 @@ TEST_F(SpriteSheetFile, ShortOrMissingFilesAreReportedAndChangeNothing)
     Bytes v2NoPadding = tpkBytes(kTpkMagicV2, 0, 64, 64, {}, 0);
     v2NoPadding.resize(16);
     const Case cases[] = {
-        { "empty", {}, "shorter than its 16-byte header" },
-        { "half header", Bytes { 0x6B, 0x61, 0x70, 0x74, 1, 0, 0 }, "shorter than its 16-byte header" },
-        { "v2 without padding", v2NoPadding, "ends before its padding" },
-        { "zero size", tpkBytes(kTpkMagicV1, 1, 0, 64, { { 1, 0, 0, 8, 8 } }), "size of 0" },
+        {"empty", {}, "shorter than its 16-byte header"},
+        {"half header", Bytes {0x6B, 0x61, 0x70, 0x74, 1, 0, 0}, "shorter than its 16-byte header"},
+        {"v2 without padding", v2NoPadding, "ends before its padding"},
+        {"zero size", tpkBytes(kTpkMagicV1, 1, 0, 64, {{1, 0, 0, 8, 8}}), "size of 0"},
     };
     for (const auto& c : cases) {
         SpriteSheet sheet;
-        sheet.addEntry(9, { 1, 2, 3, 4 });
+        sheet.addEntry(9, {1, 2, 3, 4});
         LogCapture log;
         EXPECT_FALSE(sheet.loadTpk(put("x.tpk", c.bytes))) << c.what;
         EXPECT_TRUE(log.contains(c.message)) << c.what << ": " << log.joined();
@@ -157,21 +155,21 @@ TEST_F(SpriteSheetFile, PaddingWiderThanAnEntryGivesAnEmptyFrame)
 {
     SpriteSheet sheet;
     LogCapture log;
-    EXPECT_TRUE(sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV2, 1, 64, 64, { { 3, 0, 0, 1, 8 } }, 2))));
+    EXPECT_TRUE(sheet.loadTpk(put("a.tpk", tpkBytes(kTpkMagicV2, 1, 64, 64, {{3, 0, 0, 1, 8}}, 2))));
     EXPECT_TRUE(log.contains("smaller than its padding"));
     EXPECT_FLOAT_EQ(sheet.getFrame(3).width, 0);
     EXPECT_FLOAT_EQ(sheet.getFrame(3).height, 6);
-    EXPECT_EQ(sheet.getRect(3), (PixelRect { 0, 0, 1, 8 }));
+    EXPECT_EQ(sheet.getRect(3), (PixelRect {0, 0, 1, 8}));
 }
 
 TEST_F(SpriteSheetFile, WriterRoundTripsBothVersions)
 {
-    for (int version : { 1, 2 }) {
+    for (int version : {1, 2}) {
         SpriteSheet written;
         written.setSize(512, 256);
         written.setPadding(version == 2 ? 2 : 0);
-        written.addEntry(NameHash("a").value, { 0, 0, 34, 18 });
-        written.addEntry(NameHash("b").value, { 40, 100, 10, 12 });
+        written.addEntry(NameHash("a").value, {0, 0, 34, 18});
+        written.addEntry(NameHash("b").value, {40, 100, 10, 12});
         const std::string path = folder.file("rt" + std::to_string(version) + ".tpk");
         ASSERT_TRUE(written.saveTpk(path, version));
         const auto bytes = readWholeFile(path);
@@ -212,8 +210,8 @@ TEST(SpriteSheet, DemoSheetsOfTheDataFolderLoadInBothForms)
     // The build's data folder; tests run in build/<kind>/tests.
     const char* fromEnv = std::getenv("KESTRUNE_DATA_DIR");
     const std::string data = fromEnv ? fromEnv : "../data";
-    const char* sheets[] = { "setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss",
-        "varaha", "borror", "bgs", "critter", "relics" };
+    const char* sheets[] = {"setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss",
+        "varaha", "borror", "bgs", "critter", "relics"};
     std::set<uint32_t> paddings;
     for (const char* name : sheets) {
         LogCapture log;
@@ -225,5 +223,5 @@ TEST(SpriteSheet, DemoSheetsOfTheDataFolderLoadInBothForms)
         EXPECT_FLOAT_EQ(f.width, 64) << name;
         EXPECT_FLOAT_EQ(f.uSize * float(sheet.getWidth()), 64) << name;
     }
-    EXPECT_EQ(paddings, (std::set<uint32_t> { 0, 1 }));
+    EXPECT_EQ(paddings, (std::set<uint32_t> {0, 1}));
 }

@@ -1,6 +1,6 @@
+#include "core/NamedFlags.h"
 #include "core/GameCore.h"
 #include "core/NameHash.h"
-#include "core/NamedFlags.h"
 #include "core/SaveGame.h"
 #include "support/FrameClock.h"
 #include "support/LogCapture.h"
@@ -18,9 +18,12 @@ TEST(NamedFlags, ScopePrefixIsOnlyTheFirstCharacter)
         std::string stripped;
     };
     const Case cases[] = {
-        {"$character", true, "character"}, {"%drill_goes_boom", false, "drill_goes_boom"},
-        {"relic_automap", true, "relic_automap"}, {"$%odd", true, "%odd"},
-        {"%$odd", false, "$odd"}, {"", true, ""},
+        {"$character", true, "character"},
+        {"%drill_goes_boom", false, "drill_goes_boom"},
+        {"relic_automap", true, "relic_automap"},
+        {"$%odd", true, "%odd"},
+        {"%$odd", false, "$odd"},
+        {"", true, ""},
     };
     for (const auto& c : cases) {
         std::string name = c.name;

@@ -55,17 +55,17 @@ TEST_F(MixerDiskTest, GainAndPanShapeTheVoiceFromItsFirstBuffer)
 {
     output.skipFrames(DiskAudioOutput::kSettle);
     const size_t start = output.written();
-    const auto silent = backend.startVoice(laser, true, { 0.0f, 0.0f, 0.0f });
+    const auto silent = backend.startVoice(laser, true, {0.0f, 0.0f, 0.0f});
     output.skipFrames(DiskAudioOutput::kMeasure);
     EXPECT_EQ(output.peaksFrom(start).loudest(), 0) << "gain 0 holds from the very first sample";
     backend.stopVoice(silent);
 
-    const auto left = backend.startVoice(laser, true, { 1.0f, -1.0f, 0.0f });
+    const auto left = backend.startVoice(laser, true, {1.0f, -1.0f, 0.0f});
     const auto panned = output.measure();
     EXPECT_GT(panned.left, 3000);
     EXPECT_EQ(panned.right, 0);
 
-    backend.setVoiceMix(left, { 0.25f, 0.0f, 0.0f });
+    backend.setVoiceMix(left, {0.25f, 0.0f, 0.0f});
     const auto quieter = output.measure();
     EXPECT_GT(quieter.right, 500);
     EXPECT_LT(quieter.left, panned.left / 2);

@@ -34,9 +34,9 @@ protected:
 
     MixerSoundPlayerTest()
     {
-        for (const char* file : { "hit", "hum", "laser", "once" })
+        for (const char* file : {"hit", "hum", "laser", "once"})
             folder.write(std::string("sound/sfx/") + file + ".wav", "sample");
-        for (const char* file : { "a", "b", "c" })
+        for (const char* file : {"a", "b", "c"})
             folder.write(std::string("sound/music/") + file + ".wav", "sample");
         folder.write("sound/kestrune.json", kProject);
         auto fake = std::make_unique<FakeAudioBackend>();
@@ -84,7 +84,7 @@ TEST_F(MixerSoundPlayerTest, InitFailsOnlyWhenTheLibraryCannotStart)
 
 TEST_F(MixerSoundPlayerTest, AMissingOrBrokenProjectLeavesTheGameSilentWithAWarning)
 {
-    for (const char* text : { "", "[1, 2]", "{ \"events\": 5 }", "not json at all" }) {
+    for (const char* text : {"", "[1, 2]", "{ \"events\": 5 }", "not json at all"}) {
         SCOPED_TRACE(text);
         if (*text)
             folder.write("sound/kestrune.json", text);

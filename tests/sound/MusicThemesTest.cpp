@@ -14,24 +14,24 @@ struct ThemeRow
 };
 
 constexpr ThemeRow kExpected[] = {
-    { 0, "level_theme", "Busting Down the Fence" },
-    { 1, "hype_theme", "The Abyss" },
-    { 2, "main_theme", "Kestrune" },
-    { 3, "happy_theme", "The First Dig into Hard Earth" },
-    { 4, "cavein_theme", "Dynamite Cave-In" },
-    { 5, "journey_theme", "Catharsis" },
-    { 6, "bedrock_theme", "Bedrock" },
-    { 7, "varaha_theme", "Varaha" },
-    { 8, "windy_theme", "Wind" },
-    { 9, "bacon_theme", "Makin' Bacon" },
-    { 10, "porcine1_theme", "The Porcine Element" },
-    { 11, "porcine2_theme", "The Porcine Element Part Two (The Iron Catastrophe)" },
-    { 12, "roach_theme", "Cucarachas" },
-    { 13, "scifi_theme", "La Cueva Oscura" },
-    { 14, "sludge_theme", "Rooting in the Sludge" },
-    { 15, "people_theme", "People of Many Origins" },
-    { 16, "sad_theme", "Headfirst" },
-    { 17, "forest_theme", "Forest Noises" },
+    {0, "level_theme", "Busting Down the Fence"},
+    {1, "hype_theme", "The Abyss"},
+    {2, "main_theme", "Kestrune"},
+    {3, "happy_theme", "The First Dig into Hard Earth"},
+    {4, "cavein_theme", "Dynamite Cave-In"},
+    {5, "journey_theme", "Catharsis"},
+    {6, "bedrock_theme", "Bedrock"},
+    {7, "varaha_theme", "Varaha"},
+    {8, "windy_theme", "Wind"},
+    {9, "bacon_theme", "Makin' Bacon"},
+    {10, "porcine1_theme", "The Porcine Element"},
+    {11, "porcine2_theme", "The Porcine Element Part Two (The Iron Catastrophe)"},
+    {12, "roach_theme", "Cucarachas"},
+    {13, "scifi_theme", "La Cueva Oscura"},
+    {14, "sludge_theme", "Rooting in the Sludge"},
+    {15, "people_theme", "People of Many Origins"},
+    {16, "sad_theme", "Headfirst"},
+    {17, "forest_theme", "Forest Noises"},
 };
 
 } // namespace
@@ -54,13 +54,13 @@ TEST(MusicThemes, EveryThemeLooksUpBothWays)
 TEST(MusicThemes, NamesAreExactAndUnknownsGetTheFallbacks)
 {
     EXPECT_EQ(musicThemeId("main_theme"), 2);
-    for (const char* name : { "Main_theme", "main_theme ", "main", "", "fanafare", "cheerful" }) {
+    for (const char* name : {"Main_theme", "main_theme ", "main", "", "fanafare", "cheerful"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(isMusicTheme(name));
         EXPECT_EQ(musicThemeId(name), kNoMusicTheme);
     }
     EXPECT_EQ(kNoMusicTheme, 255);
-    for (int number : { 18, -1, 255 }) {
+    for (int number : {18, -1, 255}) {
         EXPECT_STREQ(musicThemeTitle(number), "(No Name)");
         EXPECT_EQ(musicThemeEvent(number), nullptr);
     }

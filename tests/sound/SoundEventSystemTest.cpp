@@ -17,7 +17,7 @@ SoundEventDef eventDef(const std::string& path, const std::string& category = "s
 {
     SoundEventDef def;
     def.path = path;
-    def.files = { path.substr(path.rfind('/') + 1) + ".wav" };
+    def.files = {path.substr(path.rfind('/') + 1) + ".wav"};
     def.category = category;
     return def;
 }
@@ -27,10 +27,10 @@ class SoundEventSystemTest : public ::testing::Test
 protected:
     TempFolder folder;
     FakeAudioBackend backend;
-    SoundEventSystem events { backend };
+    SoundEventSystem events {backend};
     SoundManifest manifest;
 
-    SoundEventSystemTest() { manifest.categories = { { "sfx", 1.0f }, { "music", 0.5f } }; }
+    SoundEventSystemTest() { manifest.categories = {{"sfx", 1.0f}, {"music", 0.5f}}; }
 
     SoundEventDef& add(SoundEventDef def)
     {
@@ -63,7 +63,7 @@ TEST_F(SoundEventSystemTest, GettingEventsAnswersNotFoundFailedOrOk)
 {
     add(eventDef("game/sfx/hit")).maxInstances = 2;
     SoundEventDef broken = eventDef("game/sfx/broken");
-    broken.files = { "missing.wav" };
+    broken.files = {"missing.wav"};
     manifest.events.push_back(broken);
     load();
     LogCapture log;
@@ -158,7 +158,7 @@ TEST_F(SoundEventSystemTest, FadesInAndOutOverTheirTimes)
 TEST_F(SoundEventSystemTest, OcclusionLowPassesAndDucksAlongItsRange)
 {
     SoundEventDef& def = add(eventDef("game/music/song", "music"));
-    def.occlusion = SoundOcclusionDef { 500.0f, 0.6f };
+    def.occlusion = SoundOcclusionDef {500.0f, 0.6f};
     add(eventDef("game/sfx/hit"));
     manifest.categories[1].volume = 1.0f;
     load();
@@ -173,8 +173,8 @@ TEST_F(SoundEventSystemTest, OcclusionLowPassesAndDucksAlongItsRange)
         float value, gain, cutoff;
     };
     const float halfway = std::sqrt(500.0f * SoundEventSystem::kOpenCutoffHz);
-    for (const Case c : { Case { 0, 1.0f, 0 }, Case { 100, 0.6f, 500 }, Case { 50, 0.8f, halfway },
-             Case { 250, 0.6f, 500 }, Case { -5, 1.0f, 0 } }) {
+    for (const Case c : {Case {0, 1.0f, 0}, Case {100, 0.6f, 500}, Case {50, 0.8f, halfway}, Case {250, 0.6f, 500},
+             Case {-5, 1.0f, 0}}) {
         SCOPED_TRACE(c.value);
         events.setParameter(song, "occlusion", c.value);
         EXPECT_NEAR(voiceOf("song.wav")->mix.gain, c.gain, 1e-5f);
@@ -235,7 +235,7 @@ TEST_F(SoundEventSystemTest, GroupDataStaysLoadedOtherSamplesOnlyWhileUsed)
 TEST_F(SoundEventSystemTest, EventsWithSeveralSamplesPickAmongThem)
 {
     SoundEventDef def = eventDef("game/sfx/step");
-    def.files = { "a.wav", "b.wav", "c.wav" };
+    def.files = {"a.wav", "b.wav", "c.wav"};
     def.pitch = 1.5f;
     add(def);
     load();

@@ -30,7 +30,7 @@ TEST(SoundManifest, ReadsEveryMemberOfAnEvent)
     ASSERT_EQ(manifest->events.size(), 2u);
     const SoundEventDef& theme = manifest->events[0];
     EXPECT_EQ(theme.path, "kestrune/music/main_theme");
-    EXPECT_EQ(theme.files, (std::vector<std::string> { "music/a.wav", "music/b.wav" }));
+    EXPECT_EQ(theme.files, (std::vector<std::string> {"music/a.wav", "music/b.wav"}));
     EXPECT_EQ(theme.category, "music");
     EXPECT_TRUE(theme.loop);
     EXPECT_FLOAT_EQ(theme.volume, 0.9f);
@@ -77,7 +77,7 @@ TEST(SoundManifest, ChecksDropUnusableEventsAndClampValues)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     SoundManifest manifest;
-    manifest.categories = { { "sfx", 9.0f }, { "sfx", 1.0f }, { "", 1.0f }, { "music", nan } };
+    manifest.categories = {{"sfx", 9.0f}, {"sfx", 1.0f}, {"", 1.0f}, {"music", nan}};
     auto event = [](std::string path, std::vector<std::string> files, std::string category = "sfx") {
         SoundEventDef def;
         def.path = std::move(path);
@@ -85,22 +85,22 @@ TEST(SoundManifest, ChecksDropUnusableEventsAndClampValues)
         def.category = std::move(category);
         return def;
     };
-    SoundEventDef wild = event("g/wild", { "w.wav", "../../etc/passwd", "/abs.wav", "a//b.wav", "sub/./x.wav" });
+    SoundEventDef wild = event("g/wild", {"w.wav", "../../etc/passwd", "/abs.wav", "a//b.wav", "sub/./x.wav"});
     wild.volume = -1.0f;
     wild.pitch = 100.0f;
     wild.maxInstances = -3;
     wild.fadeInSeconds = nan;
     wild.fadeOutSeconds = 1e9f;
-    wild.occlusion = SoundOcclusionDef { 5.0f, 2.0f };
+    wild.occlusion = SoundOcclusionDef {5.0f, 2.0f};
     manifest.events = {
-        event("g/ok", { "sub/ok.wav" }),
-        event("noslash", { "a.wav" }),
-        event("/g/e", { "a.wav" }),
-        event("g/", { "a.wav" }),
-        event("g/ok", { "again.wav" }),
-        event("g/nocat", { "a.wav" }, "voices"),
+        event("g/ok", {"sub/ok.wav"}),
+        event("noslash", {"a.wav"}),
+        event("/g/e", {"a.wav"}),
+        event("g/", {"a.wav"}),
+        event("g/ok", {"again.wav"}),
+        event("g/nocat", {"a.wav"}, "voices"),
         event("g/nofiles", {}),
-        event("g/onlybad", { "../up.wav" }),
+        event("g/onlybad", {"../up.wav"}),
         wild,
     };
     LogCapture log;
@@ -110,10 +110,10 @@ TEST(SoundManifest, ChecksDropUnusableEventsAndClampValues)
     EXPECT_FLOAT_EQ(manifest.categories[0].volume, kSoundMaxVolume);
     EXPECT_FLOAT_EQ(manifest.categories[1].volume, 1.0f);
     ASSERT_EQ(manifest.events.size(), 2u);
-    EXPECT_EQ(manifest.events[0].files, std::vector<std::string> { "sub/ok.wav" })
+    EXPECT_EQ(manifest.events[0].files, std::vector<std::string> {"sub/ok.wav"})
         << "the first of a duplicate path wins";
     const SoundEventDef& w = manifest.events[1];
-    EXPECT_EQ(w.files, std::vector<std::string> { "w.wav" });
+    EXPECT_EQ(w.files, std::vector<std::string> {"w.wav"});
     EXPECT_FLOAT_EQ(w.volume, 0.0f);
     EXPECT_FLOAT_EQ(w.pitch, kSoundMaxPitch);
     EXPECT_EQ(w.maxInstances, 0);
@@ -122,7 +122,7 @@ TEST(SoundManifest, ChecksDropUnusableEventsAndClampValues)
     EXPECT_FLOAT_EQ(w.occlusion->lowPassHz, kSoundMinCutoffHz);
     EXPECT_FLOAT_EQ(w.occlusion->duck, 1.0f);
     for (const char* reported :
-        { "noslash", "\"g/\"", "listed twice", "voices", "nofiles", "onlybad", "passwd", "pitch" })
+        {"noslash", "\"g/\"", "listed twice", "voices", "nofiles", "onlybad", "passwd", "pitch"})
         EXPECT_TRUE(log.contains(reported)) << reported << "\n" << log.joined();
 }
 

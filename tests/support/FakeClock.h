@@ -9,7 +9,8 @@
 class FakeClock
 {
 public:
-    FakeClock() : ticks(std::make_shared<int64_t>(0))
+    FakeClock()
+        : ticks(std::make_shared<int64_t>(0))
     {
         auto t = ticks;
         setStopwatchClock({[t] { return *t; }, 1'000'000});

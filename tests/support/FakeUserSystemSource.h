@@ -6,8 +6,8 @@
 class FakeUserSystemSource : public UserSystemSource
 {
 public:
-    SystemNameQuery user{true, "tester", 0};
-    SystemNameQuery computer{true, "testbox", 0};
+    SystemNameQuery user {true, "tester", 0};
+    SystemNameQuery computer {true, "testbox", 0};
     std::optional<std::string> documents;
     std::vector<std::string> serials;
     std::vector<NetworkAdapter> adapters;

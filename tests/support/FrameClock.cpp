@@ -4,7 +4,8 @@
 #include "world/World.h"
 
 FrameClock::FrameClock(int64_t stepMicros)
-    : ticks(std::make_shared<int64_t>(0)), sleptTotal(std::make_shared<int64_t>(0))
+    : ticks(std::make_shared<int64_t>(0))
+    , sleptTotal(std::make_shared<int64_t>(0))
 {
     auto t = ticks;
     auto s = sleptTotal;

@@ -46,7 +46,10 @@ std::ostream& operator<<(std::ostream& out, const Rgba& c)
     return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
 }
 
-GBufferPainter::GBufferPainter(GLTextureManager* textures) : textures_(textures) {}
+GBufferPainter::GBufferPainter(GLTextureManager* textures)
+    : textures_(textures)
+{
+}
 
 GBufferPainter::~GBufferPainter() = default;
 
@@ -91,7 +94,7 @@ void GBufferPainter::draw(int layer)
     for (const Paint& p : drawn_) {
         if (!p.textured) {
             const float colour[4] = {float((p.argb >> 16) & 255) / 255.0f, float((p.argb >> 8) & 255) / 255.0f,
-                                     float(p.argb & 255) / 255.0f, float(p.argb >> 24) / 255.0f};
+                float(p.argb & 255) / 255.0f, float(p.argb >> 24) / 255.0f};
             const float flatNormal[4] = {0.5f, 0.5f, 1.0f, colour[3]};
             const float level = p.selfLit ? 1.0f : 0.0f;
             const float lit[4] = {level, level, level, colour[3]};

@@ -1,8 +1,8 @@
 #pragma once
-// A sprite render for renderer tests: besides queueing sprites as the real one does, it paints filled rectangles and whole
-// textures into the G-buffer, in 1280x720 screen pixels, with full luminance so the composed image
-// shows exactly the painted colours. Double-buffered like the real render: what is submitted in a
-// tick is drawn by the next frame; a tick without submissions draws nothing. Needs the GL context.
+// A sprite render for renderer tests: besides queueing sprites as the real one does, it paints filled rectangles and
+// whole textures into the G-buffer, in 1280x720 screen pixels, with full luminance so the composed image shows exactly
+// the painted colours. Double-buffered like the real render: what is submitted in a tick is drawn by the next frame; a
+// tick without submissions draws nothing. Needs the GL context.
 
 #include "render/GLResettableRenderer.h"
 #include "render/SpriteRenderQueue.h"
@@ -28,7 +28,7 @@ public:
     // The texture stretched over the rectangle, drawn with nearest sampling.
     void drawTexture(uint32_t textureHash, int x, int y, int width, int height);
 
-    void setView(float, float, float, float) override {}
+    void setView(float, float, float, float) override { }
     void clear() override;
     void swapBuffers() override;
     void draw(int layer) override;

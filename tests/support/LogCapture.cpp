@@ -11,7 +11,8 @@ protected:
     void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { lines.push_back(msg.utf8_string()); }
 };
 
-LogCapture::LogCapture() : target(new Target)
+LogCapture::LogCapture()
+    : target(new Target)
 {
     previous = wxLog::SetActiveTarget(target);
     wxLog::EnableLogging(true);

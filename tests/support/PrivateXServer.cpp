@@ -48,14 +48,14 @@ PrivateXServer::PrivateXServer()
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        const char* argv[] = {kXvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac",
-            nullptr};
+        const char* argv[]
+            = {kXvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac", nullptr};
         ::execv(kXvfb, const_cast<char* const*>(argv));
         ::_exit(127);
     }
     ::close(fds[1]);
     std::string number;
-    pollfd p{fds[0], POLLIN, 0};
+    pollfd p {fds[0], POLLIN, 0};
     while (::poll(&p, 1, kStartTimeoutMs) > 0) {
         char c;
         const ssize_t n = ::read(fds[0], &c, 1);

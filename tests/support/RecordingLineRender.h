@@ -40,30 +40,30 @@ public:
 
     void setView(float x, float y, float width, float height) override
     {
-        add(RecordedLine::Call::SetView, { x, y, width, height });
+        add(RecordedLine::Call::SetView, {x, y, width, height});
     }
     void clear() override { add(RecordedLine::Call::Clear, {}); }
     void swapBuffers() override { add(RecordedLine::Call::SwapBuffers, {}); }
-    void draw(int layer) override { add(RecordedLine::Call::Draw, { float(layer) }); }
+    void draw(int layer) override { add(RecordedLine::Call::Draw, {float(layer)}); }
     void setViewOriginFixed(int x, int y) override
     {
-        add(RecordedLine::Call::SetViewOriginFixed, { float(x), float(y) });
+        add(RecordedLine::Call::SetViewOriginFixed, {float(x), float(y)});
     }
     void drawRect(float x, float y, float width, float height, uint32_t colour) override
     {
-        add(RecordedLine::Call::Rect, { x, y, width, height }, colour);
+        add(RecordedLine::Call::Rect, {x, y, width, height}, colour);
     }
     void drawCircle(float x, float y, float radius, uint32_t colour) override
     {
-        add(RecordedLine::Call::Circle, { x, y, radius }, colour);
+        add(RecordedLine::Call::Circle, {x, y, radius}, colour);
     }
     void drawLine(float x1, float y1, float x2, float y2, uint32_t colour) override
     {
-        add(RecordedLine::Call::Line, { x1, y1, x2, y2 }, colour);
+        add(RecordedLine::Call::Line, {x1, y1, x2, y2}, colour);
     }
     void drawLineFixed(const int p1[2], const int p2[2], uint32_t colour) override
     {
-        add(RecordedLine::Call::LineFixed, { float(p1[0]), float(p1[1]), float(p2[0]), float(p2[1]) }, colour);
+        add(RecordedLine::Call::LineFixed, {float(p1[0]), float(p1[1]), float(p2[0]), float(p2[1])}, colour);
     }
     void drawPolyline(const LinePoint* points, int count, uint32_t colour) override
     {
@@ -73,7 +73,7 @@ public:
     }
     void fillRect(float x, float y, float width, float height, uint32_t colour) override
     {
-        add(RecordedLine::Call::FillRect, { x, y, width, height }, colour);
+        add(RecordedLine::Call::FillRect, {x, y, width, height}, colour);
     }
 
 private:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-NameHash RecordingTextureManager::registerTexture(std::string_view file, std::string_view normalFile,
-                                                  std::string_view lumFile)
+NameHash RecordingTextureManager::registerTexture(
+    std::string_view file, std::string_view normalFile, std::string_view lumFile)
 {
     calls.push_back("register " + std::string(file) + " " + std::string(normalFile) + " " + std::string(lumFile));
     return NameHash(file.substr(0, file.rfind('.')));
@@ -21,8 +21,8 @@ void RecordingTextureManager::setLumMap(NameHash texture, std::string_view file)
 
 NameHash RecordingTextureManager::createTexture(std::string_view name, int width, int height, bool alphaOnly)
 {
-    calls.push_back("create " + std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height) +
-                    (alphaOnly ? " alpha" : " colour"));
+    calls.push_back("create " + std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height)
+        + (alphaOnly ? " alpha" : " colour"));
     return NameHash(name);
 }
 

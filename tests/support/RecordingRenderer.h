@@ -20,7 +20,7 @@ public:
     void setLumMap(NameHash texture, std::string_view file) override;
     NameHash createTexture(std::string_view name, int width, int height, bool alphaOnly) override;
     NameHash findTexture(std::string_view name) override { return NameHash(name); }
-    void getTextureSize(NameHash, int*, int*) override {}
+    void getTextureSize(NameHash, int*, int*) override { }
 };
 
 class RecordingRenderer : public NullGameRenderer

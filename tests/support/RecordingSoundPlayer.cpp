@@ -8,7 +8,7 @@ RecordingSoundPlayer::~RecordingSoundPlayer() { setSoundPlayerForTests(nullptr);
 
 void RecordingSoundPlayer::record(const char* operation, const char* name, std::vector<float> values)
 {
-    log.push_back({ operation, name ? name : "", std::move(values) });
+    log.push_back({operation, name ? name : "", std::move(values)});
 }
 
 std::vector<RecordingSoundPlayer::Call> RecordingSoundPlayer::callsOf(const std::string& operation) const
@@ -52,7 +52,7 @@ void RecordingSoundPlayer::stopAllLoops() { record("stopAllLoops", nullptr); }
 
 SoundResult RecordingSoundPlayer::playSound(const char* name, float volume, float pan)
 {
-    record("playSound", name, { volume, pan });
+    record("playSound", name, {volume, pan});
     return playResult;
 }
 
@@ -60,17 +60,17 @@ void RecordingSoundPlayer::releaseLoop(const char* name) { record("releaseLoop",
 
 void RecordingSoundPlayer::startLoop(const char* name, float volume, float pan)
 {
-    record("startLoop", name, { volume, pan });
+    record("startLoop", name, {volume, pan});
 }
 
 void RecordingSoundPlayer::adjustLoop(const char* name, float volume, float pan)
 {
-    record("adjustLoop", name, { volume, pan });
+    record("adjustLoop", name, {volume, pan});
 }
 
 void RecordingSoundPlayer::sustainSound(const char* name, float frames, float volume, float pan)
 {
-    record("sustainSound", name, { frames, volume, pan });
+    record("sustainSound", name, {frames, volume, pan});
 }
 
 void RecordingSoundPlayer::stopMusic()
@@ -91,29 +91,29 @@ void RecordingSoundPlayer::playMusic(const char* name)
 
 void RecordingSoundPlayer::setMusicParameter(float value)
 {
-    record("setMusicParameter", nullptr, { value });
+    record("setMusicParameter", nullptr, {value});
     parameter = value;
 }
 
 void RecordingSoundPlayer::setMusicFadeTarget(float target)
 {
-    record("setMusicFadeTarget", nullptr, { target });
+    record("setMusicFadeTarget", nullptr, {target});
     fadeTarget = target;
 }
 
 void RecordingSoundPlayer::setSoundVolume(float scale)
 {
-    record("setSoundVolume", nullptr, { scale });
+    record("setSoundVolume", nullptr, {scale});
     soundScale = scale;
 }
 
 void RecordingSoundPlayer::setMusicVolume(float scale)
 {
-    record("setMusicVolume", nullptr, { scale });
+    record("setMusicVolume", nullptr, {scale});
     musicScale = scale;
 }
 
-void RecordingSoundPlayer::update(uint64_t elapsedMicros) { record("update", nullptr, { float(elapsedMicros) }); }
+void RecordingSoundPlayer::update(uint64_t elapsedMicros) { record("update", nullptr, {float(elapsedMicros)}); }
 
 bool RecordingSoundPlayer::init()
 {
@@ -125,13 +125,13 @@ void RecordingSoundPlayer::shutdown() { record("shutdown", nullptr); }
 
 void RecordingSoundPlayer::setSoundEnabled(bool on)
 {
-    record("setSoundEnabled", nullptr, { on ? 1.0f : 0.0f });
+    record("setSoundEnabled", nullptr, {on ? 1.0f : 0.0f});
     soundOn = on;
 }
 
 void RecordingSoundPlayer::setMusicEnabled(bool on)
 {
-    record("setMusicEnabled", nullptr, { on ? 1.0f : 0.0f });
+    record("setMusicEnabled", nullptr, {on ? 1.0f : 0.0f});
     musicOn = on;
 }
 

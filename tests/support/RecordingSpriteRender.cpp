@@ -6,10 +6,10 @@ using Call = RecordedSprite::Call;
 
 const char* recordedSpriteCallName(Call call)
 {
-    static const char* const names[] = { "SetView", "Clear", "SwapBuffers", "Draw", "SetLayer", "BeginGroup",
-        "EndGroup", "SetBlendMode", "Text", "Complex", "ComplexBG", "ComplexAlpha", "ComplexOvr", "Tile", "TileIndexed",
+    static const char* const names[] = {"SetView", "Clear", "SwapBuffers", "Draw", "SetLayer", "BeginGroup", "EndGroup",
+        "SetBlendMode", "Text", "Complex", "ComplexBG", "ComplexAlpha", "ComplexOvr", "Tile", "TileIndexed",
         "Reserved16", "Reserved17", "TileOvr2", "TileOvr2Indexed", "TileOvrBG2", "TileOvrBG2Indexed", "TileOvr",
-        "TileOvrIndexed", "TileOvrBG", "TileOvrBGIndexed" };
+        "TileOvrIndexed", "TileOvrBG", "TileOvrBGIndexed"};
     return names[static_cast<int>(call)];
 }
 
@@ -89,7 +89,7 @@ void RecordingSpriteRender::addText(float x, float y, uint32_t texture, const Uv
 {
     auto& r = record(Call::Text, x, y, texture, colour);
     if (glyph)
-        r.frame = { glyph->width, glyph->height, glyph->u, glyph->v, glyph->uSize, glyph->vSize, 0, 0 };
+        r.frame = {glyph->width, glyph->height, glyph->u, glyph->v, glyph->uSize, glyph->vSize, 0, 0};
 }
 
 void RecordingSpriteRender::addComplex(
@@ -174,47 +174,47 @@ void putIndices(RecordedSprite& r, std::initializer_list<int> values)
 void RecordingSpriteRender::addTileOvr2(
     float x, float y, float baseU, float baseV, float overlayAU, float overlayAV, uint32_t texture, uint32_t colour)
 {
-    putUv(record(Call::TileOvr2, x, y, texture, colour), { baseU, baseV, overlayAU, overlayAV });
+    putUv(record(Call::TileOvr2, x, y, texture, colour), {baseU, baseV, overlayAU, overlayAV});
 }
 
 void RecordingSpriteRender::addTileOvr2Indexed(
     float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour)
 {
-    putIndices(record(Call::TileOvr2Indexed, x, y, texture, colour), { baseIndex, overlayAIndex });
+    putIndices(record(Call::TileOvr2Indexed, x, y, texture, colour), {baseIndex, overlayAIndex});
 }
 
 void RecordingSpriteRender::addTileOvrBG2(
     float x, float y, float baseU, float baseV, float overlayAU, float overlayAV, uint32_t texture, uint32_t colour)
 {
-    putUv(record(Call::TileOvrBG2, x, y, texture, colour), { baseU, baseV, overlayAU, overlayAV });
+    putUv(record(Call::TileOvrBG2, x, y, texture, colour), {baseU, baseV, overlayAU, overlayAV});
 }
 
 void RecordingSpriteRender::addTileOvrBG2Indexed(
     float x, float y, int baseIndex, int overlayAIndex, uint32_t texture, uint32_t colour)
 {
-    putIndices(record(Call::TileOvrBG2Indexed, x, y, texture, colour), { baseIndex, overlayAIndex });
+    putIndices(record(Call::TileOvrBG2Indexed, x, y, texture, colour), {baseIndex, overlayAIndex});
 }
 
 void RecordingSpriteRender::addTileOvr(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
     float overlayBU, float overlayBV, uint32_t texture, uint32_t colour)
 {
-    putUv(record(Call::TileOvr, x, y, texture, colour), { baseU, baseV, overlayAU, overlayAV, overlayBU, overlayBV });
+    putUv(record(Call::TileOvr, x, y, texture, colour), {baseU, baseV, overlayAU, overlayAV, overlayBU, overlayBV});
 }
 
 void RecordingSpriteRender::addTileOvrIndexed(
     float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour)
 {
-    putIndices(record(Call::TileOvrIndexed, x, y, texture, colour), { baseIndex, overlayAIndex, overlayBIndex });
+    putIndices(record(Call::TileOvrIndexed, x, y, texture, colour), {baseIndex, overlayAIndex, overlayBIndex});
 }
 
 void RecordingSpriteRender::addTileOvrBG(float x, float y, float baseU, float baseV, float overlayAU, float overlayAV,
     float overlayBU, float overlayBV, uint32_t texture, uint32_t colour)
 {
-    putUv(record(Call::TileOvrBG, x, y, texture, colour), { baseU, baseV, overlayAU, overlayAV, overlayBU, overlayBV });
+    putUv(record(Call::TileOvrBG, x, y, texture, colour), {baseU, baseV, overlayAU, overlayAV, overlayBU, overlayBV});
 }
 
 void RecordingSpriteRender::addTileOvrBGIndexed(
     float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture, uint32_t colour)
 {
-    putIndices(record(Call::TileOvrBGIndexed, x, y, texture, colour), { baseIndex, overlayAIndex, overlayBIndex });
+    putIndices(record(Call::TileOvrBGIndexed, x, y, texture, colour), {baseIndex, overlayAIndex, overlayBIndex});
 }

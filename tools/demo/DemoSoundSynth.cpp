@@ -107,8 +107,8 @@ void normalise(Samples& s, float peak)
 
 Samples tune(const Tune& t)
 {
-    static constexpr int kMajor[] = { 0, 2, 4, 5, 7, 9, 11, 12 };
-    static constexpr int kMinor[] = { 0, 2, 3, 5, 7, 8, 10, 12 };
+    static constexpr int kMajor[] = {0, 2, 4, 5, 7, 9, 11, 12};
+    static constexpr int kMinor[] = {0, 2, 3, 5, 7, 8, 10, 12};
     const int* scale = t.minor ? kMinor : kMajor;
     std::minstd_rand random(t.seed);
     const float beat = 60.0f / float(t.beatsPerMinute);
@@ -119,7 +119,7 @@ Samples tune(const Tune& t)
     };
     // Samples at whole beats so the loop closes exactly.
     Samples out(size_t(beats) * lengthOf(beat), 0.0f);
-    static constexpr int kProgression[] = { 0, 5, 3, 4 };
+    static constexpr int kProgression[] = {0, 5, 3, 4};
     int melody = 2;
     for (int b = 0; b < beats; ++b) {
         const int chord = kProgression[(b / 4) % 4];

@@ -102,68 +102,68 @@ const std::vector<EffectRecipe>& effectRecipes()
 {
     static const std::vector<EffectRecipe> recipes = {
         // Tiles.
-        { "scrape", false, 4, [] { return burst(0.25f, 0.6f, 11, 0.6f); } },
-        { "blockfall", false, 4, [] { return thud(110, 45, 0.25f, 12); } },
-        { "landmine", false, 4, [] { return thud(80, 30, 0.7f, 13); } },
-        { "laser_loop", true, 1, [] { return hum(Wave::saw, 220, 0.5f, 0.1f, 14); } },
-        { "generator_loop", false, 2, [] { return sweep(Wave::saw, 110, 140, 0.4f); } },
-        { "hover", false, 4, [] { return sweep(Wave::triangle, 300, 620, 0.25f); } },
+        {"scrape", false, 4, [] { return burst(0.25f, 0.6f, 11, 0.6f); }},
+        {"blockfall", false, 4, [] { return thud(110, 45, 0.25f, 12); }},
+        {"landmine", false, 4, [] { return thud(80, 30, 0.7f, 13); }},
+        {"laser_loop", true, 1, [] { return hum(Wave::saw, 220, 0.5f, 0.1f, 14); }},
+        {"generator_loop", false, 2, [] { return sweep(Wave::saw, 110, 140, 0.4f); }},
+        {"hover", false, 4, [] { return sweep(Wave::triangle, 300, 620, 0.25f); }},
         // Footsteps and the miner.
-        { "step_dirt", false, 4, [] { return burst(0.05f, 0.85f, 21, 0.4f); } },
-        { "step_sand", false, 4, [] { return burst(0.07f, 0.5f, 22, 0.35f); } },
-        { "step_wood", false, 4, [] { return ping(240, 0.06f, 0.45f); } },
-        { "step_stone", false, 4, [] { return burst(0.04f, 0.2f, 23, 0.45f); } },
-        { "step_metal", false, 4, [] { return ping(1250, 0.12f, 0.4f); } },
-        { "stomp_windup", false, 2, [] { return sweep(Wave::triangle, 180, 520, 0.3f); } },
-        { "stomp_hit", false, 2, [] { return thud(140, 40, 0.35f, 24); } },
-        { "boar_thud", false, 2, [] { return thud(160, 70, 0.15f, 25); } },
-        { "talk_fred", false, 2, [] { return voice(330); } },
-        { "talk_hildi", false, 2, [] { return voice(520); } },
+        {"step_dirt", false, 4, [] { return burst(0.05f, 0.85f, 21, 0.4f); }},
+        {"step_sand", false, 4, [] { return burst(0.07f, 0.5f, 22, 0.35f); }},
+        {"step_wood", false, 4, [] { return ping(240, 0.06f, 0.45f); }},
+        {"step_stone", false, 4, [] { return burst(0.04f, 0.2f, 23, 0.45f); }},
+        {"step_metal", false, 4, [] { return ping(1250, 0.12f, 0.4f); }},
+        {"stomp_windup", false, 2, [] { return sweep(Wave::triangle, 180, 520, 0.3f); }},
+        {"stomp_hit", false, 2, [] { return thud(140, 40, 0.35f, 24); }},
+        {"boar_thud", false, 2, [] { return thud(160, 70, 0.15f, 25); }},
+        {"talk_fred", false, 2, [] { return voice(330); }},
+        {"talk_hildi", false, 2, [] { return voice(520); }},
         // Objects and characters.
-        { "check", false, 2,
+        {"check", false, 2,
             [] {
-                return then(burst(0.2f, 0.1f, 31, 0.5f), notes(Wave::square, { 880, 1175 }, 0.12f));
-            } },
-        { "check_short", false, 2, [] { return burst(0.15f, 0.1f, 32, 0.5f); } },
-        { "fanafare", false, 1,
+                return then(burst(0.2f, 0.1f, 31, 0.5f), notes(Wave::square, {880, 1175}, 0.12f));
+            }},
+        {"check_short", false, 2, [] { return burst(0.15f, 0.1f, 32, 0.5f); }},
+        {"fanafare", false, 1,
             [] {
-                return notes(Wave::square, { 523, 659, 784, 1047 }, 0.16f);
-            } },
-        { "gem_get", false, 4,
+                return notes(Wave::square, {523, 659, 784, 1047}, 0.16f);
+            }},
+        {"gem_get", false, 4,
             [] {
-                return notes(Wave::sine, { 1319, 1760 }, 0.1f);
-            } },
-        { "pearl_get", false, 4,
+                return notes(Wave::sine, {1319, 1760}, 0.1f);
+            }},
+        {"pearl_get", false, 4,
             [] {
-                return notes(Wave::sine, { 1047, 1319, 1568 }, 0.12f);
-            } },
-        { "waterfall", true, 1, [] { return hum(Wave::sine, 40, 1.0f, 2.5f, 33); } },
-        { "bigdoor_scrape", false, 1, [] { return burst(1.0f, 0.85f, 34, 0.6f); } },
-        { "drill_hum", true, 1, [] { return hum(Wave::saw, 110, 0.5f, 0.3f, 35); } },
-        { "drill_scrape", false, 4, [] { return burst(0.15f, 0.4f, 36, 0.5f); } },
-        { "servo_start", false, 2, [] { return sweep(Wave::saw, 90, 180, 0.2f); } },
-        { "servo_loop", true, 1, [] { return hum(Wave::triangle, 180, 0.5f, 0.05f, 37); } },
-        { "servo_stop", false, 2, [] { return sweep(Wave::saw, 180, 80, 0.2f); } },
-        { "clang", false, 4, [] { return ping(900, 0.4f, 0.6f); } },
-        { "cletus_laugh", false, 1,
+                return notes(Wave::sine, {1047, 1319, 1568}, 0.12f);
+            }},
+        {"waterfall", true, 1, [] { return hum(Wave::sine, 40, 1.0f, 2.5f, 33); }},
+        {"bigdoor_scrape", false, 1, [] { return burst(1.0f, 0.85f, 34, 0.6f); }},
+        {"drill_hum", true, 1, [] { return hum(Wave::saw, 110, 0.5f, 0.3f, 35); }},
+        {"drill_scrape", false, 4, [] { return burst(0.15f, 0.4f, 36, 0.5f); }},
+        {"servo_start", false, 2, [] { return sweep(Wave::saw, 90, 180, 0.2f); }},
+        {"servo_loop", true, 1, [] { return hum(Wave::triangle, 180, 0.5f, 0.05f, 37); }},
+        {"servo_stop", false, 2, [] { return sweep(Wave::saw, 180, 80, 0.2f); }},
+        {"clang", false, 4, [] { return ping(900, 0.4f, 0.6f); }},
+        {"cletus_laugh", false, 1,
             [] {
-                return notes(Wave::saw, { 300, 0, 280, 0, 260 }, 0.1f);
-            } },
-        { "talk_gb", false, 2, [] { return voice(200); } },
-        { "talk_dean", false, 2, [] { return voice(150); } },
-        { "talk_cletus", false, 2, [] { return voice(260); } },
-        { "talk_cold", false, 2, [] { return voice(440); } },
-        { "talk_sboar1", false, 2, [] { return voice(280); } },
-        { "talk_sboar2", false, 2, [] { return voice(310); } },
-        { "talk_sboar3", false, 2, [] { return voice(350); } },
-        { "talk_sboar4", false, 2, [] { return voice(390); } },
+                return notes(Wave::saw, {300, 0, 280, 0, 260}, 0.1f);
+            }},
+        {"talk_gb", false, 2, [] { return voice(200); }},
+        {"talk_dean", false, 2, [] { return voice(150); }},
+        {"talk_cletus", false, 2, [] { return voice(260); }},
+        {"talk_cold", false, 2, [] { return voice(440); }},
+        {"talk_sboar1", false, 2, [] { return voice(280); }},
+        {"talk_sboar2", false, 2, [] { return voice(310); }},
+        {"talk_sboar3", false, 2, [] { return voice(350); }},
+        {"talk_sboar4", false, 2, [] { return voice(390); }},
         // Scripted sequences and particles.
-        { "elevator_start", false, 2, [] { return then(thud(120, 60, 0.12f, 41), sweep(Wave::saw, 60, 100, 0.2f)); } },
-        { "elevator_run", true, 1, [] { return hum(Wave::saw, 70, 0.5f, 0.2f, 42); } },
-        { "elevator_stop", false, 2, [] { return thud(100, 40, 0.3f, 43); } },
-        { "clock_tick", false, 2, [] { return ping(2000, 0.03f, 0.5f); } },
-        { "crash", false, 2, [] { return thud(70, 25, 0.9f, 44); } },
-        { "debris", false, 6, [] { return burst(0.05f, 0.3f, 45, 0.3f); } },
+        {"elevator_start", false, 2, [] { return then(thud(120, 60, 0.12f, 41), sweep(Wave::saw, 60, 100, 0.2f)); }},
+        {"elevator_run", true, 1, [] { return hum(Wave::saw, 70, 0.5f, 0.2f, 42); }},
+        {"elevator_stop", false, 2, [] { return thud(100, 40, 0.3f, 43); }},
+        {"clock_tick", false, 2, [] { return ping(2000, 0.03f, 0.5f); }},
+        {"crash", false, 2, [] { return thud(70, 25, 0.9f, 44); }},
+        {"debris", false, 6, [] { return burst(0.05f, 0.3f, 45, 0.3f); }},
     };
     return recipes;
 }
@@ -174,7 +174,7 @@ struct ExtraMusic
     const char* name;
     bool loop;
 };
-constexpr ExtraMusic kExtraMusic[] = { { "fanafare", false }, { "cheerful", true }, { "rocket", true } };
+constexpr ExtraMusic kExtraMusic[] = {{"fanafare", false}, {"cheerful", true}, {"rocket", true}};
 
 std::string number(float v)
 {
@@ -229,8 +229,8 @@ bool makeSounds(const std::string& dataFolder)
         const std::string file = std::string("sfx/") + recipe.name + ".wav";
         if (!writeWav(soundFolder + "/" + file, recipe.make()))
             return false;
-        entries.push_back({ std::string(MixerSoundPlayer::kEffectsGroup) + "/" + recipe.name, file, "sfx", recipe.loop,
-            recipe.maxInstances, 0.0f, false });
+        entries.push_back({std::string(MixerSoundPlayer::kEffectsGroup) + "/" + recipe.name, file, "sfx", recipe.loop,
+            recipe.maxInstances, 0.0f, false});
     }
 
     auto addMusic = [&](const std::string& name, bool loop, const Tune& t) {
@@ -242,11 +242,11 @@ bool makeSounds(const std::string& dataFolder)
             return false;
         // Two instances: the old track fades out while the next one starts.
         entries.push_back(
-            { std::string(MixerSoundPlayer::kMusicGroup) + "/" + name, file, "music", loop, 2, 0.75f, true });
+            {std::string(MixerSoundPlayer::kMusicGroup) + "/" + name, file, "music", loop, 2, 0.75f, true});
         return true;
     };
-    static constexpr float kRoots[] = { 196.0f, 220.0f, 247.0f, 262.0f, 294.0f, 330.0f };
-    static constexpr Wave kLeads[] = { Wave::square, Wave::triangle, Wave::saw, Wave::sine };
+    static constexpr float kRoots[] = {196.0f, 220.0f, 247.0f, 262.0f, 294.0f, 330.0f};
+    static constexpr Wave kLeads[] = {Wave::square, Wave::triangle, Wave::saw, Wave::sine};
     for (const auto& [id, event] : musicThemeEvents()) {
         Tune t;
         t.rootHz = kRoots[size_t(id) % 6];
@@ -274,6 +274,6 @@ bool makeSounds(const std::string& dataFolder)
     return true;
 }
 
-[[maybe_unused]] const bool registered = registerDemoContentStep({ "sounds", makeSounds });
+[[maybe_unused]] const bool registered = registerDemoContentStep({"sounds", makeSounds});
 
 } // namespace

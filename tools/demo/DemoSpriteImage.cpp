@@ -12,16 +12,16 @@ namespace {
 
 // 3x5 digit glyphs, one row per 3-bit value, top row first.
 const uint8_t kDigits[10][5] = {
-    { 7, 5, 5, 5, 7 },
-    { 2, 6, 2, 2, 7 },
-    { 7, 1, 7, 4, 7 },
-    { 7, 1, 7, 1, 7 },
-    { 5, 5, 7, 1, 1 },
-    { 7, 4, 7, 1, 7 },
-    { 7, 4, 7, 5, 7 },
-    { 7, 1, 1, 1, 1 },
-    { 7, 5, 7, 5, 7 },
-    { 7, 5, 7, 1, 7 },
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 1, 1},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
 };
 
 } // namespace
@@ -37,7 +37,7 @@ DemoSpriteImage::DemoSpriteImage(int width, int height, DemoColour fill)
 DemoColour DemoSpriteImage::at(int x, int y) const
 {
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-    return { p[0], p[1], p[2], p[3] };
+    return {p[0], p[1], p[2], p[3]};
 }
 
 void DemoSpriteImage::set(int x, int y, DemoColour c)
@@ -137,5 +137,5 @@ DemoColour demoPaletteColour(int index)
     }
     // Kept between 48 and 224 so a colour multiply or an additive pass shows in both directions.
     auto channel = [](double v) { return static_cast<uint8_t>(48 + v * 176); };
-    return { channel(r), channel(g), channel(b), 255 };
+    return {channel(r), channel(g), channel(b), 255};
 }

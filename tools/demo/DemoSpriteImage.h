@@ -15,7 +15,7 @@ struct DemoColour
 class DemoSpriteImage
 {
 public:
-    DemoSpriteImage(int width, int height, DemoColour fill = { 0, 0, 0, 0 });
+    DemoSpriteImage(int width, int height, DemoColour fill = {0, 0, 0, 0});
 
     int width() const { return w; }
     int height() const { return h; }

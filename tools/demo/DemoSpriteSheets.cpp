@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr DemoColour kFlatNormal { 128, 128, 255, 255 };
-constexpr DemoColour kBlack { 0, 0, 0, 255 };
-constexpr DemoColour kWhite { 255, 255, 255, 255 };
+constexpr DemoColour kFlatNormal {128, 128, 255, 255};
+constexpr DemoColour kBlack {0, 0, 0, 255};
+constexpr DemoColour kWhite {255, 255, 255, 255};
 
-DemoColour darker(DemoColour c) { return { uint8_t(c.r / 3), uint8_t(c.g / 3), uint8_t(c.b / 3), 255 }; }
+DemoColour darker(DemoColour c) { return {uint8_t(c.r / 3), uint8_t(c.g / 3), uint8_t(c.b / 3), 255}; }
 
 // One numbered picture: a flat colour, a dark outline, the number at the top-left and a white
 // square at the bottom-right, so mirroring and placement can be seen.
@@ -71,29 +71,29 @@ struct TextureTriple
 
 // Every (image, normal map, luminance map) the Loading frame registers, in its order.
 const TextureTriple kTriples[] = {
-    { "tiles", "tilesnormal", "tileslum" },
-    { "boar", "boar_norm", "nonormal" },
-    { "dean", "dean_norm", "nonormal" },
-    { "gbursti", "gbursti_norm", "nonormal" },
-    { "objects", "objectsnormal", "objectslum" },
-    { "font", "defnormal", "nonormal" },
-    { "hud", "defnormal", "hudlum" },
-    { "opening", "defnormal", "nonormal" },
-    { "effects", "defnormal", "fulllum" },
-    { "setpiece", "setpiece_norm", "nonormal" },
-    { "fx", "defnormal", "fulllum" },
-    { "npcboar", "npcboar_norm", "nonormal" },
-    { "office", "defnormal", "nonormal" },
-    { "lights", "lights_norm", "lights_lum" },
-    { "prefab", "prefab_norm", "prefab_lum" },
-    { "boss", "boss_norm", "nonormal" },
-    { "sboar", "sboarnormal", "nonormal" },
-    { "hildi", "hildi_norm", "nonormal" },
-    { "varaha", "varaha_norm", "nonormal" },
-    { "borror", "defnormal", "nonormal" },
-    { "bgs", "defnormal", "fulllum" },
-    { "critter", "defnormal", "fulllum" },
-    { "relics", "defnormal", "nonormal" },
+    {"tiles", "tilesnormal", "tileslum"},
+    {"boar", "boar_norm", "nonormal"},
+    {"dean", "dean_norm", "nonormal"},
+    {"gbursti", "gbursti_norm", "nonormal"},
+    {"objects", "objectsnormal", "objectslum"},
+    {"font", "defnormal", "nonormal"},
+    {"hud", "defnormal", "hudlum"},
+    {"opening", "defnormal", "nonormal"},
+    {"effects", "defnormal", "fulllum"},
+    {"setpiece", "setpiece_norm", "nonormal"},
+    {"fx", "defnormal", "fulllum"},
+    {"npcboar", "npcboar_norm", "nonormal"},
+    {"office", "defnormal", "nonormal"},
+    {"lights", "lights_norm", "lights_lum"},
+    {"prefab", "prefab_norm", "prefab_lum"},
+    {"boss", "boss_norm", "nonormal"},
+    {"sboar", "sboarnormal", "nonormal"},
+    {"hildi", "hildi_norm", "nonormal"},
+    {"varaha", "varaha_norm", "nonormal"},
+    {"borror", "defnormal", "nonormal"},
+    {"bgs", "defnormal", "fulllum"},
+    {"critter", "defnormal", "fulllum"},
+    {"relics", "defnormal", "nonormal"},
 };
 
 bool isSheet(const std::string& name)
@@ -115,8 +115,8 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
     for (const auto& p : layout.placed) {
         drawNumberedBox(img, p.x, p.y, p.image.width, p.image.height, n, colourBase + n);
         sheet.addEntry(NameHash(p.image.name).value,
-            { uint32_t(p.x), uint32_t(p.y), uint32_t(p.image.width + layout.padding),
-                uint32_t(p.image.height + layout.padding) });
+            {uint32_t(p.x), uint32_t(p.y), uint32_t(p.image.width + layout.padding),
+                uint32_t(p.image.height + layout.padding)});
         ++n;
     }
     if (!save(img, folder, name + ".png"))
@@ -128,24 +128,23 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
     return true;
 }
 
-const bool registered = registerDemoContentStep({ "images", writeDemoSprites });
+const bool registered = registerDemoContentStep({"images", writeDemoSprites});
 
 } // namespace
 
 const std::vector<std::string>& demoSheetNames()
 {
-    static const std::vector<std::string> names = { "setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights",
-        "prefab", "boss", "varaha", "borror", "bgs", "critter", "relics" };
+    static const std::vector<std::string> names = {"setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights",
+        "prefab", "boss", "varaha", "borror", "bgs", "critter", "relics"};
     return names;
 }
 
 std::vector<DemoSheetImage> demoSheetImages(const std::string& sheet)
 {
-    static const int sizes[][2]
-        = { { 32, 32 }, { 48, 32 }, { 32, 48 }, { 64, 64 }, { 16, 16 }, { 24, 40 }, { 96, 48 }, { 40, 24 } };
+    static const int sizes[][2] = {{32, 32}, {48, 32}, {32, 48}, {64, 64}, {16, 16}, {24, 40}, {96, 48}, {40, 24}};
     std::vector<DemoSheetImage> images;
     for (int i = 0; i < 24; ++i)
-        images.push_back({ sheet + "_" + std::to_string(i), sizes[i % 8][0], sizes[i % 8][1] });
+        images.push_back({sheet + "_" + std::to_string(i), sizes[i % 8][0], sizes[i % 8][1]});
     return images;
 }
 
@@ -168,7 +167,7 @@ DemoSheetLayout demoSheetLayout(const std::string& sheet)
             y += rowHeight;
             rowHeight = 0;
         }
-        layout.placed.push_back({ image, x, y });
+        layout.placed.push_back({image, x, y});
         x += w;
         rowHeight = std::max(rowHeight, h);
     }

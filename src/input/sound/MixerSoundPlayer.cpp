@@ -23,13 +23,13 @@ bool MixerSoundPlayer::init()
     const size_t slash = projectPath.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : projectPath.substr(0, slash);
     events.loadProject(loadSoundManifest(projectPath), folder);
-    for (const char* group : { kEffectsGroup, kMusicGroup }) {
+    for (const char* group : {kEffectsGroup, kMusicGroup}) {
         if (events.groupEventCount(group) == 0)
             logWarning(projectPath + ": the group \"" + group + "\" has no events");
     }
     musicCategory = events.findCategory(kMusicCategory);
     effectsCategory = events.findCategory(kEffectsCategory);
-    for (const char* category : { kMusicCategory, kEffectsCategory }) {
+    for (const char* category : {kMusicCategory, kEffectsCategory}) {
         if (events.findCategory(category) < 0)
             logWarning(projectPath + ": no category \"" + category + "\"; its volume settings have no effect");
     }
@@ -108,7 +108,7 @@ void MixerSoundPlayer::startLoop(const char* name, float volume, float pan)
     }
     SoundEventHandle event;
     if (startEffect(name, volume, pan, event) == SoundResult::ok)
-        loop = { event, loop.count + 1, 0.0f, volume, pan, 1 };
+        loop = {event, loop.count + 1, 0.0f, volume, pan, 1};
 }
 
 void MixerSoundPlayer::adjustLoop(const char* name, float volume, float pan)
@@ -158,7 +158,7 @@ void MixerSoundPlayer::sustainSound(const char* name, float frames, float volume
     }
     SoundEventHandle event;
     if (startEffect(name, volume, pan, event) == SoundResult::ok)
-        sound = { event, 0, frames, volume, pan, 1 };
+        sound = {event, 0, frames, volume, pan, 1};
 }
 
 void MixerSoundPlayer::stopMusic()

@@ -56,7 +56,7 @@ void SoundEventSystem::loadProject(SoundManifest manifest, const std::string& pr
     clearProject();
     folder = projectFolder;
     for (const auto& category : manifest.categories)
-        categories.push_back({ category.name, category.volume, false });
+        categories.push_back({category.name, category.volume, false});
     for (auto& def : manifest.events) {
         const int category = findCategory(def.category);
         if (category < 0 || eventsByPath.count(def.path))

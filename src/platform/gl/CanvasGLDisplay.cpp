@@ -8,8 +8,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
-#include <epoxy/glx.h>
 #include <X11/Xatom.h>
+#include <epoxy/glx.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,7 +34,7 @@ bool windowManagerDoesFullScreen()
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
     const int status = XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
-                                          &type, &format, &count, &remaining, &data);
+        &type, &format, &count, &remaining, &data);
     bool found = false;
     if (status == Success && type == XA_ATOM && format == 32 && data != nullptr) {
         const Atom* atoms = reinterpret_cast<const Atom*>(data);
@@ -48,7 +48,9 @@ bool windowManagerDoesFullScreen()
 
 } // namespace
 
-CanvasGLDisplay::CanvasGLDisplay(wxTopLevelWindow* frame, wxGLCanvas* panel) : frame_(frame), panel_(panel)
+CanvasGLDisplay::CanvasGLDisplay(wxTopLevelWindow* frame, wxGLCanvas* panel)
+    : frame_(frame)
+    , panel_(panel)
 {
     panel_->Bind(wxEVT_MOTION, &CanvasGLDisplay::onPointerMotion, this);
 }

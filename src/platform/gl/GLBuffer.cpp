@@ -4,7 +4,10 @@
 
 namespace {
 
-GLenum target(GLBuffer::Kind kind) { return kind == GLBuffer::Kind::Indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER; }
+GLenum target(GLBuffer::Kind kind)
+{
+    return kind == GLBuffer::Kind::Indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+}
 
 } // namespace
 
@@ -72,15 +75,14 @@ bool GLVertexArray::create()
 
 void GLVertexArray::bind() const { glBindVertexArray(id_); }
 
-void GLVertexArray::floatAttribute(const GLBuffer& buffer, int location, int components, size_t stride,
-                                   size_t offset, int divisor, bool normalisedBytes)
+void GLVertexArray::floatAttribute(const GLBuffer& buffer, int location, int components, size_t stride, size_t offset,
+    int divisor, bool normalisedBytes)
 {
     glBindVertexArray(id_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer.id());
     glEnableVertexAttribArray(GLuint(location));
     glVertexAttribPointer(GLuint(location), components, normalisedBytes ? GL_UNSIGNED_BYTE : GL_FLOAT,
-                          normalisedBytes ? GL_TRUE : GL_FALSE, GLsizei(stride),
-                          reinterpret_cast<const void*>(offset));
+        normalisedBytes ? GL_TRUE : GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(offset));
     glVertexAttribDivisor(GLuint(location), GLuint(divisor));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

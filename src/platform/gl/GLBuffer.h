@@ -50,7 +50,7 @@ public:
     // Float attribute `location` of `components` floats (or normalised bytes when `bytes`), read from
     // `buffer` at `offset` with `stride`; `divisor` 1 makes it advance once per instance.
     void floatAttribute(const GLBuffer& buffer, int location, int components, size_t stride, size_t offset,
-                        int divisor = 0, bool normalisedBytes = false);
+        int divisor = 0, bool normalisedBytes = false);
 
     uint32_t id() const { return id_; }
 

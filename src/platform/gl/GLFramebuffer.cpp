@@ -40,7 +40,8 @@ bool GLFramebuffer::create(int width, int height, int targets)
     glBindFramebuffer(GL_FRAMEBUFFER, name);
     std::vector<GLenum> buffers;
     for (int i = 0; i < targets; ++i) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, targets_[size_t(i)].id(), 0);
+        glFramebufferTexture2D(
+            GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, targets_[size_t(i)].id(), 0);
         buffers.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
     }
     glDrawBuffers(targets, buffers.data());
@@ -71,8 +72,8 @@ std::vector<uint8_t> GLFramebuffer::readRgbaTopDown(int attachment) const
     return readFramebufferTopDown(id_, GL_COLOR_ATTACHMENT0 + attachment, 0, 0, width_, height_, height_);
 }
 
-std::vector<uint8_t> readFramebufferTopDown(uint32_t framebuffer, int readBuffer, int x, int y, int width, int height,
-                                            int framebufferHeight)
+std::vector<uint8_t> readFramebufferTopDown(
+    uint32_t framebuffer, int readBuffer, int x, int y, int width, int height, int framebufferHeight)
 {
     std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
     if (rows.empty())

@@ -43,5 +43,5 @@ private:
 
 // Reads the colour rectangle (x, y, width, height) of the framebuffer `framebuffer` (0 is the
 // window's back buffer) as RGBA bytes with rows from the top; y counts from the top too.
-std::vector<uint8_t> readFramebufferTopDown(uint32_t framebuffer, int readBuffer, int x, int y, int width, int height,
-                                            int framebufferHeight);
+std::vector<uint8_t> readFramebufferTopDown(
+    uint32_t framebuffer, int readBuffer, int x, int y, int width, int height, int framebufferHeight);

@@ -7,8 +7,8 @@
 
 namespace {
 
-GLuint compileStage(GLenum stage, const char* define, std::string_view name, std::string_view source,
-                    std::string& error)
+GLuint compileStage(
+    GLenum stage, const char* define, std::string_view name, std::string_view source, std::string& error)
 {
     const std::string header = std::string("#version 330 core\n#define ") + define + "\n#line 1\n";
     const char* parts[2] = {header.c_str(), source.data()};

@@ -30,7 +30,10 @@ UploadFormat uploadFormat(GLTexture::Pixels pixels)
 GLTexture::~GLTexture() { release(); }
 
 GLTexture::GLTexture(GLTexture&& o) noexcept
-    : id_(std::exchange(o.id_, 0)), width_(o.width_), height_(o.height_), format_(o.format_)
+    : id_(std::exchange(o.id_, 0))
+    , width_(o.width_)
+    , height_(o.height_)
+    , format_(o.format_)
 {
 }
 
@@ -93,8 +96,7 @@ bool GLTexture::create(int width, int height, Format format, Pixels pixels, std:
         zeros.assign(size_t(width) * size_t(height) * up.bytesPerTexel, 0);
         source = zeros.data();
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) { }
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, up.format, GL_UNSIGNED_BYTE, source);
     const bool ok = glGetError() == GL_NO_ERROR;
     glBindTexture(GL_TEXTURE_2D, 0);

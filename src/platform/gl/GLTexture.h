@@ -42,8 +42,8 @@ public:
     // Creates storage of width x height texels, filled from `data` (in `pixels` layout, rows from
     // the bottom as GL counts them) or with zeros when `data` is empty. False when the size is
     // outside 1..maxSize() or GL refuses.
-    [[nodiscard]] bool create(int width, int height, Format format, Pixels pixels = Pixels::RgbaBytes,
-                              std::span<const uint8_t> data = {});
+    [[nodiscard]] bool create(
+        int width, int height, Format format, Pixels pixels = Pixels::RgbaBytes, std::span<const uint8_t> data = {});
     // Replaces a rectangle of texels (rows from the bottom); false when it lies outside.
     [[nodiscard]] bool upload(int x, int y, int width, int height, Pixels pixels, std::span<const uint8_t> data);
     void setFilter(Filter filter);

@@ -24,7 +24,10 @@ struct HeadlessGLDisplay::Egl
 };
 
 HeadlessGLDisplay::HeadlessGLDisplay(int width, int height, int desktopWidth, int desktopHeight)
-    : windowWidth_(width), windowHeight_(height), desktopWidth_(desktopWidth), desktopHeight_(desktopHeight)
+    : windowWidth_(width)
+    , windowHeight_(height)
+    , desktopWidth_(desktopWidth)
+    , desktopHeight_(desktopHeight)
 {
 }
 
@@ -60,11 +63,10 @@ bool HeadlessGLDisplay::createContext(bool software)
     EGLint count = 0;
     const bool haveConfig = eglChooseConfig(egl->display, configAttributes, &config, 1, &count) && count > 0;
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                        EGL_NONE};
+        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     // Without a config the context is made config-less (EGL_KHR_no_config_context).
-    egl->context = eglCreateContext(egl->display, haveConfig ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
-                                    contextAttributes);
+    egl->context
+        = eglCreateContext(egl->display, haveConfig ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
     if (egl->context == EGL_NO_CONTEXT)
         return false;
     egl_ = std::move(egl);
@@ -101,8 +103,8 @@ void HeadlessGLDisplay::present()
     ++presents_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, front_.id());
-    glBlitFramebuffer(0, 0, back_.width(), back_.height(), 0, 0, front_.width(), front_.height(), GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(
+        0, 0, back_.width(), back_.height(), 0, 0, front_.width(), front_.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -7,7 +7,7 @@
 struct Matrix4
 {
     // m[column * 4 + row]
-    std::array<float, 16> m{};
+    std::array<float, 16> m {};
 
     static constexpr Matrix4 identity()
     {
@@ -50,8 +50,10 @@ struct Matrix4
     // The point (x, y, z, 1) transformed, before the perspective divide.
     constexpr std::array<float, 4> transform(float x, float y, float z) const
     {
-        return {at(0, 0) * x + at(0, 1) * y + at(0, 2) * z + at(0, 3), at(1, 0) * x + at(1, 1) * y + at(1, 2) * z + at(1, 3),
-                at(2, 0) * x + at(2, 1) * y + at(2, 2) * z + at(2, 3), at(3, 0) * x + at(3, 1) * y + at(3, 2) * z + at(3, 3)};
+        return {at(0, 0) * x + at(0, 1) * y + at(0, 2) * z + at(0, 3),
+            at(1, 0) * x + at(1, 1) * y + at(1, 2) * z + at(1, 3),
+            at(2, 0) * x + at(2, 1) * y + at(2, 2) * z + at(2, 3),
+            at(3, 0) * x + at(3, 1) * y + at(3, 2) * z + at(3, 3)};
     }
 
     constexpr bool operator==(const Matrix4&) const = default;
