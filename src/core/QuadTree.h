@@ -1,0 +1,214 @@
+#pragma once
+// The program's spatial index: a region quadtree whose leaves hold items (a payload with an integer
+// rectangle). An item is filed in every leaf its rectangle overlaps; a leaf splits when it is full
+// unless it is already small, so a small leaf holds any number of items. The owner (the world, the
+// editor, the world map) rebuilds it freely; GUI thread only, no locks.
+//
+// Items are ordered by payload alone (Compare), so two items with equal payloads are one item even
+// when their rectangles differ, and the set-valued queries answer in payload order.
+
+#include "core/FatalError.h"
+#include "core/IntPoint.h"
+#include "core/IntRect.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+template <typename T, typename Compare = std::less<T>> class QuadTree
+{
+public:
+    struct Item
+    {
+        T payload;
+        IntRect bounds;
+    };
+    struct ItemOrder
+    {
+        bool operator()(const Item& a, const Item& b) const { return Compare {}(a.payload, b.payload); }
+    };
+    using ItemSet = std::set<Item, ItemOrder>;
+    using PayloadSet = std::set<T, Compare>;
+
+    // An empty leaf over the (normalised) region. A leaf whose larger side is at most `minSide`
+    // never splits; a larger one splits when it already holds `capacity` items.
+    QuadTree(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t minSide, int32_t capacity)
+        : region(x0, y0, x1, y1)
+        , smallestSide(minSide)
+        , leafCapacity(capacity)
+    {
+    }
+
+    // Files the item in every leaf its rectangle overlaps strictly (touching an edge is not enough).
+    // False when the item lies outside this node, or when its rectangle has no area: such an item
+    // could sit exactly on a middle line that no child overlaps, so it is refused up front. An item
+    // whose payload is already present keeps the stored one.
+    bool insert(const Item& item)
+    {
+        if (!item.bounds.hasArea() || !item.bounds.overlaps(region))
+            return false;
+        insertOverlapping(item);
+        return true;
+    }
+    bool insert(const T& payload, const IntRect& bounds) { return insert(Item {payload, bounds}); }
+
+    // Coarse: every payload of every leaf that overlaps the rectangle, without testing the items.
+    void collectNear(const IntRect& rect, PayloadSet& out) const
+    {
+        forEachLeafInRect(rect, [&](const QuadTree& leaf) {
+            for (const Item& item : leaf.itemSet)
+                out.insert(item.payload);
+        });
+    }
+    // Payloads whose rectangles overlap `rect` strictly; an item filed in several leaves comes once.
+    void collectInRect(const IntRect& rect, PayloadSet& out) const
+    {
+        forEachLeafInRect(rect, [&](const QuadTree& leaf) {
+            for (const Item& item : leaf.itemSet) {
+                if (item.bounds.overlaps(rect))
+                    out.insert(item.payload);
+            }
+        });
+    }
+    // Payloads whose rectangles contain the point (edges included), leaf by leaf in child order and
+    // in payload order inside a leaf. A point on a middle line reaches every leaf that touches it,
+    // so an item filed in two of them is appended twice.
+    void collectAtPoint(const IntPoint& point, std::vector<T>& out) const
+    {
+        forEachLeafAtPoint(point, [&](const QuadTree& leaf) {
+            for (const Item& item : leaf.itemSet) {
+                if (item.bounds.contains(point))
+                    out.push_back(item.payload);
+            }
+        });
+    }
+    void collectAtPoint(int32_t x, int32_t y, std::vector<T>& out) const { collectAtPoint(IntPoint(x, y), out); }
+
+    // The leaves that overlap the rectangle strictly, in child order.
+    void leavesInRect(const IntRect& rect, std::vector<const QuadTree*>& out) const
+    {
+        forEachLeafInRect(rect, [&](const QuadTree& leaf) { out.push_back(&leaf); });
+    }
+    // The leaves that contain the point, edges included, in child order.
+    void leavesAtPoint(const IntPoint& point, std::vector<const QuadTree*>& out) const
+    {
+        forEachLeafAtPoint(point, [&](const QuadTree& leaf) { out.push_back(&leaf); });
+    }
+
+    // A leaf becomes four children split at the truncated middle: top-left, top-right,
+    // bottom-right, bottom-left, sharing the middle lines. A split node subdivides each child. The
+    // leaf's items stay where they are; `insert` hands them down.
+    void subdivide()
+    {
+        if (!isLeaf()) {
+            for (auto& child : children)
+                child->subdivide();
+            return;
+        }
+        // In 64 bits so regions near the ends of the int32 range do not overflow; the quotient
+        // truncates toward zero and always lies inside the region.
+        const auto mx = static_cast<int32_t>((int64_t(region.x0) + region.x1) / 2);
+        const auto my = static_cast<int32_t>((int64_t(region.y0) + region.y1) / 2);
+        const IntRect quadrants[4] = {
+            {region.x0, region.y0, mx, my},
+            {mx, region.y0, region.x1, my},
+            {mx, my, region.x1, region.y1},
+            {region.x0, my, mx, region.y1},
+        };
+        for (int i = 0; i < 4; ++i) {
+            const IntRect& q = quadrants[i];
+            children[size_t(i)] = std::make_unique<QuadTree>(q.x0, q.y0, q.x1, q.y1, smallestSide, leafCapacity);
+        }
+    }
+
+    // Frees the children and empties the items; the region and the parameters stay.
+    void clear()
+    {
+        for (auto& child : children)
+            child.reset();
+        itemSet.clear();
+    }
+    // As clear, over a new region (the world map re-lays its stages on a canvas of a new size).
+    void reset(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        clear();
+        region = IntRect(x0, y0, x1, y1);
+    }
+
+    const IntRect& bounds() const { return region; }
+    bool isLeaf() const { return children[0] == nullptr; }
+    // Child 0-3 of a split node, null in a leaf.
+    const QuadTree* child(int index) const { return children[size_t(index)].get(); }
+    // A leaf's items; empty in a split node.
+    const ItemSet& items() const { return itemSet; }
+    int32_t minSide() const { return smallestSide; }
+    int32_t capacity() const { return leafCapacity; }
+
+private:
+    // A leaf of side 1 split at its truncated middle gives a child as large as itself, so however
+    // small the caller sets the minimum side, a leaf of side 1 or less never splits.
+    bool maySplit() const
+    {
+        const int64_t larger = std::max(int64_t(region.x1) - region.x0, int64_t(region.y1) - region.y0);
+        return larger > std::max<int64_t>(smallestSide, 1);
+    }
+
+    // `item` overlaps this node strictly and has area.
+    void insertOverlapping(const Item& item)
+    {
+        if (isLeaf()) {
+            if (int64_t(itemSet.size()) < leafCapacity || !maySplit()) {
+                itemSet.insert(item);
+                return;
+            }
+            subdivide();
+            for (const Item& held : itemSet) {
+                if (!offerToChildren(held))
+                    fatalError("QuadTree: no quadrant took an item of its parent");
+            }
+            itemSet.clear();
+        }
+        offerToChildren(item);
+    }
+
+    bool offerToChildren(const Item& item)
+    {
+        bool taken = false;
+        for (auto& child : children)
+            taken = child->insert(item) || taken;
+        return taken;
+    }
+
+    // Every leaf whose region `reaches` accepts, in child order; a split node whose region it
+    // refuses is not entered.
+    template <typename Reaches, typename Visit> void forEachLeaf(const Reaches& reaches, const Visit& visit) const
+    {
+        if (!reaches(region))
+            return;
+        if (isLeaf()) {
+            visit(*this);
+            return;
+        }
+        for (const auto& child : children)
+            child->forEachLeaf(reaches, visit);
+    }
+    template <typename Visit> void forEachLeafInRect(const IntRect& rect, const Visit& visit) const
+    {
+        forEachLeaf([&](const IntRect& r) { return rect.overlaps(r); }, visit);
+    }
+    template <typename Visit> void forEachLeafAtPoint(const IntPoint& point, const Visit& visit) const
+    {
+        forEachLeaf([&](const IntRect& r) { return r.contains(point); }, visit);
+    }
+
+    IntRect region;
+    // All null in a leaf, all set in a split node.
+    std::array<std::unique_ptr<QuadTree>, 4> children;
+    ItemSet itemSet;
+    int32_t smallestSide;
+    int32_t leafCapacity;
+};
