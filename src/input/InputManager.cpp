@@ -1,15 +1,48 @@
 #include "input/InputManager.h"
 
+#include "core/BuildStamp.h"
+#include "core/GameRandom.h"
+#include "core/LinuxComputerInfo.h"
+#include "core/Log.h"
+#include "core/MTRand.h"
+#include "core/SaveGame.h"
+#include "feedback/FTPUploader.h"
+#include "input/InputLogHeaderData.h"
 #include "input/NullController.h"
 #include "input/PadRelay.h"
 #include "input/PadSource.h"
+#include "input/ReplayController.h"
+#include "input/ReplayFile.h"
 #include "input/WXKeyboard.h"
 
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include <random>
+
+namespace {
+
+std::time_t systemTime() { return std::time(nullptr); }
+
+// Every random draw of the game's rules after the stage's start follows from this one value.
+void seedGameRandom(uint32_t seed)
+{
+    gameSrand(seed);
+    MTRand_int32::seed(seed);
+}
+
+} // namespace
+
 InputManager::InputManager()
+    : clock(systemTime)
 {
     slots[0] = std::make_shared<NullController>();
     activeDev = slots[0];
 }
+
+InputManager::~InputManager() { closeRecording(); }
+
+void InputManager::setClock(Clock source) { clock = source ? std::move(source) : Clock(systemTime); }
 
 void InputManager::beginFrame(int frame)
 {
@@ -20,9 +53,9 @@ void InputManager::beginFrame(int frame)
 
 void InputManager::update(int tick)
 {
+    std::array<uint32_t, kSlotCount> masks {};
     int noted = -1;
     for (int i = 0; i < kSlotCount; ++i) {
-        masks[i] = 0;
         const auto& dev = slots[i];
         if (!dev || !dev->isConnected())
             continue;
@@ -32,6 +65,16 @@ void InputManager::update(int tick)
     }
     if (noted > 0 && noted != active)
         setActiveSlot(noted);
+
+    if (!recording || !file.IsOpened())
+        return;
+    Bytes record;
+    appendReplayRecord(record, uint32_t(tick), masks[size_t(active)]);
+    if (file.Write(record.data(), record.size()) != record.size()) {
+        // The records written so far stay a valid replay; nothing more is added.
+        logWarning(path + ": replay record could not be written; the recording stops here");
+        file.Close();
+    }
 }
 
 bool InputManager::setActiveSlot(int index)
@@ -39,35 +82,150 @@ bool InputManager::setActiveSlot(int index)
     if (index < 0 || index >= kSlotCount)
         return false;
     active = index;
-    int chosen = slots[index] ? index : -1;
+    int chosen = slots[size_t(index)] ? index : -1;
     for (int i = 1; chosen < 0 && i <= 3; ++i)
-        if (slots[i])
+        if (slots[size_t(i)])
             chosen = i;
     if (chosen < 0)
         return false;
     active = chosen;
-    activeDev = slots[chosen];
+    activeDev = slots[size_t(chosen)];
     return true;
 }
 
 void InputManager::setSlot(int index, std::shared_ptr<GameControllerInterface> dev)
 {
     if (index >= 0 && index < kSlotCount)
-        slots[index] = std::move(dev);
+        slots[size_t(index)] = std::move(dev);
 }
 
 GameControllerInterface* InputManager::device(int index) const
 {
-    return index >= 0 && index < kSlotCount ? slots[index].get() : nullptr;
+    return index >= 0 && index < kSlotCount ? slots[size_t(index)].get() : nullptr;
 }
 
-uint32_t InputManager::lastMask(int index) const { return index >= 0 && index < kSlotCount ? masks[index] : 0; }
+bool InputManager::saveConfigs()
+{
+    bool allWritten = true;
+    for (const auto& dev : slots)
+        if (dev && !dev->saveConfig())
+            allWritten = false;
+    return allWritten;
+}
+
+bool InputManager::createRecordingFile(std::string& timeText)
+{
+    const std::time_t start = clock();
+    const uint32_t user = replayUserHash(gComputerInfo.computerNameText(), gComputerInfo.userNameText());
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        timeText = replayTimeText(start + attempt);
+        const std::string name = replayFileName(user, timeText);
+        const std::string full = gComputerInfo.replayPath(name.c_str());
+        if (wxFileExists(wxString::FromUTF8(full)))
+            continue;
+        bool created = false;
+        {
+            wxLogNull quiet; // the reason is logged below, once
+            created = file.Create(wxString::FromUTF8(full), false, wxS_DEFAULT);
+        }
+        if (created) {
+            path = full;
+            return true;
+        }
+        if (!wxFileExists(wxString::FromUTF8(full))) {
+            logWarning(full + ": replay file could not be created; this stage is not recorded");
+            return false;
+        }
+        // Taken between the look and the creation: try the next second.
+    }
+    logWarning("Replay Data: every replay name of the next " + std::to_string(kNameAttempts)
+        + " seconds is taken; this stage is not recorded");
+    return false;
+}
+
+bool InputManager::startRecording(std::span<const uint8_t> level, const std::string& levelPath)
+{
+    if (recording)
+        return false;
+
+    InputLogHeaderData header;
+    header.machineId = gComputerInfo.machineIdString();
+    header.machineIdAgain = header.machineId;
+    header.levelPath = levelPath;
+    header.revision = buildRevision();
+    header.randomSeed = int32_t(std::random_device {}());
+    seedGameRandom(uint32_t(header.randomSeed));
+
+    if (!createRecordingFile(header.recordedAt))
+        return false;
+
+    Bytes save;
+    gSaveGame.writeToBuffer(save);
+    const Bytes chunks = replayChunks(save, header.toBlob());
+    const bool written = file.Write(level.data(), level.size()) == level.size()
+        && file.Write(chunks.data(), chunks.size()) == chunks.size();
+    if (!written) {
+        logWarning(path + ": replay file could not be written; this stage is not recorded");
+        file.Close();
+        wxLogNull quiet;
+        (void)wxRemoveFile(wxString::FromUTF8(path));
+        return false;
+    }
+    recording = true;
+    return true;
+}
+
+void InputManager::closeRecording()
+{
+    if (!file.IsOpened())
+        return;
+    if (!file.Flush() || !file.Close())
+        logWarning(path + ": replay file could not be closed cleanly");
+}
 
 bool InputManager::stopRecording()
 {
     if (!recording)
         return false;
     recording = false;
+    // A recording whose writes failed was closed then, and is reported as not closed cleanly.
+    const bool complete = file.IsOpened() && file.Flush() && file.Close();
+    if (!complete) {
+        file.Close();
+        logWarning(path + ": replay file was not completed");
+    }
+    // Only now, with every record on disk, may the uploader look at the file.
+    if (gFeedbackUploader)
+        gFeedbackUploader->wake(path.c_str());
+    return complete;
+}
+
+bool InputManager::loadReplay(std::span<const uint8_t> appended, const std::string& source)
+{
+    auto tail = parseReplayTail(appended, source);
+    if (!tail)
+        return false;
+
+    InputLogHeaderData header;
+    if (header.readBlob(tail->header))
+        seedGameRandom(uint32_t(header.randomSeed));
+    else
+        logWarning(source + ": replay header is cut short; the random draws may differ from the recording");
+
+    if (tail->hasSaveImage) {
+        gSaveGame.disableSaving();
+        (void)gSaveGame.readFrom(tail->saveImage, source + " story state");
+    }
+    beforeReplay = active;
+    setSlot(kReplaySlot, std::make_shared<ReplayController>(std::move(tail->ticks), std::move(tail->masks)));
+    setActiveSlot(kReplaySlot);
+    return true;
+}
+
+bool InputManager::endReplay()
+{
+    if (beforeReplay != 0)
+        setActiveSlot(beforeReplay);
     return true;
 }
 
@@ -102,4 +260,14 @@ InputManager& menuInput()
         return built;
     }();
     return manager;
+}
+
+void attachGameplayDevice(int slot, std::shared_ptr<GameControllerInterface> device)
+{
+    gameplayInput().setSlot(slot, std::move(device));
+}
+
+void attachMenuDevice(int slot, std::shared_ptr<GameControllerInterface> device)
+{
+    menuInput().setSlot(slot, std::move(device));
 }

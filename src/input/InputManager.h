@@ -1,29 +1,46 @@
 #pragma once
-// Five device slots and the active one: gameplayInput() feeds the player, menuInput() the menus.
-// Function-local statics built on first use, with the keyboards in slot 1 and the pad (the menu
-// manager through a relay) in slot 2; GUI thread only.
-// Minimal form: slots, frame protocol and activity switching; replay recording and playback
-// come with the replay code.
+// Five device slots and the active one, chosen by activity: gameplayInput() feeds the player,
+// cutscene waits and the HUD, menuInput() the menus. The gameplay manager also records every stage
+// that is played into a replay file (one record per update) and plays a loaded replay back through
+// a ReplayController in slot 4. Both managers are function-local statics built on first use, with
+// the keyboards in slot 1 and the pad (the menu manager through a relay) in slot 2, and live until
+// the process ends. GUI thread only.
 
 #include "input/GameControllerInterface.h"
 
+#include <wx/file.h>
+
 #include <array>
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string>
 
 class InputManager
 {
 public:
     static constexpr int kSlotCount = 5;
+    // Where a loaded replay plays from.
+    static constexpr int kReplaySlot = 4;
+    // A recording whose name is taken moves on by a second, at most this many times.
+    static constexpr int kNameAttempts = 100;
 
-    // Slot 0 holds a NullController, which is active; the other slots are empty.
+    // Slot 0 holds a NullController, which is active; the other slots are empty; not recording.
     InputManager();
+    // Closes an open recording.
+    ~InputManager();
+    InputManager(const InputManager&) = delete;
+    InputManager& operator=(const InputManager&) = delete;
 
     // GameControllerInterface::beginFrame on the devices of slots 1-4.
     void beginFrame(int frame);
     // Updates every connected device; the lowest slot above 0 that shows activity becomes active.
+    // An open recording then gets the record (tick, the active slot's mask); an unconnected active
+    // device counts as mask 0.
     void update(int tick);
     // Makes `index` active, or the first non-empty of slots 1-3 when it is empty; false when all
-    // of those are empty too (the active device then stays).
+    // of those are empty too (the active slot number is then `index` and the device stays).
     bool setActiveSlot(int index);
     int activeSlot() const { return active; }
     GameControllerInterface* activeDevice() const { return activeDev.get(); }
@@ -32,20 +49,55 @@ public:
 
     void setSlot(int index, std::shared_ptr<GameControllerInterface> device);
     GameControllerInterface* device(int index) const;
-    // The mask each slot gave at the last update (0 for slots not updated).
-    uint32_t lastMask(int index) const;
+    // GameControllerInterface::saveConfig on every device; false when some write failed.
+    bool saveConfigs();
 
-    // Ends an open replay recording; false when none was open.
+    // Starts the replay file of a stage that was loaded without one: the level's bytes as read,
+    // the story state now, and the header. Both random generators are seeded here, at the stage's
+    // start, with a fresh seed kept in the header, so that playback can draw the same numbers. The
+    // file is created new in "Replay Data" and never replaces another: a name already taken (two
+    // stages in the same second) moves on by a second. False, with a warning and nothing left
+    // behind, when a recording is already open or the file cannot be created or written.
+    [[nodiscard]] bool startRecording(std::span<const uint8_t> level, const std::string& levelPath);
+    // Ends the open recording: the file is flushed and closed first, then the feedback uploader
+    // (when one runs) is told of it. Returns whether the file closed cleanly; false when nothing
+    // was being recorded.
     bool stopRecording();
+    bool isRecording() const { return recording; }
+    // The complete path of the current (or last) recording.
+    const std::string& recordingPath() const { return path; }
+
+    // Installs a replay from the bytes after a level's objects: the whole appended part is checked
+    // first, and only a sound one changes anything. Then the recorded story state replaces the
+    // current one (saving stays off for the rest of the run), the random generators are seeded as
+    // they were at the recording's start, and a ReplayController with the records goes into slot 4
+    // and becomes active. False, with a warning, for a refused part: nothing changes then.
+    [[nodiscard]] bool loadReplay(std::span<const uint8_t> appended, const std::string& source = "replay");
+    // Gives the input back to the slot that was active before the replay; always true.
+    bool endReplay();
+
+    // Where startRecording takes the time from; tests pin it. An empty function restores the
+    // system clock.
+    using Clock = std::function<std::time_t()>;
+    void setClock(Clock clock);
 
 private:
+    void closeRecording();
+    [[nodiscard]] bool createRecordingFile(std::string& timeText);
+
     std::shared_ptr<GameControllerInterface> activeDev;
     std::array<std::shared_ptr<GameControllerInterface>, kSlotCount> slots;
-    std::array<uint32_t, kSlotCount> masks {};
     int active = 0;
     int beforeReplay = 0;
+    std::string path;
+    wxFile file;
     bool recording = false;
+    Clock clock;
 };
 
 InputManager& gameplayInput();
 InputManager& menuInput();
+
+// Store a device in a slot of the gameplay or the menu manager.
+void attachGameplayDevice(int slot, std::shared_ptr<GameControllerInterface> device);
+void attachMenuDevice(int slot, std::shared_ptr<GameControllerInterface> device);

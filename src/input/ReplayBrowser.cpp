@@ -2,9 +2,32 @@
 
 #include "core/FileUtil.h"
 #include "core/LinuxComputerInfo.h"
+#include "input/ReplayFile.h"
 
 #include <algorithm>
 #include <filesystem>
+
+namespace {
+
+std::filesystem::path absoluteNormal(const std::string& path)
+{
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    std::filesystem::path normal = error ? std::filesystem::path(path) : absolute.lexically_normal();
+    // "folder/." normalises to "folder/"; the browser compares folders without the separator.
+    if (!normal.has_filename() && normal != normal.root_path())
+        normal = normal.parent_path();
+    return normal;
+}
+
+void appendVisible(std::vector<std::string>& out, std::vector<std::string> names)
+{
+    for (auto& name : names)
+        if (!name.starts_with('.'))
+            out.push_back(std::move(name));
+}
+
+} // namespace
 
 ReplayBrowser& ReplayBrowser::instance()
 {
@@ -13,27 +36,22 @@ ReplayBrowser& ReplayBrowser::instance()
 }
 
 ReplayBrowser::ReplayBrowser(std::string path)
+    : folder(absoluteNormal(path).string())
 {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    folder = error ? path : absolute.lexically_normal().string();
     rescan();
 }
 
 void ReplayBrowser::rescan()
 {
-    files = listFolderSorted(folder, ".rpy");
-    for (auto& name : listFolderSorted(folder, ".gzip"))
-        files.push_back(std::move(name));
+    files.clear();
+    appendVisible(files, listFolderSorted(folder, kReplayExtension));
+    appendVisible(files, listFolderSorted(folder, kCompressedReplayExtension));
     std::sort(files.begin(), files.end());
 }
 
 void ReplayBrowser::select(const std::string& path)
 {
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(path, error).lexically_normal();
-    if (error)
-        full = std::filesystem::path(path);
+    const std::filesystem::path full = absoluteNormal(path);
     const std::string parent = full.parent_path().string();
     if (parent != folder)
         folder = parent;
@@ -52,8 +70,9 @@ std::string ReplayBrowser::currentPath() const
 
 std::string ReplayBrowser::next()
 {
-    if (index < int(files.size()) - 1)
-        ++index;
+    if (index + 1 >= int(files.size()))
+        return {};
+    ++index;
     return currentPath();
 }
 

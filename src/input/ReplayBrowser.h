@@ -1,7 +1,7 @@
 #pragma once
-// Steps through the replay files of one folder in name order, for the developer keys and for
-// replays that play one after another. One object, built on first use; GUI thread only.
-// Minimal form: listing and stepping only; playback comes with the replay code.
+// Steps through the replay files of one folder in name order: the developer keys step back and
+// forth, and a replay that runs out hands over to the next. One object over the "Replay Data"
+// folder, built on first use; GUI thread only.
 
 #include <string>
 #include <vector>
@@ -9,20 +9,30 @@
 class ReplayBrowser
 {
 public:
-    // The browser over the "Replay Data" folder.
+    // The browser over the "Replay Data" folder (the user folders are made first when missing).
     static ReplayBrowser& instance();
 
+    // A browser over `folder`, made absolute; no file chosen.
     explicit ReplayBrowser(std::string folder);
 
-    // Lists the "*.rpy" then the "*.gzip" files of the folder, sorted bytewise together.
+    // Lists the "*.rpy" then the "*.gzip" files of the folder (no folders, no hidden files) and
+    // sorts them bytewise together. A folder that cannot be read lists nothing.
     void rescan();
-    // Moves to the folder of `path` and points at its file.
+    // Moves to the folder of `path` when it lies elsewhere, rescans and points at its file (the
+    // choice stays when the file is not listed).
     void select(const std::string& path);
-    // The path of the current file, empty when there is none.
+    // The path of the chosen file (any file of the list, the last one too), empty when none.
     std::string currentPath() const;
-    // One file on (or back), staying at the ends; then currentPath().
+    // The path of the following file, which becomes the chosen one; empty at the last file, where
+    // the choice stays, so that replays played one after another stop after the last.
     std::string next();
+    // The path of the preceding file, which becomes the chosen one; at the first file its own path
+    // again.
     std::string previous();
+
+    const std::string& folderPath() const { return folder; }
+    const std::vector<std::string>& fileNames() const { return files; }
+    int currentIndex() const { return index; }
 
 private:
     std::string folder;

@@ -40,10 +40,9 @@ World::World()
 
 World::~World()
 {
-    auto& input = gameplayInput();
-    (void)input.stopRecording();
-    if (input.slotBeforeReplay() != 0)
-        input.setActiveSlot(input.slotBeforeReplay());
+    // The stage's recording ends with it, and a replay gives the input back.
+    (void)gameplayInput().stopRecording();
+    (void)gameplayInput().endReplay();
 }
 
 void World::loadLevel(const char* entryName, const char* stage, const char* fromStage)

@@ -1,0 +1,110 @@
+#include "input/ReplayFile.h"
+
+#include "core/Log.h"
+#include "core/NameHash.h"
+
+#include <cstdio>
+
+namespace {
+
+void refuse(std::string_view source, const std::string& why)
+{
+    logWarning(std::string(source) + ": not a replay (" + why + ")");
+}
+
+} // namespace
+
+std::optional<ReplayTail> parseReplayTail(std::span<const uint8_t> tail, std::string_view source)
+{
+    ReplayTail result;
+    ByteReader in(tail);
+    uint32_t tag = 0;
+    uint32_t length = 0;
+    // A chunk head, then its length checked against what is left.
+    const auto readChunk = [&](std::span<const uint8_t>& body) {
+        if (!in.read(tag) || !in.read(length)) {
+            refuse(source, "the appended part ends inside a chunk head");
+            return false;
+        }
+        if (length > in.remaining()) {
+            refuse(source,
+                "chunk '" + fourCCText(tag) + "' claims " + std::to_string(length) + " bytes, "
+                    + std::to_string(in.remaining()) + " are left");
+            return false;
+        }
+        body = in.take(length);
+        return true;
+    };
+
+    std::span<const uint8_t> body;
+    if (!readChunk(body))
+        return std::nullopt;
+    if (tag == kReplaySaveTag) {
+        result.hasSaveImage = true;
+        result.saveImage = body;
+        if (!readChunk(body))
+            return std::nullopt;
+    }
+    if (tag != kReplayHeaderTag) {
+        refuse(source, "chunk '" + fourCCText(tag) + "' where the 'rply' header belongs");
+        return std::nullopt;
+    }
+    result.header = body;
+
+    const size_t left = in.remaining();
+    if (left % 4 != 0) {
+        refuse(source, "the records fill " + std::to_string(left) + " bytes, not a multiple of 4");
+        return std::nullopt;
+    }
+    const size_t count = left / kReplayRecordSize;
+    result.ticks.resize(count);
+    result.masks.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        (void)in.read(result.ticks[i]);
+        (void)in.read(result.masks[i]);
+    }
+    return result;
+}
+
+Bytes replayChunks(std::span<const uint8_t> saveImage, std::span<const uint8_t> headerBlob)
+{
+    Bytes out;
+    ByteWriter w(out);
+    w.write(kReplaySaveTag);
+    w.write(uint32_t(saveImage.size()));
+    w.writeBytes(saveImage.data(), saveImage.size());
+    w.write(kReplayHeaderTag);
+    w.write(uint32_t(headerBlob.size()));
+    w.writeBytes(headerBlob.data(), headerBlob.size());
+    return out;
+}
+
+void appendReplayRecord(Bytes& out, uint32_t tick, uint32_t mask)
+{
+    ByteWriter w(out);
+    w.write(tick);
+    w.write(mask);
+}
+
+uint32_t replayUserHash(std::string_view computerName, std::string_view userName)
+{
+    std::string both(computerName);
+    both += userName;
+    return NameHash(both).value;
+}
+
+std::string replayFileName(uint32_t userHash, std::string_view timeText)
+{
+    char hash[9];
+    std::snprintf(hash, sizeof hash, "%08X", userHash);
+    return std::string(hash) + "_" + std::string(timeText) + kReplayExtension;
+}
+
+std::string replayTimeText(std::time_t when)
+{
+    std::tm local {};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
+    return text;
+}
