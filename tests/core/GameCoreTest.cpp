@@ -1,4 +1,5 @@
 #include "core/GameCore.h"
+#include "core/FileUtil.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "editor/MapEditor.h"
@@ -7,12 +8,14 @@
 #include "input/InputManager.h"
 #include "input/RawInputState.h"
 #include "input/ReplayBrowser.h"
+#include "input/WXKeyboard.h"
 #include "render/SpriteRegistry.h"
 #include "render/TextTable.h"
 #include "support/FrameClock.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRenderer.h"
 #include "support/TempFolder.h"
+#include "support/TempUserFolder.h"
 #include "ui/EscMenu.h"
 #include "ui/LoadoutMenu.h"
 #include "ui/TitleMenu.h"
@@ -553,10 +556,13 @@ TEST_F(GameCoreTest, ReplayThatRunsOutGoesToTheNextReplay)
     replay->moreInput = false;
     gameplayInput().setSlot(4, replay);
     loadAndClear();
-    playStage(replays.file("a.rpy").c_str());
+    core.goToStage(nullptr, replays.file("a.rpy").c_str(), false);
     core.tick();
     EXPECT_EQ(core.stageToLoad(), replays.file("b.rpy"));
     EXPECT_TRUE(core.loadPending());
+    core.tick();
+    EXPECT_EQ(lastLoad(), "(none)|" + replays.file("b.rpy") + "|a");
+    EXPECT_FALSE(core.loadPending()) << "b is the last replay: nothing follows it";
     gameplayInput().setSlot(4, nullptr);
 }
 
@@ -704,4 +710,149 @@ TEST_F(GameCoreTest, DeveloperTildeFromAWorldWithoutStageKeepsTheEditorMap)
     frameWith({126});
     EXPECT_EQ(core.mode(), GameMode::MapEditor);
     EXPECT_EQ(core.mapEditor()->currentMapPath(), "./levels/kept.dat");
+}
+
+// Recording and replaying through the controller's own frames.
+
+namespace {
+
+// What a play world saw of the gameplay input at one logic tick.
+struct TickInput
+{
+    int32_t tick;
+    uint32_t current;
+    uint32_t previous;
+    bool operator==(const TickInput&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TickInput& t)
+{
+    return out << "{tick " << t.tick << std::hex << " 0x" << t.current << " 0x" << t.previous << std::dec << "}";
+}
+
+// A play world that does with its stage file what the level loader does with replays: a ".rpy"
+// file is the level's bytes (kLevelBytes long here) followed by a replay, which it loads; any
+// other file is a plain level, which it records. Every logic tick it notes the active device's
+// masks.
+class ReplayingWorld : public World
+{
+public:
+    static constexpr size_t kLevelBytes = 16;
+
+    explicit ReplayingWorld(std::vector<TickInput>& seen)
+        : seen(seen)
+    {
+    }
+    void loadLevel(const char* entryName, const char* stage, const char* fromStage) override
+    {
+        World::loadLevel(entryName, stage, fromStage);
+        const Bytes file = readWholeFile(stage).value_or(Bytes {});
+        ASSERT_GE(file.size(), kLevelBytes) << stage;
+        const auto level = std::span(file).first(kLevelBytes);
+        if (file.size() == kLevelBytes) {
+            ASSERT_TRUE(gameplayInput().startRecording(level, stage));
+            return;
+        }
+        replayPlayback = gameplayInput().loadReplay(std::span(file).subspan(kLevelBytes), stage);
+        ReplayBrowser::instance().select(stage);
+    }
+    void tick() override
+    {
+        if (!isTickDue())
+            return;
+        GameControllerInterface& device = *gameplayInput().activeDevice();
+        TickInput t {tickCount(), 0, 0};
+        for (int b = 0; b < kControlButtonCount; ++b) {
+            if (device.isDown(b))
+                t.current |= controlButtonBit(b);
+            if (device.isDown(b) ? !device.wasPressed(b) : device.wasReleased(b))
+                t.previous |= controlButtonBit(b);
+        }
+        seen.push_back(t);
+    }
+
+private:
+    std::vector<TickInput>& seen;
+};
+
+} // namespace
+
+TEST_F(GameCoreTest, PlayedStageReplaysTheSameMasksTickForTickAcrossAPause)
+{
+    TempUserFolder user;
+    TempFolder levels;
+    const std::string level = levels.write("w1.dat", std::string(ReplayingWorld::kLevelBytes, 'L'));
+    std::vector<TickInput> seen;
+    GameTaskFactory factory = recordingFactory(log);
+    factory.makeWorld = [&seen] { return std::make_unique<ReplayingWorld>(seen); };
+    GameCore game(factory);
+    game.tick();
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            clock.advance(3'000);
+            game.tick();
+        }
+    };
+    const auto ticksSeen = [&] { return seen.size(); };
+
+    // Play: the player's keys go through the game's key path into the gameplay keyboard.
+    game.goToStage(nullptr, level.c_str(), false);
+    frames(1);
+    ASSERT_TRUE(gameplayInput().isRecording());
+    const std::string replay = gameplayInput().recordingPath();
+    struct KeyStep
+    {
+        size_t atTick; // after this many ticks were seen
+        int key;
+        bool down;
+    };
+    const KeyStep script[] = {{1, 'D', true}, {3, 'W', true}, {4, 'D', false}, {6, ' ', true}, {7, ' ', false},
+        {7, 'W', false}, {9, 'A', true}, {12, 'A', false}};
+    size_t next = 0;
+    bool paused = false;
+    while (ticksSeen() < 14) {
+        while (next < std::size(script) && script[next].atTick <= ticksSeen()) {
+            (script[next].down ? keyboardsKeyDown : keyboardsKeyUp)(script[next].key);
+            ++next;
+        }
+        if (!paused && ticksSeen() == 8) {
+            // The pause menu, with a key going down behind it that is let go only back in play:
+            // the first tick after the pause sees it released.
+            paused = true;
+            ASSERT_TRUE(game.setMode(GameMode::EscMenu));
+            frames(3);
+            keyboardsKeyDown('S');
+            frames(5);
+            ASSERT_TRUE(game.setMode(GameMode::Play));
+            keyboardsKeyUp('S');
+        }
+        frames(1);
+    }
+    const std::vector<TickInput> played = seen;
+    ASSERT_EQ(played[2].current, controlButtonBit(BTN_DPRIGHT)) << "the keys reached the gameplay input";
+    EXPECT_EQ(played[8], (TickInput {played[8].tick, 0, controlButtonBit(BTN_DPDOWN)}))
+        << "the key held over the pause is released at the first tick after it";
+
+    // The stage change ends the recording; the replay file loads like a level.
+    seen.clear();
+    game.goToStage(nullptr, replay.c_str(), false);
+    frames(1);
+    EXPECT_FALSE(gameplayInput().isRecording());
+    ASSERT_TRUE(game.playWorld()->isPlayingBack());
+    bool pausedAgain = false;
+    while (ticksSeen() < played.size()) {
+        if (!pausedAgain && ticksSeen() == 3) { // the watcher pauses somewhere else
+            pausedAgain = true;
+            game.setMode(GameMode::EscMenu);
+            frames(7);
+            game.setMode(GameMode::Play);
+        }
+        EXPECT_EQ(gameplayInput().activeSlot(), InputManager::kReplaySlot);
+        frames(1);
+    }
+    EXPECT_EQ(seen, played);
+    while (ticksSeen() < played.size() + 1)
+        frames(1);
+    EXPECT_FALSE(gameplayInput().activeDevice()->hasMoreInput());
+    EXPECT_FALSE(game.loadPending()) << "the only replay in the folder: nothing follows it";
 }
