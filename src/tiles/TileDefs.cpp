@@ -1,3 +1,274 @@
 #include "tiles/TileDefs.h"
 
-void loadTileDefs() { }
+#include "core/FileUtil.h"
+#include "core/JsonReader.h"
+#include "core/Log.h"
+#include "tiles/BlockRegistry.h"
+#include "tiles/TileMap.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// A definition file larger than this is refused unread.
+constexpr std::size_t kMaxDefinitionFileBytes = std::size_t(16) << 20;
+const char* const kDefaultBehaviour = "default";
+
+using NameTable = std::map<std::string, int, std::less<>>;
+
+struct NameTables
+{
+    NameTable phases;
+    NameTable triggers;
+    NameTable materials;
+    NameTable smoothness;
+};
+
+NameTable numbered(std::initializer_list<const char*> names)
+{
+    NameTable table;
+    int number = 0;
+    for (const char* name : names)
+        table.emplace(name, number++);
+    return table;
+}
+
+const NameTables& nameTables()
+{
+    static const NameTables tables {
+        numbered({"init", "postInit", "onLoad", "think"}),
+        numbered({"impact", "break_tile", "smash", "fall", "damage", "activate", "explode", "push", "stomp", "charge",
+            "occupied", "piston", "drill"}),
+        numbered({"dirt", "sand", "vegetation", "wood", "stone", "metal"}),
+        numbered({"soft", "medium", "sharp", "lumpy", "drifty", "cloudy"}),
+    };
+    return tables;
+}
+
+int lookUp(const NameTable& table, std::string_view name)
+{
+    const auto it = table.find(name);
+    return it != table.end() ? it->second : -1;
+}
+
+struct DefinitionTable
+{
+    std::vector<TileDef> defs;
+    std::unordered_map<uint32_t, uint16_t> types;
+};
+
+DefinitionTable& table()
+{
+    static DefinitionTable instance;
+    return instance;
+}
+
+[[maybe_unused]] const bool kTablesBuilt = (initTileDefNameTables(), true);
+
+// Every slot still empty gets the plain behaviour.
+void fillEmptySlots(TileDef& def, const BlockRegistry& registry)
+{
+    for (auto& action : def.actions) {
+        if (!action)
+            action = registry.createAction(kDefaultBehaviour);
+    }
+    for (auto& reaction : def.reactions) {
+        if (!reaction)
+            reaction = registry.createReaction(kDefaultBehaviour);
+    }
+}
+
+// Gaps stay without behaviour objects, so a file that names a type near the top of the range costs
+// one small record per gap, not seventeen allocations.
+void growTo(std::vector<TileDef>& defs, std::size_t count)
+{
+    defs.resize(std::max(defs.size(), std::min(count, kMaxTileDefs)));
+}
+
+void readImageIds(const JsonNode& value, TileDef& def, const std::string& where)
+{
+    if (value.type() != JsonArray && value.type() != JsonObject) {
+        def.imageCount = 0;
+        return;
+    }
+    if (value.size() > std::size_t(kTileImageSlots))
+        logWarning(where + ": \"ImageIDs\" lists " + std::to_string(value.size()) + " images; the first "
+            + std::to_string(kTileImageSlots) + " are kept");
+    int index = 0;
+    for (const JsonNode& element : value) {
+        if (index == kTileImageSlots)
+            break;
+        uint16_t id = uint16_t(element.asInt());
+        if (id >= kTileSheetImages && id != kNoTileImage) {
+            logWarning(where + ": image id " + std::to_string(id) + " lies past the tiles sheet's "
+                + std::to_string(kTileSheetImages) + " images; the slot stays empty");
+            id = kNoTileImage;
+        }
+        def.ImageIDs[index++] = id;
+    }
+    def.imageCount = uint16_t(index);
+}
+
+template <class Slot, class Create>
+void readBehaviours(const JsonNode& value, const NameTable& slotNames, Slot* slots, Create create)
+{
+    for (const JsonNode& member : value) {
+        const int slot = lookUp(slotNames, member.name());
+        if (slot >= 0)
+            slots[slot] = create(member.asString().c_str());
+    }
+}
+
+// One member of a definition file as a definition (slots it does not name stay empty); `type`
+// stays empty when the member gives none.
+TileDef readDefinition(
+    const JsonNode& member, std::optional<uint16_t>& type, const std::string& file, const BlockRegistry& registry)
+{
+    const NameTables& names = nameTables();
+    TileDef def;
+    def.name = std::string(member.name());
+    const std::string where = file + ": \"" + def.name + "\"";
+    for (const JsonNode& key : member) {
+        const std::string_view k = key.name();
+        if (k == "BlockGUID") {
+            type = uint16_t(key.asInt());
+        } else if (k == "Height") {
+            def.Height = key.asInt();
+        } else if (k == "ImageIDs") {
+            readImageIds(key, def, where);
+        } else if (k == "Material") {
+            const int material = lookUp(names.materials, key.asString());
+            if (material >= 0)
+                def.material = material;
+        } else if (k == "Smoothness") {
+            const int smoothness = lookUp(names.smoothness, key.asString());
+            if (smoothness >= 0)
+                def.smoothness = smoothness;
+        } else if (k == "Transparent") {
+            def.Transparent = key.asBool();
+        } else if (k == "Actions") {
+            readBehaviours(key, names.phases, def.actions, [&](const char* n) { return registry.createAction(n); });
+        } else if (k == "Reactions") {
+            readBehaviours(
+                key, names.triggers, def.reactions, [&](const char* n) { return registry.createReaction(n); });
+        }
+    }
+    return def;
+}
+
+} // namespace
+
+TileDef::TileDef() { std::fill(std::begin(ImageIDs), std::end(ImageIDs), kNoTileImage); }
+
+uint16_t TileDef::imageId(int index) const
+{
+    if (index < 0 || index >= kTileImageSlots || ImageIDs[index] >= kTileSheetImages)
+        return kNoTileImage;
+    return ImageIDs[index];
+}
+
+Block::Action& TileDef::action(TilePhase phase) const
+{
+    static Block::Action plain;
+    Block::Action* slot = actions[int(phase)].get();
+    return slot ? *slot : plain;
+}
+
+Block::Reaction& TileDef::reaction(TileTrigger trigger) const
+{
+    static Block::Reaction plain;
+    Block::Reaction* slot = reactions[int(trigger)].get();
+    return slot ? *slot : plain;
+}
+
+int tilePhaseByName(std::string_view name) { return lookUp(nameTables().phases, name); }
+int tileTriggerByName(std::string_view name) { return lookUp(nameTables().triggers, name); }
+int tileMaterialByName(std::string_view name) { return lookUp(nameTables().materials, name); }
+int tileSmoothnessByName(std::string_view name) { return lookUp(nameTables().smoothness, name); }
+
+void initTileDefNameTables()
+{
+    nameTables();
+    table();
+}
+
+void loadTileDefs() { loadTileDefsFrom("./tiledefs/", BlockRegistry::instance()); }
+
+void loadTileDefsFrom(const std::string& folder, const BlockRegistry& registry)
+{
+    DefinitionTable& t = table();
+    t.defs.clear();
+    t.defs.reserve(100);
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '/')
+        prefix += '/';
+    for (const std::string& name : listFolderSorted(folder, ".json")) {
+        const std::string path = prefix + name;
+        const auto bytes = readWholeFile(path, kMaxDefinitionFileBytes);
+        if (!bytes) {
+            logWarning(path + ": cannot be read; its tile definitions are skipped");
+            continue;
+        }
+        addTileDefsFromText(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path, registry);
+    }
+}
+
+void addTileDefsFromText(std::string_view text, const std::string& what, const BlockRegistry& registry)
+{
+    JsonNode root;
+    if (!tryParseJson(text, what, root))
+        return;
+    DefinitionTable& into = table();
+    const JsonNode& members = root;
+    if (into.defs.size() < members.size())
+        growTo(into.defs, members.size());
+    for (const JsonNode& member : members) {
+        std::optional<uint16_t> type;
+        TileDef def = readDefinition(member, type, what, registry);
+        if (!type || *type == kNoTileType)
+            continue;
+        const uint16_t t = *type;
+        if (t >= into.defs.size())
+            growTo(into.defs, std::size_t(t) + 1);
+        else if (!into.defs[t].name.empty())
+            continue; // the first definition of a type wins
+        fillEmptySlots(def, registry);
+        const uint32_t hash = NameHash(def.name).value;
+        into.defs[t] = std::move(def);
+        into.types[hash] = t;
+    }
+}
+
+const TileDef& tileDef(uint16_t type)
+{
+    const auto& defs = table().defs;
+    if (type < defs.size())
+        return defs[type];
+    static const TileDef fallback;
+    return fallback;
+}
+
+std::size_t tileDefCount() { return table().defs.size(); }
+
+uint16_t tileTypeByName(std::string_view name)
+{
+    const auto& types = table().types;
+    const auto it = types.find(NameHash(name).value);
+    return it != types.end() ? it->second : 0;
+}
+
+int tileAct(TileMap& map, int col, int row, TilePhase phase)
+{
+    return tileDef(map.tileAt(col, row).type).action(phase).act(map, col, row);
+}
+
+int tileReact(TileMap& map, int col, int row, TileTrigger trigger, BlockReactionArgs& args)
+{
+    return tileDef(map.tileAt(col, row).type).reaction(trigger).react(map, col, row, args);
+}

@@ -1,0 +1,198 @@
+#pragma once
+// The cell world of one stage: a front layer of solid tiles, a back layer of decorative tiles and
+// two grids recording what happened to each cell during the current and the previous logic tick;
+// the active regions, drawing flags and back-layer tint. Every world and the level editor own one
+// by value; copying copies cells (the world's checkpoints). GUI thread only, no locks.
+// Cells are addressed (column, row) from the top-left, 32 pixels square. `tileAt` answers a shared
+// empty cell outside the map; every other cell accessor stops the program outside its grid.
+
+#include "core/ByteIO.h"
+#include "core/IntPoint.h"
+#include "tiles/Grid2D.h"
+#include "tiles/TileCell.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+class TileMap
+{
+public:
+    // Sides of a cell, the index of the crust bytes.
+    enum CrustDir : int
+    {
+        CrustTop = 0,
+        CrustBottom = 1,
+        CrustLeft = 2,
+        CrustRight = 3,
+    };
+
+    static constexpr uint32_t kNewMapBackTint = 0xff606090;
+    // The tint of every map loaded from a level file with a header.
+    static constexpr uint32_t kLevelBackTint = 0xff585888;
+    // Blob magic: "elit" on disk; the legacy form is two words, "tseK" "runu" on disk.
+    static constexpr uint32_t kBlobMagic = 0x74696c65;
+    static constexpr uint32_t kLegacyMagic0 = 0x4b657374;
+    static constexpr uint32_t kLegacyMagic1 = 0x72756e65;
+    static constexpr std::size_t kBlobHeaderBytes = 20;
+    static constexpr std::size_t kBlobFrontCellBytes = 16;
+    static constexpr std::size_t kBlobBackCellBytes = 10; // version 1
+    static constexpr std::size_t kBlobLegacyBackCellBytes = 4; // version 0
+    // Largest map a blob may describe: bounds each side and the cell count, so that a corrupt size
+    // fails the load instead of asking for gigabytes.
+    static constexpr uint32_t kMaxBlobSide = 65536;
+    static constexpr uint64_t kMaxBlobCells = uint64_t(1) << 22;
+
+    // Empty (0 x 0), both regions 0, search stamp 0, flags {0, 1, 1, 0}, tint kNewMapBackTint.
+    TileMap();
+    TileMap(int32_t width, int32_t height);
+    // A new map (its own flags and tint) assigned from `other`.
+    TileMap(const TileMap& other);
+    // Copies the size, both tile layers, the search stamp, both regions and both activity grids. The
+    // flags and the tint of this map stay as they are.
+    TileMap& operator=(const TileMap& other);
+    // Hands the grids, size, search stamp and regions over and leaves `other` empty (0 x 0). The
+    // flags and tint of the target stay as assigning would leave them.
+    TileMap(TileMap&& other) noexcept;
+    TileMap& operator=(TileMap&& other) noexcept;
+    ~TileMap() = default;
+
+    // Sets the size and re-makes all four grids empty at that size.
+    void resize(int32_t width, int32_t height);
+
+    int32_t width() const { return mapWidth; }
+    int32_t height() const { return mapHeight; }
+    bool contains(int32_t col, int32_t row) const { return front.contains(col, row); }
+
+    // The front cell, or the shared empty cell (type 0, full health) outside the map, which is
+    // read-only. The accessor every neighbour look goes through: a bounds test and an index.
+    const TileCell& tileAt(int32_t col, int32_t row) const
+    {
+        return front.contains(col, row) ? front.atUnchecked(col, row) : emptyTile();
+    }
+    static const TileCell& emptyTile();
+    // The front cell for writing everything but its type (a new type goes through setTileCell or
+    // the placing operations, which run the new type's behaviours).
+    TileCell& tileDataAt(int32_t col, int32_t row) { return front.at(col, row); }
+    // Overwrites all 16 bytes of the front cell.
+    void setTileCell(int32_t col, int32_t row, const TileCell& cell) { front.at(col, row) = cell; }
+
+    uint16_t backTileAt(int32_t col, int32_t row) const { return back.at(col, row).type; }
+    // The back cell for writing everything but its type.
+    BackTileCell& backTileDataAt(int32_t col, int32_t row) { return back.at(col, row); }
+    void setBackTile(int32_t col, int32_t row, uint16_t type) { back.at(col, row).type = type; }
+
+    TileActivity& activityAt(int32_t col, int32_t row) { return activity.at(col, row); }
+    TileActivity& prevActivityAt(int32_t col, int32_t row) { return prevActivity.at(col, row); }
+    const TileActivity& activityAt(int32_t col, int32_t row) const { return activity.at(col, row); }
+    const TileActivity& prevActivityAt(int32_t col, int32_t row) const { return prevActivity.at(col, row); }
+
+    // Makes the old active region the previous one and the given bounds, pulled inside the map, the
+    // active one (it may come out empty); then rotates the activity grids.
+    void setActiveRegion(int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+    // The previous activity grid takes the current one's records; the current one starts empty.
+    void rotateActivityGrids();
+    // Inclusive bounds of the cells whose tiles think this tick, and of the tick before.
+    void activeRegion(int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) const;
+    void previousActiveRegion(int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) const;
+
+    // The largest column and the largest row (each on its own) holding a front tile; 0, 0 when none.
+    void usedExtent(int32_t& maxCol, int32_t& maxRow) const;
+    // x0 and y0 raised to at least 0, x1 and y1 lowered to at most width - 1 and height - 1.
+    void clampRect(int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) const;
+    // Each into 0 .. width - 1 and 0 .. height - 1.
+    void clampCell(int32_t& col, int32_t& row) const;
+    // Each bound pulled inside the active region.
+    void clampToActiveRegion(int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) const;
+
+    uint32_t backTint() const { return tint; }
+    void setLevelBackTint() { tint = kLevelBackTint; }
+
+    // Drawing flags and the owning world's byte.
+    bool clipsToCamera() const { return clipToCamera != 0; }
+    void setClipsToCamera(bool on) { clipToCamera = on ? 1 : 0; }
+    // Back cells drawn only behind transparent front tiles.
+    bool drawsBackOnlyBehindTransparent() const { return backOnlyBehindTransparent != 0; }
+    void setDrawsBackOnlyBehindTransparent(bool on) { backOnlyBehindTransparent = on ? 1 : 0; }
+    // The world's stage flag from its level header; the map never reads it.
+    uint8_t stageFlag() const { return worldStageFlag; }
+    void setStageFlag(uint8_t value) { worldStageFlag = value; }
+
+    // Cells within squared distance r*r of (col, row) as {col, row, squared distance}, column by
+    // column from the left, top to bottom inside a column. The distance is kept in 16 bits (exact
+    // while r <= 180).
+    std::vector<CellDistance> cellsInRadius(int32_t col, int32_t row, int32_t r) const;
+    // A wedge within squared distance 64 opening toward `direction` (TileDir 1-4), one cell wider on
+    // each side per step away from the origin; the origin first when it lies in the map.
+    std::vector<CellDistance> cellsInCone(int32_t direction, int32_t col, int32_t row) const;
+    // The in-map side neighbours in the order left, right, below, above; with `sameType` only those
+    // of the cell's front type, with `unvisitedOnly` only those whose visit stamp differs from the
+    // search stamp. Every neighbour listed gets the search stamp.
+    std::vector<IntPoint> neighbourCells(int32_t col, int32_t row, bool sameType, bool unvisitedOnly);
+    uint16_t searchStamp() const { return stamp; }
+
+    // Breadth-first search over same-type neighbours from a cell of the active region (taken as
+    // x0 <= col < x1, y0 <= row < y1), at most `depth` steps out; a new search stamp marks the
+    // visited cells, which are answered, the start first. Empty for a start outside the region.
+    std::vector<IntPoint> regionSearch(int32_t col, int32_t row, int32_t depth);
+    std::size_t regionSearchCount(int32_t col, int32_t row, int32_t depth);
+    // Every front tile reachable from (col, row) through same-type neighbours, the start first; `tag`
+    // becomes the search stamp and the fill tag of each reached cell. Empty outside the map.
+    std::vector<IntPoint> floodFill(int32_t col, int32_t row, uint16_t tag);
+
+    // Editor operations. Mirrors both layers left to right and resets both activity grids.
+    void flipHorizontal();
+    // Every back cell takes its front cell's type, image and blend image.
+    void copyTilesToBackLayer();
+    // Copies a block of front and back cells from `source` (cells outside either map are skipped);
+    // the mirrored form takes the block's columns in reverse order.
+    void copyRegionFrom(const TileMap& source, int32_t srcCol, int32_t srcRow, int32_t width, int32_t height,
+        int32_t dstCol, int32_t dstRow);
+    void copyRegionMirroredFrom(const TileMap& source, int32_t srcCol, int32_t srcRow, int32_t width, int32_t height,
+        int32_t dstCol, int32_t dstRow);
+
+    // The version-1 blob of the map (header, front cells, back cells) for the caller to keep.
+    Bytes save() const;
+    // Whether loading runs every tile's onLoad action.
+    enum class OnLoad
+    {
+        Skip,
+        Run,
+    };
+    // Reads the blob that starts at `offset` in `buffer` and answers the offset just past it. The
+    // onLoad actions run, column by column, only when the game is in play mode. A bad magic, a
+    // buffer too short for the blob or an unreasonable size is refused with a warning and leaves the
+    // map as it was.
+    [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset);
+    [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad);
+
+private:
+    struct Region
+    {
+        int32_t x0 = 0;
+        int32_t y0 = 0;
+        int32_t x1 = 0;
+        int32_t y1 = 0;
+        void get(int32_t& outX0, int32_t& outX1, int32_t& outY0, int32_t& outY1) const;
+    };
+
+    void takeContents(TileMap& other);
+    void warnAboutCellBytes() const;
+
+    Grid2D<TileCell> front;
+    Grid2D<BackTileCell> back;
+    Grid2D<TileActivity> activity;
+    Grid2D<TileActivity> prevActivity;
+    uint16_t stamp = 0;
+    int32_t mapWidth = 0;
+    int32_t mapHeight = 0;
+    Region active;
+    Region previous;
+    uint8_t unusedFlag = 0;
+    uint8_t clipToCamera = 1;
+    uint8_t backOnlyBehindTransparent = 1;
+    uint8_t worldStageFlag = 0;
+    uint32_t tint = kNewMapBackTint;
+};

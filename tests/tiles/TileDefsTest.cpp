@@ -1,0 +1,212 @@
+// Tile definitions read from files in a temporary folder, the name tables and the dispatch by type.
+#include "tiles/TileDefs.h"
+
+#include "support/AsciiTileMap.h"
+#include "support/LogCapture.h"
+#include "support/ScopedTileDefs.h"
+#include "tiles/BlockRegistry.h"
+#include "tiles/TileMap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An action and a reaction that answer a fixed number and count their calls, so a test can tell
+// which behaviour a slot holds.
+struct Answering : Block::Action
+{
+    explicit Answering(int value)
+        : answer(value)
+    {
+    }
+    int act(TileMap&, int, int) override { return answer; }
+    int answer;
+};
+
+struct AnsweringReaction : Block::Reaction
+{
+    explicit AnsweringReaction(int value)
+        : answer(value)
+    {
+    }
+    int react(TileMap&, int, int, BlockReactionArgs& args) override { return answer + args.amount; }
+    int answer;
+};
+
+BlockRegistry answeringRegistry()
+{
+    BlockRegistry registry;
+    registry.registerAction(NameHash("answer_7"), [] { return std::make_unique<Answering>(7); });
+    registry.registerAction(NameHash("answer_8"), [] { return std::make_unique<Answering>(8); });
+    registry.registerReaction(NameHash("react_100"), [] { return std::make_unique<AnsweringReaction>(100); });
+    return registry;
+}
+
+} // namespace
+
+TEST(TileDefsTest, NameTablesAreExactAndCaseSensitive)
+{
+    EXPECT_EQ(tilePhaseByName("init"), 0);
+    EXPECT_EQ(tilePhaseByName("think"), 3);
+    EXPECT_EQ(tilePhaseByName("Think"), -1);
+    EXPECT_EQ(tileTriggerByName("impact"), 0);
+    EXPECT_EQ(tileTriggerByName("occupied"), 10);
+    EXPECT_EQ(tileTriggerByName("drill"), 12);
+    EXPECT_EQ(tileTriggerByName("breaktile"), -1);
+    EXPECT_EQ(tileMaterialByName("dirt"), TileMaterial::Dirt);
+    EXPECT_EQ(tileMaterialByName("metal"), TileMaterial::Metal);
+    EXPECT_EQ(tileMaterialByName("Stone"), -1);
+    EXPECT_EQ(tileSmoothnessByName("cloudy"), TileSmoothness::Cloudy);
+    EXPECT_EQ(tileSmoothnessByName(""), -1);
+}
+
+TEST(TileDefsTest, MemberKeysFillTheDefinition)
+{
+    const BlockRegistry registry = answeringRegistry();
+    LogCapture log;
+    ScopedTileDefs defs(R"({
+        "mud": {"BlockGUID": 3, "Height": 2, "ImageIDs": [64, 65, 66], "Material": "dirt",
+                "Smoothness": "lumpy", "Transparent": true, "Unknown": 5,
+                "Actions": {"think": "answer_7", "Think": "answer_8", "sleep": "answer_8"},
+                "Reactions": {"impact": "react_100"}},
+        "odd": {"BlockGUID": 4, "ImageIDs": [5], "Material": "Stone", "Smoothness": "glassy", "Height": "x"},
+        "noimages": {"BlockGUID": 5, "ImageIDs": 12}
+    })",
+        registry);
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+    ASSERT_EQ(tileDefCount(), 6u);
+
+    const TileDef& mud = tileDef(3);
+    EXPECT_EQ(mud.name, "mud");
+    EXPECT_EQ(mud.Height, 2);
+    EXPECT_EQ(mud.imageCount, 3);
+    EXPECT_EQ(mud.ImageIDs[2], 66);
+    EXPECT_EQ(mud.ImageIDs[3], kNoTileImage);
+    EXPECT_EQ(mud.material, TileMaterial::Dirt);
+    EXPECT_EQ(mud.smoothness, TileSmoothness::Lumpy);
+    EXPECT_TRUE(mud.Transparent);
+
+    const TileDef& odd = tileDef(4);
+    EXPECT_EQ(odd.ImageIDs[0], 5);
+    EXPECT_EQ(odd.imageCount, 1);
+    for (int i = 1; i < kTileImageSlots; ++i)
+        EXPECT_EQ(odd.ImageIDs[i], kNoTileImage) << i;
+    EXPECT_EQ(odd.material, TileMaterial::Metal); // a capital letter is another name
+    EXPECT_EQ(odd.smoothness, TileSmoothness::Sharp);
+    EXPECT_EQ(odd.Height, 0);
+    EXPECT_FALSE(odd.Transparent);
+    EXPECT_EQ(tileDef(5).imageCount, 0);
+
+    // Behaviours by slot: "Think" and "sleep" are not phases; empty slots hold the plain behaviour.
+    TileMap map = tileMapFromAscii("mo", TileLegend().add('m', "mud").add('o', "odd"));
+    EXPECT_EQ(tileAct(map, 0, 0, TilePhase::Think), 7);
+    EXPECT_EQ(tileAct(map, 0, 0, TilePhase::Init), 0);
+    EXPECT_EQ(tileReact(map, 0, 0, TileTrigger::Impact, BlockReactionArgs {5, 1, 1}), 105);
+    EXPECT_EQ(tileReact(map, 0, 0, TileTrigger::Occupied, BlockReactionArgs {7, 0, 0}), 0);
+    EXPECT_EQ(tileAct(map, 1, 0, TilePhase::Think), 0);
+    for (const auto& action : mud.actions)
+        EXPECT_NE(action, nullptr);
+    for (const auto& reaction : mud.reactions)
+        EXPECT_NE(reaction, nullptr);
+}
+
+TEST(TileDefsTest, TheFirstDefinitionOfATypeWinsAcrossFiles)
+{
+    ScopedTileDefs defs({
+        {"b.json", R"({"later": {"BlockGUID": 7, "Height": 2}, "beta": {"BlockGUID": 8}})"},
+        {"a.json", R"({"first": {"BlockGUID": 7, "Height": 1}, "first": {"BlockGUID": 7, "Height": 3}})"},
+        {"notes.txt", R"({"ignored": {"BlockGUID": 9}})"},
+    });
+    EXPECT_EQ(tileDefCount(), 9u);
+    EXPECT_EQ(tileDef(7).name, "first");
+    EXPECT_EQ(tileDef(7).Height, 1);
+    EXPECT_EQ(tileTypeByName("first"), 7);
+    EXPECT_EQ(tileTypeByName("later"), 0);
+    EXPECT_EQ(tileTypeByName("beta"), 8);
+    EXPECT_EQ(tileTypeByName("ignored"), 0);
+    EXPECT_EQ(tileTypeByName("never defined"), 0);
+}
+
+TEST(TileDefsTest, TheTableGrowsToTheLargestTypeWithEmptyDefinitionsBetween)
+{
+    ScopedTileDefs defs(R"({
+        "a": {"BlockGUID": 1}, "b": {"BlockGUID": 2}, "c": {"BlockGUID": 9},
+        "far": {"BlockGUID": 40},
+        "untyped": {"Height": 4},
+        "dropped": {"BlockGUID": 65535},
+        "wrapped": {"BlockGUID": 65537}
+    })");
+    // 65537 keeps its low 16 bits: type 1, which "a" already holds.
+    ASSERT_EQ(tileDefCount(), 41u);
+    for (uint16_t t : {uint16_t(10), uint16_t(25), uint16_t(39)}) {
+        EXPECT_TRUE(tileDef(t).name.empty()) << t;
+        EXPECT_EQ(tileDef(t).imageCount, 0) << t;
+        EXPECT_EQ(tileDef(t).material, TileMaterial::Metal) << t;
+    }
+    EXPECT_EQ(tileDef(40).name, "far");
+    EXPECT_EQ(tileTypeByName("untyped"), 0);
+    EXPECT_EQ(tileTypeByName("dropped"), 0);
+    EXPECT_EQ(tileTypeByName("wrapped"), 0);
+    EXPECT_EQ(tileDef(1).name, "a");
+
+    // A gap's behaviours do nothing, as do those of a type past the table.
+    TileMap map = tileMapFromAscii("xy", TileLegend().add('x', uint16_t(25)).add('y', uint16_t(900)));
+    EXPECT_EQ(tileAct(map, 0, 0, TilePhase::Think), 0);
+    EXPECT_EQ(tileReact(map, 1, 0, TileTrigger::Occupied, BlockReactionArgs {7, 0, 0}), 0);
+    EXPECT_TRUE(tileName(900).empty());
+    EXPECT_EQ(tileImageId(900, 0), kNoTileImage);
+}
+
+TEST(TileDefsTest, ARootWithManyMembersGrowsTheTableToItsMemberCount)
+{
+    ScopedTileDefs defs(R"([{"BlockGUID": 2}, {"Height": 1}, {"Height": 1}, {"Height": 1}, {"Height": 1}])");
+    EXPECT_EQ(tileDefCount(), 5u);
+    // Array members have empty names, so a later nameless definition of the type replaces them.
+    EXPECT_TRUE(tileDef(2).name.empty());
+}
+
+TEST(TileDefsTest, DispatchOutsideTheMapReachesTypeZero)
+{
+    const BlockRegistry registry = answeringRegistry();
+    ScopedTileDefs defs(
+        R"({"air": {"BlockGUID": 0, "Actions": {"think": "answer_8"}}, "rock": {"BlockGUID": 1}})", registry);
+    TileMap map = tileMapFromAscii("r", TileLegend().add('r', "rock"));
+    EXPECT_EQ(tileAct(map, 0, 0, TilePhase::Think), 0);
+    EXPECT_EQ(tileAct(map, -1, 0, TilePhase::Think), 8);
+    EXPECT_EQ(tileAct(map, 0, 5, TilePhase::Think), 8);
+}
+
+TEST(TileDefsTest, BadFilesAreSkippedWithAWarning)
+{
+    LogCapture log;
+    ScopedTileDefs defs({
+        {"a.json", "this is not json"},
+        {"b.json", R"({"kept": {"BlockGUID": 1, "ImageIDs": [1, 2000, 65535, 3]}})"},
+        {"c.json", R"({"many": {"BlockGUID": 2, "ImageIDs": [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,
+                                                              20,21,22,23,24,25,26,27,28,29,30,31,32,33]}})"},
+    });
+    EXPECT_TRUE(log.contains("a.json: not a JSON array or object")) << log.joined();
+    EXPECT_TRUE(log.contains("image id 2000 lies past the tiles sheet")) << log.joined();
+    EXPECT_TRUE(log.contains("\"ImageIDs\" lists 34 images; the first 32 are kept")) << log.joined();
+    EXPECT_EQ(tileTypeByName("kept"), 1);
+    const TileDef& kept = tileDef(1);
+    EXPECT_EQ(kept.imageCount, 4);
+    EXPECT_EQ(kept.ImageIDs[1], kNoTileImage);
+    EXPECT_EQ(kept.ImageIDs[2], kNoTileImage);
+    EXPECT_EQ(kept.ImageIDs[3], 3);
+    const TileDef& many = tileDef(2);
+    EXPECT_EQ(many.imageCount, 32);
+    EXPECT_EQ(many.ImageIDs[31], 31);
+    EXPECT_EQ(many.imageId(32), kNoTileImage);
+    EXPECT_EQ(many.imageId(-1), kNoTileImage);
+}
+
+TEST(TileDefsTest, AHugeTypeNumberOrMemberCountStopsAtTheTypeRange)
+{
+    std::string members = "[";
+    for (int i = 0; i < 70000; ++i)
+        members += i ? ",0" : "0";
+    members += "]";
+    ScopedTileDefs defs(members);
+    EXPECT_EQ(tileDefCount(), kMaxTileDefs);
+}
