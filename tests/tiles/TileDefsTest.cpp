@@ -1,13 +1,18 @@
 // Tile definitions read from files in a temporary folder, the name tables and the dispatch by type.
 #include "tiles/TileDefs.h"
 
+#include "core/FileUtil.h"
+#include "core/JsonReader.h"
 #include "support/AsciiTileMap.h"
 #include "support/LogCapture.h"
 #include "support/ScopedTileDefs.h"
+#include "tiles/BlockBehaviourTable.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileMap.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -209,4 +214,52 @@ TEST(TileDefsTest, AHugeTypeNumberOrMemberCountStopsAtTheTypeRange)
     members += "]";
     ScopedTileDefs defs(members);
     EXPECT_EQ(tileDefCount(), kMaxTileDefs);
+}
+
+// The definitions the game ships: every file loads without a warning, and every behaviour, phase
+// and trigger they name exists, so a misspelt name cannot silently become a tile that does nothing.
+TEST(TileDefsTest, TheShippedDefinitionsNameOnlyKnownBehaviours)
+{
+    const char* source = std::getenv("KESTRUNE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string folder = std::string(source) + "/data/tiledefs";
+    const auto files = listFolderSorted(folder, ".json");
+    ASSERT_FALSE(files.empty());
+    std::size_t definitions = 0;
+    for (const auto& file : files) {
+        const auto bytes = readWholeFile(folder + "/" + file);
+        ASSERT_TRUE(bytes) << file;
+        const JsonNode root = parseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        for (const JsonNode& def : root) {
+            ++definitions;
+            for (const JsonNode& key : def) {
+                const bool actions = key.name() == "Actions";
+                if (!actions && key.name() != "Reactions")
+                    continue;
+                for (const JsonNode& slot : key) {
+                    const std::string where = file + ": " + std::string(def.name()) + "." + std::string(slot.name());
+                    EXPECT_GE(actions ? tilePhaseByName(slot.name()) : tileTriggerByName(slot.name()), 0) << where;
+                    const auto* row = findBlockBehaviour(slot.asString());
+                    ASSERT_NE(row, nullptr) << where << " names " << slot.asString();
+                    EXPECT_EQ(row->kind, actions ? BlockKind::Action : BlockKind::Reaction) << where;
+                }
+            }
+        }
+    }
+
+    LogCapture log;
+    loadTileDefsFrom(folder, BlockRegistry::instance());
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+    std::size_t named = 0;
+    for (std::size_t t = 0; t < tileDefCount(); ++t) {
+        if (!tileDef(uint16_t(t)).name.empty()) {
+            ++named;
+            EXPECT_EQ(tileTypeByName(tileDef(uint16_t(t)).name), t);
+            for (int i = 0; i < tileDef(uint16_t(t)).imageCount; ++i)
+                EXPECT_NE(tileImageId(uint16_t(t), i), kNoTileImage) << tileDef(uint16_t(t)).name;
+        }
+    }
+    EXPECT_EQ(named, definitions); // no two definitions share a type
+    EXPECT_EQ(tileTypeByName("dirt"), 1);
+    loadTileDefsFrom("/nonexistent-tiledefs", BlockRegistry::instance());
 }
