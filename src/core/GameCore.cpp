@@ -101,20 +101,6 @@ constexpr FollowOn kFollowOns[] = {
     {"gbursti", "base_lean", "base_lean_loop"},
 };
 
-// A frame event that plays one fixed sound event.
-class FixedSound : public SoundPlayCallback
-{
-public:
-    explicit FixedSound(const char* name)
-        : name(name)
-    {
-    }
-    const char* soundName() override { return name; }
-
-private:
-    const char* name;
-};
-
 bool pressed(int code) { return gRawInput.wasKeyPressed(code); }
 bool held(int code) { return gRawInput.isKeyDown(code); }
 
@@ -288,12 +274,12 @@ void GameCore::loadResources()
     loadBackgroundDefs();
     Waterfall::buildTables();
     for (const auto& link : kFollowOns) {
-        AnimationSet* set = sprites.getAnimationSet(link.set);
-        if (!set)
-            continue;
-        set->setNextAnimation(NameHash(link.animation).value, NameHash(link.next).value);
+        // Every set named here was made by the loads above.
+        AnimationSet& set = sprites.getOrCreateAnimationSet(link.set);
+        set.setNextAnimation(NameHash(link.animation).value, NameHash(link.next).value);
         if (std::string_view(link.animation) == "ruin_bigdoor_opening")
-            set->setFrameEvent(NameHash(link.animation).value, 1, std::make_shared<FixedSound>("bigdoor_scrape"));
+            set.setFrameEvent(
+                NameHash(link.animation).value, 1, std::make_shared<SimpleSoundPlayCallback>("bigdoor_scrape"));
     }
     gTextTable.watchTextSources();
     gTextTable.setLanguage(1);

@@ -14,6 +14,7 @@
 #include "support/FrameClock.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRenderer.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/TempFolder.h"
 #include "support/TempUserFolder.h"
 #include "ui/EscMenu.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <map>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 namespace {
@@ -197,11 +199,16 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
     EXPECT_EQ(textures.back(), "register relics.png defnormal.png nonormal.png");
 
     auto& sprites = getSpriteRegistry();
-    EXPECT_THAT(sprites.loadedSheetNames(),
-        ElementsAre("setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss", "varaha",
-            "borror", "bgs", "critter", "relics"));
+    for (const char* sheet : {"setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss",
+             "varaha", "borror", "bgs", "critter", "relics"}) {
+        EXPECT_THAT(sprites.listSheetNames(), Contains(sheet));
+        EXPECT_THAT(sprites.listAnimationSetNames(), Contains(sheet));
+    }
     const auto next = [&](const char* set, const char* animation) {
-        return sprites.getAnimationSet(set)->nextAnimation(NameHash(animation).value);
+        uint32_t hash = 0;
+        EXPECT_TRUE(sprites.getAnimationSet(set).getNextAnimation(NameHash(animation).value, hash))
+            << set << " " << animation;
+        return hash;
     };
     EXPECT_EQ(next("dean", "sit"), NameHash("sitting").value);
     EXPECT_EQ(next("dean", "stand"), NameHash("standing").value);
@@ -209,10 +216,11 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
     EXPECT_EQ(next("dean", "drop_fred"), NameHash("sit").value);
     EXPECT_EQ(next("setpiece", "ruin_bigdoor_opening"), NameHash("ruin_bigdoor_open").value);
     EXPECT_EQ(next("gbursti", "base_lean"), NameHash("base_lean_loop").value);
-    SoundPlayCallback* scrape
-        = sprites.getAnimationSet("setpiece")->frameEvent(NameHash("ruin_bigdoor_opening").value, 1);
-    ASSERT_NE(scrape, nullptr);
-    EXPECT_STREQ(scrape->soundName(), "bigdoor_scrape");
+    {
+        RecordingSoundPlayer sounds;
+        EXPECT_TRUE(sprites.getAnimationSet("setpiece").fireFrameEvent(NameHash("ruin_bigdoor_opening").value, 1));
+        EXPECT_EQ(sounds.transcript(), "playSound bigdoor_scrape 1 0\n");
+    }
 
     EXPECT_TRUE(gTextTable.isWatchingSources());
     EXPECT_EQ(gTextTable.language(), 1) << "English is compiled and loaded in the loading frame";

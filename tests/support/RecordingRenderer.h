@@ -1,10 +1,11 @@
 #pragma once
 // A renderer double that draws nothing and records the calls the game controller and the main
-// window make, with a texture manager that records its registrations. Installing it makes it
-// gRenderer for the object's lifetime.
+// window make, with a texture manager that records its registrations and a sprite render that
+// records every sprite. Installing it makes it gRenderer for the object's lifetime.
 
 #include "render/NullGameRenderer.h"
 #include "render/TextureManager.h"
+#include "support/RecordingSpriteRender.h"
 
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ public:
     std::vector<std::string> calls;
     std::vector<CaptureRequest> captures;
     RecordingTextureManager textures;
+    RecordingSpriteRender sprites;
 
     void renderFrame() override { calls.push_back("renderFrame"); }
     void prepareForLoading() override { calls.push_back("prepareForLoading"); }
@@ -39,6 +41,7 @@ public:
     void onLogicThreadStart() override { calls.push_back("onLogicThreadStart"); }
     void clearSprites() override { calls.push_back("clearSprites"); }
     TextureManager* getTextureManager() override { return &textures; }
+    SpriteRender* getSpriteRender() override { return &sprites; }
     void requestCapture(const CaptureRequest& request) override { captures.push_back(request); }
 
     // How many times `call` was recorded.

@@ -2,9 +2,18 @@
 
 #include <cstdio>
 
-RecordingSoundPlayer::RecordingSoundPlayer() { setSoundPlayerForTests(this); }
+RecordingSoundPlayer::RecordingSoundPlayer()
+    : previousAnimationHost(&animationSoundHost())
+{
+    setSoundPlayerForTests(this);
+    setAnimationSoundHost(this);
+}
 
-RecordingSoundPlayer::~RecordingSoundPlayer() { setSoundPlayerForTests(nullptr); }
+RecordingSoundPlayer::~RecordingSoundPlayer()
+{
+    setSoundPlayerForTests(nullptr);
+    setAnimationSoundHost(previousAnimationHost);
+}
 
 void RecordingSoundPlayer::record(const char* operation, const char* name, std::vector<float> values)
 {

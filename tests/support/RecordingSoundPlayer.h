@@ -2,14 +2,16 @@
 // A sound player that plays nothing and records every call, for the tests of code that makes
 // sounds. While it lives, soundPlayer() returns it. It keeps the state callers read back (current
 // music, fade target, volumes, enabled flags) with the rules of the game's player, so code that
-// asks isMusicAudible() or currentMusic() behaves as it would in the game.
+// asks isMusicAudible() or currentMusic() behaves as it would in the game. It also stands in as the
+// host of animation frame events, which it records as the playSound calls the game makes for them.
 
 #include "input/sound/SoundPlayer.h"
+#include "render/AnimationSoundHost.h"
 
 #include <string>
 #include <vector>
 
-class RecordingSoundPlayer : public SoundPlayer
+class RecordingSoundPlayer : public SoundPlayer, public AnimationSoundHost
 {
 public:
     struct Call
@@ -66,8 +68,10 @@ public:
     bool isMusicEnabled() const override { return musicOn; }
     void pauseAll() override;
     void resumeAll() override;
+    void playOneShot(const char* name, float volume, float pan) override { (void)playSound(name, volume, pan); }
 
 private:
+    AnimationSoundHost* previousAnimationHost;
     void record(const char* operation, const char* name, std::vector<float> values = {});
 
     std::vector<Call> log;

@@ -3,6 +3,7 @@
 // its sheets, written through the game's own sheet writer.
 #include "DemoSpriteSheets.h"
 
+#include "DemoAnimations.h"
 #include "DemoContent.h"
 #include "DemoSpriteImage.h"
 
@@ -101,6 +102,9 @@ bool isSheet(const std::string& name)
     for (const auto& s : demoSheetNames())
         if (s == name)
             return true;
+    for (const auto& s : demoPlayerPackNames())
+        if (s == name)
+            return true;
     return false;
 }
 
@@ -139,14 +143,7 @@ const std::vector<std::string>& demoSheetNames()
     return names;
 }
 
-std::vector<DemoSheetImage> demoSheetImages(const std::string& sheet)
-{
-    static const int sizes[][2] = {{32, 32}, {48, 32}, {32, 48}, {64, 64}, {16, 16}, {24, 40}, {96, 48}, {40, 24}};
-    std::vector<DemoSheetImage> images;
-    for (int i = 0; i < 24; ++i)
-        images.push_back({sheet + "_" + std::to_string(i), sizes[i % 8][0], sizes[i % 8][1]});
-    return images;
-}
+std::vector<DemoSheetImage> demoSheetImages(const std::string& sheet) { return demoPackImages(sheet); }
 
 DemoSheetLayout demoSheetLayout(const std::string& sheet)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The demo sprite sheets and textures: every image the Loading frame registers, with its normal
-// and luminance companions, and the fourteen sheets it loads, each an atlas PNG with its ".tpk".
+// and luminance companions, and the sheets the game loads (the Loading frame's fourteen and the
+// player's packs), each an atlas PNG with its ".tpk".
 // Other generator steps that refer to sheet entries (animation sets) take the names from here.
 
 #include <string>
@@ -29,7 +30,7 @@ struct DemoSheetLayout
 
 // The fourteen sheets the Loading frame loads, in its order.
 const std::vector<std::string>& demoSheetNames();
-// The images of one sheet: "<sheet>_<n>", of assorted sizes.
+// The images of one sheet: the pictures of its demo animations and its stills (DemoAnimations.h).
 std::vector<DemoSheetImage> demoSheetImages(const std::string& sheet);
 // Where each image of a sheet lies in its atlas.
 DemoSheetLayout demoSheetLayout(const std::string& sheet);
