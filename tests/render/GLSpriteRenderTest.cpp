@@ -126,8 +126,8 @@ protected:
 
 TEST_F(GLSpriteDraw, ComplexLandsOnItsPixelsInPlainAndMirroredForms)
 {
-    const PixelRect r = rect("dean_6"); // 96 x 48
-    const SpriteFrame plain = frame("dean_6");
+    const PixelRect r = rect("punt_0.png"); // 96 x 48
+    const SpriteFrame plain = frame("punt_0.png");
     SpriteFrame flippedX = plain, flippedY = plain;
     flippedX.flipX();
     flippedY.flipY();
@@ -157,7 +157,7 @@ TEST_F(GLSpriteDraw, ComplexLandsOnItsPixelsInPlainAndMirroredForms)
 
 TEST_F(GLSpriteDraw, PivotCameraAndRotationPlaceTheFrame)
 {
-    const PixelRect r = rect("dean_3"); // 64 x 64
+    const PixelRect r = rect("sit_0.png"); // 64 x 64
     // Pivot at the centre, half a turn: the same as mirroring both ways.
     const SpriteFrame centred = SheetSize(float(deanSheet.getWidth()), float(deanSheet.getHeight()))
                                     .makeFrame(float(r.x), float(r.y), 32, 32, 64, 64);
@@ -172,10 +172,10 @@ TEST_F(GLSpriteDraw, PivotCameraAndRotationPlaceTheFrame)
 
 TEST_F(GLSpriteDraw, ColourMultipliesAndBlendModesCombine)
 {
-    const PixelRect r = rect("dean_0"); // 32 x 32
-    const SpriteFrame f = frame("dean_0");
-    const PixelRect r2 = rect("dean_9");
-    const SpriteFrame f2 = frame("dean_9");
+    const PixelRect r = rect("standing_0.png"); // 32 x 32
+    const SpriteFrame f = frame("standing_0.png");
+    const PixelRect r2 = rect("stand_0.png");
+    const SpriteFrame f2 = frame("stand_0.png");
     render.addComplex(10, 10, 0, dean.value, &f, 0xFF808040); // tinted
     render.addComplex(60, 10, 0, dean.value, &f, 0xFFFFFFFF); // base for the additive one
     render.setBlendMode(kBlendAdditive);
@@ -215,11 +215,11 @@ TEST_F(GLSpriteDraw, ColourMultipliesAndBlendModesCombine)
 
 TEST_F(GLSpriteDraw, BackgroundAndOverlayTechniques)
 {
-    const PixelRect r = rect("dean_3");
-    const SpriteFrame f = frame("dean_3");
-    const PixelRect o = rect("dean_11"); // 64 x 64 as well
+    const PixelRect r = rect("sit_0.png");
+    const SpriteFrame f = frame("sit_0.png");
+    const PixelRect o = rect("sit_1.png"); // 64 x 64 as well
     render.addComplexBG(10, 100, 0, dean.value, &f, 0xFFFFFFFF);
-    // The overlay pattern at dean_14's corner, laid over the frame; its texels are opaque.
+    // The overlay pattern at sit_1.png's corner, laid over the frame; its texels are opaque.
     render.addComplexOvr(100, 100, 0, dean.value, &f, float(o.x) / float(deanSheet.getWidth()),
         float(o.y) / float(deanSheet.getHeight()), 0xFFFFFFFF);
     SpriteFrame mirrored = f;
@@ -240,7 +240,7 @@ TEST_F(GLSpriteDraw, BackgroundAndOverlayTechniques)
 
 TEST_F(GLSpriteDraw, TextTakesItsColourFromTheInstance)
 {
-    const PixelRect r = rect("dean_0");
+    const PixelRect r = rect("standing_0.png");
     const UvRect glyph = SheetSize(float(deanSheet.getWidth()), float(deanSheet.getHeight()))
                              .makeUvRect(float(r.x), float(r.y), 16, 24);
     render.addText(40, 30, dean.value, &glyph, 0xFF20C040);
@@ -284,8 +284,8 @@ TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
 
 TEST_F(GLSpriteDraw, BatchesOfSixHundredFortyDrawInSubmissionOrder)
 {
-    const SpriteFrame a = frame("dean_0"), b = frame("dean_9");
-    const PixelRect rb = rect("dean_9");
+    const SpriteFrame a = frame("standing_0.png"), b = frame("stand_0.png");
+    const PixelRect rb = rect("stand_0.png");
     for (int i = 0; i < 700; ++i)
         render.addComplex(float(i % 35) * 32, float(i / 35) * 32, 0, dean.value, &a, 0xFFFFFFFF);
     // Later sprites cover earlier ones, across textures and batches.
@@ -308,8 +308,8 @@ TEST_F(GLSpriteDraw, BatchesOfSixHundredFortyDrawInSubmissionOrder)
 
 TEST_F(GLSpriteDraw, PlayViewDoublesEveryTexel)
 {
-    const PixelRect r = rect("dean_0");
-    const SpriteFrame f = frame("dean_0");
+    const PixelRect r = rect("standing_0.png");
+    const SpriteFrame f = frame("standing_0.png");
     camera.setZoom(1, 2); // a 640 x 360 view of the world
     camera.setCentre(320 + 7, 180 + 3);
     render.addComplex(7 + 50, 3 + 20, 0, dean.value, &f, 0xFFFFFFFF);
@@ -340,8 +340,8 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
     SpriteSheet sheet;
     ASSERT_TRUE(sheet.loadTpk(images + "dean.tpk"));
     const RgbaImage image = loadImage(images + "dean.png");
-    const PixelRect r = sheet.getRect(NameHash("dean_0").value);
-    const SpriteFrame f = sheet.getFrame(NameHash("dean_0").value);
+    const PixelRect r = sheet.getRect(NameHash("standing_0.png").value);
+    const SpriteFrame f = sheet.getFrame(NameHash("standing_0.png").value);
     const uint32_t texture
         = renderer.getTextureManager()->registerTexture("dean.png", "dean_norm.png", "fulllum.png").value;
 

@@ -219,9 +219,12 @@ TEST(SpriteSheet, DemoSheetsOfTheDataFolderLoadInBothForms)
         EXPECT_TRUE(sheet.loadTpk(data + "/images/" + name + ".tpk")) << name << log.joined();
         EXPECT_GT(sheet.getRects().size(), 0u) << name;
         paddings.insert(sheet.getPadding());
-        const SpriteFrame& f = sheet.getFrame(NameHash(std::string(name) + "_3").value);
-        EXPECT_FLOAT_EQ(f.width, 64) << name;
-        EXPECT_FLOAT_EQ(f.uSize * float(sheet.getWidth()), 64) << name;
+        // Every sheet has a "default" animation; its first picture's frame leaves out the padding.
+        const uint32_t id = NameHash("default_0.png").value;
+        const SpriteFrame& f = sheet.getFrame(id);
+        EXPECT_GT(f.width, 0) << name;
+        EXPECT_FLOAT_EQ(f.width, float(sheet.getRect(id).w - sheet.getPadding())) << name;
+        EXPECT_FLOAT_EQ(f.uSize * float(sheet.getWidth()), f.width) << name;
     }
     EXPECT_EQ(paddings, (std::set<uint32_t> {0, 1}));
 }

@@ -89,7 +89,7 @@ DemoPack npcPack()
     for (const char* variant : {"hermit_sit_blink", "archer_sitsmoke", "kintyre_relax", "kintyre_sniff",
              "swartz_bowtie", "swartz_pecdance", "cold_look", "cold_arm", "matheson_type"})
         b.loop(variant);
-    b.once("wotan_wrench", 2, 20).once("hermit_laugh", 2, 10);
+    b.once("wotan_wrench", 2, 20).once("hermit_laugh", 2, 10).loop("default", 1);
     b.still("shadow.png", 32, 8).still("wotan_weld.png", 16, 16);
     return b.pack;
 }
@@ -121,9 +121,14 @@ DemoPack setpiecePack()
 DemoPack deanPack()
 {
     // The game links "sit" to "sitting" and the others at start-up; the file names no follow-on.
+    // Pictures of several shapes (square, wide, asymmetric), so drawing tests can tell a mirrored
+    // or misplaced frame from a right one.
     PackBuilder b(2);
-    b.size(32, 48, -16, -44).once("sit").loop("sitting").once("stand").loop("standing").once("punt").once("drop_fred");
-    b.loop("default", 1);
+    b.size(32, 32, -16, -28).loop("standing").loop("default", 1);
+    b.size(64, 64, -32, -60).once("sit").loop("sitting");
+    b.size(96, 48, -48, -44).once("punt");
+    b.size(48, 32, -24, -28).once("stand");
+    b.size(48, 48, -24, -44).once("drop_fred");
     return b.pack;
 }
 
