@@ -2,8 +2,8 @@
 // reader beside RapidJSON and nlohmann/json. Each iteration of the reader under test is followed by
 // a RapidJSON run of the same text, so "time_vs_rapidjson" (time of the reader / time of RapidJSON)
 // comes from one run on one machine state; "MB/s" is the reader's own throughput.
-#include "core/JsonNode.h"
-#include "core/JsonReader.h"
+#include "core/json/JsonNode.h"
+#include "core/json/JsonReader.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -52,8 +52,7 @@ struct Scene
         b = textures->createTexture("bench b", 256, 256, false);
         textures->update();
         camera.setCentre(640, 360);
-        render = std::make_unique<GLSpriteRender>(&camera);
-        render->setTextureManager(textures.get());
+        render = std::make_unique<GLSpriteRender>(&camera, textures.get());
         render->createResources(1280, 720);
         return true;
     }

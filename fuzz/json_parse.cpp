@@ -1,9 +1,9 @@
 // Definition texts from arbitrary bytes: read both with the index and with the plain separator
 // search, which must agree member for member, then walked with every read accessor, and a copy
 // edited and compared.
-#include "core/JsonNode.h"
-#include "core/JsonNodeData.h"
-#include "core/JsonReader.h"
+#include "core/json/JsonNode.h"
+#include "core/json/JsonNodeData.h"
+#include "core/json/JsonReader.h"
 
 #include <wx/log.h>
 

@@ -3,7 +3,7 @@
 #include "core/Serializable.h"
 #include "input/PadRelay.h"
 #include "input/PadSource.h"
-#include "platform/FakePadBackend.h"
+#include "support/FakePadBackend.h"
 
 #include <wx/log.h>
 

@@ -1,6 +1,6 @@
 // The program's entry point: the toolkit creates the application object through createMyApp and
 // runs it.
-#include "core/MyApp.h"
+#include "app/MyApp.h"
 
 #include <wx/init.h>
 

@@ -67,3 +67,13 @@ wxString toWxString(const char* text)
 }
 
 wxCharBuffer toCharBuffer(const wxString& text) { return text.utf8_str(); }
+
+namespace {
+
+ComputerInfo* installedInfo = nullptr;
+
+} // namespace
+
+ComputerInfo* installedComputerInfo() { return installedInfo; }
+
+void installComputerInfo(ComputerInfo* info) { installedInfo = info; }

@@ -1,8 +1,8 @@
 #pragma once
-// Who the user is, where the user's files go and which machine this is. The one instance is
-// `gComputerInfo` (core/LinuxComputerInfo.h), built before the application starts and kept until
-// exit. Every user of a user folder asks it through an accessor that first re-creates the folders
-// when the folder has gone missing. GUI thread only; no lock.
+// Who the user is, where the user's files go and which machine this is. The program's instance is
+// `gComputerInfo` (platform/LinuxUserSystemSource.h), built before the application starts, kept
+// until exit and installed for the core code with `installComputerInfo`. Every user of a user folder asks it through an
+// accessor that first re-creates the folders when the folder has gone missing. GUI thread only; no lock.
 
 #include <wx/buffer.h>
 #include <wx/filename.h>
@@ -62,6 +62,11 @@ protected:
     std::string userName;
     std::string computerName;
 };
+
+// The computer info the core code uses (the save game's folder); null until the application, or a
+// test, installs one.
+ComputerInfo* installedComputerInfo();
+void installComputerInfo(ComputerInfo* info);
 
 // Narrow (UTF-8) text to toolkit text and back; the path accessors and file users rely on them.
 // A null text gives an empty string.

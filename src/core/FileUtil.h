@@ -1,7 +1,8 @@
 #pragma once
 // File helpers shared by every module: the atomic write every player or designer file goes
-// through, whole-file reads, and folder listings sorted bytewise so later files override earlier
-// ones the same way on every machine.
+// through, whole-file reads, what a path names (existence, kind, size, modification time), and
+// folder listings sorted bytewise so later files override earlier ones the same way on every
+// machine. The rest of the program asks these instead of the system.
 
 #include "core/ByteIO.h"
 
@@ -19,6 +20,14 @@
 // The whole file, or nothing when it cannot be opened or read. Files larger than `maxBytes` are
 // refused (a corrupt or hostile file never decides how much we allocate).
 std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes = size_t(1) << 30);
+
+// Something (a file, a folder, anything) exists at `path`.
+bool pathExists(const std::string& path);
+// `path` names a regular file (links followed).
+bool isRegularFile(const std::string& path);
+// The modification time of what `path` names, in nanoseconds since the epoch; nothing when it
+// cannot be read.
+std::optional<int64_t> fileWriteTimeNanos(const std::string& path);
 
 // Names of the regular files in `folder` whose name ends with `suffix` (case-sensitive; empty for
 // all), sorted bytewise. A missing folder gives an empty list.

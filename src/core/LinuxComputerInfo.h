@@ -1,7 +1,7 @@
 #pragma once
 // The ComputerInfo of this platform: names, Documents folder and machine id come from a
-// UserSystemSource (the real system in the game, a fake in tests). Owned as the global
-// `gComputerInfo`; GUI thread only.
+// UserSystemSource (the real system in the game, a fake in tests). The program's one
+// instance is `gComputerInfo` (platform/LinuxUserSystemSource.h); GUI thread only.
 
 #include "core/ComputerInfo.h"
 #include "core/UserSystemSource.h"
@@ -38,6 +38,3 @@ private:
 
 // The step of the machine id, h := h * 65599 + b with every byte taken unsigned.
 uint32_t foldMachineIdBytes(uint32_t h, std::span<const uint8_t> bytes);
-
-// The program's one ComputerInfo over the real system (defined with the platform's source).
-extern LinuxComputerInfo gComputerInfo;

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <optional>
 
-#include <sys/stat.h>
-
 std::shared_ptr<PigStore> gPigStore;
 
 namespace {
@@ -96,14 +94,6 @@ std::shared_ptr<wxTarInputStream> makeReader(const std::shared_ptr<const Bytes>&
     auto* reader = new wxTarInputStream(new wxMemoryInputStream(buffer->data(), size), nameConversion());
     // The deleter keeps the bytes alive for as long as anyone holds the reader.
     return std::shared_ptr<wxTarInputStream>(reader, [buffer](wxTarInputStream* r) { delete r; });
-}
-
-bool isRegularFile(const std::string& path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::shared_ptr<wxInputStream> emptyStream() { return std::make_shared<wxMemoryInputStream>(nullptr, 0); }

@@ -1,8 +1,8 @@
 #include "core/SaveGame.h"
 
+#include "core/ComputerInfo.h"
 #include "core/FileUtil.h"
 #include "core/FourCC.h"
-#include "core/LinuxComputerInfo.h"
 #include "core/Log.h"
 #include "core/NameHash.h"
 
@@ -57,7 +57,7 @@ int32_t popcount16(uint32_t bits) { return std::popcount(bits & 0xFFFFu); }
 std::optional<Bytes> readFileOf(
     const std::string& path, size_t maxBytes, const std::string& fallback, SaveGame::LoadResult& failure)
 {
-    if (::access(path.c_str(), F_OK) != 0) {
+    if (!pathExists(path)) {
         failure = SaveGame::LoadResult::NoFile;
         return std::nullopt;
     }
@@ -134,7 +134,17 @@ SaveGameHost& SaveGame::host() const
 
 void SaveGame::setHost(SaveGameHost* newHost) { installedHost = newHost; }
 
-std::string SaveGame::savedGamesPath(const std::string& name) { return gComputerInfo.savedGamesPath(name.c_str()); }
+std::string SaveGame::savedGamesPath(const std::string& name)
+{
+    if (ComputerInfo* info = installedComputerInfo())
+        return info->savedGamesPath(name.c_str());
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        logWarning("No user folders yet: save files go to the current folder");
+    }
+    return name;
+}
 
 void SaveGame::setSlot(int32_t slot) { currentSlot = (slot >= 0 && slot < kSlotCount) ? slot : 0; }
 

@@ -1,9 +1,9 @@
 #include "editor/MapEditor.h"
 
 #include "core/FileUtil.h"
-#include "core/LinuxComputerInfo.h"
 #include "core/Log.h"
 #include "editor/MapToolWin.h"
+#include "platform/LinuxUserSystemSource.h"
 
 #include <filesystem>
 #include <system_error>

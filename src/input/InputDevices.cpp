@@ -1,8 +1,8 @@
 #include "input/InputDevices.h"
 
-#include "core/LinuxComputerInfo.h"
 #include "input/PadSource.h"
 #include "input/WXKeyboard.h"
+#include "platform/LinuxUserSystemSource.h"
 #include "platform/SdlPadBackend.h"
 
 ConfigPathSource savedGamesLocation(const char* fileName)

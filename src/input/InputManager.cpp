@@ -2,7 +2,6 @@
 
 #include "core/BuildStamp.h"
 #include "core/GameRandom.h"
-#include "core/LinuxComputerInfo.h"
 #include "core/Log.h"
 #include "core/MTRand.h"
 #include "core/SaveGame.h"
@@ -14,6 +13,7 @@
 #include "input/ReplayController.h"
 #include "input/ReplayFile.h"
 #include "input/WXKeyboard.h"
+#include "platform/LinuxUserSystemSource.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>

@@ -1,8 +1,8 @@
 #include "input/ReplayBrowser.h"
 
 #include "core/FileUtil.h"
-#include "core/LinuxComputerInfo.h"
 #include "input/ReplayFile.h"
+#include "platform/LinuxUserSystemSource.h"
 
 #include <algorithm>
 #include <filesystem>

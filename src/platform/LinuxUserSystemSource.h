@@ -4,6 +4,7 @@
 // serial numbers and network adapters from sysfs. Stateless apart from the sysfs root, which
 // tests point at a folder of their own.
 
+#include "core/LinuxComputerInfo.h"
 #include "core/UserSystemSource.h"
 
 #include <string>
@@ -27,3 +28,7 @@ public:
 private:
     std::string sysRoot;
 };
+
+// The program's one ComputerInfo, over the real system. Built before main; it creates the user
+// folders on construction. The application installs it for the core code (installComputerInfo).
+extern LinuxComputerInfo gComputerInfo;

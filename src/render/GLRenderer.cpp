@@ -2,8 +2,6 @@
 
 #include "core/FatalError.h"
 #include "core/Log.h"
-#include "input/RawInputState.h"
-#include "input/WXMouse.h"
 #include "platform/SystemCursor.h"
 #include "platform/gl/GLHeaders.h"
 #include "render/GLLineRender.h"
@@ -14,21 +12,22 @@
 
 GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
     : frame_(std::move(display))
-    , spriteRender_(options.spriteRender ? std::move(options.spriteRender) : std::make_unique<GLSpriteRender>(&camera_))
+    , spriteRender_(options.spriteRender ? std::move(options.spriteRender)
+                                         : std::make_unique<GLSpriteRender>(&camera_, &textures_))
     , lineRender_(options.lineRender ? std::move(options.lineRender) : std::make_unique<GLLineRender>())
     , spriteResources_(dynamic_cast<GLResettableRenderer*>(spriteRender_.get()))
     , lineResources_(dynamic_cast<GLResettableRenderer*>(lineRender_.get()))
     , textures_(options.imageFolder, options.watchImages)
     , requestedScreenMode_(options.screenMode)
     , requestedVSync_(options.vsync)
+    , pointerView_(options.pointerView)
 {
-    if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get()))
-        sprites->setTextureManager(&textures_);
     frame_.attach(&textures_, spriteRender_.get(), lineRender_.get(), &lighting_);
     // Pointer positions are measured against the view and the render size from the start.
-    if (gMouse)
-        gMouse->setWindowSize(kScreenWidth, kScreenHeight);
-    gRawInput.setRenderSize(kScreenWidth, kScreenHeight);
+    if (pointerView_) {
+        pointerView_->setViewSize(kScreenWidth, kScreenHeight);
+        pointerView_->setRenderSize(kScreenWidth, kScreenHeight);
+    }
     frame_.renderWidth = kScreenWidth;
     frame_.renderHeight = kScreenHeight;
     frame_.keepWindowSize = options.keepWindowSize;
@@ -190,16 +189,14 @@ void GLRenderer::clearSprites()
 
 void GLRenderer::setView(float x, float y, float width, float height)
 {
-    if (gMouse) {
-        gMouse->setWindowSize(int(width), int(height));
-        gMouse->setExclusiveDisplay(frame_.appliedScreenMode);
-        if (frame_.appliedScreenMode) {
-            // The pointer moves over the window that covers the display, whatever size the image
-            // is drawn at.
-            int w = 0, h = 0;
+    if (pointerView_) {
+        pointerView_->setViewSize(int(width), int(height));
+        // The pointer moves over the window that covers the display, whatever size the image is
+        // drawn at.
+        int w = 0, h = 0;
+        if (frame_.appliedScreenMode)
             frame_.display().backBufferSize(w, h);
-            gMouse->setDisplayMode(w, h);
-        }
+        pointerView_->setExclusiveDisplay(frame_.appliedScreenMode, w, h);
     }
     viewX_ = x;
     viewY_ = y;

@@ -11,6 +11,7 @@
 #include "render/GLTextureManager.h"
 #include "render/GameRenderer.h"
 #include "render/LineRender.h"
+#include "render/PointerView.h"
 #include "render/SpriteRender.h"
 
 #include <memory>
@@ -36,6 +37,8 @@ public:
         // render that also implements GLResettableRenderer gets its resource calls.
         std::unique_ptr<SpriteRender> spriteRender;
         std::unique_ptr<LineRender> lineRender;
+        // Told the render size and every view change; borrowed, may be null (nobody listens).
+        PointerView* pointerView = nullptr;
     };
 
     // Creates the context on `display` (retrying, then the software rasteriser; the program ends
@@ -103,6 +106,7 @@ private:
     int32_t originY_ = 0;
     bool requestedScreenMode_ = false;
     bool requestedVSync_ = false;
+    PointerView* pointerView_ = nullptr;
     bool captureReady_ = false;
     bool captureRequested_ = false;
     CaptureRequest captureRequest_;

@@ -57,8 +57,9 @@ struct ResolvedTexture
 
 } // namespace
 
-GLSpriteRender::GLSpriteRender(const BasicCamera* camera)
+GLSpriteRender::GLSpriteRender(const BasicCamera* camera, GLTextureManager* textures)
     : SpriteRenderQueue(camera)
+    , textureManager(textures)
 {
 }
 
@@ -179,10 +180,6 @@ void GLSpriteRender::draw(int layer)
         return;
 
     GLTextureManager* manager = textureManager;
-    if (!manager) {
-        GameRenderer* renderer = getEngineRenderer();
-        manager = renderer ? dynamic_cast<GLTextureManager*>(renderer->getTextureManager()) : nullptr;
-    }
 
     // Every instance of the layer in one upload; each batch then draws from its own offset.
     size_t total = 0;

@@ -31,12 +31,10 @@ public:
     // The cell size every tile technique draws ("tileSheetParam".y).
     static constexpr float kTileCellPixels = 32.0f;
 
-    // `camera` as for SpriteRenderQueue. Textures come from the engine renderer's texture manager
-    // unless `setTextureManager` names one.
-    explicit GLSpriteRender(const BasicCamera* camera = nullptr);
+    // Draws through `camera`'s view with the textures of `textures`; both are borrowed and
+    // outlive the render. Without a texture manager every sprite draws transparent.
+    GLSpriteRender(const BasicCamera* camera, GLTextureManager* textures);
     ~GLSpriteRender() override;
-
-    void setTextureManager(GLTextureManager* manager) { textureManager = manager; }
 
     // Projection over (0, 0, width, height): positions are already relative to the camera.
     void setView(float x, float y, float width, float height) override;

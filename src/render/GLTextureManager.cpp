@@ -10,22 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // Image files larger than this are refused before being read.
 constexpr size_t kMaxImageFileBytes = size_t(256) << 20;
-
-// The file's modification time in nanoseconds, or nothing when it cannot be read.
-std::optional<int64_t> fileWriteTime(const std::string& path)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    return int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
-}
 
 // Magenta and black squares of 8 texels, magenta at the top-left corner: unmistakable wherever a
 // missing image is drawn. Rows from the bottom, as GL takes them.
@@ -184,7 +174,7 @@ void GLTextureManager::reloadChangedFiles()
             continue;
         // A file that cannot be read now (being replaced, removed) keeps its entry as it is. Any
         // change of the time counts, so an older version put back is loaded too.
-        const auto written = fileWriteTime(entry.path);
+        const auto written = fileWriteTimeNanos(entry.path);
         if (written && *written != entry.lastWrite) {
             entry.lastWrite = *written;
             pending_.push_back(hash);
@@ -272,7 +262,7 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry)
             entry.width = image.width;
             entry.height = image.height;
             if (entry.lastWrite == 0)
-                entry.lastWrite = fileWriteTime(entry.path).value_or(0);
+                entry.lastWrite = fileWriteTimeNanos(entry.path).value_or(0);
             return;
         }
         error = "is larger than the GPU accepts";

@@ -38,13 +38,8 @@ SpriteRenderQueue::~SpriteRenderQueue() = default;
 void SpriteRenderQueue::toView(float& x, float& y) const
 {
     int left = 0, top = 0;
-    const BasicCamera* view = camera;
-    if (!view) {
-        GameRenderer* renderer = getEngineRenderer();
-        view = renderer ? renderer->getCamera() : nullptr;
-    }
-    if (view)
-        view->getTopLeft(left, top);
+    if (camera)
+        camera->getTopLeft(left, top);
     x = x - static_cast<float>(left) - 0.25f;
     y = y - static_cast<float>(top) - 0.25f;
 }

@@ -22,7 +22,7 @@ public:
     using BatchList = std::vector<std::unique_ptr<BaseRenderList>>;
 
     // `camera` must outlive the render; its top-left corner is read at every submission. Without
-    // one, the engine renderer's camera is read (none: the origin is (0, 0)).
+    // one, positions are taken as they are (the origin is (0, 0)).
     explicit SpriteRenderQueue(const BasicCamera* camera = nullptr);
     ~SpriteRenderQueue() override;
 

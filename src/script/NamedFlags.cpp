@@ -1,9 +1,9 @@
-#include "core/NamedFlags.h"
+#include "script/NamedFlags.h"
 
-#include "core/GameCore.h"
 #include "core/Log.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
+#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 namespace {

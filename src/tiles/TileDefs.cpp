@@ -1,8 +1,8 @@
 #include "tiles/TileDefs.h"
 
 #include "core/FileUtil.h"
-#include "core/JsonReader.h"
 #include "core/Log.h"
+#include "core/json/JsonReader.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileMap.h"
 

@@ -2,7 +2,7 @@
 // cells and the back cells row by row, each cell field by field in its record's byte order.
 #include "tiles/TileMap.h"
 
-#include "core/GameCore.h"
+#include "core/GameControl.h"
 #include "core/Log.h"
 #include "tiles/TileDefs.h"
 
@@ -108,7 +108,7 @@ Bytes TileMap::save() const
 
 std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::size_t offset)
 {
-    const bool playing = gGameCore && gGameCore->mode() == GameMode::Play;
+    const bool playing = gameControl().mode() == GameMode::Play;
     return load(buffer, offset, playing ? OnLoad::Run : OnLoad::Skip);
 }
 

@@ -2,7 +2,7 @@
 
 #include "characters/Miner.h"
 #include "core/FatalError.h"
-#include "core/MainGameWindow.h"
+#include "core/GameControl.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "input/InputManager.h"
@@ -53,7 +53,7 @@ void World::loadLevel(const char* entryName, const char* stage, const char* from
     stageName = path.stem().string();
     gSaveGame.levelRecord(NameHash(stageName).value).flags |= SaveGame::LevelSaveData::kVisitedBit;
     const std::string fileName = path.has_extension() ? path.filename().string() : stageName + ".dat";
-    setGameWindowTitle(fileName.c_str());
+    gameControl().setWindowTitle(fileName);
 }
 
 void World::advanceClock()

@@ -2,10 +2,10 @@
 // failed writes, damaged files, and a save killed half-way.
 #include "core/SaveGame.h"
 
-#include "SaveGameFakeHost.h"
 #include "core/FileUtil.h"
 #include "core/NameHash.h"
 #include "support/LogCapture.h"
+#include "support/SaveGameFakeHost.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The save image byte for byte, damaged images, story flags, stage records and the saving icon.
 #include "core/SaveGame.h"
 
-#include "SaveGameFakeHost.h"
 #include "core/NameHash.h"
 #include "support/LogCapture.h"
+#include "support/SaveGameFakeHost.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>

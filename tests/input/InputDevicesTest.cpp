@@ -4,7 +4,7 @@
 #include "input/PadSource.h"
 #include "input/WXKeyboard.h"
 
-#include "BindingBlob.h"
+#include "support/BindingBlob.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>

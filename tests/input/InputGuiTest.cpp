@@ -1,8 +1,8 @@
 // End to end: real key events, sent through the X server to the shown game window, pass the
 // application's key filter into the raw input record and both keyboards, and come out as logical
 // buttons.
-#include "core/MainGameWindow.h"
-#include "core/MyApp.h"
+#include "app/MainGameWindow.h"
+#include "app/MyApp.h"
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
 

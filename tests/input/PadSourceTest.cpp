@@ -2,11 +2,11 @@
 // the remap table, the menus' relay, vibration and "xbtnConfig.dat".
 #include "input/PadSource.h"
 #include "input/PadRelay.h"
-#include "platform/FakePadBackend.h"
+#include "support/FakePadBackend.h"
 
-#include "BindingBlob.h"
-#include "ButtonRules.h"
 #include "core/FatalError.h"
+#include "support/BindingBlob.h"
+#include "support/ButtonRules.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

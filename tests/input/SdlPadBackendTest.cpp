@@ -162,8 +162,9 @@ TEST_P(SdlPadInputs, ReachTheLogicalButton)
         pad.axis(static_cast<SDL_GameControllerAxis>(c.which), c.value);
     const uint32_t mask = step();
     EXPECT_EQ(mask, c.expected < 0 ? 0u : controlButtonBit(c.expected));
-    if (c.expected >= 0)
+    if (c.expected >= 0) {
         EXPECT_TRUE(source->wasPressed(c.expected));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SdlPadInputs, ::testing::ValuesIn(kSdlInputs),

@@ -1,8 +1,8 @@
 // The keyboard device: its counting rule, bindings, key names and "keyConfig.dat".
 #include "input/WXKeyboard.h"
 
-#include "BindingBlob.h"
-#include "ButtonRules.h"
+#include "support/BindingBlob.h"
+#include "support/ButtonRules.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

@@ -1,5 +1,6 @@
 // The renderer on a real window: an OpenGL 3.3 core context on a wxGLCanvas under the X server,
 // drawn for real and read back from the window's back buffer.
+#include "app/GameRendererFactory.h"
 #include "core/SaveGame.h"
 #include "platform/gl/CanvasGLDisplay.h"
 #include "platform/gl/GLFramebuffer.h"

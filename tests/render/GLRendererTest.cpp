@@ -2,7 +2,6 @@
 #include "core/FatalError.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
-#include "input/WXMouse.h"
 #include "platform/PngImage.h"
 #include "platform/SystemCursor.h"
 #include "render/GLFrameRunner.h"
@@ -338,26 +337,41 @@ TEST_F(GLRendererTest, FixedPositionsAndTheView)
     EXPECT_EQ(renderer->getSpriteRender(), painter);
 }
 
-// The view tells the mouse what pointer positions are measured against: the panel's size in a
-// window, the display's in screen mode.
-TEST_F(GLRendererTest, ViewSetsTheMouseScale)
+// The view tells the pointer devices what positions are measured against: the view in a window,
+// and the display too in screen mode. Last call of each kind.
+struct RecordingPointerView final : PointerView
 {
-    auto mouse = std::make_shared<WXMouse>();
-    setMouse(mouse);
+    void setRenderSize(int width, int height) override { render = {width, height}; }
+    void setViewSize(int width, int height) override { view = {width, height}; }
+    void setExclusiveDisplay(bool on, int width, int height) override
+    {
+        exclusive = on;
+        display = {width, height};
+    }
+    std::pair<int, int> render, view, display;
+    bool exclusive = false;
+};
+
+TEST_F(GLRendererTest, ViewAndScreenModeAreToldToThePointerView)
+{
+    RecordingPointerView pointer;
+    pointerView = &pointer;
     makeRenderer();
+    EXPECT_EQ(pointer.render, std::make_pair(1280, 720));
+    EXPECT_EQ(pointer.view, std::make_pair(1280, 720));
+
     renderer->getCamera()->setZoom(1, 2);
     renderer->getCamera()->apply();
-    mouse->setPosition(1280, 720);
-    EXPECT_EQ(mouse->x(), 640);
-    EXPECT_EQ(mouse->y(), 360);
+    EXPECT_EQ(pointer.view, std::make_pair(640, 360));
+    EXPECT_FALSE(pointer.exclusive);
 
+    // Screen mode covers the 1920x1080 desktop: the pointer moves over all of it.
     renderer->setScreenMode(true);
     renderer->resetDevice();
     renderer->getCamera()->apply();
-    mouse->setPosition(960, 540);
-    EXPECT_EQ(mouse->x(), 320);
-    EXPECT_EQ(mouse->y(), 180);
-    setMouse(std::make_shared<WXMouse>());
+    EXPECT_TRUE(pointer.exclusive);
+    EXPECT_EQ(pointer.display, std::make_pair(1920, 1080));
+    EXPECT_EQ(pointer.view, std::make_pair(640, 360));
 }
 
 TEST_F(GLRendererTest, ClearSpritesEmptiesTheSpriteLists)

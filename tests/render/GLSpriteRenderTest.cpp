@@ -50,7 +50,6 @@ protected:
         ASSERT_TRUE(display.makeCurrent());
         ASSERT_TRUE(gbuffer.create(1280, 720, 3));
         camera.setCentre(640, 360); // no zoom: world pixels are target pixels, top-left (0, 0)
-        render.setTextureManager(&textures);
         render.createResources(1280, 720);
         dean = textures.registerTexture("dean.png", "dean_norm.png", "nonormal.png");
         tiles = textures.registerTexture("tiles.png", "tilesnormal.png", "tileslum.png");
@@ -115,7 +114,7 @@ protected:
     GLTextureManager textures {images, false};
     GLFramebuffer gbuffer;
     BasicCamera camera;
-    GLSpriteRender render {&camera};
+    GLSpriteRender render {&camera, &textures};
     SpriteSheet deanSheet;
     RgbaImage deanImage, tilesImage;
     NameHash dean, tiles;

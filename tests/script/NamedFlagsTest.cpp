@@ -1,10 +1,11 @@
-#include "core/NamedFlags.h"
-#include "core/GameCore.h"
+#include "script/NamedFlags.h"
+#include "app/GameCore.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "support/FrameClock.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRenderer.h"
+#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>

@@ -29,6 +29,7 @@ void RendererFixture::makeRenderer(int width, int height, bool screenMode, bool 
     options.vsync = true;
     options.imageFolder = images;
     options.spriteRender = std::move(paint);
+    options.pointerView = pointerView;
     renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
     painter->setTextures(&renderer->textureManager());
     gEngineRenderer = renderer.get();

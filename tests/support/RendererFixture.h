@@ -30,5 +30,7 @@ protected:
     std::string images;
     HeadlessGLDisplay* display = nullptr;
     GBufferPainter* painter = nullptr;
+    // Handed to the renderer by makeRenderer when set.
+    PointerView* pointerView = nullptr;
     std::unique_ptr<GLRenderer> renderer;
 };

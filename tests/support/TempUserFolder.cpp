@@ -1,6 +1,5 @@
 #include "support/TempUserFolder.h"
 
-#include "core/LinuxComputerInfo.h"
 #include "platform/LinuxUserSystemSource.h"
 #include "support/FakeUserSystemSource.h"
 

@@ -3,6 +3,7 @@
 // files start the toolkit's GUI as well (windows, GL canvases); they need a display, which
 // `make test` provides through Xvfb.
 #include "core/FatalError.h"
+#include "platform/LinuxUserSystemSource.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     setFatalErrorThrows(true);
+    installComputerInfo(&gComputerInfo);
 #ifdef KESTRUNE_TEST_GUI
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "these tests open windows and need a display (run them through make test)\n");

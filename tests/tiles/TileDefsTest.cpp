@@ -2,7 +2,7 @@
 #include "tiles/TileDefs.h"
 
 #include "core/FileUtil.h"
-#include "core/JsonReader.h"
+#include "core/json/JsonReader.h"
 #include "support/AsciiTileMap.h"
 #include "support/LogCapture.h"
 #include "support/ScopedTileDefs.h"

@@ -2,8 +2,8 @@
 // the checks so the reading can change without touching the rules.
 #include "input/sound/SoundManifest.h"
 
-#include "core/JsonReader.h"
 #include "core/Log.h"
+#include "core/json/JsonReader.h"
 
 #include <algorithm>
 #include <cfloat>

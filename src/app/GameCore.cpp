@@ -1,0 +1,545 @@
+#include "app/GameCore.h"
+
+#include "app/MainGameWindow.h"
+#include "characters/Miner.h"
+#include "characters/NPCMiner.h"
+#include "core/Log.h"
+#include "core/NameHash.h"
+#include "core/PigStore.h"
+#include "core/SaveGame.h"
+#include "core/Stopwatch.h"
+#include "editor/MapEditor.h"
+#include "editor/MapToolWin.h"
+#include "editor/SaveEditorWindow.h"
+#include "editor/WorldMapEditor.h"
+#include "effects/BackgroundDefs.h"
+#include "effects/LightDefs.h"
+#include "effects/ScreenFadeManger.h"
+#include "input/InputManager.h"
+#include "input/RawInputState.h"
+#include "input/ReplayBrowser.h"
+#include "input/WXMouse.h"
+#include "input/sound/SoundPlayer.h"
+#include "objects/RelicDefs.h"
+#include "objects/Waterfall.h"
+#include "render/GameRenderer.h"
+#include "render/SpriteRegistry.h"
+#include "render/TextTable.h"
+#include "render/TextureManager.h"
+#include "tiles/CrustPieces.h"
+#include "tiles/TileDefs.h"
+#include "ui/EscMenu.h"
+#include "ui/LoadoutMenu.h"
+#include "ui/TitleMenu.h"
+#include "ui/WorldMapViewer.h"
+#include "world/CurrentWorld.h"
+#include "world/PrefabDefs.h"
+#include "world/World.h"
+#include "world/WorldMapMeta.h"
+
+#include <wx/defs.h>
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+
+GameCore* gGameCore = nullptr;
+
+namespace {
+
+// Key codes are the toolkit's; the letters are their upper-case character codes.
+constexpr int kKeyTilde = 126;
+
+struct TextureTriple
+{
+    const char* image;
+    const char* normalMap;
+    const char* lumMap;
+};
+
+// Every sheet image with its normal and luminance companions, registered in this order.
+constexpr TextureTriple kTextureTriples[] = {
+    {"tiles.png", "tilesnormal.png", "tileslum.png"},
+    {"boar.png", "boar_norm.png", "nonormal.png"},
+    {"dean.png", "dean_norm.png", "nonormal.png"},
+    {"gbursti.png", "gbursti_norm.png", "nonormal.png"},
+    {"objects.png", "objectsnormal.png", "objectslum.png"},
+    {"font.png", "defnormal.png", "nonormal.png"},
+    {"hud.png", "defnormal.png", "hudlum.png"},
+    {"opening.png", "defnormal.png", "nonormal.png"},
+    {"effects.png", "defnormal.png", "fulllum.png"},
+    {"setpiece.png", "setpiece_norm.png", "nonormal.png"},
+    {"fx.png", "defnormal.png", "fulllum.png"},
+    {"npcboar.png", "npcboar_norm.png", "nonormal.png"},
+    {"office.png", "defnormal.png", "nonormal.png"},
+    {"lights.png", "lights_norm.png", "lights_lum.png"},
+    {"prefab.png", "prefab_norm.png", "prefab_lum.png"},
+    {"boss.png", "boss_norm.png", "nonormal.png"},
+    {"sboar.png", "sboarnormal.png", "nonormal.png"},
+    {"hildi.png", "hildi_norm.png", "nonormal.png"},
+    {"varaha.png", "varaha_norm.png", "nonormal.png"},
+    {"borror.png", "defnormal.png", "nonormal.png"},
+    {"bgs.png", "defnormal.png", "fulllum.png"},
+    {"critter.png", "defnormal.png", "fulllum.png"},
+    {"relics.png", "defnormal.png", "nonormal.png"},
+};
+
+// The sprite sheets (with their animation sets) loaded on the first frame, in this order.
+constexpr const char* kSheets[] = {"setpiece", "npcboar", "office", "dean", "gbursti", "fx", "lights", "prefab", "boss",
+    "varaha", "borror", "bgs", "critter", "relics"};
+
+struct FollowOn
+{
+    const char* set;
+    const char* animation;
+    const char* next;
+};
+
+constexpr FollowOn kFollowOns[] = {
+    {"dean", "sit", "sitting"},
+    {"dean", "stand", "standing"},
+    {"dean", "punt", "sit"},
+    {"dean", "drop_fred", "sit"},
+    {"setpiece", "ruin_bigdoor_opening", "ruin_bigdoor_open"},
+    {"gbursti", "base_lean", "base_lean_loop"},
+};
+
+bool pressed(int code) { return gRawInput.wasKeyPressed(code); }
+bool held(int code) { return gRawInput.isKeyDown(code); }
+
+std::string showMapFileDialog()
+{
+    wxFileDialog dialog(nullptr, wxGetTranslation("Open Map file"), "", "",
+        "Map and Replay files (*.dat; *.rpy; *.gzip)|*.dat;*.rpy;*.gzip", wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    return dialog.GetPath().utf8_string();
+}
+
+template <typename T> std::function<std::unique_ptr<T>()> maker()
+{
+    return [] { return std::make_unique<T>(); };
+}
+
+} // namespace
+
+GameTaskFactory GameTaskFactory::standard()
+{
+    return {maker<World>(), maker<TitleMenu>(), maker<MapEditor>(), maker<EscMenu>(), maker<WorldMapEditor>(),
+        maker<WorldMapViewer>(), maker<LoadoutMenu>()};
+}
+
+GameCore::GameCore()
+    : GameCore(GameTaskFactory::standard())
+{
+}
+
+GameCore::GameCore(GameTaskFactory tasks)
+    : factory(std::move(tasks))
+    , chooseMapFile(showMapFileDialog)
+    , previousCore(gGameCore)
+    , previousControl(installGameControl(this))
+{
+    gGameCore = this;
+    publishWorlds();
+    initCrustPieceTable();
+}
+
+GameCore::~GameCore()
+{
+    if (gGameCore == this)
+        setCurrentWorlds(nullptr, nullptr);
+    retired.clear();
+    title.reset();
+    loadout.reset();
+    mapEditorTask.reset();
+    pauseMenu.reset();
+    editor.reset();
+    mapViewer.reset();
+    world.reset();
+    if (gGameCore == this) {
+        gGameCore = previousCore;
+        if (previousCore)
+            previousCore->publishWorlds();
+    }
+    if (&gameControl() == this)
+        installGameControl(previousControl);
+}
+
+void GameCore::publishWorlds()
+{
+    if (gGameCore != this)
+        return;
+    World* shown = modeValue == GameMode::Title ? static_cast<World*>(title.get()) : world.get();
+    BaseWorld* active = modeValue == GameMode::MapEditor ? static_cast<BaseWorld*>(editor.get()) : shown;
+    setCurrentWorlds(shown, active);
+}
+
+void GameCore::setWindowTitle(const std::string& levelFileName) { setGameWindowTitle(levelFileName.c_str()); }
+
+void GameCore::setMapFileChooser(MapFileChooser chooser)
+{
+    chooseMapFile = chooser ? std::move(chooser) : MapFileChooser(showMapFileDialog);
+}
+
+GameTask* GameCore::activeTask() const
+{
+    switch (modeValue) {
+    case GameMode::EscMenu:
+        return pauseMenu.get();
+    case GameMode::Play:
+        return world.get();
+    case GameMode::WorldMapView:
+        return mapViewer.get();
+    case GameMode::MapEditor:
+        return editor.get();
+    case GameMode::WorldMapEditor:
+        return mapEditorTask.get();
+    case GameMode::Loadout:
+        return loadout.get();
+    case GameMode::Title:
+        return title.get();
+    case GameMode::Loading:
+        break;
+    }
+    return nullptr;
+}
+
+bool GameCore::setMode(GameMode next)
+{
+    if (!loaded)
+        return false;
+    // Every mode change restarts the gameplay input at frame 0 (an open recording gets a record
+    // for tick 0).
+    gameplayInput().beginFrame(0);
+    gameplayInput().update(0);
+    if (gRenderer)
+        gRenderer->clearSprites();
+    if (GameTask* task = activeTask())
+        task->leave();
+    modeValue = next;
+    if (next == GameMode::Title) {
+        auto fresh = factory.makeTitleMenu();
+        std::swap(fresh, title);
+        retire(std::move(fresh));
+    }
+    publishWorlds();
+    if (GameTask* task = activeTask())
+        task->enter();
+    return true;
+}
+
+bool GameCore::goToStage(const char* entryName, const char* stageName, bool keepFromStage)
+{
+    entry = entryName ? entryName : "";
+    if (!keepFromStage && world && world->levelName())
+        from = world->levelName();
+    stage = stageName ? stageName : "";
+    if (hudRestorePending) {
+        hudRestorePending = false;
+        hudVisible = true;
+    }
+    pendingLoad = true;
+    loadKind = kLoadStage;
+    return setMode(GameMode::Play);
+}
+
+void GameCore::startGame()
+{
+    const SaveGame::SaveGameHeader header = gSaveGame.header();
+    if (header.resumeStage.empty()) {
+        goToStage(nullptr, "op01", false);
+        return;
+    }
+    from = header.fromStage;
+    goToStage(header.entryName.empty() ? nullptr : header.entryName.c_str(), header.resumeStage.c_str(), true);
+}
+
+void GameCore::requestReload()
+{
+    pendingLoad = true;
+    loadKind = kLoadStage;
+}
+
+void GameCore::hideHudUntilStageChange()
+{
+    if (!hudVisible)
+        return;
+    hudVisible = false;
+    hudRestorePending = true;
+}
+
+void GameCore::retire(std::unique_ptr<TitleMenu> task)
+{
+    if (task && tickDepth > 0)
+        retired.push_back(std::move(task));
+}
+
+void GameCore::loadResources()
+{
+    if (TextureManager* textures = gRenderer ? gRenderer->getTextureManager() : nullptr) {
+        textures->createTexture("dynafont", 1024, 1024, true);
+        textures->createTexture("worldmap", 2048, 2048, false);
+        const NameHash worldmap("worldmap");
+        textures->setNormalMap(worldmap, "defnormal.png");
+        textures->setLumMap(worldmap, "fulllum.png");
+        for (const auto& triple : kTextureTriples)
+            textures->registerTexture(triple.image, triple.normalMap, triple.lumMap);
+    }
+    Miner::registerFrameEvents();
+    auto& sprites = getSpriteRegistry();
+    for (const char* sheet : kSheets)
+        sprites.load(sheet);
+    NPCMiner::registerFrameEvents();
+    loadLightDefs();
+    loadPrefabDefs();
+    loadRelicDefs();
+    loadBackgroundDefs();
+    Waterfall::buildTables();
+    for (const auto& link : kFollowOns) {
+        // Every set named here was made by the loads above.
+        AnimationSet& set = sprites.getOrCreateAnimationSet(link.set);
+        set.setNextAnimation(NameHash(link.animation).value, NameHash(link.next).value);
+        if (std::string_view(link.animation) == "ruin_bigdoor_opening")
+            set.setFrameEvent(
+                NameHash(link.animation).value, 1, std::make_shared<SimpleSoundPlayCallback>("bigdoor_scrape"));
+    }
+    gTextTable.watchTextSources();
+    gTextTable.setLanguage(1);
+}
+
+void GameCore::createTasks()
+{
+    setPigStore(std::make_shared<PigStore>());
+    createWorldMapMeta();
+    world = factory.makeWorld();
+    editor = factory.makeMapEditor();
+    pauseMenu = factory.makeEscMenu();
+    mapEditorTask = factory.makeWorldMapEditor();
+    mapViewer = factory.makeWorldMapViewer();
+    loadout = factory.makeLoadoutMenu();
+    publishWorlds();
+    if (tasksBuilt)
+        return;
+    if (startModeValue == GameMode::Play)
+        startGame();
+    else
+        setMode(startModeValue);
+    tasksBuilt = true;
+}
+
+void GameCore::loadingFrame()
+{
+    Stopwatch timer;
+    timer.start();
+    if (gRenderer)
+        gRenderer->prepareForLoading();
+    loadResources();
+    loaded = true;
+    createTasks();
+    gTextTable.update();
+    gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
+    timer.stop();
+    logMessage("Resources loaded and tasks made in " + std::to_string(timer.elapsedMilliseconds()) + " ms");
+}
+
+void GameCore::carryOutPendingLoad()
+{
+    auto fresh = factory.makeWorld();
+    // The old world goes only once the new one exists; its destructor ends a running recording.
+    std::swap(fresh, world);
+    publishWorlds();
+    fresh.reset();
+    if (world && loadKind == kLoadStage)
+        world->loadLevel(entry.empty() ? nullptr : entry.c_str(), stage.c_str(), from.c_str());
+    pendingLoad = false;
+}
+
+void GameCore::feedMenuInputs()
+{
+    gameplayInput().beginFrame(0);
+    gameplayInput().update(0);
+    menuInput().beginFrame(0);
+    menuInput().update(0);
+}
+
+void GameCore::tick()
+{
+    // A modal dialog opened inside a frame (the developer file chooser) runs its own event loop,
+    // whose idle events would start a frame inside this one.
+    if (tickDepth > 0)
+        return;
+    ++tickDepth;
+
+    gRawInput.advanceTick();
+    if (pressed(WXK_F12))
+        hudVisible = !hudVisible;
+    if (pressed(WXK_F11) && gRenderer)
+        gRenderer->requestCapture({"quickshot.png", -1, -1, -1, -1});
+    if (developer)
+        globalDeveloperKeys();
+    if (pressed('L') && held(WXK_SHIFT))
+        gTextTable.setLanguage(gTextTable.language() == 1 ? 2 : 1);
+
+    switch (modeValue) {
+    case GameMode::Loading:
+        loadingFrame();
+        break;
+    case GameMode::EscMenu:
+        gTextTable.update();
+        feedMenuInputs();
+        if (pauseMenu)
+            pauseMenu->tick();
+        break;
+    case GameMode::Play:
+        gTextTable.update();
+        if (developer)
+            playDeveloperKeys();
+        if (pendingLoad)
+            carryOutPendingLoad();
+        if (world) {
+            world->advanceClock();
+            const int32_t frame = world->inputFrameIndex();
+            gameplayInput().beginFrame(frame);
+            menuInput().beginFrame(frame);
+            if (world->isTickDue())
+                gameplayInput().update(world->tickCount());
+            menuInput().update(frame);
+            gMouse->update();
+            world->tick();
+            GameControllerInterface* device = gameplayInput().activeDevice();
+            if (world && world->isPlayingBack() && device && !device->hasMoreInput()) {
+                const std::string next = ReplayBrowser::instance().next();
+                if (!next.empty())
+                    goToStage(nullptr, next.c_str(), false);
+            }
+        }
+        break;
+    case GameMode::WorldMapView:
+    case GameMode::WorldMapEditor:
+    case GameMode::Loadout:
+        gTextTable.update();
+        feedMenuInputs();
+        gMouse->update();
+        if (GameTask* task = activeTask())
+            task->tick();
+        break;
+    case GameMode::MapEditor:
+        gTextTable.update();
+        if (editor) {
+            gMouse->update();
+            editor->tick();
+        }
+        break;
+    case GameMode::Title:
+        gTextTable.update();
+        feedMenuInputs();
+        gMouse->update();
+        if (title) {
+            title->advanceClock();
+            gMouse->update();
+            title->tick();
+        }
+        break;
+    }
+
+    if (quit) {
+        // The close may be refused; the next tick asks again.
+        if (gMainFrame)
+            gMainFrame->Close(false);
+    } else if (gRenderer) {
+        gRenderer->renderFrame();
+    }
+    const World* shown = modeValue == GameMode::Title ? static_cast<const World*>(title.get()) : world.get();
+    soundPlayer().update(shown ? shown->frameMicros() : 0);
+
+    --tickDepth;
+    retired.clear();
+}
+
+void GameCore::toggleMapToolWindow()
+{
+    if (!gMapToolWindow)
+        return;
+    if (gMapToolWindow->IsShown()) {
+        gMapToolWindow->Hide();
+        return;
+    }
+    int mainHeight = 0;
+    if (gMainFrame) {
+        gMainFrame->Move(gMainFrame->GetPosition().x, 0);
+        mainHeight = gMainFrame->GetSize().y;
+    }
+    gMapToolWindow->Show();
+    gMapToolWindow->Move(gMapToolWindow->GetPosition().x, mainHeight - 20);
+}
+
+void GameCore::globalDeveloperKeys()
+{
+    if (pressed('K'))
+        toggleMapToolWindow();
+    if (pressed('N') && gSaveEditorWindow)
+        gSaveEditorWindow->Show(!gSaveEditorWindow->IsShown());
+    if (pressed('R') && held(WXK_SHIFT) && gRenderer) {
+        if (TextureManager* textures = gRenderer->getTextureManager())
+            textures->reloadChangedFiles();
+    }
+    if (!pressed(kKeyTilde))
+        return;
+    const GameMode current = modeValue;
+    if (held(WXK_CONTROL) || pressed(WXK_SHIFT)) {
+        setMode(current == GameMode::WorldMapEditor ? GameMode::Play : GameMode::WorldMapEditor);
+    } else if (current == GameMode::Play) {
+        setMode(GameMode::MapEditor);
+        if (editor && world) {
+            // A world without a stage has no file to open; the editor keeps its map.
+            if (const char* name = world->levelName())
+                editor->loadLevel(("./levels/" + std::string(name) + ".dat").c_str());
+            editor->setViewPosition(int(world->cameraPixelX()), int(world->cameraPixelY()));
+        }
+    } else if (current == GameMode::MapEditor && editor) {
+        editor->saveToCurrentPath();
+        const std::string path = editor->currentMapPath();
+        goToStage(nullptr, path.c_str(), false);
+    }
+}
+
+void GameCore::playDeveloperKeys()
+{
+    // At most one of F4 to F8 acts per frame: the first of them that is pressed.
+    if (pressed(WXK_F4)) {
+        const std::string path = chooseMapFile();
+        if (!path.empty())
+            goToStage(nullptr, path.c_str(), false);
+    } else if (pressed(WXK_F5)) {
+        if (!stage.empty())
+            requestReload();
+    } else if (pressed(WXK_F6)) {
+        if (!stage.empty())
+            goToStage(nullptr, "./levels/w1.dat", false);
+    } else if (pressed(WXK_F7) || pressed(WXK_F8)) {
+        auto& browser = ReplayBrowser::instance();
+        const std::string path = pressed(WXK_F7) ? browser.previous() : browser.next();
+        if (!path.empty())
+            goToStage(nullptr, path.c_str(), false);
+    }
+
+    for (int slot = 0; slot < 9; ++slot) {
+        if (!pressed('1' + slot))
+            continue;
+        // Both report their own failures in the log.
+        if (held(WXK_SHIFT))
+            (void)gSaveGame.quickSave(slot);
+        if (held(WXK_ALT))
+            gSaveGame.quickLoad(slot);
+    }
+    if (held(WXK_CONTROL) && pressed('X')) {
+        loadLightDefs();
+        loadPrefabDefs();
+        loadRelicDefs();
+        loadTileDefs();
+    }
+}
+
+WorldMapViewer* currentWorldMapViewer() { return gGameCore ? gGameCore->worldMapViewer() : nullptr; }
+
+MapEditor* currentMapEditor() { return gGameCore ? gGameCore->mapEditor() : nullptr; }

@@ -1,0 +1,160 @@
+#pragma once
+// The game controller: knows the running mode, owns one task per mode, switches between them,
+// carries out stage changes, loads the game's resources on the first frame and runs one frame per
+// tick() (called from the application's idle handler). The application object owns the one
+// instance and publishes it as gGameCore. GUI thread only.
+
+#include "core/GameControl.h"
+#include "core/GameMode.h"
+#include "core/GameTask.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BaseWorld;
+class EscMenu;
+class LoadoutMenu;
+class MapEditor;
+class TitleMenu;
+class World;
+class WorldMapEditor;
+class WorldMapViewer;
+
+// How the controller makes its tasks. The game uses standard(); tests hand in recording tasks.
+struct GameTaskFactory
+{
+    std::function<std::unique_ptr<World>()> makeWorld;
+    std::function<std::unique_ptr<TitleMenu>()> makeTitleMenu;
+    std::function<std::unique_ptr<MapEditor>()> makeMapEditor;
+    std::function<std::unique_ptr<EscMenu>()> makeEscMenu;
+    std::function<std::unique_ptr<WorldMapEditor>()> makeWorldMapEditor;
+    std::function<std::unique_ptr<WorldMapViewer>()> makeWorldMapViewer;
+    std::function<std::unique_ptr<LoadoutMenu>()> makeLoadoutMenu;
+
+    static GameTaskFactory standard();
+};
+
+class GameCore final : public GameControl
+{
+public:
+    // Stage loads carry this kind: load stageToLoad (the only kind).
+    static constexpr int32_t kLoadStage = 3;
+
+    GameCore();
+    explicit GameCore(GameTaskFactory factory);
+    ~GameCore() override;
+    GameCore(const GameCore&) = delete;
+    GameCore& operator=(const GameCore&) = delete;
+
+    // One frame: ages the raw keys, handles the global and developer keys, runs the mode, then
+    // draws (or asks the main window to close after a quit request) and updates the sound.
+    void tick();
+
+    // Leaves the running task and enters the task of `mode` (a fresh title world for Title, also
+    // when the title is running). False, with no effect, until the resources are loaded.
+    bool setMode(GameMode mode) override;
+    // Requests a stage change, carried out by the next Play frame, and enters Play; returns
+    // setMode's answer. `entryName` may be null (the stage's start).
+    bool goToStage(const char* entryName, const char* stage, bool keepFromStage) override;
+    // Continues from the save slot's resume point ("op01" for a fresh slot).
+    void startGame() override;
+    // Loads the current stage again with the same entry and from-stage.
+    void requestReload() override;
+
+    void setStartMode(GameMode mode) { startModeValue = mode; }
+    GameMode startMode() const { return startModeValue; }
+    GameMode mode() const override { return modeValue; }
+    // The task of the running mode, null while loading.
+    GameTask* activeTask() const;
+
+    // The Loading frame's two halves.
+    void loadResources();
+    void createTasks();
+
+    // Developer mode: off unless a test turns it on; nothing in the program does.
+    void setDeveloperMode(bool on) { developer = on; }
+    bool developerMode() const override { return developer; }
+
+    // From the next tick on, every tick asks the main window to close.
+    void requestQuit() override { quit = true; }
+    bool quitRequested() const { return quit; }
+
+    bool isHudVisible() const override { return hudVisible; }
+    void showHud() override { hudVisible = true; }
+    // Hides the HUD until the next stage change (nothing changes when it is already hidden).
+    void hideHudUntilStageChange() override;
+
+    // The main window's title names the level file.
+    void setWindowTitle(const std::string& levelFileName) override;
+
+    bool resourcesLoaded() const { return loaded; }
+    bool loadPending() const { return pendingLoad; }
+    const std::string& entryName() const { return entry; }
+    const std::string& fromStage() const { return from; }
+    const std::string& stageToLoad() const { return stage; }
+
+    World* playWorld() const { return world.get(); }
+    TitleMenu* titleMenu() const { return title.get(); }
+    MapEditor* mapEditor() const { return editor.get(); }
+    EscMenu* escMenu() const { return pauseMenu.get(); }
+    WorldMapEditor* worldMapEditor() const { return mapEditorTask.get(); }
+    WorldMapViewer* worldMapViewer() const { return mapViewer.get(); }
+    LoadoutMenu* loadoutMenu() const { return loadout.get(); }
+
+    // The developer key F4's file chooser: returns the chosen map or replay, empty when
+    // cancelled. The game's shows the toolkit's file-open dialog.
+    using MapFileChooser = std::function<std::string()>;
+    void setMapFileChooser(MapFileChooser chooser);
+
+private:
+    void loadingFrame();
+    void carryOutPendingLoad();
+    void feedMenuInputs();
+    void globalDeveloperKeys();
+    void playDeveloperKeys();
+    void toggleMapToolWindow();
+    // Deletes a replaced title world now, or at the end of the tick when a task is running (the
+    // replaced world may be the one whose tick asked for the switch).
+    void retire(std::unique_ptr<TitleMenu> task);
+    // Tells the world hub which worlds are shown and active now (only while this is the published
+    // controller).
+    void publishWorlds();
+
+    GameTaskFactory factory;
+    MapFileChooser chooseMapFile;
+    GameCore* previousCore;
+    GameControl* previousControl;
+
+    bool quit = false;
+    bool developer = false;
+    std::string entry;
+    std::string from;
+    std::string stage;
+    bool loaded = false;
+    std::unique_ptr<World> world;
+    std::unique_ptr<WorldMapViewer> mapViewer;
+    std::unique_ptr<MapEditor> editor;
+    std::unique_ptr<EscMenu> pauseMenu;
+    std::unique_ptr<WorldMapEditor> mapEditorTask;
+    std::unique_ptr<LoadoutMenu> loadout;
+    std::unique_ptr<TitleMenu> title;
+    GameMode modeValue = GameMode::Loading;
+    GameMode startModeValue = GameMode::Title;
+    bool hudVisible = true;
+    bool hudRestorePending = false;
+    bool tasksBuilt = false;
+    bool pendingLoad = false;
+    int32_t loadKind = 0;
+
+    int tickDepth = 0;
+    std::vector<std::unique_ptr<TitleMenu>> retired;
+};
+
+// The published controller, null when none exists.
+extern GameCore* gGameCore;
+
+WorldMapViewer* currentWorldMapViewer();
+MapEditor* currentMapEditor();

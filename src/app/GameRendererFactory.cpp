@@ -1,0 +1,58 @@
+#include "app/GameRendererFactory.h"
+
+#include "core/SaveGame.h"
+#include "input/RawInputState.h"
+#include "input/WXMouse.h"
+#include "platform/SystemCursor.h"
+#include "platform/gl/CanvasGLDisplay.h"
+#include "render/GLRenderer.h"
+
+#include <wx/glcanvas.h>
+#include <wx/toplevel.h>
+
+namespace {
+
+// The renderer's view, passed on to the mouse (position scaling) and the raw input table.
+class DevicePointerView final : public PointerView
+{
+public:
+    void setRenderSize(int width, int height) override { gRawInput.setRenderSize(width, height); }
+    void setViewSize(int width, int height) override
+    {
+        if (gMouse)
+            gMouse->setWindowSize(width, height);
+    }
+    void setExclusiveDisplay(bool on, int displayWidth, int displayHeight) override
+    {
+        if (!gMouse)
+            return;
+        gMouse->setExclusiveDisplay(on);
+        if (on)
+            gMouse->setDisplayMode(displayWidth, displayHeight);
+    }
+};
+
+DevicePointerView gDevicePointerView;
+
+} // namespace
+
+GameRenderer* createGameRendererForWindows(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720)
+{
+    setSystemCursorWindow(panel);
+    GLRenderer::Options options;
+    options.screenMode = screenMode;
+    options.keepWindowSize = force720;
+    options.vsync = gSaveGame.config().vsyncEnabled();
+    options.pointerView = &gDevicePointerView;
+    auto* renderer = new GLRenderer(std::make_unique<CanvasGLDisplay>(frame, panel), std::move(options));
+    gRenderer = renderer;
+    gEngineRenderer = renderer;
+    return renderer;
+}
+
+GameRenderer* createGameRenderer(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720)
+{
+    GameRenderer* renderer = createGameRendererForWindows(frame, panel, screenMode, force720);
+    frame->SetClientSize(panel->GetSize());
+    return renderer;
+}

@@ -1,0 +1,198 @@
+#include "app/MainGameWindow.h"
+
+#include "app/GameRendererFactory.h"
+
+#include "app/GameCore.h"
+#include "core/BuildStamp.h"
+#include "editor/MapEditor.h"
+#include "input/RawInputState.h"
+#include "input/WXKeyboard.h"
+#include "input/WXMouse.h"
+#include "platform/SystemCursor.h"
+#include "render/GameRenderer.h"
+
+#include <wx/sizer.h>
+
+MainGameWindow* gMainFrame = nullptr;
+
+namespace {
+
+wxGLAttributes panelAttributes()
+{
+    wxGLAttributes attributes;
+    attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
+    if (wxGLCanvas::IsDisplaySupported(attributes))
+        return attributes;
+    wxGLAttributes fallback;
+    fallback.PlatformDefaults().Defaults().EndList();
+    return fallback;
+}
+
+} // namespace
+
+wxString gameWindowTitle(const char* text)
+{
+    return wxString::Format(
+        "Kestrune - %s [%s] - %s", buildDateText(), buildRevision(), wxString::FromUTF8(text ? text : ""));
+}
+
+void setGameWindowTitle(const char* text)
+{
+    if (gMainFrame)
+        gMainFrame->setGameWindowTitle(text);
+}
+
+void toggleScreenMode()
+{
+    if (gRenderer)
+        gRenderer->setScreenMode(!gRenderer->getScreenMode());
+}
+
+MainGameWindow::MainGameWindow()
+    : wxFrame(nullptr, wxID_ANY, "Kestrune", wxDefaultPosition, wxDefaultSize,
+        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN, "frame")
+{
+    panel = new wxGLCanvas(this, panelAttributes(), wxID_ANY, wxDefaultPosition, wxSize(kPanelWidth, kPanelHeight),
+        wxNO_BORDER | wxWANTS_CHARS, "panel");
+    gMouse->setReferenceSize(kPanelWidth, kPanelHeight);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 0, 0, 0);
+    SetSizer(sizer);
+    fitToPanel();
+    SetMinSize(GetSize());
+    SetMaxSize(GetSize());
+
+    panel->Bind(wxEVT_KEY_DOWN, &MainGameWindow::onKeyDown, this);
+    panel->Bind(wxEVT_KEY_UP, &MainGameWindow::onKeyUp, this);
+    panel->Bind(wxEVT_SIZE, &MainGameWindow::onPanelSize, this);
+    panel->Bind(wxEVT_LEFT_DOWN, &MainGameWindow::onLeftDown, this);
+    panel->Bind(wxEVT_LEFT_UP, &MainGameWindow::onLeftUp, this);
+    panel->Bind(wxEVT_LEFT_DCLICK, &MainGameWindow::onDoubleClick, this);
+    panel->Bind(wxEVT_RIGHT_DOWN, &MainGameWindow::onRightDown, this);
+    panel->Bind(wxEVT_RIGHT_UP, &MainGameWindow::onRightUp, this);
+    panel->Bind(wxEVT_RIGHT_DCLICK, &MainGameWindow::onDoubleClick, this);
+    panel->Bind(wxEVT_ENTER_WINDOW, &MainGameWindow::onEnter, this);
+    panel->Bind(wxEVT_LEAVE_WINDOW, &MainGameWindow::onLeave, this);
+    panel->Bind(wxEVT_MOTION, &MainGameWindow::onMotion, this);
+    panel->Bind(wxEVT_KILL_FOCUS, &MainGameWindow::onFocus, this);
+    panel->Bind(wxEVT_SET_FOCUS, &MainGameWindow::onFocus, this);
+    // Closing ends the frames, releases the renderer while its canvas still exists and keeps the
+    // editor's window layout; then the toolkit's default close destroys the frame.
+    Bind(wxEVT_CLOSE_WINDOW, &MainGameWindow::onClose, this);
+    setSystemCursorWindow(panel);
+    panel->SetFocus();
+}
+
+MainGameWindow::~MainGameWindow()
+{
+    setSystemCursorWindow(nullptr);
+    if (gMainFrame == this)
+        gMainFrame = nullptr;
+}
+
+void MainGameWindow::fitToPanel() { SetClientSize(panel->GetSize()); }
+
+void MainGameWindow::setGameWindowTitle(const char* text)
+{
+    SetTitle(gameWindowTitle(text));
+    fitToPanel();
+}
+
+void MainGameWindow::createGameRenderer(bool screenMode, bool force720)
+{
+    ::createGameRenderer(this, panel, screenMode, force720);
+}
+
+void MainGameWindow::onKeyDown(wxKeyEvent& event)
+{
+    // Codes outside the key tables (400 and above) go to default handling.
+    const int code = event.GetKeyCode();
+    if (!isTableKeyCode(code)) {
+        event.Skip();
+        return;
+    }
+    keyboardsKeyDown(code);
+    if (code == WXK_RETURN && event.AltDown())
+        toggleScreenMode();
+}
+
+void MainGameWindow::onKeyUp(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (!isTableKeyCode(code)) {
+        event.Skip();
+        return;
+    }
+    keyboardsKeyUp(code);
+}
+
+void MainGameWindow::onPanelSize(wxSizeEvent& event)
+{
+    fitToPanel();
+    event.Skip();
+}
+
+// Mouse buttons also keep their default handling, which gives the panel the focus on a click.
+void MainGameWindow::onLeftDown(wxMouseEvent& event)
+{
+    gMouse->buttonDown(kMouseLeftSlot);
+    event.Skip();
+}
+
+void MainGameWindow::onLeftUp(wxMouseEvent& event)
+{
+    gMouse->buttonUp(kMouseLeftSlot);
+    event.Skip();
+}
+
+void MainGameWindow::onRightDown(wxMouseEvent& event)
+{
+    gMouse->buttonDown(kMouseRightSlot);
+    event.Skip();
+}
+
+void MainGameWindow::onRightUp(wxMouseEvent& event)
+{
+    gMouse->buttonUp(kMouseRightSlot);
+    event.Skip();
+}
+
+void MainGameWindow::onDoubleClick(wxMouseEvent&) { }
+
+void MainGameWindow::onMotion(wxMouseEvent& event)
+{
+    const wxPoint at = event.GetPosition();
+    gMouse->setPosition(at.x, at.y);
+}
+
+void MainGameWindow::onEnter(wxMouseEvent&)
+{
+    if (!screenModeFlag)
+        showSystemCursor(false);
+}
+
+void MainGameWindow::onLeave(wxMouseEvent& event)
+{
+    gMouse->releaseAll();
+    const wxPoint at = event.GetPosition();
+    gMouse->setPosition(at.x, at.y);
+    if (!screenModeFlag)
+        showSystemCursor(true);
+}
+
+void MainGameWindow::onFocus(wxFocusEvent& event)
+{
+    gGameplayKeyboard->releaseBoundKeys();
+    gRawInput.releaseAllKeys();
+    event.Skip();
+}
+
+void MainGameWindow::onClose(wxCloseEvent& event)
+{
+    closing = true;
+    destroyGameRenderer();
+    if (MapEditor* editor = currentMapEditor())
+        editor->saveWindowLayout();
+    event.Skip();
+}

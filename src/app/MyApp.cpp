@@ -1,0 +1,230 @@
+#include "app/MyApp.h"
+
+#include "app/GameIcon.h"
+#include "app/GameLogicThread.h"
+#include "app/GameSaveHost.h"
+#include "app/MainGameWindow.h"
+#include "core/GameRandom.h"
+#include "core/SaveGame.h"
+#include "editor/MapToolWin.h"
+#include "editor/SaveEditorWindow.h"
+#include "feedback/FTPUploader.h"
+#include "input/InputDevices.h"
+#include "input/RawInputState.h"
+#include "input/WXKeyboard.h"
+#include "input/sound/SoundPlayer.h"
+#include "platform/CrashReport.h"
+#include "platform/LinuxUserSystemSource.h"
+#include "render/GameRenderer.h"
+#include "tiles/TileDefs.h"
+#include "world/WorldMapMeta.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/toplevel.h>
+
+#include <cstdlib>
+#include <ctime>
+
+MyApp::MyApp() = default;
+
+MyApp::~MyApp() = default;
+
+void MyApp::describeCommandLine(wxCmdLineParser& parser)
+{
+    static const wxCmdLineEntryDesc kEntries[] = {
+        {wxCMD_LINE_SWITCH, "h", "help", "displays help on the command line parameters", wxCMD_LINE_VAL_NONE,
+            wxCMD_LINE_OPTION_HELP},
+        {wxCMD_LINE_SWITCH, "f", "force720", "fullscreen mode is forced to 1280x720 instead of using native resolution",
+            wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_SWITCH, "w", "windowed", "starts the game in windowed mode", wxCMD_LINE_VAL_NONE,
+            wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_OPTION, "v", "vsync", "--vsync=[on|off]", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+    };
+    parser.SetDesc(kEntries);
+    parser.SetSwitchChars("-");
+}
+
+MyApp::CommandLine MyApp::readCommandLine(const wxCmdLineParser& parser)
+{
+    CommandLine line;
+    line.force720 = parser.Found("f");
+    line.windowed = parser.Found("w");
+    wxString vsync;
+    if (parser.Found("v", &vsync)) {
+        const wxString value = vsync.Lower();
+        if (value == "on") {
+            line.vsyncGiven = true;
+            line.vsyncOn = true;
+        } else if (value == "off") {
+            line.vsyncGiven = true;
+            line.vsyncOn = false;
+        }
+    }
+    return line;
+}
+
+void MyApp::OnInitCmdLine(wxCmdLineParser& parser) { describeCommandLine(parser); }
+
+bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    developerMode = false;
+    startInEditor = false;
+    options = readCommandLine(parser);
+    return true;
+}
+
+void MyApp::openLog()
+{
+    wxFileName file(gComputerInfo.productFolder());
+    file.SetFullName("Log.txt");
+    const wxString path = file.GetFullPath();
+    {
+        // A missing or unwritable folder leaves logging as it was.
+        wxLogNull quiet;
+        if (!logFile.Open(path, "a"))
+            return;
+    }
+    // Messages go to stderr as well as the file; the toolkit's default target would turn every
+    // warning from a data file into a dialog in front of the game.
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    new wxLogChain(new wxLogStderr(logFile.fp()));
+}
+
+bool MyApp::OnInit()
+{
+    if (!gComputerInfo.productFolder().DirExists())
+        gComputerInfo.ensureUserFolders();
+    openLog();
+    if (!wxApp::OnInit())
+        return false;
+    installCrashHandlers({runningExecutablePath(), gComputerInfo.productFolder().GetPath().utf8_string()});
+    if (!soundPlayer().init())
+        std::abort();
+    // The key and pad binding files and the pad layer: they need the user folders and the
+    // platform library, so they start here rather than before main.
+    startInputDevices();
+    gComputerInfo.computeMachineId();
+    installComputerInfo(&gComputerInfo);
+    gSaveGame.setHost(&saveHost);
+    gSaveGame.loadConfig();
+    if (options.vsyncGiven)
+        gSaveGame.config().setVsync(options.vsyncOn);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO))
+        wxImage::AddHandler(new wxICOHandler);
+    gameSrand(uint32_t(std::time(nullptr)));
+
+    const wxIcon icon = gameIcon();
+    gMainFrame = new MainGameWindow();
+    gMainFrame->SetIcon(icon);
+    gMainFrame->Show();
+    gMainFrame->Raise();
+    if (developerMode) {
+        auto* logWindow = new wxLogWindow(gMainFrame, "Error Log", false, true);
+        logWindow->GetFrame()->SetTitle("ZopLog");
+        logWindow->Show();
+    }
+    setGameWindowTitle("Loading...");
+    gMainFrame->createGameRenderer(!options.windowed, options.force720);
+    loadTileDefs();
+    gameCore.setDeveloperMode(developerMode);
+    gameCore.setStartMode(startInEditor ? GameMode::MapEditor : GameMode::Title);
+
+    gMapToolWindow = new MapToolWin(gMainFrame);
+    gMapToolWindow->SetIcon(icon);
+    gSaveEditorWindow = new SaveEditorWindow(gMainFrame);
+    gSaveEditorWindow->SetIcon(icon);
+
+    Bind(wxEVT_IDLE, &MyApp::onIdle, this);
+    running = true;
+    Bind(EVT_LOGIC_THREAD_FRAME, &MyApp::onLogicThreadFrame, this, kLogicThreadEventId);
+    return true;
+}
+
+bool MyApp::isGameKeyEvent(const wxEvent& event, bool running)
+{
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP)
+        return false;
+    if (!running || !gMainFrame)
+        return false;
+    // The event goes to the focused window; only keys aimed at the game window are the game's.
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    return window && wxGetTopLevelParent(window) == gMainFrame;
+}
+
+int MyApp::applyGameKey(bool down, int code, int modifiers)
+{
+    if (!isTableKeyCode(code))
+        return Event_Skip;
+    if (!down) {
+        gRawInput.keyUp(code);
+        keyboardsKeyUp(code);
+        return Event_Processed;
+    }
+    gRawInput.keyDown(code);
+    keyboardsKeyDown(code);
+    if (code == WXK_RETURN && modifiers == wxMOD_ALT) {
+        toggleScreenMode();
+        // Nothing stays pressed for the next frame: the release clears the live bit before the
+        // frame ages the table.
+        gGameplayKeyboard->releaseBoundKeys();
+        gRawInput.releaseAllKeys();
+    }
+    return Event_Processed;
+}
+
+int MyApp::FilterEvent(wxEvent& event)
+{
+    if (!isGameKeyEvent(event, running))
+        return Event_Skip;
+    const auto& key = static_cast<const wxKeyEvent&>(event);
+    return applyGameKey(event.GetEventType() == wxEVT_KEY_DOWN, key.GetKeyCode(), key.GetModifiers());
+}
+
+void MyApp::onIdle(wxIdleEvent& event)
+{
+    if (!gMainFrame || gMainFrame->isClosing())
+        return;
+    if (gRenderer && gRenderer->needsDeviceReset()) {
+        gRenderer->resetDevice();
+        // The window leaves the cursor to the renderer while the picture covers the display.
+        gMainFrame->setScreenModeFlag(gRenderer->getScreenMode());
+    }
+    gameCore.tick();
+    event.RequestMore();
+}
+
+void MyApp::onLogicThreadFrame(wxCommandEvent&)
+{
+    if (gRenderer)
+        gRenderer->resetDevice();
+    if (GameLogicThread* thread = logicThread())
+        thread->releaseFrame();
+}
+
+int MyApp::OnExit()
+{
+    gSaveGame.setHost(nullptr);
+    // Each step skips what start-up or the first frame never made.
+    if (gWorldMapMeta)
+        gWorldMapMeta->saveThumbnails();
+    stopInputDevices();
+    soundPlayer().shutdown();
+    running = false;
+    if (gFeedbackUploader) {
+        finishFeedbackUploader();
+        gFeedbackUploader.reset();
+    }
+    return 0;
+}
+
+bool MyApp::OnExceptionInMainLoop()
+{
+    writeCrashDump();
+    return false;
+}

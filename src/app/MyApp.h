@@ -1,0 +1,69 @@
+#pragma once
+// The application object: owns the game controller and the "Log.txt" file, reads the command
+// line, installs the crash handlers, brings up sound, settings, the main window and the renderer
+// in a fixed order, then runs one game frame per idle event. It also filters every key event of
+// the game window before any window sees it (Alt+Enter lives there). GUI thread only.
+
+#include "app/GameCore.h"
+#include "app/GameSaveHost.h"
+
+#include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/ffile.h>
+
+class wxIdleEvent;
+
+class MyApp : public wxApp
+{
+public:
+    // What the command line says.
+    struct CommandLine
+    {
+        bool force720 = false; // "-f": fullscreen at 1280x720 instead of the desktop's size
+        bool windowed = false; // "-w": start in a window
+        bool vsyncGiven = false; // "-v on" or "-v off" (any letter case) was given
+        bool vsyncOn = false;
+    };
+
+    MyApp();
+    ~MyApp() override;
+
+    bool OnInit() override;
+    // The game's switches only: "h"/"help", "f"/"force720", "w"/"windowed", "v"/"vsync".
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    int FilterEvent(wxEvent& event) override;
+    int OnExit() override;
+    // An exception escaped an event handler: crash report and message box, then the loop ends.
+    bool OnExceptionInMainLoop() override;
+
+    // The switch table, as installed by OnInitCmdLine.
+    static void describeCommandLine(wxCmdLineParser& parser);
+    // The switches of a parsed command line.
+    static CommandLine readCommandLine(const wxCmdLineParser& parser);
+
+    // The key filter's work on a key event of the game window: feeds the raw key table and both
+    // keyboards and toggles the screen mode on Alt+Enter. Returns 1 when the event is consumed,
+    // -1 (default handling) for codes outside the key tables (400 and above).
+    static int applyGameKey(bool down, int code, int modifiers);
+    // Whether FilterEvent examines this event: a key down or up while the application runs and
+    // the event belongs to the main window.
+    static bool isGameKeyEvent(const wxEvent& event, bool running);
+
+    const CommandLine& commandLine() const { return options; }
+    GameCore& core() { return gameCore; }
+
+private:
+    void openLog();
+    void onIdle(wxIdleEvent& event);
+    void onLogicThreadFrame(wxCommandEvent& event);
+
+    wxFFile logFile;
+    GameCore gameCore;
+    // What the save game reaches of the sound, text, renderer and world (installed at start-up).
+    GameSaveHost saveHost;
+    bool running = false;
+    bool developerMode = false;
+    bool startInEditor = false;
+    CommandLine options;
+};

@@ -1,0 +1,555 @@
+#include "core/json/JsonReader.h"
+
+#include "core/Log.h"
+#include "core/json/JsonMemory.h"
+#include "core/json/JsonNodeData.h"
+#include "core/json/JsonSource.h"
+
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum ByteClass : uint8_t
+{
+    Keep, // printable ASCII: copied
+    Drop, // whitespace: dropped
+    Mark, // a separator or bracket: copied, and noted in the index
+    Quote, // opens a string
+    Hash, // opens a line comment
+    Slash, // may open a comment
+    Stop, // ends the text
+};
+
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+    std::array<uint8_t, 256> classes {};
+    for (int c = 0; c < 256; ++c)
+        classes[c] = (c >= 0x20 && c <= 0x7E) ? Keep : Stop;
+    for (char c : {' ', '\t', '\n', '\r'})
+        classes[static_cast<unsigned char>(c)] = Drop;
+    for (char c : {',', ':', '[', ']', '{', '}'})
+        classes[static_cast<unsigned char>(c)] = Mark;
+    classes['"'] = Quote;
+    classes['#'] = Hash;
+    classes['/'] = Slash;
+    return classes;
+}();
+
+void warnStop(std::size_t offset, unsigned char byte)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", byte);
+    logWarning("JSON text: reading stops at byte " + std::to_string(offset) + " (" + hex
+        + "), which may not stand outside a string or comment");
+}
+
+// The document's index, made while its text is cleaned: outside strings and comments the cleaning
+// sees exactly the characters the index records. A comment holding a quote, separator or bracket
+// (which the separator search does not skip) gives the work back to the index's own pass.
+class IndexWriter
+{
+public:
+    // Room for an entry per output byte; the pages the index does not reach are never touched.
+    explicit IndexWriter(std::size_t inputSize)
+        : builder(inputSize + 1)
+    {
+    }
+
+    void mark(std::size_t pos, char c) { builder.mark(pos, c); }
+    void comment(std::string_view text)
+    {
+        if (text.find_first_of(",:[]{}\"") != std::string_view::npos)
+            usable = false;
+    }
+    // The index for the document, or an empty one when a comment spoiled it.
+    JsonSource::Index take() { return usable ? builder.take() : JsonSource::Index(); }
+
+private:
+    JsonSource::IndexBuilder builder;
+    bool usable = true;
+};
+
+// Whether any of the eight bytes of `word` is `byte`.
+constexpr bool hasByte(uint64_t word, char byte)
+{
+    const uint64_t x = word ^ (0x0101010101010101ULL * static_cast<unsigned char>(byte));
+    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+}
+
+// One pass into `out`, which must hold one byte more than the input, the most the output can need:
+// every input byte gives at most one output byte, except that a line comment running to the very
+// end of the input gains its closing '#' with no line feed to pay for it. Returns the length.
+template <bool Indexing>
+std::size_t cleanInto(
+    std::string_view in, char* const out, bool keepComments, bool markEscapedQuotes, IndexWriter* index)
+{
+    char* o = out;
+    const char* const begin = in.data();
+    const char* p = begin;
+    const char* const e = begin + in.size();
+    auto comment = [&](const char* from, const char* to) {
+        if (keepComments) {
+            *o++ = '#';
+            std::memcpy(o, from, static_cast<std::size_t>(to - from));
+            o += to - from;
+            *o++ = '#';
+            if constexpr (Indexing)
+                index->comment(std::string_view(from, static_cast<std::size_t>(to - from)));
+        }
+    };
+    while (p < e) {
+        const auto c = static_cast<unsigned char>(*p);
+        const uint8_t kind = kByteClasses[c];
+        if (kind <= Drop) {
+            // Written either way, kept only when it counts: no branch for the commonest bytes.
+            *o = static_cast<char>(c);
+            o += kind == Keep;
+            ++p;
+            continue;
+        }
+        switch (kind) {
+        case Mark:
+            if constexpr (Indexing)
+                index->mark(static_cast<std::size_t>(o - out), static_cast<char>(c));
+            *o++ = static_cast<char>(c);
+            ++p;
+            break;
+        case Quote:
+            *o++ = '"';
+            ++p;
+            for (;;) {
+                // Eight bytes at a time while none of them is a quote or a backslash.
+                while (e - p >= 8) {
+                    uint64_t word;
+                    std::memcpy(&word, p, 8);
+                    if (hasByte(word, '"') || hasByte(word, '\\'))
+                        break;
+                    std::memcpy(o, p, 8);
+                    o += 8;
+                    p += 8;
+                }
+                if (p == e)
+                    goto done; // the text ends inside the string
+                const char b = *p++;
+                *o++ = b;
+                if (b == '"')
+                    break;
+                if (b == '\\') {
+                    if (p == e)
+                        goto done; // a backslash as the last byte ends the text
+                    const char escaped = *p++;
+                    *o++ = (escaped == '"' && markEscapedQuotes) ? '\x01' : escaped;
+                }
+            }
+            break;
+        case Slash:
+            if (p + 1 < e && p[1] == '*') {
+                p += 2;
+                const char* close = p;
+                while (close + 1 < e && !(close[0] == '*' && close[1] == '/'))
+                    ++close;
+                if (close + 1 >= e) {
+                    comment(p, e); // never closed: closed here, and the text ends
+                    goto done;
+                }
+                comment(p, close);
+                p = close + 2;
+                break;
+            }
+            if (!(p + 1 < e && p[1] == '/')) {
+                warnStop(static_cast<std::size_t>(p - begin), c);
+                goto done;
+            }
+            ++p;
+            [[fallthrough]];
+        case Hash: {
+            ++p;
+            const auto* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+            if (lineEnd == nullptr) {
+                comment(p, e);
+                goto done;
+            }
+            comment(p, lineEnd);
+            p = lineEnd + 1;
+            break;
+        }
+        default:
+            warnStop(static_cast<std::size_t>(p - begin), c);
+            goto done;
+        }
+    }
+done:
+    const auto length = static_cast<std::size_t>(o - out);
+    assert(length <= in.size() + 1);
+    return length;
+}
+
+std::string cleanText(std::string_view in, bool keepComments, bool markEscapedQuotes)
+{
+    std::string out(in.size() + 1, '\0');
+    out.resize(cleanInto<false>(in, out.data(), keepComments, markEscapedQuotes, nullptr));
+    return out;
+}
+
+// The root test shared by parseJson and parseCleanJson, on a cleaned text in a JsonMemory block,
+// which becomes the document's (or goes back when the test fails), with its index if one was made.
+JsonNode rootOf(char* block, std::size_t capacity, std::size_t length, JsonSource::Index index, JsonSplit split)
+{
+    const std::string_view cleaned(block, length);
+    const std::size_t first = skipJsonCommentStretches(cleaned, 0, length);
+    const bool whole = length < JsonSource::kLongestText && first + 1 < length
+        && ((cleaned[first] == '[' && cleaned.back() == ']') || (cleaned[first] == '{' && cleaned.back() == '}'));
+    if (!whole) {
+        JsonMemory::giveBlock(block, capacity);
+        JsonMemory::giveBlock(index.entries, index.capacity);
+        if (length >= JsonSource::kLongestText)
+            logWarning("JSON text: refused, the cleaned text is 4 GiB or longer");
+        throw std::invalid_argument("");
+    }
+    auto* document = new JsonSource(block, capacity, length, first, index, split);
+    auto* root = JsonNodeData::makeIn(document, {}, first, length - first, 0, 0);
+    document->setRoot(root);
+    JsonSource::release(document);
+    return JsonNode::adopt(root);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// From `i` to the end: digits with at most one '.' (when allowed), which must come before the
+// exponent, then at most one exponent (when allowed): 'e' or 'E', an optional sign, at least one
+// digit, and nothing after its digits.
+bool isDecimalTail(std::string_view t, std::size_t i, bool dotAllowed, bool exponentAllowed)
+{
+    const std::size_t n = t.size();
+    bool dot = !dotAllowed;
+    while (i < n && (isDigit(t[i]) || (t[i] == '.' && !dot))) {
+        if (t[i] == '.')
+            dot = true;
+        ++i;
+    }
+    if (i == n)
+        return true;
+    if (!exponentAllowed || (t[i] != 'e' && t[i] != 'E'))
+        return false;
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    if (i == n || !isDigit(t[i]))
+        return false;
+    while (i < n && isDigit(t[i]))
+        ++i;
+    return i == n;
+}
+
+int hexValue(unsigned char c)
+{
+    if (c >= 'a')
+        return c - 87;
+    if (c >= 'A')
+        return c - 55;
+    return c - '0';
+}
+
+char hexByte(char high, char low)
+{
+    return static_cast<char>(static_cast<unsigned char>(
+        (hexValue(static_cast<unsigned char>(high)) * 16) | hexValue(static_cast<unsigned char>(low))));
+}
+
+char octalByte(char a, char b, char c)
+{
+    const int first = static_cast<unsigned char>(a) - '0';
+    const int second = static_cast<unsigned char>(b) - '0';
+    const int third = static_cast<unsigned char>(c) - '0';
+    return static_cast<char>(static_cast<unsigned char>((first * 64) | (second * 8) | third));
+}
+
+} // namespace
+
+std::string cleanJsonText(std::string_view text) { return cleanText(text, true, true); }
+
+std::string stripJsonText(std::string_view text, bool markEscapedQuotes)
+{
+    return cleanText(text, false, markEscapedQuotes);
+}
+
+JsonNode parseJson(std::string_view text, JsonSplit split)
+{
+    std::size_t capacity = 0;
+    auto* block = static_cast<char*>(JsonMemory::takeBlock(text.size() + 1, capacity));
+    if (split == JsonSplit::Scanning || text.size() >= JsonSource::kLongestIndexedText) {
+        const std::size_t length = cleanInto<false>(text, block, true, true, nullptr);
+        return rootOf(block, capacity, length, {}, split);
+    }
+    IndexWriter index(text.size());
+    const std::size_t length = cleanInto<true>(text, block, true, true, &index);
+    return rootOf(block, capacity, length, index.take(), split);
+}
+
+bool tryParseJson(std::string_view text, const std::string& what, JsonNode& root)
+{
+    try {
+        root = parseJson(text);
+        return true;
+    } catch (const std::invalid_argument&) {
+        logWarning(what + ": not a JSON array or object");
+        return false;
+    }
+}
+
+JsonNode parseCleanJson(std::string_view cleaned, JsonSplit split)
+{
+    if (cleaned.empty() || (cleaned.front() != '{' && cleaned.front() != '['))
+        throw std::invalid_argument("");
+    std::size_t capacity = 0;
+    auto* block = static_cast<char*>(JsonMemory::takeBlock(cleaned.size(), capacity));
+    std::memcpy(block, cleaned.data(), cleaned.size());
+    return rootOf(block, capacity, cleaned.size(), {}, split);
+}
+
+std::size_t skipJsonCommentStretchesFrom(std::string_view text, std::size_t pos, std::size_t end)
+{
+    while (pos < end && text[pos] == '#') {
+        const std::size_t close = text.substr(0, end).find('#', pos + 1);
+        if (close == std::string_view::npos)
+            return end;
+        pos = close + 1;
+    }
+    return pos;
+}
+
+std::optional<std::size_t> findJsonSeparator(std::string_view text, std::size_t start, char separator)
+{
+    const std::size_t n = text.size();
+    for (std::size_t i = start; i < n; ++i) {
+        const char c = text[i];
+        if (c == separator)
+            return i;
+        switch (c) {
+        case '"':
+            i = text.find('"', i + 1);
+            if (i == std::string_view::npos)
+                return std::nullopt;
+            break;
+        case '[':
+        case '{': {
+            const char open = c;
+            const char close = c == '[' ? ']' : '}';
+            std::size_t depth = 0;
+            for (; i < n; ++i) {
+                const char d = text[i];
+                if (d == '"') {
+                    i = text.find('"', i + 1);
+                    if (i == std::string_view::npos)
+                        return std::nullopt;
+                } else if (d == open) {
+                    ++depth;
+                } else if (d == close && --depth == 0) {
+                    break;
+                }
+            }
+            if (i >= n)
+                return std::nullopt;
+            break;
+        }
+        case ']':
+        case '}':
+            return std::nullopt;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isJsonNumber(std::string_view t)
+{
+    if (t.empty())
+        return false;
+    const std::size_t n = t.size();
+    const char c = t[0];
+    if (c == '+' || c == '-') {
+        if (n < 2 || t[1] == '.' || t[1] == 'e' || t[1] == 'E')
+            return false;
+        return isDecimalTail(t, t[1] == '0' ? 2 : 1, true, true);
+    }
+    if (c == '.')
+        return isDecimalTail(t, 1, false, true);
+    if (c == '0') {
+        if (n == 1)
+            return true;
+        const char d = t[1];
+        if (d == '.')
+            return isDecimalTail(t, 2, false, true);
+        if (d >= '1' && d <= '7') {
+            for (std::size_t i = 2; i < n; ++i)
+                if (!isOctalDigit(t[i]))
+                    return false;
+            return true;
+        }
+        if (d == 'e' || d == 'E') {
+            if (n < 3 || !(t[2] == '+' || t[2] == '-' || isDigit(t[2])))
+                return false;
+            return isDecimalTail(t, 3, false, false);
+        }
+        if (d == 'x') {
+            for (std::size_t i = 2; i < n; ++i)
+                if (!isHexDigit(t[i]))
+                    return false;
+            return true;
+        }
+        return false;
+    }
+    if (c >= '1' && c <= '9')
+        return isDecimalTail(t, 1, true, true);
+    return false;
+}
+
+double readJsonDecimal(std::string_view t)
+{
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    if (i < n && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    // Whole numbers of up to 15 digits, the usual case, are exact in a double as they are summed.
+    {
+        std::size_t j = i;
+        uint64_t whole = 0;
+        while (j < n && j - i < 15 && isDigit(t[j]))
+            whole = whole * 10 + static_cast<uint64_t>(t[j++] - '0');
+        if (j > i && (j == n || !(isDigit(t[j]) || t[j] == '.' || t[j] == 'e' || t[j] == 'E'))) {
+            const auto value = static_cast<double>(whole);
+            return t[0] == '-' ? -value : value;
+        }
+    }
+    std::size_t digits = 0;
+    bool dot = false;
+    for (; i < n; ++i) {
+        if (isDigit(t[i]))
+            ++digits;
+        else if (t[i] == '.' && !dot)
+            dot = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return 0;
+    std::size_t end = i;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < n && (t[j] == '+' || t[j] == '-'))
+            ++j;
+        if (j < n && isDigit(t[j])) {
+            while (j < n && isDigit(t[j]))
+                ++j;
+            end = j;
+        }
+    }
+    const std::size_t from = t[0] == '+' ? 1 : 0; // from_chars takes no '+'
+    double value = 0;
+    const auto result = std::from_chars(t.data() + from, t.data() + end, value);
+    if (result.ec == std::errc() && result.ptr == t.data() + end)
+        return value;
+    // Beyond the range of a double: the C library's reading (infinity, or 0 for tiny values).
+    const std::string copy(t.substr(from, end - from));
+    return std::strtod(copy.c_str(), nullptr);
+}
+
+std::string unescapeJsonString(std::string_view s)
+{
+    std::size_t i = s.find('\\');
+    if (i == std::string_view::npos)
+        return std::string(s);
+    std::string out;
+    out.reserve(s.size());
+    out.append(s.substr(0, i));
+    const std::size_t n = s.size();
+    while (i < n) {
+        const char c = s[i];
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 == n)
+            break; // a backslash as the last byte gives nothing
+        const char b = s[i + 1];
+        const std::size_t after = n - (i + 2); // bytes after the escape letter
+        i += 2;
+        switch (b) {
+        case '\x01':
+            out += '"';
+            break;
+        case 'b':
+            out += '\x08';
+            break;
+        case 'f':
+            out += '\x0C';
+            break;
+        case 'n':
+            out += '\x0A';
+            break;
+        case 'r':
+            out += '\x0D';
+            break;
+        case 't':
+            out += '\x09';
+            break;
+        case 'v':
+            out += '\x0B';
+            break;
+        case 'u':
+            // The first two digits are passed over unread: one byte comes out.
+            if (after >= 4) {
+                out += hexByte(s[i + 2], s[i + 3]);
+                i += 4;
+            } else {
+                out += '\0';
+            }
+            break;
+        case 'x':
+            if (after >= 2) {
+                out += hexByte(s[i], s[i + 1]);
+                i += 2;
+            } else {
+                out += '\0';
+            }
+            break;
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+            if (after >= 2) {
+                out += octalByte(b, s[i], s[i + 1]);
+                i += 2;
+            } else {
+                out += '\0';
+            }
+            break;
+        default:
+            out += b; // '/', the backslash and any other byte stand for themselves
+            break;
+        }
+    }
+    return out;
+}
+
+void addJsonChild(JsonNodeData& parent, std::string_view piece, std::string_view nameText, bool arrayElement)
+{
+    auto* document = new JsonSource(piece);
+    parent.addMember(nameText, false, document, 0, piece.size(), 0, arrayElement);
+    JsonSource::release(document);
+}

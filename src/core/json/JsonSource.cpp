@@ -1,0 +1,161 @@
+#include "core/json/JsonSource.h"
+
+#include "core/json/JsonMemory.h"
+#include "core/json/JsonReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// The bytes the index looks at outside strings: the separators, the brackets and the quote.
+constexpr std::array<bool, 256> kIndexMarks = [] {
+    std::array<bool, 256> marks {};
+    for (char c : {',', ':', '[', ']', '{', '}', '"'})
+        marks[static_cast<unsigned char>(c)] = true;
+    return marks;
+}();
+
+} // namespace
+
+JsonSource::JsonSource(std::string_view text, JsonSplit split)
+    : wantIndex(split == JsonSplit::Indexed)
+    , indexed(wantIndex && text.size() <= kLongestIndexedText)
+    , length(text.size())
+{
+    if (text.size() >= kLongestText)
+        throw std::length_error("");
+    cleaned = static_cast<char*>(JsonMemory::takeBlock(std::max<std::size_t>(text.size(), 1), cleanedCapacity));
+    if (!text.empty())
+        std::memcpy(cleaned, text.data(), text.size());
+}
+
+JsonSource::JsonSource(
+    char* block, std::size_t capacity, std::size_t size, std::size_t start, Index index, JsonSplit split)
+    : wantIndex(split == JsonSplit::Indexed)
+    , indexed(wantIndex && size <= kLongestIndexedText)
+    , cleaned(block)
+    , length(size)
+    , cleanedCapacity(capacity)
+    , indexStart(start)
+{
+    if (index.entries != nullptr && indexed) {
+        built = true;
+        entries = index.entries;
+        entryCapacity = index.capacity;
+        entryCount = index.count;
+    } else {
+        JsonMemory::giveBlock(index.entries, index.capacity);
+    }
+}
+
+JsonSource::~JsonSource()
+{
+    for (void* chunk : chunks)
+        JsonMemory::giveChunk(chunk);
+    ::operator delete(firstChunk);
+    for (const auto& [block, capacity] : blocks)
+        JsonMemory::giveBlock(block, capacity);
+    JsonMemory::giveBlock(entries, entryCapacity);
+    JsonMemory::giveBlock(cleaned, cleanedCapacity);
+}
+
+void JsonSource::release(JsonSource* source)
+{
+    if (--source->refs == 0)
+        delete source;
+}
+
+// Bodies come from 64 KiB chunks kept by JsonMemory; a small document starts with a chunk sized to
+// its text, so that many small documents do not hold 64 KiB each.
+void* JsonSource::allocateSlowly(std::size_t bytes, std::size_t alignment)
+{
+    if (bytes > JsonMemory::kChunkBytes / 4) {
+        std::size_t capacity = 0;
+        void* block = JsonMemory::takeBlock(bytes, capacity);
+        blocks.emplace_back(block, capacity);
+        return block;
+    }
+    const std::size_t small = std::max<std::size_t>(length * 8, 1024);
+    if (chunks.empty() && firstChunk == nullptr && small < JsonMemory::kChunkBytes) {
+        firstChunk = ::operator new(small);
+        chunkNext = static_cast<unsigned char*>(firstChunk);
+        chunkLeft = small;
+    } else {
+        chunks.push_back(JsonMemory::takeChunk());
+        chunkNext = static_cast<unsigned char*>(chunks.back());
+        chunkLeft = JsonMemory::kChunkBytes;
+    }
+    return allocate(bytes, alignment); // fresh chunks are aligned for any type
+}
+
+std::string_view JsonSource::copyText(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    auto* copy = static_cast<char*>(allocate(text.size(), 1));
+    std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
+}
+
+JsonSource::IndexBuilder::IndexBuilder(std::size_t most)
+{
+    index.entries
+        = static_cast<Entry*>(JsonMemory::takeBlock(std::max<std::size_t>(most, 1) * sizeof(Entry), index.capacity));
+}
+
+JsonSource::IndexBuilder::~IndexBuilder() { JsonMemory::giveBlock(index.entries, index.capacity); }
+
+JsonSource::Index JsonSource::IndexBuilder::take()
+{
+    Index result;
+    std::swap(result, index);
+    return result;
+}
+
+// One pass over the text. Quote characters pair up from the start of the document exactly as the
+// separator search pairs them from any position outside a string, and a bracket's match found by a
+// stack of open brackets of its own kind is the one the search reaches by counting that kind only,
+// so searches over the index give the separator search's answers.
+void JsonSource::buildIndex()
+{
+    built = true;
+    const char* text = cleaned;
+    const std::size_t size = length;
+    // Room for every byte of the text: never too small, and the pages the index does not reach are
+    // never touched.
+    IndexBuilder builder(size);
+    std::size_t i = indexStart;
+    while (i < size) {
+        const unsigned char c = text[i];
+        if (!kIndexMarks[c]) {
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            const void* close = std::memchr(text + i + 1, '"', size - i - 1);
+            if (close == nullptr)
+                break; // a string that never closes hides the rest of the text
+            i = static_cast<std::size_t>(static_cast<const char*>(close) - text) + 1;
+            continue;
+        }
+        builder.mark(i, static_cast<char>(c));
+        ++i;
+    }
+    const Index index = builder.take();
+    entries = index.entries;
+    entryCapacity = index.capacity;
+    entryCount = index.count;
+}
+
+std::optional<JsonSource::Hit> JsonSource::scan(std::size_t from, std::size_t end, char separator) const
+{
+    const auto pos = findJsonSeparator(std::string_view(cleaned, end), from, separator);
+    if (!pos)
+        return std::nullopt;
+    return Hit {*pos, 0};
+}
