@@ -245,7 +245,8 @@ bool GameCore::goToStage(const char* entryName, const char* stageName, bool keep
 
 void GameCore::startGame()
 {
-    const SaveGame::SaveGameHeader header = gSaveGame.header();
+    // A copy: the stage change below may rewrite the save's header.
+    const SaveGame::SaveGameHeader header = gSaveGame.header(); // NOLINT(performance-unnecessary-copy-initialization)
     if (header.resumeStage.empty()) {
         goToStage(nullptr, "op01", false);
         return;

@@ -187,9 +187,10 @@ void WXKeyboard::readConfig()
     if (!persistent)
         return;
     auto file = readBindingFile(configPath, kKeyConfigFileName);
-    if (file.status == BindingFileContents::Status::Missing)
-        (void)writeConfig(); // a failure is logged; the defaults stay in use
-    else if (file.status == BindingFileContents::Status::Read && loadConfigBytes(file.bytes) == ConfigLoad::Replaced)
+    // A missing file is written with the defaults, an older layout in the current one; a failed
+    // write is logged and the bindings in memory stay in use.
+    if (file.status == BindingFileContents::Status::Missing
+        || (file.status == BindingFileContents::Status::Read && loadConfigBytes(file.bytes) == ConfigLoad::Replaced))
         (void)writeConfig();
     bindings[kEscapeBoundButton] = kEscapeKeyCode;
 }

@@ -235,6 +235,7 @@ std::vector<NetworkAdapter> LinuxUserSystemSource::networkAdapters()
     }
     std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.index < b.index; });
     std::vector<NetworkAdapter> adapters;
+    adapters.reserve(listed.size());
     for (auto& entry : listed)
         adapters.push_back(std::move(entry.adapter));
     return adapters;

@@ -41,9 +41,12 @@ void BasicCamera::apply() const
     int w = 0;
     int h = 0;
     getViewSize(w, h);
+    // The view's corner is a whole pixel: halves round toward zero.
+    const int left = centreX_ - w / 2;
+    const int top = centreY_ - h / 2;
     if (GameRenderer* renderer = getEngineRenderer())
-        renderer->setView(static_cast<float>(centreX_ - w / 2), static_cast<float>(centreY_ - h / 2),
-            static_cast<float>(w), static_cast<float>(h));
+        renderer->setView(
+            static_cast<float>(left), static_cast<float>(top), static_cast<float>(w), static_cast<float>(h));
 }
 
 void BasicCamera::screenToWorld(float sx, float sy, int& wx, int& wy) const
@@ -51,8 +54,10 @@ void BasicCamera::screenToWorld(float sx, float sy, int& wx, int& wy) const
     int sw = 0;
     int sh = 0;
     screenSize(sw, sh);
-    float dx = sx - static_cast<float>(sw / 2);
-    float dy = sy - static_cast<float>(sh / 2);
+    const int halfWidth = sw / 2;
+    const int halfHeight = sh / 2;
+    float dx = sx - static_cast<float>(halfWidth);
+    float dy = sy - static_cast<float>(halfHeight);
     if (zoomMode_ == kZoomIn) {
         dx /= static_cast<float>(effectiveFactor());
         dy /= static_cast<float>(effectiveFactor());
@@ -79,6 +84,8 @@ void BasicCamera::centreToCorner(float& x, float& y) const
     int w = 0;
     int h = 0;
     getViewSize(w, h);
-    x -= static_cast<float>(w / 2);
-    y -= static_cast<float>(h / 2);
+    const int halfWidth = w / 2;
+    const int halfHeight = h / 2;
+    x -= static_cast<float>(halfWidth);
+    y -= static_cast<float>(halfHeight);
 }

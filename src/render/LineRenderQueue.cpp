@@ -11,7 +11,7 @@ uint32_t packChannel(float v)
         return 255;
     if (!(v > 0.0f)) // also NaN
         return 0;
-    return static_cast<uint32_t>(v * 255.0f + 0.5f);
+    return static_cast<uint32_t>(std::lround(v * 255.0f));
 }
 
 } // namespace

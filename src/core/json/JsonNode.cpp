@@ -101,6 +101,8 @@ JsonNode::JsonNode(const JsonNode& other)
 // The new body is taken before the old one is given back: `other` may live inside the old tree.
 JsonNode& JsonNode::operator=(const JsonNode& other)
 {
+    if (this == &other)
+        return *this;
     JsonNodeData* old = body;
     old->spoilDocumentUnlessRoot(); // this handle may be a member's slot: the document loses the member
     body = other.body;
