@@ -103,6 +103,7 @@ bool MyApp::OnInit()
     installCrashHandlers({runningExecutablePath(), gComputerInfo.productFolder().GetPath().utf8_string()});
     if (!soundPlayer().init())
         std::abort();
+    setAnimationSoundHost(&animationSounds);
     // The key and pad binding files and the pad layer: they need the user folders and the
     // platform library, so they start here rather than before main.
     startInputDevices();
@@ -210,6 +211,7 @@ void MyApp::onLogicThreadFrame(wxCommandEvent&)
 int MyApp::OnExit()
 {
     gSaveGame.setHost(nullptr);
+    setAnimationSoundHost(nullptr);
     // Each step skips what start-up or the first frame never made.
     if (gWorldMapMeta)
         gWorldMapMeta->saveThumbnails();

@@ -4,6 +4,7 @@
 // in a fixed order, then runs one game frame per idle event. It also filters every key event of
 // the game window before any window sees it (Alt+Enter lives there). GUI thread only.
 
+#include "app/GameAnimationSoundHost.h"
 #include "app/GameCore.h"
 #include "app/GameSaveHost.h"
 
@@ -62,6 +63,8 @@ private:
     GameCore gameCore;
     // What the save game reaches of the sound, text, renderer and world (installed at start-up).
     GameSaveHost saveHost;
+    // What animation frame events play through (installed at start-up).
+    GameAnimationSoundHost animationSounds;
     bool running = false;
     bool developerMode = false;
     bool startInEditor = false;

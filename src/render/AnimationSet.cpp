@@ -16,6 +16,7 @@ const AnimationInfo kDefaultInfo;
 
 // Asks the callback for a name and plays it. The callback is held for the call, so one that
 // replaces its own event while it runs is not destroyed under itself.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is what keeps the callback alive.
 void playEvent(std::shared_ptr<SoundPlayCallback> callback)
 {
     if (!callback)

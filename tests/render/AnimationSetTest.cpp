@@ -28,8 +28,8 @@ public:
         v2 = magic == kAnmMagicV2;
     }
     // A record with a name, settings (version 2 only) and frames.
-    AnmBytes& record(const std::string& name, std::vector<AnimationFrame> frames, uint32_t next = 0, uint8_t loop = 1,
-        uint8_t mode = 1)
+    AnmBytes& record(const std::string& name, const std::vector<AnimationFrame>& frames, uint32_t next = 0,
+        uint8_t loop = 1, uint8_t mode = 1)
     {
         header(name, next, loop, mode);
         u32(static_cast<uint32_t>(frames.size()));
