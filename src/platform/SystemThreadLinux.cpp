@@ -1,9 +1,17 @@
 #include "platform/SystemThreadLinux.h"
 
 SystemThreadLinux::SystemThreadLinux(Entry entry)
-    : thread([this, entry] { entry(*this); })
-    , id(thread.get_id())
 {
+    // The new thread waits for the lock until the thread object and its id are stored, so the entry
+    // function may stop its own thread from its first line.
+    std::lock_guard guard(lock);
+    thread = std::thread([this, entry] {
+        {
+            std::lock_guard ready(lock);
+        }
+        entry(*this);
+    });
+    id = thread.get_id();
 }
 
 SystemThreadLinux::~SystemThreadLinux()
