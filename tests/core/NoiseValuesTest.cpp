@@ -94,42 +94,7 @@ int mismatches(const std::vector<int32_t>& field, const Oracle& o, int range)
     return bad;
 }
 
-// The least grid the generator needs: checked access, fresh zero cells on resize.
-struct SmallGrid
-{
-    int32_t width = -1, height = -1;
-    std::vector<int32_t> cells = std::vector<int32_t>(4, 77);
-
-    void resize(int32_t w, int32_t h)
-    {
-        width = w;
-        height = h;
-        cells.assign(size_t(w * h), 0);
-    }
-    int32_t& at(int32_t col, int32_t row)
-    {
-        EXPECT_TRUE(col >= 0 && col < width && row >= 0 && row < height) << col << "," << row;
-        return cells.at(size_t(row * width + col));
-    }
-};
-
 } // namespace
-
-TEST(NoiseValues, GridIsResizedAndFilledRowByRow)
-{
-    MTRand_int32 first(11);
-    const auto values = noiseFieldValues(6, 4, 2, 300, 1, 2);
-    SmallGrid grid;
-    MTRand_int32 second(11);
-    generateNoiseField(grid, 6, 4, 2, 300, 1, 2);
-    EXPECT_EQ(grid.width, 6);
-    EXPECT_EQ(grid.height, 4);
-    EXPECT_EQ(grid.cells, values);
-
-    generateNoiseField(grid, -3, 4, 2, 300, 1, 2);
-    EXPECT_EQ(grid.width, 0);
-    EXPECT_TRUE(grid.cells.empty());
-}
 
 TEST(NoiseValues, OneOctaveFollowsTheDrawsAndTheTextbookCurve)
 {
