@@ -3,6 +3,7 @@
 #include "support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +47,9 @@ TEST(GameLogicThread, HandsDeviceResetsToTheGuiThreadAndStopsWhenAsked)
     EXPECT_FALSE(startLogicThread(&target)) << "one logic thread at a time";
     for (int i = 0; i < 400 && target.resets == 0; ++i) {
         std::this_thread::sleep_for(25ms);
-        target.ProcessPendingEvents();
+        // Through the application, which skips handlers with nothing queued: a handler asked
+        // directly with nothing queued asserts, and the console assert waits on stdin.
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
     }
     EXPECT_EQ(target.resets, 1);
     EXPECT_EQ(target.lastId, 100000);
