@@ -3,6 +3,7 @@
 
 #include "support/AsciiTileMap.h"
 #include "support/LogCapture.h"
+#include "support/RecordingGameControl.h"
 #include "support/ScopedTileDefs.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
@@ -245,13 +246,20 @@ TEST(TileMapBlobTest, OnLoadRunsOncePerCellColumnByColumnOnlyWhenAsked)
     ScopedTileDefs defs(R"({"stone": {"BlockGUID": 1, "Actions": {"onLoad": "record_on_load"}}})", registry);
     const Bytes blob = tileMapFromAscii("##\n#.\n##", TileLegend().add('#', "stone")).save();
 
+    using Calls = std::vector<std::pair<int, int>>;
+    const Calls columnByColumn = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}};
     TileMap map;
     ASSERT_TRUE(map.load(blob, 0, TileMap::OnLoad::Skip));
     EXPECT_TRUE(calls.empty());
-    // Without a game controller in play mode the two-argument form runs nothing either.
-    ASSERT_TRUE(map.load(blob, 0));
-    EXPECT_TRUE(calls.empty());
-
     ASSERT_TRUE(map.load(blob, 0, TileMap::OnLoad::Run));
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>> {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}}));
+    EXPECT_EQ(calls, columnByColumn);
+
+    // The two-argument form asks the game controller: only play mode runs the actions.
+    for (GameMode mode : {GameMode::Loading, GameMode::MapEditor, GameMode::Title, GameMode::Play}) {
+        calls.clear();
+        RecordingGameControl control;
+        control.currentMode = mode;
+        ASSERT_TRUE(map.load(blob, 0));
+        EXPECT_EQ(calls, mode == GameMode::Play ? columnByColumn : Calls()) << int(mode);
+    }
 }

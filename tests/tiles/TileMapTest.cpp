@@ -294,7 +294,8 @@ TEST(TileMapTest, NeighbourCellsListAndStampInTheirOrder)
         (std::vector<std::pair<int, int>> {{0, 1}, {2, 1}, {1, 2}, {1, 0}}));
     EXPECT_TRUE(map.neighbourCells(-1, 0, false, false).empty());
 
-    // Same type only, then unvisited only: the stamp is what a previous query wrote.
+    // Same type only; unvisited only skips cells holding the current stamp (0 on a new map, which is
+    // why the searches raise the stamp first).
     TileMap fresh = tileMapFromAscii("##S\n#S.", legend());
     EXPECT_EQ(cellsOf(fresh.neighbourCells(0, 0, true, false)), (std::vector<std::pair<int, int>> {{1, 0}, {0, 1}}));
     EXPECT_TRUE(fresh.neighbourCells(0, 0, true, true).empty());
