@@ -1,35 +1,118 @@
 #pragma once
-// The base of every stage object: a persisted record (its fields form the object's blob in level
-// files, checkpoints and the editor's copy buffer) with a cell position. Shared between the
-// world's object list, its pending list and its index; GUI thread only.
-// Minimal form: the cell and an empty field list; the object model, its kinds and their factory
-// come with the game objects.
+// The base of every stage object: a cell position and a persisted field list (the object's blob in
+// level files, checkpoints and the editor's copies), with the virtual operations that the world,
+// the level editor and the drawing passes call. Every default is trivial, so a class overrides only
+// what it needs. Made by the kind's factory, then shared between the world's object list, its
+// pending list, its index and the editor; GUI thread only.
 
 #include "core/Serializable.h"
+#include "objects/PropertyDescriptor.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Objects {
+
+class BaseGameObjectEditorWidget;
 
 class GameObject : public Serializable
 {
 public:
+    // The object at a cell; `prevCol`/`prevRow` start there too.
+    GameObject(int32_t col, int32_t row);
+    ~GameObject() override = default;
+
+    // The persistent members; the base has none (the cell travels beside the blob).
     std::vector<SerialField> fields() override { return {}; }
 
-    int32_t col = 0;
-    int32_t row = 0;
+    // May the object exist where it is now (a decoration asks for its support).
+    virtual bool isValid() { return true; }
+    // Asked once after every creation through a factory; false deletes the object.
+    virtual bool isValidOnLoad() { return isValid(); }
+    // One logic tick, for objects near the camera.
+    virtual void update() { }
+    // The members a level designer may edit, in dialog order.
+    virtual std::vector<PropertyDescriptor> editorProperties() { return {}; }
+    // The object's area of cells, its top-left cell being (col, row).
+    virtual bool occupies(int32_t atCol, int32_t atRow) { return atCol == col && atRow == row; }
+    virtual void getSize(int32_t& outWidth, int32_t& outHeight)
+    {
+        outWidth = 1;
+        outHeight = 1;
+    }
+    virtual int32_t width() { return 1; }
+    virtual int32_t height() { return 1; }
+    // A disturbance reached the object; true when it stays.
+    virtual bool onDisturbed(int32_t how)
+    {
+        (void)how;
+        return true;
+    }
+    // Start-of-play set-up, after a load or a checkpoint restore (after buildVisuals).
+    virtual void reset() { }
+    // Rebuilds what the object derives from its properties for drawing.
+    virtual void buildVisuals() { }
+    // The object is a copy made by the editor's clone command (before afterLoad).
+    virtual void onCloned() { }
+    // The properties are in place (constructor, blob or dialog); before isValidOnLoad.
+    virtual void afterLoad() { }
+    // The draw passes: alpha is the elapsed fraction of the logic tick, elapsed the frame's
+    // microseconds. A pass only submits sprites or lights.
+    virtual void drawBackest(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
+    virtual void drawBack(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
+    virtual void drawFront(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
+    virtual void drawEditorLabel(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
+    virtual void drawOverlay(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
+    virtual void drawLight(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
+    // Hands out an on-canvas editing handle bound to this object; false (out untouched) when the
+    // object has none.
+    virtual bool createEditorWidget(std::shared_ptr<BaseGameObjectEditorWidget>& out)
+    {
+        (void)out;
+        return false;
+    }
+    // Kept for the slot order of the interface; nothing calls it.
+    virtual bool unusedQuery() { return false; }
+    // Does the object block the cell for movement under the caller's occupancy flags.
+    virtual bool blocksCell(int32_t atCol, int32_t atRow, int32_t flags)
+    {
+        (void)atCol, (void)atRow, (void)flags;
+        return false;
+    }
+
+    int32_t col;
+    int32_t prevCol;
+    int32_t row;
+    int32_t prevRow;
+    // Set by the object to leave the world; the world drops it after the update pass.
+    uint8_t removed = 0;
+};
+
+// Kinds that can receive an ability when the world spawns them (the ability container).
+class AbilityReceiver
+{
+public:
+    virtual ~AbilityReceiver() = default;
+    virtual void giveAbility(uint32_t ability) = 0;
 };
 
 } // namespace Objects
 
-// The index of an object kind in the table of kind names.
+// The kind of an object: 0 to 115, the index into the kinds table; 0 means no kind.
 using ObjectType = int32_t;
 
-// Kinds the tile behaviours create by number.
+// Kinds the world and the tile behaviours name by number.
+constexpr ObjectType kObjectInvalid = 0;
+constexpr ObjectType kObjectAbilityContainer = 14;
+constexpr ObjectType kObjectGemHolder = 15;
 constexpr ObjectType kObjectMushboomUp = 26;
 constexpr ObjectType kObjectMushboomDown = 27;
 constexpr ObjectType kObjectMushboomLeft = 28;
 constexpr ObjectType kObjectMushboomRight = 29;
+constexpr ObjectType kObjectCameraCollide = 44;
+constexpr ObjectType kObjectCameraFlaggedCollide = 45;
 constexpr ObjectType kObjectFrontEffect = 64;
 constexpr ObjectType kObjectBlockSpawner = 65;
 constexpr ObjectType kObjectLightTileWatcher = 70;
+constexpr ObjectType kObjectRivalWaypoint = 74;

@@ -1,23 +1,96 @@
 #pragma once
-// The tile-world base shared by the play world and the level editor's task; a game task. Owned by
-// the game controller; GUI thread only.
-// Minimal form: the task base and the cell-occupancy questions; the tile map and the stage
-// settings come with the tile world and the world code, so the tile question answers false.
+// The tile-world base shared by the play world and the level editor's task: the stage settings a
+// level file carries, the tile map, the light zones queued for the frame and the cell-occupancy
+// questions. A game task; owned by the game controller (play world, title) or the editor. GUI
+// thread only.
 
 #include "core/GameTask.h"
+#include "tiles/TileMap.h"
+
+#include <cstdint>
+#include <vector>
+
+// One ambient light zone for this frame: a cell, a colour (0..255 each) and a radius in pixels.
+struct LightZone
+{
+    int32_t col = 0;
+    int32_t row = 0;
+    int32_t red = 0;
+    int32_t green = 0;
+    int32_t blue = 0;
+    int32_t radius = 0;
+};
+
+// How a stage is played; 0 is resolved at load (story without gem holders, else arcade).
+enum StageMode : int32_t
+{
+    StageAuto = 0,
+    StageStory = 1,
+    StageArcade = 2,
+    StageTimeAttack = 3,
+};
 
 class BaseWorld : public GameTask
 {
 public:
-    // The tile in the cell blocks it, or a tile arrives there this tick.
-    virtual bool isTileOccupied(int col, int row, int queryKind, int second);
-    // A miner occupies the cell (query kind bit 2); the base has no miners.
-    virtual bool isMinerOccupied(int col, int row, int queryKind, int second);
-    // An object covering the cell blocks it for the query kind; the base has no objects.
-    virtual bool isObjectOccupied(int col, int row, int queryKind, int second);
+    static constexpr int32_t kDefaultBackground = 1;
+    static constexpr uint8_t kDefaultMusicVolume = 100;
+    static constexpr int32_t kNoWater = -1;
+    static constexpr int32_t kDefaultWaterOffset = 13;
+    static constexpr int32_t kDefaultWaterKind = 2;
 
-    // The tile, miner and object questions asked in that order, true at the first that answers
-    // true. (A cell pushed in this or the previous tick also counts when `countPushed` is set; the
-    // push record comes with the tile map.)
-    static bool isCellOccupied(BaseWorld& world, int col, int row, int queryKind, int second, bool countPushed);
+    // Empty tile map and light zones, the defaults below, and `night` from the story flag
+    // "timeofday".
+    BaseWorld();
+    ~BaseWorld() override = default;
+
+    // The tile's occupied reaction for (flags, direction), or whether a tile arrives in the cell
+    // this tick; false outside the map.
+    virtual bool isTileOccupied(int col, int row, int flags, int direction);
+    // A miner occupies the cell (flags bit 2); the base has no miners.
+    virtual bool isMinerOccupied(int col, int row, int flags, int unused);
+    // An object covering the cell blocks it; the base has no objects.
+    virtual bool isObjectOccupied(int col, int row, int flags, int unused);
+
+    // With `checkPushed`, a cell inside the map whose current or previous activity is marked pushed
+    // is occupied whatever else stands there. Otherwise the tile, miner and object questions are
+    // asked in that order, true at the first that answers true.
+    bool isCellOccupied(int col, int row, int flags, int direction, bool checkPushed);
+
+    // The background set and the back-layer tint every loaded level uses.
+    void setBackground(int32_t index);
+    // The background setter's vertical offset (the horizontal one returns to 0).
+    void setBackgroundOffset(int32_t y);
+    void addLightZone(int32_t col, int32_t row, int32_t red, int32_t green, int32_t blue, int32_t radius);
+    const std::vector<LightZone>& queuedLightZones() const { return lightZones; }
+    // Drops the zones queued for this frame (the lighting pass consumed them).
+    void clearLightZones() { lightZones.clear(); }
+
+    // The stage settings, filled by the level loader.
+    int32_t background = kDefaultBackground;
+    uint32_t reserved28 = 0; // kept only so that the editor writes it back
+    int32_t stageMode = StageAuto;
+    int32_t music = 0;
+    uint8_t musicVolume = kDefaultMusicVolume;
+    uint8_t musicOcclusion = 0;
+    uint8_t usePreviousMusic = 0;
+    uint16_t ambient[3] = {};
+    uint16_t lightMultiplier = 0; // 32768 = 1.0
+    uint16_t playerLight[3] = {};
+    uint16_t playerLightRadius = 0;
+    uint16_t playerLightHeight = 0; // stored and written back; the play world lights at a fixed height
+    int32_t waterRow = kNoWater;
+    int32_t waterOffset = kDefaultWaterOffset;
+    int32_t waterKind = kDefaultWaterKind;
+    int32_t waveStyle = 0;
+    int32_t cameraYOffset = 0;
+    uint8_t night = 0;
+    TileMap tiles;
+    int32_t startCol = 0;
+    int32_t startRow = 0;
+    int32_t backgroundOffsetY = 0;
+    int32_t backgroundOffsetX = 0;
+
+protected:
+    std::vector<LightZone> lightZones;
 };

@@ -1,14 +1,19 @@
 #pragma once
-// The play field of one stage: its clock, its stage-local flags, its miners and what the game
-// controller, the tiles and the save game read of it. Owned by the game controller (a fresh one for
-// every stage change); GUI thread only.
-// The fixed-step clock, the stage-local flags and the miner queries are complete; loading, the
-// logic tick, objects and drawing are in minimal form until the world code arrives.
+// The play field of one stage: its miners, its objects with their spatial index and the objects
+// created at run time, its scripted sequences, stage-local flags, HUD counters and clock. Owned by
+// the game controller (a fresh one for every stage change; the title screen is one too); GUI
+// thread only, no locks.
+// Loading, the logic tick, checkpoints, camera and drawing come with the stage code; this holds the
+// lists, their queries and the operations other code calls.
 
 #include "core/Stopwatch.h"
+#include "objects/GameObject.h"
 #include "world/BaseWorld.h"
+#include "world/DigitCounter.h"
+#include "world/ObjectIndex.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,9 +21,14 @@
 #include <vector>
 
 class Miner;
-namespace Objects {
-class GameObject;
-}
+class ScriptedSequence;
+
+// One element of the object and pending lists: the object's kind and the object.
+struct ObjectEntry
+{
+    ObjectType type = 0;
+    std::shared_ptr<Objects::GameObject> object;
+};
 
 class World : public BaseWorld
 {
@@ -33,23 +43,37 @@ public:
     static constexpr float kFractionDivisor = 166'666.0f;
     // Unit of the input managers' frame index.
     static constexpr uint64_t kInputFrameMicros = 16'666;
+    // Objects updated per tick: those filed near the camera cell, this many columns and rows out.
+    static constexpr int32_t kUpdateColumns = 11;
+    static constexpr int32_t kUpdateRows = 7;
+    // The answer of the nearest-miner queries when no miner stands in the line.
+    static constexpr int32_t kNoMiner = 0x7FFFFFFF;
+    // A world starts with this music index (no music of its own yet).
+    static constexpr int32_t kNoMusic = 255;
 
     // How the frame wait gives the time away: sleeps about `micros` microseconds. Tests replace it
     // to drive a fake clock; an empty function restores the real sleep.
     using FrameSleep = std::function<void(int64_t micros)>;
     static void setFrameSleep(FrameSleep sleep);
 
-    // Stage modes.
-    static constexpr int32_t kStageStory = 1;
-    static constexpr int32_t kStageTimeAttack = 3;
+    // Stage modes (kept under these names for the callers that predate StageMode).
+    static constexpr int32_t kStageStory = StageStory;
+    static constexpr int32_t kStageTimeAttack = StageTimeAttack;
 
-    // A world holds one player at cell (0, 0) and an empty stage.
+    // A world holds one player at cell (0, 0), empty lists and the HUD at its defaults.
     World();
+    // Ends the stage's replay recording and gives a replayed input back to its slot first.
     ~World() override;
+
+    // Sets the play view's zoom: the 1280 x 720 screen at one half.
+    void enter() override;
 
     // Loads a stage: entry marker name (null for the stage's start), stage name or level path,
     // and the stage the player came from.
     virtual void loadLevel(const char* entryName, const char* stage, const char* fromStage);
+
+    // The map, inventory and pause buttons, at the end of every tick, tested in that order.
+    virtual void handleMenuButtons();
 
     // One clock step, once per frame before the tick: waits until more than kMinFrameMicros have
     // passed since the previous step (sleeping until shortly before, then polling), credits at
@@ -75,41 +99,94 @@ public:
     float cameraPixelY() const { return cameraY; }
     void setCameraPixelPosition(float x, float y);
 
-    // Shows the save's gem total on the HUD in story mode. Minimal form: the HUD comes with the
-    // world code, so there is nothing to refresh yet.
-    void refreshGemCounter() { }
+    // In story mode the HUD shows the save's gem total; other modes keep their counters.
+    void refreshGemCounter();
 
-    int32_t stageMode() const { return mode; }
-    void setStageMode(int32_t stageMode) { mode = stageMode; }
+    void setStageMode(int32_t mode) { stageMode = mode; }
     // The time-attack timer in sixtieths of a second.
     uint32_t timeAttackTimer() const { return timer; }
     void setTimeAttackTimer(uint32_t sixtieths, bool running);
     // In time attack: stops the timer, keeps it as the stage record's best time when it is smaller
     // (compared unsigned, so -1 means no time yet) and returns it; other modes return 0.
     uint32_t finishTimeAttack();
+    int32_t checkpointCount() const { return savedCheckpoints; }
 
-    // The miners, the player first; the player always exists.
+    // Miners. The player is element 0 and always exists; the world owns them all.
     const std::vector<std::unique_ptr<Miner>>& miners() const { return minerList; }
     Miner& player();
+    // The miner at an index, null past the list.
+    Miner* minerAt(int index) const;
     // Appends a miner (the rival) and returns its index.
     int addMiner(std::unique_ptr<Miner> miner);
+    // A new player at the cell takes the old one's place.
+    void replacePlayer(int col, int row);
     // Some miner's own cell is exactly (col, row) (queued steps do not count).
     bool isMinerAt(int col, int row) const;
     // The first miner standing on the cell, else the nearest by squared distance (the first of
     // equals); null when there are none.
     Miner* findMinerNear(int col, int row) const;
     // Among the miners in column `col`, the smallest row distance to `row`, with that miner's index
-    // in `index` (0 first); 0x7FFFFFFF when no miner stands in the column.
+    // in `index` (0 first, then the first of equals); kNoMiner when no miner stands in the column.
     int nearestMinerInColumn(int col, int row, int* index) const;
-    // Query kinds with bit 2 ask about miners: true when one occupies the cell.
-    bool isMinerOccupied(int col, int row, int queryKind, int second) override;
+    // The same along a row.
+    int nearestMinerInRow(int row, int col, int* index) const;
+    // Flags with bit 2 ask about miners: true when one occupies the cell (or a queued step's cell).
+    bool isMinerOccupied(int col, int row, int flags, int unused) override;
+    // The objects filed over the cell, in list order: true at the first that blocks it.
+    bool isObjectOccupied(int col, int row, int flags, int unused) override;
 
-    // Makes an object of a kind at the cell and queues it for the next tick; false when the kind
-    // refuses. Minimal form: no object kind exists yet, so every request is refused.
-    bool spawnObject(int32_t type, int col, int row);
-    bool spawnObjectInto(std::shared_ptr<Objects::GameObject>& out, int32_t type, int col, int row);
-    // The world's objects of a kind standing on the cell (none yet).
-    std::vector<std::shared_ptr<Objects::GameObject>> objectsOfTypeAtCell(int col, int row, int32_t type) const;
+    // Objects. Only loading and a checkpoint restore write the object list directly; objects made
+    // at run time wait in the pending list until the next tick.
+    const std::deque<ObjectEntry>& objectList() const { return objects; }
+    const std::vector<ObjectEntry>& pendingList() const { return pendingObjects; }
+    const ObjectIndex& index() const { return *objectIndex; }
+    // Appends an object at once (loading and checkpoint restore).
+    void insertObject(ObjectType type, std::shared_ptr<Objects::GameObject> object);
+    // Empties the list and makes a new index over the tile map.
+    void resetObjects();
+    // Files every object of the list under its cell rectangle, keyed by its list position.
+    void rebuildObjectIndex();
+    // Drops removed objects (order kept), then buildVisuals and reset on each kept one.
+    void compactAndResetObjects();
+    // Makes an object of a kind at the cell through the kinds registry and queues it; false, with
+    // nothing queued, when the kind is refused.
+    bool spawnObject(ObjectType type, int col, int row);
+    bool spawnObjectInto(std::shared_ptr<Objects::GameObject>& out, ObjectType type, int col, int row);
+    // An ability container at the cell, given the ability.
+    bool spawnAbilityContainer(int col, int row, uint32_t ability);
+    // Queues an object made elsewhere when it is valid where it stands; answers that.
+    bool queueObject(ObjectType type, std::shared_ptr<Objects::GameObject> object);
+    // The objects of a kind, in list order.
+    std::vector<std::shared_ptr<Objects::GameObject>> objectsOfType(ObjectType type) const;
+    // The objects (of a kind) whose own cell is (col, row), found through the index.
+    std::vector<std::shared_ptr<Objects::GameObject>> objectsOfTypeAtCell(ObjectType type, int col, int row) const;
+    std::vector<std::shared_ptr<Objects::GameObject>> objectsAtCell(int col, int row) const;
+    // The objects whose indexed area touches a cell of the inclusive range (either order).
+    std::vector<std::shared_ptr<Objects::GameObject>> objectsInRect(int x0, int x1, int y0, int y1) const;
+    // The same, kept only where the object's current area still reaches the range.
+    std::vector<ObjectEntry> objectEntriesInRect(int x0, int y0, int x1, int y1) const;
+
+    // The objects a logic tick updates: every one filed in an index leaf near the camera cell.
+    ObjectIndex::PayloadSet collectUpdateSet(int cameraCol, int cameraRow) const;
+    // The object part of a logic tick: the update set is taken, the pending objects join the list
+    // (they wait for the next tick), the set is updated in list order, and removed objects are
+    // dropped. Objects may spawn, queue or remove objects while they update.
+    void updateObjects(int cameraCol, int cameraRow);
+    // Appends the pending objects to the list in order.
+    void appendPendingObjects();
+    // Rebuilds the list without the removed objects, order kept.
+    void dropRemovedObjects();
+
+    // Sequences.
+    // The compiled sequence of that name, when there is one, joins the running sequences.
+    void startScriptedSequence(const char* name);
+    void addSequence(std::shared_ptr<ScriptedSequence> sequence);
+    void addLoadSequence(std::shared_ptr<ScriptedSequence> sequence);
+    const std::vector<std::shared_ptr<ScriptedSequence>>& runningSequences() const { return sequences; }
+    const std::vector<std::shared_ptr<ScriptedSequence>>& loadingSequences() const { return loadSequences; }
+    // One step of the running sequences: finished ones are released, the others updated. A
+    // sequence added meanwhile joins the list at once and is first stepped at the next tick.
+    void stepSequences();
 
     // Stage-local flags by NameHash; a missing flag is created with 0. They vanish with the world.
     int32_t localFlag(uint32_t hash) { return flags[hash]; }
@@ -118,10 +195,29 @@ public:
     int32_t decrementLocalFlag(uint32_t hash);
     const std::map<uint32_t, int32_t>& localFlags() const { return flags; }
 
+    // HUD.
+    DigitCounter collectedCounter {557, 2};
+    DigitCounter goalCounter {600, 2};
+    DigitCounter timeCounter {600, 6};
+    uint8_t hudShown = 1;
+    uint8_t followPlayer = 1;
+    uint8_t showReplayLabel = 0;
+    int32_t gemHolderCount = 0;
+    int32_t collectedCount = 0;
+    int32_t timerStart = 0;
+    uint32_t stageHash = 0;
+    // Checkpoint bookkeeping.
+    uint8_t restoreRequested = 0;
+    uint8_t hasCheckpoint = 0;
+    uint8_t checkpointsEnabled = 1;
+    int32_t savedCheckpoints = 0;
+    int32_t restartCount = 0;
+    // Camera colliders (kinds 44 and 45), filled at load and at a checkpoint restore.
+    std::vector<std::shared_ptr<Objects::GameObject>> cameraColliders;
+
 protected:
     std::string stageName;
     std::vector<std::unique_ptr<Miner>> minerList;
-    int32_t mode = kStageStory;
     uint32_t timer = 0;
     bool timerRunning = false;
     bool replayPlayback = false;
@@ -135,4 +231,9 @@ private:
     uint64_t frameTime = 0;
     Stopwatch clock;
     std::map<uint32_t, int32_t> flags;
+    std::deque<ObjectEntry> objects;
+    std::unique_ptr<ObjectIndex> objectIndex;
+    std::vector<ObjectEntry> pendingObjects;
+    std::vector<std::shared_ptr<ScriptedSequence>> sequences;
+    std::vector<std::shared_ptr<ScriptedSequence>> loadSequences;
 };

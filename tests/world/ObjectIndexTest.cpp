@@ -22,7 +22,7 @@ TEST(ObjectIndex, QueriesAnswerInListOrderWhateverTheInsertOrder)
     // Forty objects along a diagonal, filed from the last list position to the first, enough to
     // split the index so the objects come from several leaves.
     for (int i = 0; i < 40; ++i)
-        objects.push_back(std::make_shared<Objects::GameObject>());
+        objects.push_back(std::make_shared<Objects::GameObject>(0, 0));
     for (int i = 39; i >= 0; --i)
         ASSERT_TRUE(index.insert(
             entry(uint32_t(i), uint32_t(100 - i), objects[size_t(i)]), IntRect(i + 10, i / 2, i + 12, i / 2 + 2)));
@@ -41,8 +41,8 @@ TEST(ObjectIndex, QueriesAnswerInListOrderWhateverTheInsertOrder)
 
 TEST(ObjectIndex, OrderIsPositionThenKindThenAddress)
 {
-    auto a = std::make_shared<Objects::GameObject>();
-    auto b = std::make_shared<Objects::GameObject>();
+    auto a = std::make_shared<Objects::GameObject>(0, 0);
+    auto b = std::make_shared<Objects::GameObject>(0, 0);
     auto [low, high] = a.get() < b.get() ? std::pair(a, b) : std::pair(b, a);
     const ObjectIndexOrder less;
     EXPECT_TRUE(less(entry(1, 9, high), entry(2, 0, low)));

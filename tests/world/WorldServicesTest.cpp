@@ -1,7 +1,7 @@
 #include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
-#include "ui/DigitCounter.h"
+#include "world/DigitCounter.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -92,14 +92,14 @@ TEST(WorldMiners, MinerOccupancyAnswersOnlyForQueryKindTwoAndCountsQueuedSteps)
 TEST(WorldMiners, CellOccupancyAsksTileMinerObjectInOrderAndStopsAtTheFirstYes)
 {
     AskedWorld world;
-    EXPECT_FALSE(BaseWorld::isCellOccupied(world, 5, 5, 7, 0, false));
+    EXPECT_FALSE(world.isCellOccupied(5, 5, 7, 0, false));
     EXPECT_EQ(world.asked, "tile miner object ");
     world.asked.clear();
-    EXPECT_TRUE(BaseWorld::isCellOccupied(world, 0, 0, 2, 0, false));
+    EXPECT_TRUE(world.isCellOccupied(0, 0, 2, 0, false));
     EXPECT_EQ(world.asked, "tile miner ") << "the player stands at (0, 0)";
     world.asked.clear();
     world.tileAnswer = true;
-    EXPECT_TRUE(BaseWorld::isCellOccupied(world, 5, 5, 7, 0, false));
+    EXPECT_TRUE(world.isCellOccupied(5, 5, 7, 0, false));
     EXPECT_EQ(world.asked, "tile ");
 }
 
@@ -157,9 +157,9 @@ TEST(DigitCounter, TargetsAreWholeQuotientsSoColumnsRollThroughEveryValue)
     EXPECT_EQ(counter.target(3), 0.0f) << "beyond the counter's digits";
 }
 
-TEST(WorldObjects, SpawningIsRefusedUntilObjectKindsExist)
+TEST(WorldObjects, SpawningAKindWithoutAFactoryIsRefused)
 {
     World world;
     EXPECT_FALSE(world.spawnObject(64, 1, 1));
-    EXPECT_TRUE(world.objectsOfTypeAtCell(1, 1, 64).empty());
+    EXPECT_TRUE(world.objectsOfTypeAtCell(64, 1, 1).empty());
 }

@@ -1,4 +1,4 @@
-#include "ui/DigitCounter.h"
+#include "world/DigitCounter.h"
 
 void DigitCounter::setValue(uint32_t value)
 {

@@ -1,0 +1,37 @@
+#include "objects/ObjectRecord.h"
+
+Bytes objectBlob(Objects::GameObject& object)
+{
+    Bytes blob;
+    serializeFields(blob, object);
+    return blob;
+}
+
+ObjectRecord makeObjectRecord(ObjectType kind, Objects::GameObject& object)
+{
+    return {kind, object.col, object.row, objectBlob(object)};
+}
+
+void writeObjectRecord(Bytes& out, const ObjectRecord& record)
+{
+    ByteWriter writer(out);
+    writer.write(record.kind);
+    writer.write(record.col);
+    writer.write(record.row);
+    writer.write(uint32_t(record.blob.size()));
+    writer.writeBytes(record.blob);
+}
+
+std::optional<ObjectRecord> readObjectRecord(ByteReader& reader)
+{
+    ObjectRecord record;
+    uint32_t length = 0;
+    if (!reader.read(record.kind) || !reader.read(record.col) || !reader.read(record.row) || !reader.read(length))
+        return std::nullopt;
+    // A length past the bytes left fails the take without allocating it.
+    const auto blob = reader.take(length);
+    if (reader.failed())
+        return std::nullopt;
+    record.blob.assign(blob.begin(), blob.end());
+    return record;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The object kinds: a fixed table of 116 names (index = ObjectType) and one factory per kind, with
+// the creation protocol every object goes through: factory, blob, onCloned, afterLoad,
+// isValidOnLoad. One registry per program, built by the first registration (each kind's source
+// file registers its factory from a static initialiser; the layer's object library keeps every
+// such file linked). Never changed after start-up; GUI thread only.
+
+#include "objects/GameObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class wxWindow;
+
+constexpr int32_t kObjectTypeCount = 116;
+
+// The kind names, index = ObjectType; the editor's palette lists them all.
+extern const char* const objectTypeNames[kObjectTypeCount];
+
+// Makes a new object of one fixed class at a cell, every member at its default.
+using ObjectFactory = std::function<std::unique_ptr<Objects::GameObject>(int32_t col, int32_t row)>;
+
+// The property dialog as the registry's editor entry points call it: shows the rows for the kind's
+// name (editing 0: a new object, the rows start from the defaults; 1: from the members), writes the
+// values on OK and answers 1, or -1 after Cancel having written nothing. The level editor installs
+// its window; without one the rows are confirmed unchanged.
+using PropertyDialog = std::function<int32_t(
+    std::vector<PropertyDescriptor>& properties, const char* kindName, int32_t editing, wxWindow* parent)>;
+
+class ObjectTypeRegistry
+{
+public:
+    // Results of the editor entry points.
+    static constexpr int32_t kEditorDone = 0;
+    static constexpr int32_t kEditorCancelled = 1;
+    static constexpr int32_t kEditorRefused = 2;
+
+    static ObjectTypeRegistry& instance();
+
+    // The kind of a name; 0 ("invalid") for a name in no table.
+    ObjectType typeByName(const char* name) const;
+    // The name of a kind, null outside 0..115.
+    static const char* nameOf(ObjectType kind);
+    static bool isKnownKind(ObjectType kind) { return kind >= 0 && kind < kObjectTypeCount; }
+
+    // Stores the factory of a kind (a static initialiser of the class's source file). A kind
+    // outside the table is refused with a warning.
+    void registerFactory(ObjectType kind, ObjectFactory factory);
+    bool hasFactory(ObjectType kind) const;
+    // The factory of a kind (empty when it has none or the kind is outside the table).
+    ObjectFactory factoryOf(ObjectType kind) const;
+    // How many kinds have a factory.
+    int32_t registeredCount() const;
+
+    // Factory, afterLoad, isValidOnLoad. True: `out` holds the object; false: it was dropped and
+    // `out` is empty. A kind outside the table or without a factory is refused with a warning.
+    [[nodiscard]] bool create(ObjectType kind, int32_t col, int32_t row, std::shared_ptr<Objects::GameObject>& out);
+    // As `create`, with the field blob read in after the factory and onCloned for a clone.
+    [[nodiscard]] bool createFromProperties(ObjectType kind, int32_t col, int32_t row, std::span<const uint8_t> blob,
+        std::shared_ptr<Objects::GameObject>& out, bool isClone);
+    // Places a new object from the editor's palette: factory, the property dialog (when the class
+    // has properties), afterLoad, isValidOnLoad. 0 (kEditorDone) with the object in `out`, 1 when
+    // the dialog was cancelled, 2 when the object was refused; `out` is empty unless 0.
+    int32_t createInEditor(
+        int32_t col, int32_t row, ObjectType kind, std::shared_ptr<Objects::GameObject>& out, wxWindow* parent);
+    // Edits an existing object on a scratch copy made through its blob; only a confirmed and valid
+    // copy's blob is written back into `object` (which gets no afterLoad). Results as above; on 1
+    // and 2 the object is untouched.
+    int32_t editInEditor(ObjectType kind, std::shared_ptr<Objects::GameObject>& object, wxWindow* parent);
+
+    // The dialog the editor entry points show; an empty function restores the unchanged confirm.
+    static void setPropertyDialog(PropertyDialog dialog);
+
+private:
+    ObjectTypeRegistry();
+    // The kind's factory's new object, or null (with a warning) for a kind that has none.
+    std::unique_ptr<Objects::GameObject> make(ObjectType kind, int32_t col, int32_t row) const;
+    static int32_t showDialog(
+        std::vector<PropertyDescriptor>& properties, ObjectType kind, int32_t editing, wxWindow* parent);
+
+    std::unordered_map<uint32_t, ObjectType> byName;
+    std::vector<ObjectFactory> factories;
+};
+
+// One kind's registration, as a static object in the class's source file:
+//   const ObjectKindRegistration registerDecoTop(1, [](int32_t c, int32_t r) { ... });
+struct ObjectKindRegistration
+{
+    ObjectKindRegistration(ObjectType kind, ObjectFactory factory)
+    {
+        ObjectTypeRegistry::instance().registerFactory(kind, std::move(factory));
+    }
+};
+
+// The factory of a class constructed with (col, row, extra...).
+template <typename T, typename... Extra> ObjectFactory objectFactory(Extra... extra)
+{
+    return [=](int32_t col, int32_t row) -> std::unique_ptr<Objects::GameObject> {
+        return std::make_unique<T>(col, row, extra...);
+    };
+}

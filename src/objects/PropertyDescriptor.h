@@ -1,0 +1,75 @@
+#pragma once
+// The editable-member list of an object class: one plain descriptor per row of the level editor's
+// property dialog, pointing at the member it edits. Lists are made afresh each time they are asked
+// for and live as long as the dialog; descriptors never own their targets. GUI thread only.
+// The rules by which a row starts and writes back are here as plain functions, so that the dialog
+// and the tests share them without a window.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxSizer;
+class wxWindow;
+
+namespace Objects {
+class CustomSettingObject;
+}
+
+// The kind of a row; the numbers are fixed.
+enum PropertyKind : int32_t
+{
+    PropBool = 0, // u8 0/1, check box
+    PropInt32 = 1, // i32, spin control over [min, max]
+    PropImage = 2, // i16, spin control and the image picker on the objects sheet
+    PropInt16 = 3, // i16, spin control over [min, max]
+    PropString = 4, // std::string, text field of at most `max` characters
+    PropByte = 5, // i8, spin control over [min, max]
+    PropChoice = 6, // i32 holding the chosen entry's value
+    PropChoiceString = 7, // std::string holding the chosen entry's label
+    PropCustom = 8, // the custom setting object's own controls
+};
+
+struct PropertyChoice
+{
+    std::string label;
+    int32_t value = 0;
+};
+
+struct PropertyDescriptor
+{
+    int32_t kind = PropBool;
+    const char* label = ""; // a static caption; may contain a line break
+    int32_t min = 0;
+    // Upper bound (numbers), number of choices (choice kinds), longest text (PropString).
+    int32_t max = 0;
+    void* target = nullptr;
+    // Shown for a new object: the number (bool as 0/1) or the index of the selected choice.
+    int32_t defaultValue = 0;
+    // Shown for a new object in a PropString row. Kept apart from `defaultValue`: a text never
+    // travels through a 32-bit integer.
+    std::string defaultText;
+    std::shared_ptr<Objects::CustomSettingObject> custom;
+    std::vector<PropertyChoice> choices;
+};
+
+// What one row's control holds: a number, a text, or the index of the selected choice (-1 for no
+// selection).
+struct PropertyValue
+{
+    int32_t number = 0;
+    std::string text;
+    int32_t choice = -1;
+};
+
+// The value a row's control starts from: the descriptor's default for a new object, the member's
+// current value when an existing object is edited. A PropChoice whose member matches no entry, and
+// a PropChoiceString whose member matches no label, start with no selection.
+PropertyValue initialPropertyValue(const PropertyDescriptor& descriptor, bool editing);
+// Writes a control's value into the member with the member's width. Numbers are clamped to
+// [min, max] as the spin control would, texts cut to `max` characters, a choice row without a
+// selection leaves its member as it was, and a custom row calls `apply`.
+void applyPropertyValue(const PropertyDescriptor& descriptor, const PropertyValue& value);
+// The dialog confirmed without a change: every row written from its starting value.
+void applyUnchangedProperties(const std::vector<PropertyDescriptor>& descriptors, bool editing);

@@ -1,0 +1,5 @@
+#include "ui/TitleMenu.h"
+
+TitleMenu::TitleMenu() { hudShown = 0; }
+
+void TitleMenu::handleMenuButtons() { }

@@ -1,0 +1,321 @@
+#include "characters/Miner.h"
+#include "core/SaveGame.h"
+#include "script/ScriptedSequence.h"
+#include "support/RecordingObject.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+// A 40 x 30 stage whose objects are made through the test kind.
+struct Stage
+{
+    ScopedObjectKind kind;
+    World world;
+
+    Stage()
+    {
+        world.tiles.resize(40, 30);
+        world.resetObjects();
+    }
+
+    std::shared_ptr<RecordingObject> place(int col, int row, int width = 1, int height = 1)
+    {
+        auto object = std::make_shared<RecordingObject>(col, row, kind.log);
+        object->areaWidth = width;
+        object->areaHeight = height;
+        world.insertObject(kind.kind, object);
+        return object;
+    }
+
+    static std::vector<std::string> cells(const std::vector<std::shared_ptr<Objects::GameObject>>& objects)
+    {
+        std::vector<std::string> out;
+        for (const auto& o : objects)
+            out.push_back(std::to_string(o->col) + "," + std::to_string(o->row));
+        return out;
+    }
+};
+
+class CountingSequence : public ScriptedSequence
+{
+public:
+    explicit CountingSequence(std::function<void()> onUpdate = {})
+        : onUpdate(std::move(onUpdate))
+    {
+    }
+    void update() override
+    {
+        ++updates;
+        if (onUpdate)
+            onUpdate();
+    }
+    bool isFinished() override { return finished; }
+    int updates = 0;
+    bool finished = false;
+    std::function<void()> onUpdate;
+};
+
+} // namespace
+
+TEST(WorldOccupancy, PushedCellsAreOccupiedWhenAskedInsideTheMapOnly)
+{
+    World world;
+    world.tiles.resize(8, 8);
+    world.tiles.activityAt(2, 2).pushed = 1;
+    world.tiles.prevActivityAt(3, 3).pushed = 1;
+    world.tiles.activityAt(4, 4).pushed = 2; // only the value 1 marks a push
+    struct Case
+    {
+        int col;
+        int row;
+        int flags;
+        bool checkPushed;
+        bool occupied;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2, 2, 0, true, true, "pushed this tick"},
+        {3, 3, 0, true, true, "pushed in the previous tick"},
+        {2, 2, 0, false, false, "the push is not asked about"},
+        {4, 4, 0, true, false, "a pushed byte other than 1"},
+        {5, 5, 0, true, false, "an empty cell"},
+        {-1, 0, 2, true, false, "outside the map the three questions answer"},
+        {0, 0, 2, true, true, "the player stands on the cell"},
+        {0, 0, 1, true, false, "flags without bit 2 do not ask about miners"},
+        {100, 100, 0, true, false, "far outside the map"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(world.isCellOccupied(c.col, c.row, c.flags, 0, c.checkPushed), c.occupied) << c.why;
+}
+
+TEST(WorldOccupancy, ObjectsBlockTheCellsTheirIndexedAreaCovers)
+{
+    Stage stage;
+    auto wide = stage.place(3, 3, 2, 1);
+    wide->blockFlags = 4;
+    stage.world.rebuildObjectIndex();
+    EXPECT_TRUE(stage.world.isObjectOccupied(4, 3, 4, 0));
+    EXPECT_FALSE(stage.world.isObjectOccupied(4, 3, 1, 0)) << "the object decides by the flags";
+    EXPECT_FALSE(stage.world.isObjectOccupied(5, 3, 4, 0));
+    EXPECT_TRUE(stage.world.isCellOccupied(3, 3, 4, 0, false));
+}
+
+TEST(WorldObjects, RectQueriesCoverTheInclusiveCellRangeInListOrder)
+{
+    Stage stage;
+    for (auto [c, r] : {std::pair {5, 7}, {2, 7}, {3, 7}, {6, 7}, {4, 6}, {4, 8}, {4, 7}})
+        stage.place(c, r);
+    stage.place(1, 7, 2, 1); // covers columns 1 and 2: outside
+    stage.place(0, 7, 4, 1); // reaches column 3
+    stage.world.rebuildObjectIndex();
+
+    EXPECT_EQ(
+        Stage::cells(stage.world.objectsInRect(5, 3, 7, 7)), (std::vector<std::string> {"5,7", "3,7", "4,7", "0,7"}))
+        << "columns 3 to 5 of row 7, either order of the bounds";
+    EXPECT_EQ(Stage::cells(stage.world.objectsInRect(3, 5, 7, 7)), Stage::cells(stage.world.objectsInRect(5, 3, 7, 7)));
+    EXPECT_EQ(stage.world.objectsInRect(4, 4, 7, 7).size(), 1u) << "an area ending at column 4 does not reach it";
+
+    // The entries query also keeps objects whose area only touches the range.
+    const auto entries = stage.world.objectEntriesInRect(3, 7, 5, 7);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].type, stage.kind.kind);
+
+    // Bounds at the ends of the int range neither wrap nor find anything.
+    EXPECT_TRUE(stage.world.objectsInRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX).empty());
+    EXPECT_TRUE(stage.world.objectsInRect(INT_MIN, INT_MIN, 0, 0).empty());
+    EXPECT_EQ(stage.world.objectsInRect(INT_MIN, INT_MAX, INT_MIN, INT_MAX).size(), 9u);
+    EXPECT_EQ(stage.world.objectEntriesInRect(INT_MAX, INT_MAX, INT_MIN, INT_MIN).size(), 9u);
+}
+
+TEST(WorldObjects, CellQueriesFindEachObjectOnceEvenOnALeafEdge)
+{
+    Stage stage;
+    // Enough objects to split the index, with one standing on the middle lines of the root.
+    for (int i = 0; i < 60; ++i)
+        stage.place(i % 40, i / 40 * 7);
+    auto middle = stage.place(20, 15);
+    stage.place(20, 15, 3, 3); // a second object at the same cell
+    stage.world.rebuildObjectIndex();
+    ASSERT_FALSE(stage.world.index().isLeaf());
+    const auto here = stage.world.objectsAtCell(20, 15);
+    ASSERT_EQ(here.size(), 2u);
+    EXPECT_EQ(here[0], middle);
+    EXPECT_EQ(stage.world.objectsOfTypeAtCell(stage.kind.kind, 20, 15).size(), 2u);
+    EXPECT_TRUE(stage.world.objectsOfTypeAtCell(stage.kind.kind + 1, 20, 15).empty());
+    EXPECT_TRUE(stage.world.objectsAtCell(21, 16).empty()) << "only objects whose own cell it is";
+    EXPECT_EQ(stage.world.objectsOfType(stage.kind.kind).size(), 62u);
+}
+
+TEST(WorldObjects, SpawnedObjectsWaitForTheNextTickAndRemovedOnesLeaveAfterThePass)
+{
+    Stage stage;
+    auto spawner = stage.place(5, 5);
+    auto leaver = stage.place(6, 5);
+    auto doomed = stage.place(7, 5);
+    std::shared_ptr<Objects::GameObject> spawned;
+    spawner->onUpdate = [&](RecordingObject&) {
+        if (!spawned) {
+            ASSERT_TRUE(stage.world.spawnObjectInto(spawned, stage.kind.kind, 5, 6));
+        }
+        doomed->removed = 1; // removing another object mid-pass
+    };
+    leaver->onUpdate = [](RecordingObject& self) { self.removed = 1; };
+    stage.world.rebuildObjectIndex();
+
+    stage.kind.log->clear();
+    stage.world.updateObjects(5, 5);
+    EXPECT_EQ(*stage.kind.log,
+        (std::vector<std::string> {
+            "update@5,5", "construct@5,6", "afterLoad(number=7)@5,6", "isValidOnLoad@5,6", "update@6,5", "update@7,5"}))
+        << "the spawned object is not updated in its tick; the set holds the doomed one";
+    ASSERT_EQ(stage.world.objectList().size(), 1u) << "the removed ones are gone after the pass";
+    EXPECT_EQ(stage.world.objectList()[0].object, spawner);
+    ASSERT_EQ(stage.world.pendingList().size(), 1u) << "spawned during the updates: it waits";
+
+    // The next tick's update set is taken before the pending objects join, so the newcomer is
+    // updated from the tick after that.
+    for (const auto& expected :
+        {std::vector<std::string> {"update@5,5"}, std::vector<std::string> {"update@5,5", "update@5,6"}}) {
+        stage.world.rebuildObjectIndex();
+        stage.kind.log->clear();
+        stage.world.updateObjects(5, 5);
+        EXPECT_EQ(*stage.kind.log, expected);
+    }
+    ASSERT_EQ(stage.world.objectList().size(), 2u);
+    EXPECT_EQ(stage.world.objectList()[1].object, spawned);
+
+    // With the index split, leaves far from the camera hold objects that are not updated.
+    for (int i = 0; i < 40; ++i)
+        stage.place(i, 29);
+    stage.world.rebuildObjectIndex();
+    ASSERT_FALSE(stage.world.index().isLeaf());
+    const auto near = stage.world.collectUpdateSet(5, 5);
+    EXPECT_EQ(near.begin()->second.second, spawner);
+    for (const auto& entry : near)
+        EXPECT_LT(entry.second.second->col, 30) << "a leaf far to the right is not reached";
+}
+
+TEST(WorldObjects, SpawningAndQueueingGoThroughTheProtocolAndValidity)
+{
+    Stage stage;
+    EXPECT_TRUE(stage.world.spawnObject(stage.kind.kind, 2, 2));
+    EXPECT_FALSE(stage.world.spawnObject(116, 2, 2));
+    EXPECT_FALSE(stage.world.spawnObject(-5, 2, 2));
+    EXPECT_FALSE(stage.world.spawnAbilityContainer(2, 2, 1)) << "the container's class has not landed";
+    auto invalid = std::make_shared<RecordingObject>(1, 1, stage.kind.log);
+    invalid->number = -1;
+    EXPECT_FALSE(stage.world.queueObject(stage.kind.kind, invalid));
+    EXPECT_FALSE(stage.world.queueObject(stage.kind.kind, nullptr));
+    EXPECT_TRUE(stage.world.queueObject(stage.kind.kind, std::make_shared<RecordingObject>(1, 1, stage.kind.log)));
+    EXPECT_EQ(stage.world.pendingList().size(), 2u);
+    EXPECT_TRUE(stage.world.objectList().empty());
+    stage.world.appendPendingObjects();
+    EXPECT_EQ(stage.world.objectList().size(), 2u);
+}
+
+TEST(WorldObjects, CompactingDropsRemovedObjectsThenBuildsAndResetsInOrder)
+{
+    Stage stage;
+    stage.place(1, 1);
+    stage.place(2, 1)->removed = 1;
+    stage.place(3, 1);
+    stage.kind.log->clear();
+    stage.world.compactAndResetObjects();
+    EXPECT_EQ(
+        *stage.kind.log, (std::vector<std::string> {"buildVisuals@1,1", "reset@1,1", "buildVisuals@3,1", "reset@3,1"}));
+    EXPECT_EQ(stage.world.objectList().size(), 2u);
+    stage.world.resetObjects();
+    EXPECT_TRUE(stage.world.objectList().empty());
+}
+
+TEST(WorldMiners, NearestInRowTiesAndOwnershipOfThePlayer)
+{
+    World world;
+    world.player().setCol(4);
+    world.player().setRow(9);
+    world.addMiner(std::make_unique<Miner>(8, 9));
+    int index = -1;
+    EXPECT_EQ(world.nearestMinerInRow(9, 6, &index), 2);
+    EXPECT_EQ(index, 0) << "equal distances: the first in the list";
+    EXPECT_EQ(world.nearestMinerInRow(9, 7, &index), 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(world.nearestMinerInRow(3, 7, &index), World::kNoMiner);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(world.nearestMinerInColumn(4, INT_MIN, &index), World::kNoMiner) << "a distance past the int range";
+
+    world.replacePlayer(1, 2);
+    EXPECT_EQ(world.player().col(), 1);
+    EXPECT_EQ(world.miners().size(), 2u);
+    EXPECT_EQ(world.minerAt(1)->col(), 8);
+    EXPECT_EQ(world.minerAt(2), nullptr);
+    EXPECT_EQ(world.minerAt(-1), nullptr);
+}
+
+TEST(WorldStage, DefaultsOfAFreshWorld)
+{
+    World world;
+    EXPECT_EQ(world.background, 1);
+    EXPECT_EQ(world.music, 255);
+    EXPECT_EQ(world.musicVolume, 100);
+    EXPECT_EQ(world.waterRow, -1);
+    EXPECT_EQ(world.waterOffset, 13);
+    EXPECT_EQ(world.waterKind, 2);
+    EXPECT_EQ(world.hudShown, 1);
+    EXPECT_EQ(world.followPlayer, 1);
+    EXPECT_EQ(world.checkpointsEnabled, 1);
+    EXPECT_EQ(world.hasCheckpoint, 0);
+    EXPECT_EQ(world.levelName(), nullptr);
+
+    world.setBackground(4);
+    EXPECT_EQ(world.tiles.backTint(), 0xff585888u);
+    world.backgroundOffsetX = 9;
+    world.setBackgroundOffset(-40);
+    EXPECT_EQ(world.backgroundOffsetY, -40);
+    EXPECT_EQ(world.backgroundOffsetX, 0);
+    world.addLightZone(1, 2, 3, 4, 5, 6);
+    ASSERT_EQ(world.queuedLightZones().size(), 1u);
+    EXPECT_EQ(world.queuedLightZones()[0].radius, 6);
+}
+
+TEST(WorldStage, TheGemCounterFollowsTheSaveOnlyInStoryMode)
+{
+    gSaveGame.levelRecord(NameHash("gems_a").value).collectedBits = 0x0000000b; // three gems
+    World world;
+    world.setStageMode(StageArcade);
+    world.refreshGemCounter();
+    EXPECT_EQ(world.collectedCount, 0);
+    world.setStageMode(StageStory);
+    world.refreshGemCounter();
+    EXPECT_EQ(world.collectedCount, gSaveGame.gemCount());
+    EXPECT_GE(world.collectedCount, 3);
+    EXPECT_EQ(world.goalCounter.value(), uint32_t(world.collectedCount));
+    gSaveGame.levelRecord(NameHash("gems_a").value).collectedBits = 0;
+}
+
+TEST(WorldSequences, FinishedSequencesAreReleasedAndNewOnesWaitForTheNextStep)
+{
+    World world;
+    auto late = std::make_shared<CountingSequence>();
+    auto first = std::make_shared<CountingSequence>([&] { world.addSequence(late); });
+    auto done = std::make_shared<CountingSequence>();
+    done->finished = true;
+    world.addSequence(first);
+    world.addSequence(done);
+    world.addSequence(nullptr);
+    world.startScriptedSequence("no_such_sequence");
+    ASSERT_EQ(world.runningSequences().size(), 2u);
+
+    world.stepSequences();
+    EXPECT_EQ(first->updates, 1);
+    EXPECT_EQ(done->updates, 0);
+    EXPECT_EQ(late->updates, 0);
+    EXPECT_EQ(world.runningSequences(), (std::vector<std::shared_ptr<ScriptedSequence>> {late, first}))
+        << "a sequence added while stepping comes ahead of the ones re-appended after it";
+    first->onUpdate = {};
+    world.stepSequences();
+    EXPECT_EQ(late->updates, 1);
+}
