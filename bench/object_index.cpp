@@ -1,0 +1,105 @@
+// The world's per-frame object work at 1,000, 5,000 and 20,000 objects: rebuilding the spatial
+// index from the object list, and taking one logic tick's update set (the objects near the camera).
+// Each is timed beside a linear scan of the same objects in the same iteration: for the rebuild,
+// one pass that reads every object's rectangle; for the update set, a pass that tests every object
+// against the camera window. "ratio" is the world's time over the scan's.
+#include "objects/GameObject.h"
+#include "world/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr int kMapWidth = 600;
+constexpr int kMapHeight = 200;
+
+double seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A stage of the given size with objects scattered over it (fixed seed), the index built once.
+struct Stage
+{
+    World world;
+    explicit Stage(int count)
+    {
+        world.tiles.resize(kMapWidth, kMapHeight);
+        world.resetObjects();
+        std::mt19937 random(1234);
+        for (int i = 0; i < count; ++i) {
+            auto object = std::make_shared<Objects::GameObject>(int(random() % kMapWidth), int(random() % kMapHeight));
+            world.insertObject(1 + i % 100, object);
+        }
+        world.rebuildObjectIndex();
+    }
+};
+
+void BM_RebuildObjectIndex(benchmark::State& state)
+{
+    Stage stage(int(state.range(0)));
+    double worldSeconds = 0, scanSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        stage.world.rebuildObjectIndex();
+        benchmark::ClobberMemory();
+        worldSeconds += seconds(start);
+
+        start = std::chrono::steady_clock::now();
+        int64_t sum = 0;
+        for (const ObjectEntry& entry : stage.world.objectList())
+            sum += entry.object->col + entry.object->width() + entry.object->row + entry.object->height();
+        benchmark::DoNotOptimize(sum);
+        scanSeconds += seconds(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["index_us"] = worldSeconds / n * 1e6;
+    state.counters["scan_us"] = scanSeconds / n * 1e6;
+    state.counters["ratio"] = scanSeconds > 0 ? worldSeconds / scanSeconds : 0;
+}
+
+void BM_UpdateSetQuery(benchmark::State& state)
+{
+    Stage stage(int(state.range(0)));
+    double worldSeconds = 0, scanSeconds = 0;
+    int step = 0;
+    size_t found = 0, scanned = 0;
+    for (auto _ : state) {
+        // The camera walks across the map, so every part of the index is asked.
+        const int col = (step * 37) % kMapWidth;
+        const int row = (step * 11) % kMapHeight;
+        ++step;
+        auto start = std::chrono::steady_clock::now();
+        const auto set = stage.world.collectUpdateSet(col, row);
+        benchmark::DoNotOptimize(set.size());
+        worldSeconds += seconds(start);
+        found += set.size();
+
+        start = std::chrono::steady_clock::now();
+        std::vector<std::shared_ptr<Objects::GameObject>> near;
+        for (const ObjectEntry& entry : stage.world.objectList()) {
+            const Objects::GameObject& o = *entry.object;
+            if (std::abs(o.col - col) <= World::kUpdateColumns && std::abs(o.row - row) <= World::kUpdateRows)
+                near.push_back(entry.object);
+        }
+        benchmark::DoNotOptimize(near.data());
+        scanSeconds += seconds(start);
+        scanned += near.size();
+    }
+    const double n = double(state.iterations());
+    state.counters["index_us"] = worldSeconds / n * 1e6;
+    state.counters["scan_us"] = scanSeconds / n * 1e6;
+    state.counters["ratio"] = scanSeconds > 0 ? worldSeconds / scanSeconds : 0;
+    // The index answers whole leaves, so it hands back more objects than the exact window.
+    state.counters["set_size"] = double(found) / n;
+    state.counters["window_size"] = double(scanned) / n;
+}
+
+} // namespace
+
+BENCHMARK(BM_RebuildObjectIndex)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateSetQuery)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
