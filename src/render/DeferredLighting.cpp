@@ -1,22 +1,220 @@
 #include "render/DeferredLighting.h"
 
 #include "core/FatalError.h"
+#include "platform/gl/EmbeddedShaders.h"
 #include "platform/gl/GLHeaders.h"
+#include "render/ColourF.h"
+#include "render/GBuffer.h"
+#include "render/GameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+
+namespace {
+
+// The screen the lights are culled against and whose texture coordinates the fans carry.
+constexpr int64_t kScreenRight = GameRenderer::kScreenWidth - 1;
+constexpr int64_t kScreenBottom = GameRenderer::kScreenHeight - 1;
+// How far past its radius an arc light's fan reaches along the arc.
+constexpr float kArcOverreach = 20.0f;
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+// A position beyond this many pixels is off every screen; it also keeps the truncation to int
+// defined for any float the game hands in.
+constexpr float kFarAway = 1.0e8f;
+
+// Attribute locations of the lighting programs (shaders/deferred.glsl).
+constexpr GLuint kPositionLocation = 0, kTexCoordLocation = 1, kColourLocation = 2;
+constexpr GLuint kInstanceLightLocation = 3, kInstanceColourLocation = 4;
+constexpr int kColourUnit = 0, kNormalUnit = 1, kLumUnit = 2;
+
+std::span<const uint8_t> bytesOf(const void* data, size_t size) { return {static_cast<const uint8_t*>(data), size}; }
+
+// Points the light-vertex attributes of the bound vertex array at `buffer`.
+void pointLightVertices(const GLBuffer& buffer)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.id());
+    constexpr auto stride = GLsizei(sizeof(LightVertex));
+    glEnableVertexAttribArray(kPositionLocation);
+    glVertexAttribPointer(kPositionLocation, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(kTexCoordLocation);
+    glVertexAttribPointer(kTexCoordLocation, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+    glEnableVertexAttribArray(kColourLocation);
+    glVertexAttribPointer(
+        kColourLocation, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(20));
+}
+
+// Points the instance attributes of the bound vertex array at `buffer`, one record per instance.
+void pointInstances(const GLBuffer& buffer)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.id());
+    constexpr auto stride = GLsizei(sizeof(LightInstance));
+    for (GLuint location : {kInstanceLightLocation, kInstanceColourLocation}) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(size_t(location - kInstanceLightLocation) * 16));
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+uint32_t opaqueGrey(float level)
+{
+    const uint32_t b = ColourF::channelByte(level);
+    return 0xFF000000u | b << 16 | b << 8 | b;
+}
+
+LightVertex screenVertex(float x, float y, uint32_t colour)
+{
+    return {x, y, 0.0f, x / float(kScreenRight), y / float(kScreenBottom), colour};
+}
+
+} // namespace
+
+DeferredLighting::~DeferredLighting() = default;
+
+bool DeferredLighting::isVisible(const RenderLight& light)
+{
+    if (!(std::fabs(light.x) < kFarAway) || !(std::fabs(light.y) < kFarAway))
+        return false;
+    const int64_t x = 2 * int64_t(int32_t(light.x));
+    const int64_t y = 2 * int64_t(int32_t(light.y));
+    // The square is normalised: a negative radius (arc lights keep theirs) spans the same square.
+    const int64_t r = std::llabs(int64_t(light.radius));
+    return x + r > 0 && x - r < kScreenRight && y + r > 0 && y - r < kScreenBottom;
+}
+
+LightInstance DeferredLighting::makeInstance(const RenderLight& light)
+{
+    constexpr float k = 1.0f / 255.0f;
+    static const float meshScale = 1.0f / std::cos(std::numbers::pi_v<float> / 64.0f);
+    const float radius = float(light.radius);
+    return {2.0f * light.x, 2.0f * light.y, light.height, radius, float(light.red) * k, float(light.green) * k,
+        float(light.blue) * k, radius * meshScale};
+}
+
+CircleMesh DeferredLighting::makeCircleMesh(int segments)
+{
+    CircleMesh mesh;
+    if (segments < 3)
+        return mesh;
+    mesh.vertices.reserve(size_t(segments) + 1);
+    mesh.vertices.push_back({0, 0, 0, 0, 0, kWhite});
+    for (int k = 0; k < segments; ++k) {
+        const float a = float(k) / float(segments) * 2.0f * std::numbers::pi_v<float>;
+        const float c = std::cos(a), s = std::sin(a);
+        mesh.vertices.push_back({c, s, 0, c, s, kWhite});
+    }
+    mesh.indices.reserve(size_t(segments) * 3);
+    for (int k = 0; k < segments; ++k) {
+        mesh.indices.push_back(0);
+        mesh.indices.push_back(uint16_t(k + 1));
+        mesh.indices.push_back(uint16_t((k + 1) % segments + 1));
+    }
+    return mesh;
+}
+
+ArcFan DeferredLighting::makeArcFan(const RenderLight& light)
+{
+    ArcFan fan;
+    const float cx = 2.0f * light.x, cy = 2.0f * light.y;
+    const float radius = float(light.radius);
+    const int start = light.startAngle;
+    int span = int(light.endAngle) - start;
+    if (span > 360)
+        span = 360;
+    else if (span < -360)
+        span = -360;
+    const int end = start + span;
+    const int sweep = std::abs(span);
+    const int na = ArcFan::kOuterVertices * sweep / 360;
+    const int nr = ArcFan::kOuterVertices - na;
+    const int k = 32 * sweep / 360;
+    fan.arcVertices = na;
+    fan.rimVertices = nr;
+
+    // t runs from 0 to 1 along a sweep of n vertices; a sweep of one vertex stays at its start.
+    auto along = [](int i, int n) { return n > 1 ? float(i) / float(n - 1) : 0.0f; };
+    size_t at = 0;
+    fan.vertices[at++] = screenVertex(cx, cy, kWhite);
+    for (int i = 0; i < na; ++i) {
+        const float t = along(i, na);
+        const float angle = (float(start) + float(end - start) * t) * kDegrees;
+        const float reach = radius + kArcOverreach;
+        fan.vertices[at++] = screenVertex(cx + reach * std::cos(angle), cy + reach * std::sin(angle),
+            opaqueGrey(std::sin(std::numbers::pi_v<float> * (1.0f - t))));
+    }
+    for (int j = 0; j < nr; ++j) {
+        const float t = along(j, nr);
+        const float angle = (float(end) + float(start + 360 - end) * t) * kDegrees;
+        // Shrinks toward the centre halfway round and meets the arc's radius at both ends.
+        const float reach = radius / (33.0f - 32.0f * std::fabs(2.0f * t - 1.0f)) + float(k);
+        fan.vertices[at++] = screenVertex(cx + reach * std::cos(angle), cy + reach * std::sin(angle), 0);
+    }
+    return fan;
+}
 
 void DeferredLighting::createResources()
 {
-    if (!emptyArray_.create())
-        fatalError("the lighting's vertex array cannot be created");
+    if (created_)
+        return;
+    for (GLBuffer& buffer : rotating_)
+        if (!buffer.create(GLBuffer::Kind::Vertices, kRotatingBufferBytes, {}, true))
+            fatalError("the lighting's vertex buffers cannot be created");
+    if (!emptyArray_.create() || !fanArray_.create())
+        fatalError("the lighting's vertex arrays cannot be created");
+    const auto tiers = LightMeshTier::table();
+    for (size_t t = 0; t < tiers.size(); ++t) {
+        const CircleMesh mesh = makeCircleMesh(tiers[t].segments);
+        if (!meshVertices_[t].create(GLBuffer::Kind::Vertices, mesh.vertices.size() * sizeof(LightVertex),
+                bytesOf(mesh.vertices.data(), mesh.vertices.size() * sizeof(LightVertex)))
+            || !meshIndices_[t].create(GLBuffer::Kind::Indices, mesh.indices.size() * sizeof(uint16_t),
+                bytesOf(mesh.indices.data(), mesh.indices.size() * sizeof(uint16_t)))
+            || !meshArrays_[t].create())
+            fatalError("the lighting's circle meshes cannot be created");
+        meshIndexCounts_[t] = int(mesh.indices.size());
+        meshArrays_[t].bind();
+        pointLightVertices(meshVertices_[t]);
+        meshIndices_[t].bind();
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
     created_ = true;
     resetDevice();
 }
 
+void DeferredLighting::buildProgram(Program& p, const char* define, const char* technique)
+{
+    const auto source = findEmbeddedShader("deferred");
+    if (!source)
+        fatalError("the lighting programs are not embedded");
+    const std::string text = std::string("#define ") + define + "\n" + std::string(*source);
+    if (!p.program.build(std::string("deferred ") + technique, text))
+        fatalError(std::string("lighting technique ") + technique + ": " + p.program.error());
+    p.wvp = p.program.uniform("gWvpXf");
+    p.view = p.program.uniform("gViewXf");
+    p.worldView = p.program.uniform("gWorldViewXf");
+    p.lightPos = p.program.uniform("gLightPos");
+    p.ambiColor = p.program.uniform("gAmbiColor");
+    p.lightColor = p.program.uniform("gLightColor");
+    p.atten = p.program.uniform("gAtten");
+    p.program.use();
+    glUniform1i(p.program.uniform("gColorTexture"), kColourUnit);
+    glUniform1i(p.program.uniform("gGBufferTexture"), kNormalUnit);
+    glUniform1i(p.program.uniform("gGBuffer2Texture"), kLumUnit);
+    glUseProgram(0);
+}
+
 void DeferredLighting::resetDevice()
 {
-    if (!created_ || ambientPass_.id() != 0)
+    // A GL context keeps its programs across every presentation change: built once.
+    if (!created_ || ambientPass_.program.id() != 0)
         return;
-    if (!ambientPass_.buildEmbedded("deferred_ambient"))
-        fatalError("the lighting program cannot be built: " + ambientPass_.error());
+    buildProgram(ambientPass_, "TECH_AMBIENT", "ambient_pass");
+    buildProgram(arcPass_, "TECH_ARC", "normal_mapping");
+    buildProgram(pointPass_, "TECH_POINT", "inst_normal_mapping");
 }
 
 // GL keeps programs and buffers across every presentation change; nothing to let go.
@@ -31,9 +229,24 @@ void DeferredLighting::setAmbient(float r, float g, float b)
 
 void DeferredLighting::swapLights()
 {
-    frameLights_.clear();
-    frameLights_.swap(submitted_);
+    arcs_.clear();
+    for (auto& bucket : buckets_)
+        bucket.clear();
+    for (const RenderLight& light : submitted_) {
+        if (light.kind == RenderLight::kArc) {
+            arcs_.push_back(light);
+        } else if (light.kind == RenderLight::kPoint) {
+            const int tier = LightMeshTier::forRadius(light.radius);
+            if (tier >= 0)
+                buckets_[size_t(tier)].push_back(light);
+        }
+    }
+    submitted_.clear();
 }
+
+void DeferredLighting::setViewMatrix(const Matrix4& view) { view_ = view; }
+
+void DeferredLighting::setViewProjection(const Matrix4& viewProjection) { viewProjection_ = viewProjection; }
 
 void DeferredLighting::setGBuffer(uint32_t colour, uint32_t normal, uint32_t luminance)
 {
@@ -42,22 +255,124 @@ void DeferredLighting::setGBuffer(uint32_t colour, uint32_t normal, uint32_t lum
     gBuffer_[2] = luminance;
 }
 
+void DeferredLighting::cullInstances()
+{
+    for (size_t t = 0; t < buckets_.size(); ++t) {
+        std::vector<LightInstance>& out = instances_[t];
+        out.clear();
+        out.reserve(buckets_[t].size());
+        for (const RenderLight& light : buckets_[t])
+            if (isVisible(light))
+                out.push_back(makeInstance(light));
+    }
+}
+
+GLBuffer& DeferredLighting::nextBuffer()
+{
+    nextBuffer_ = (nextBuffer_ + 1) % kRotatingBuffers;
+    return rotating_[size_t(nextBuffer_)];
+}
+
+void DeferredLighting::bindGBuffer(Program& p)
+{
+    p.program.use();
+    const int units[3] = {kColourUnit, kNormalUnit, kLumUnit};
+    for (int i = 0; i < 3; ++i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + units[i]));
+        glBindTexture(GL_TEXTURE_2D, gBuffer_[i]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUniformMatrix4fv(p.wvp, 1, GL_FALSE, viewProjection_.m.data());
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, view_.m.data());
+    glUniformMatrix4fv(p.worldView, 1, GL_FALSE, view_.m.data());
+    glUniform3f(p.atten, multiplier_, 0.0f, 0.0f);
+}
+
+void DeferredLighting::drawArcs()
+{
+    if (arcs_.empty())
+        return;
+    bindGBuffer(arcPass_);
+    fanArray_.bind();
+    for (const RenderLight& light : arcs_) {
+        GLBuffer& buffer = nextBuffer();
+        if (!isVisible(light))
+            continue;
+        glUniform4f(arcPass_.lightPos, 2.0f * light.x, 2.0f * light.y, light.height, float(light.radius));
+        glUniform3f(
+            arcPass_.lightColor, float(light.red) / 255.0f, float(light.green) / 255.0f, float(light.blue) / 255.0f);
+        const ArcFan fan = makeArcFan(light);
+        if (!buffer.write(0, bytesOf(fan.vertices.data(), sizeof fan.vertices)))
+            fatalError("an arc light's fan does not fit its vertex buffer");
+        pointLightVertices(buffer);
+        // 36 triangles from the centre over the 37 outer vertices.
+        glDrawArrays(GL_TRIANGLE_FAN, 0, ArcFan::kVertices);
+        draws_.push_back({-1, 1});
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void DeferredLighting::drawPointLights()
+{
+    bool bound = false;
+    for (size_t t = 0; t < instances_.size(); ++t) {
+        const std::vector<LightInstance>& visible = instances_[t];
+        if (buckets_[t].empty())
+            continue;
+        if (!bound) {
+            bindGBuffer(pointPass_);
+            bound = true;
+        }
+        meshArrays_[t].bind();
+        // Every visible light is drawn: a bucket larger than one buffer takes several draws.
+        size_t first = 0;
+        do {
+            GLBuffer& buffer = nextBuffer();
+            const size_t count = std::min(visible.size() - first, size_t(kInstancesPerDraw));
+            if (count == 0)
+                break;
+            if (!buffer.write(0, bytesOf(visible.data() + first, count * sizeof(LightInstance))))
+                fatalError("point lights do not fit their instance buffer");
+            pointInstances(buffer);
+            glDrawElementsInstanced(GL_TRIANGLES, meshIndexCounts_[t], GL_UNSIGNED_SHORT, nullptr, GLsizei(count));
+            draws_.push_back({int(t), int(count)});
+            first += count;
+        } while (first < visible.size());
+    }
+    if (bound) {
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+}
+
 void DeferredLighting::draw()
 {
-    if (ambientPass_.id() == 0)
+    draws_.clear();
+    if (!created_ || ambientPass_.program.id() == 0)
         return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    ambientPass_.setTexture("gColorTexture", 0, gBuffer_[0]);
-    ambientPass_.setTexture("gGBufferTexture", 1, gBuffer_[1]);
-    ambientPass_.setTexture("gGBuffer2Texture", 2, gBuffer_[2]);
-    ambientPass_.set("gLightColor", ambient_[0], ambient_[1], ambient_[2]);
-    ambientPass_.use();
+
+    // The ambient pass over the whole image.
+    bindGBuffer(ambientPass_);
+    glUniform3f(ambientPass_.lightColor, ambient_[0], ambient_[1], ambient_[2]);
     emptyArray_.bind();
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    drawArcs();
+    cullInstances();
+    drawPointLights();
+
+    glUseProgram(0);
+    for (int unit : {kColourUnit, kNormalUnit, kLumUnit}) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    restoreDefaultBlend();
 }

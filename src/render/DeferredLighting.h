@@ -1,54 +1,155 @@
 #pragma once
 // Turns the three G-buffer targets of a frame into the composed 1280x720 image: an ambient pass
-// over the screen, then the frame's lights added on top. The renderer owns the one instance and
-// drives it from the frame. GUI thread only, with the GL context current for the GPU calls.
-//
-// Minimal form: the ambient pass only. Lights are collected and swapped per frame as the game
-// submits them, but not drawn yet; the lighting work adds the light passes.
+// over the screen, then every light of the frame added on top as geometry: arc (cone) lights one
+// by one as fans, point lights instanced as circles of three mesh sizes (LightMeshTier). Lights
+// collect during a tick and are sorted into those lists once per frame. The renderer owns the one
+// instance and drives it from the frame. GUI thread only, with the GL context current for the GPU
+// calls.
 
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLProgram.h"
 #include "platform/gl/Matrix4.h"
+#include "render/LightMeshTier.h"
 #include "render/RenderLight.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// One vertex of a light's geometry: position (screen pixels), texture coordinate, ARGB colour.
+struct LightVertex
+{
+    float x = 0, y = 0, z = 0;
+    float u = 0, v = 0;
+    uint32_t colour = 0;
+};
+static_assert(sizeof(LightVertex) == 24);
+
+// One point light as its instanced draw reads it: (x, y, height, radius) in screen pixels, then
+// the colour from 0 to 1 and the radius that the circle mesh is scaled by.
+struct LightInstance
+{
+    float x = 0, y = 0, height = 0, radius = 0;
+    float red = 0, green = 0, blue = 0, meshRadius = 0;
+};
+static_assert(sizeof(LightInstance) == 32);
+
+// A circle of n segments round the origin: the centre, then n points on the unit circle; n
+// triangles from the centre.
+struct CircleMesh
+{
+    std::vector<LightVertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+// The triangle fan of one arc light: the centre and 37 outer vertices, the arc first, then the
+// rim that closes the circle behind it.
+struct ArcFan
+{
+    static constexpr int kOuterVertices = 37;
+    static constexpr int kVertices = kOuterVertices + 1;
+
+    std::array<LightVertex, kVertices> vertices {};
+    int arcVertices = 0;
+    int rimVertices = 0;
+};
 
 class DeferredLighting
 {
 public:
-    DeferredLighting() = default;
+    static constexpr int kRotatingBuffers = 16;
+    static constexpr size_t kRotatingBufferBytes = 8192;
+    // Instances one rotating buffer holds: one instanced draw.
+    static constexpr int kInstancesPerDraw = int(kRotatingBufferBytes / sizeof(LightInstance));
+    static constexpr float kInitialAmbient = 128.0f;
 
-    // Builds the GPU side once the context exists; a missing program ends the program.
+    // One draw of the last frame's light passes, for tests and statistics: an arc fan (tier -1)
+    // or one instanced draw of a tier's mesh.
+    struct Draw
+    {
+        int tier = -1;
+        int instances = 1;
+    };
+
+    DeferredLighting() = default;
+    ~DeferredLighting();
+    DeferredLighting(const DeferredLighting&) = delete;
+    DeferredLighting& operator=(const DeferredLighting&) = delete;
+
+    // Builds the buffers, meshes and programs once the context exists; any that cannot be made
+    // ends the program.
     void createResources();
     void resetDevice();
     void onDeviceLost();
 
+    // Callers pass 0 to 1; the ambient pass uses at most 1 per channel.
     void setAmbient(float r, float g, float b);
     void setMultiplier(float multiplier) { multiplier_ = multiplier; }
+    // Light positions are view pixels (the renderer has taken the camera off), doubled when drawn.
     void addLight(const RenderLight& light) { submitted_.push_back(light); }
-    // Makes this tick's lights the frame's and starts a new submit list.
+    // Sorts this tick's lights into the arc list and the tier buckets, dropping kinds other than
+    // point and arc and point lights of negative radius, and starts an empty submit list.
     void swapLights();
-    void setViewMatrix(const Matrix4& view) { view_ = view; }
-    void setViewProjection(const Matrix4& viewProjection) { viewProjection_ = viewProjection; }
+    void setViewMatrix(const Matrix4& view);
+    void setViewProjection(const Matrix4& viewProjection);
     // G-buffer textures 0, 1 and 2 (GL names).
     void setGBuffer(uint32_t colour, uint32_t normal, uint32_t luminance);
-    // Draws into the bound framebuffer, which the renderer has just cleared to 0.
+    // Draws into the bound framebuffer, which the renderer has just cleared to 0, with additive
+    // blending; leaves straight alpha blending set.
     void draw();
+
+    // The culled instances of one tier's bucket, in bucket order; rebuilt by draw(), or by hand
+    // (benchmarks) through cullInstances().
+    void cullInstances();
+    const std::vector<LightInstance>& tierInstances(int tier) const { return instances_[size_t(tier)]; }
 
     const float* ambient() const { return ambient_; }
     float multiplier() const { return multiplier_; }
-    const std::vector<RenderLight>& frameLights() const { return frameLights_; }
+    const std::vector<RenderLight>& submittedLights() const { return submitted_; }
+    const std::vector<RenderLight>& arcLights() const { return arcs_; }
+    const std::vector<RenderLight>& tierLights(int tier) const { return buckets_[size_t(tier)]; }
+    const std::vector<Draw>& lastDraws() const { return draws_; }
+
+    // Whether a light's square round its doubled position overlaps the 1280x720 screen (edges
+    // that only touch do not count). Positions are truncated to whole pixels before doubling.
+    static bool isVisible(const RenderLight& light);
+    static LightInstance makeInstance(const RenderLight& light);
+    static CircleMesh makeCircleMesh(int segments);
+    // The fan of an arc light. A span of more than 360 degrees is cut to 360 (the fan has room for
+    // no more); an arc or rim of one vertex puts it at the start of its sweep.
+    static ArcFan makeArcFan(const RenderLight& light);
 
 private:
-    GLProgram ambientPass_;
-    GLVertexArray emptyArray_;
+    struct Program
+    {
+        GLProgram program;
+        int wvp = -1, view = -1, worldView = -1, lightPos = -1, ambiColor = -1, lightColor = -1, atten = -1;
+    };
+
+    void buildProgram(Program& program, const char* define, const char* technique);
+    void bindGBuffer(Program& program);
+    GLBuffer& nextBuffer();
+    void drawArcs();
+    void drawPointLights();
+
     bool created_ = false;
+    Program ambientPass_, arcPass_, pointPass_;
+    GLVertexArray emptyArray_, fanArray_;
+    std::array<GLVertexArray, LightMeshTier::kCount> meshArrays_;
+    std::array<GLBuffer, LightMeshTier::kCount> meshVertices_, meshIndices_;
+    std::array<int, LightMeshTier::kCount> meshIndexCounts_ {};
+    std::array<GLBuffer, kRotatingBuffers> rotating_;
+    int nextBuffer_ = 0;
+
     uint32_t gBuffer_[3] = {0, 0, 0};
     Matrix4 view_ = Matrix4::identity();
     Matrix4 viewProjection_ = Matrix4::identity();
     std::vector<RenderLight> submitted_;
-    std::vector<RenderLight> frameLights_;
-    float ambient_[3] = {128.0f, 128.0f, 128.0f};
+    std::vector<RenderLight> arcs_;
+    std::array<std::vector<RenderLight>, LightMeshTier::kCount> buckets_;
+    std::array<std::vector<LightInstance>, LightMeshTier::kCount> instances_;
+    std::vector<Draw> draws_;
+    float ambient_[3] = {kInitialAmbient, kInitialAmbient, kInitialAmbient};
     float multiplier_ = 1.0f;
 };

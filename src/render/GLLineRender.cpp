@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 #include "platform/gl/GLHeaders.h"
+#include "render/GBuffer.h"
 #include "render/GLSpriteRender.h"
 
 namespace {
@@ -107,12 +108,12 @@ void GLLineRender::draw(int)
     vertexArray->bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    useGBufferBlend(false);
     glLineWidth(1.0f);
     for (const Shape& s : order)
         glDrawArrays(s.mode, s.first, s.count);
     shapes = static_cast<int>(order.size());
     glBindVertexArray(0);
     glUseProgram(0);
+    restoreDefaultBlend();
 }

@@ -4,6 +4,7 @@
 #include "core/NameHash.h"
 #include "platform/gl/EmbeddedShaders.h"
 #include "platform/gl/GLHeaders.h"
+#include "render/GBuffer.h"
 #include "render/GLTextureManager.h"
 #include "render/GameRenderer.h"
 
@@ -211,8 +212,7 @@ void GLSpriteRender::draw(int layer)
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    useGBufferBlend(false);
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
         glBindSampler(GLuint(unit), sampler);
     for (auto& t : techniques) {
@@ -272,10 +272,7 @@ void GLSpriteRender::draw(int layer)
             normalBound = true;
         }
         if (batch.blendMode != lastBlend) {
-            if (additive)
-                glBlendFunc(GL_ONE, GL_ONE);
-            else
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            useGBufferBlend(additive);
             lastBlend = batch.blendMode;
         }
         if (!lumBound || colour.lumHash != lastLum) {
@@ -324,5 +321,5 @@ void GLSpriteRender::draw(int layer)
         bindUnit(unit, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    restoreDefaultBlend();
 }

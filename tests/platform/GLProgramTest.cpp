@@ -17,7 +17,7 @@ TEST(GLProgramTest, EveryEmbeddedProgramBuilds)
     const auto names = embeddedShaderNames();
     ASSERT_FALSE(names.empty());
     EXPECT_TRUE(findEmbeddedShader("frame_stretch").has_value());
-    EXPECT_TRUE(findEmbeddedShader("deferred_ambient").has_value());
+    EXPECT_TRUE(findEmbeddedShader("deferred").has_value());
     EXPECT_FALSE(findEmbeddedShader("no such program").has_value());
     EXPECT_FALSE(findEmbeddedShader("").has_value());
     for (const auto name : names) {

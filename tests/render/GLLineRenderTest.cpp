@@ -50,12 +50,13 @@ TEST_F(GLLineDraw, FilledRectangleWritesColourFlatNormalAndFullLuminance)
     drawFrame();
     EXPECT_EQ(lines.shapesLastFrame(), 1);
     for (const auto& [x, y] : {std::pair {101, 51}, {138, 68}, {120, 60}}) {
-        EXPECT_EQ(argb(0, x, y), 0xFF20A060u) << x << "," << y;
+        // Full luminance: nothing reflected, the whole colour given off; coverage in every target.
+        EXPECT_EQ(argb(0, x, y), 0xFF000000u) << x << "," << y;
         EXPECT_EQ(argb(1, x, y), 0xFF8080FFu) << x << "," << y;
-        EXPECT_EQ(argb(2, x, y), 0xFFFFFFFFu) << x << "," << y;
+        EXPECT_EQ(argb(2, x, y), 0xFF20A060u) << x << "," << y;
     }
     for (const auto& [x, y] : {std::pair {98, 60}, {142, 60}, {120, 48}, {120, 72}})
-        EXPECT_EQ(argb(0, x, y), 0u) << x << "," << y;
+        EXPECT_EQ(argb(2, x, y), 0u) << x << "," << y;
 }
 
 TEST_F(GLLineDraw, OutlinesFollowTheirPointsAndLieOverPolygons)
@@ -69,26 +70,26 @@ TEST_F(GLLineDraw, OutlinesFollowTheirPointsAndLieOverPolygons)
     lines.drawCircle(600, 300, 10, 0xFFFFFF00);
     drawFrame();
     EXPECT_EQ(lines.shapesLastFrame(), 5);
-    EXPECT_EQ(argb(0, 25, 20), 0xFFFF0000u); // top edge
-    EXPECT_EQ(argb(0, 10, 40), 0xFFFF0000u); // left edge
-    EXPECT_EQ(argb(0, 40, 40), 0xFFFF0000u); // right edge
-    EXPECT_EQ(argb(0, 25, 40), 0u); // inside the outline
-    EXPECT_EQ(argb(0, 230, 300), 0xFF00FF00u);
-    EXPECT_EQ(argb(0, 230, 301), 0u);
-    EXPECT_EQ(argb(0, 430, 100), 0xFF0000FFu);
-    EXPECT_EQ(argb(0, 430, 104), 0xFFFFFFFFu);
-    EXPECT_EQ(argb(0, 610, 300), 0xFFFFFF00u); // the circle's rightmost point
-    EXPECT_EQ(argb(0, 600, 300), 0u); // its centre
+    EXPECT_EQ(argb(2, 25, 20), 0xFFFF0000u); // top edge
+    EXPECT_EQ(argb(2, 10, 40), 0xFFFF0000u); // left edge
+    EXPECT_EQ(argb(2, 40, 40), 0xFFFF0000u); // right edge
+    EXPECT_EQ(argb(2, 25, 40), 0u); // inside the outline
+    EXPECT_EQ(argb(2, 230, 300), 0xFF00FF00u);
+    EXPECT_EQ(argb(2, 230, 301), 0u);
+    EXPECT_EQ(argb(2, 430, 100), 0xFF0000FFu);
+    EXPECT_EQ(argb(2, 430, 104), 0xFFFFFFFFu);
+    EXPECT_EQ(argb(2, 610, 300), 0xFFFFFF00u); // the circle's rightmost point
+    EXPECT_EQ(argb(2, 600, 300), 0u); // its centre
 }
 
 TEST_F(GLLineDraw, ViewPlacesTheWorldAndAnEmptyFrameDrawsNothing)
 {
     lines.drawLine(1000, 500, 1100, 500, 0xFFFFFFFF);
     drawFrame(900, 400);
-    EXPECT_EQ(argb(0, 150, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(argb(2, 150, 100), 0xFFFFFFFFu);
     drawFrame(900, 400);
     EXPECT_EQ(lines.shapesLastFrame(), 0);
-    EXPECT_EQ(argb(0, 150, 100), 0u);
+    EXPECT_EQ(argb(2, 150, 100), 0u);
 
     // The fixed origin: (128 * 900, 128 * 400) is world pixel (900, 400) at the top-left.
     lines.drawLine(1000, 500, 1100, 500, 0xFFFFFFFF);
@@ -97,6 +98,6 @@ TEST_F(GLLineDraw, ViewPlacesTheWorldAndAnEmptyFrameDrawsNothing)
     gbuffer.bindForDrawing();
     gbuffer.clear(0, 0, 0, 0);
     lines.draw(1);
-    targets[0] = gbuffer.readRgbaTopDown(0);
-    EXPECT_EQ(argb(0, 150, 100), 0xFFFFFFFFu);
+    targets[2] = gbuffer.readRgbaTopDown(2);
+    EXPECT_EQ(argb(2, 150, 100), 0xFFFFFFFFu);
 }

@@ -269,11 +269,12 @@ TEST_F(GLRendererTest, LightsAreMadeRelativeToTheCameraAndLastOneFrame)
     light.radius = 64;
     renderer->addLight(light);
     renderer->renderFrame();
-    ASSERT_EQ(renderer->lighting().frameLights().size(), 1u);
-    EXPECT_EQ(renderer->lighting().frameLights()[0].x, 50.5f);
-    EXPECT_EQ(renderer->lighting().frameLights()[0].y, 10.0f);
+    const auto& lights = renderer->lighting().tierLights(1); // radius 64: the 16-segment mesh
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_EQ(lights[0].x, 50.5f);
+    EXPECT_EQ(lights[0].y, 10.0f);
     renderer->renderFrame();
-    EXPECT_TRUE(renderer->lighting().frameLights().empty());
+    EXPECT_TRUE(renderer->lighting().tierLights(1).empty());
 
     renderer->setAmbientColour(0.25f, 0.5f, 1.0f);
     renderer->setAttenuation(2.0f);

@@ -8,6 +8,7 @@
 #include "platform/PngImage.h"
 #include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/HeadlessGLDisplay.h"
+#include "render/GBuffer.h"
 #include "render/GLRenderer.h"
 #include "render/GLTextureManager.h"
 #include "render/SpriteSheet.h"
@@ -84,13 +85,14 @@ protected:
     SpriteFrame frame(const char* name) const { return deanSheet.getFrame(NameHash(name).value); }
     PixelRect rect(const char* name) const { return deanSheet.getRect(NameHash(name).value); }
 
-    // Every pixel of the w x h block at (x, y) of target 0 against `expected` (i, j) within 1.
-    template <typename Expected> void expectBlock(int x, int y, int w, int h, Expected expected, const char* what) const
+    // Every pixel of the w x h block at (x, y) of a target against `expected` (i, j) within 1.
+    template <typename Expected>
+    void expectBlock(int x, int y, int w, int h, Expected expected, const char* what, int target = 0) const
     {
         int bad = 0;
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
-                const Pixel got = at(0, x + i, y + j);
+                const Pixel got = at(target, x + i, y + j);
                 const Pixel want = expected(i, j);
                 if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1
                     || std::abs(got.a - want.a) > 1) {
@@ -192,20 +194,26 @@ TEST_F(GLSpriteDraw, ColourMultipliesAndBlendModesCombine)
                 int(std::lround(t.b * 64 / 255.0)), 255};
         },
         "colour multiply");
+    // The additive sprite adds only light: the surface under it keeps its colour and coverage,
+    // and its own colour goes to the emitted target.
+    expectBlock(
+        60, 10, 32, 32, [&](int i, int j) { return texel(deanImage, r.x + i, r.y + j); }, "under the additive one");
     expectBlock(
         60, 10, 32, 32,
         [&](int i, int j) {
-            const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
-            return Pixel {std::min(255, a.r + b.r), std::min(255, a.g + b.g), std::min(255, a.b + b.b), 255};
+            const Pixel b = texel(deanImage, r2.x + i, r2.y + j);
+            return Pixel {b.r * b.a / 255, b.g * b.a / 255, b.b * b.a / 255, 255};
         },
-        "additive");
+        "additive light", kGBufferLuminance);
+    // Half coverage over an opaque sprite: the colours mix half and half, and the coverage is
+    // whole (not squared to three quarters).
     expectBlock(
         110, 10, 32, 32,
         [&](int i, int j) {
             const Pixel a = texel(deanImage, r.x + i, r.y + j), b = texel(deanImage, r2.x + i, r2.y + j);
             const double s = 128 / 255.0;
             auto mixc = [&](int under, int over) { return int(std::lround(over * s + under * (1 - s))); };
-            return Pixel {mixc(a.r, b.r), mixc(a.g, b.g), mixc(a.b, b.b), int(std::lround(128 * s + 255 * (1 - s)))};
+            return Pixel {mixc(a.r, b.r), mixc(a.g, b.g), mixc(a.b, b.b), 255};
         },
         "alpha blend at half");
     // Additive sprites take the "nonormal" map: the normal target is left as the base drew it.

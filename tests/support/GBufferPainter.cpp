@@ -3,6 +3,7 @@
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLHeaders.h"
 #include "platform/gl/GLProgram.h"
+#include "render/GBuffer.h"
 #include "render/GLTextureManager.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,9 @@ layout(location = 2) out vec4 luminance;
 void main()
 {
     vec4 c = texture(uTexture, vUv);
-    colour = c;
+    colour = vec4(0.0, 0.0, 0.0, c.a);
     normal = vec4(0.5, 0.5, 1.0, c.a);
-    luminance = vec4(1.0, 1.0, 1.0, c.a);
+    luminance = c;
 }
 #endif
 )";
@@ -90,19 +91,21 @@ void GBufferPainter::draw(int layer)
     ++draws;
     if (layer != 1)
         return;
-    glDisable(GL_BLEND);
+    useGBufferBlend(false);
     for (const Paint& p : drawn_) {
         if (!p.textured) {
-            const float colour[4] = {float((p.argb >> 16) & 255) / 255.0f, float((p.argb >> 8) & 255) / 255.0f,
-                float(p.argb & 255) / 255.0f, float(p.argb >> 24) / 255.0f};
-            const float flatNormal[4] = {0.5f, 0.5f, 1.0f, colour[3]};
-            const float level = p.selfLit ? 1.0f : 0.0f;
-            const float lit[4] = {level, level, level, colour[3]};
+            // Cleared, not blended: the values go in already weighted by the coverage.
+            const float a = float(p.argb >> 24) / 255.0f;
+            const float rgb[3] = {float((p.argb >> 16) & 255) / 255.0f * a, float((p.argb >> 8) & 255) / 255.0f * a,
+                float(p.argb & 255) / 255.0f * a};
+            const float coloured[4] = {rgb[0], rgb[1], rgb[2], a};
+            const float none[4] = {0.0f, 0.0f, 0.0f, a};
+            const float flatNormal[4] = {0.5f * a, 0.5f * a, a, a};
             glEnable(GL_SCISSOR_TEST);
             glScissor(p.x, 720 - p.y - p.height, p.width, p.height);
-            glClearBufferfv(GL_COLOR, 0, colour);
+            glClearBufferfv(GL_COLOR, 0, p.selfLit ? none : coloured);
             glClearBufferfv(GL_COLOR, 1, flatNormal);
-            glClearBufferfv(GL_COLOR, 2, lit);
+            glClearBufferfv(GL_COLOR, 2, p.selfLit ? coloured : none);
             glDisable(GL_SCISSOR_TEST);
             continue;
         }
@@ -117,4 +120,5 @@ void GBufferPainter::draw(int layer)
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glBindVertexArray(0);
     }
+    restoreDefaultBlend();
 }

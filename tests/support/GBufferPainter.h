@@ -1,8 +1,8 @@
 #pragma once
 // A sprite render for renderer tests: besides queueing sprites as the real one does, it paints filled rectangles and
-// whole textures into the G-buffer, in 1280x720 screen pixels, with full luminance so the composed image shows exactly
-// the painted colours. Double-buffered like the real render: what is submitted in a tick is drawn by the next frame; a
-// tick without submissions draws nothing. Needs the GL context.
+// whole textures into the G-buffer (layout: render/GBuffer.h), in 1280x720 screen pixels, with full luminance so the
+// composed image shows exactly the painted colours. Double-buffered like the real render: what is submitted in a tick
+// is drawn by the next frame; a tick without submissions draws nothing. Needs the GL context.
 
 #include "render/GLResettableRenderer.h"
 #include "render/SpriteRenderQueue.h"
@@ -22,8 +22,8 @@ public:
     ~GBufferPainter() override;
     void setTextures(GLTextureManager* textures) { textures_ = textures; }
 
-    // Colour as 0xAARRGGBB; `selfLit` false leaves the luminance target at 0, so only the ambient
-    // and the lights show it.
+    // Colour as 0xAARRGGBB with a flat normal; `selfLit` false paints it as reflected colour that
+    // gives off nothing, so only the ambient and the lights show it.
     void fillRect(int x, int y, int width, int height, uint32_t argb, bool selfLit = true);
     // The texture stretched over the rectangle, drawn with nearest sampling.
     void drawTexture(uint32_t textureHash, int x, int y, int width, int height);

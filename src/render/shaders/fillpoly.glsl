@@ -1,7 +1,7 @@
 // Filled polygons and lines of the line render (technique "Main"): positions in world pixels
 // transformed by g_ViewProj, each vertex with its ARGB colour. The editor's handles must read the
-// same whatever the lighting, so they write a flat normal and full luminance into the G-buffer
-// (layout: render/GBuffer.h).
+// same whatever the lighting, so they write a flat normal and full luminance into the G-buffer:
+// nothing reflected, all of the colour emitted (layout: render/GBuffer.h).
 
 #ifdef VERTEX_SHADER
 layout(location = 0) in vec3 aPosition;
@@ -27,8 +27,8 @@ layout(location = 2) out vec4 outLuminance;
 
 void main()
 {
-    outColour = vColour;
+    outColour = vec4(0.0, 0.0, 0.0, vColour.a);
     outNormal = vec4(0.5, 0.5, 1.0, vColour.a);
-    outLuminance = vec4(1.0, 1.0, 1.0, vColour.a);
+    outLuminance = vColour;
 }
 #endif

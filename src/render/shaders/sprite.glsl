@@ -1,15 +1,16 @@
 // The sprite techniques. One source, seven programs: GLSpriteRender compiles it once per technique
 // with one of TECH_TEXT, TECH_COMPLEX, TECH_COMPLEX_BG, TECH_COMPLEX_OVR, TECH_TILE, TECH_TILE_OVR,
 // TECH_TILE_OVR_BG defined. Every program draws the unit quad once per instance record and writes
-// the three G-buffer targets (layout: render/GBuffer.h):
-//   colour    = texel * instance colour, alpha = coverage
-//   normal    = the normal map's texel (x and y mirrored with the sprite when g_normalFlipOK)
-//   luminance = the luminance map's texel
+// the three G-buffer targets (layout: render/GBuffer.h), each with the coverage in alpha:
+//   reflected = texel * instance colour * (1 - luminance)
+//   normal    = the normal map's texel, mirrored with the sprite (when g_normalFlipOK) and turned
+//               with its rotation
+//   emitted   = texel * instance colour * luminance, the luminance map's texel
 // The background kinds (ComplexBG, TileOvrBG) write a flat normal: the back layer carries no
 // surface relief, so lights wash over it evenly. Text takes its colour from the instance and only
 // the coverage from the texture (glyph textures are alpha-only). Additive batches (g_additive)
-// are blended (ONE, ONE) and write colour and luminance premultiplied by coverage, so a fading
-// sprite adds less light rather than a hard-edged rectangle.
+// are blended (ONE, ONE) and add only emitted light, weighted by coverage, so a fading sprite adds
+// less light rather than a hard-edged rectangle, and the surface under it stays as it was.
 
 #if defined(TECH_COMPLEX) || defined(TECH_COMPLEX_BG) || defined(TECH_COMPLEX_OVR)
 #define COMPLEX_KIND 1
@@ -40,6 +41,7 @@ uniform vec4 tileSheetParam;
 out vec2 vUv;
 out vec4 vColour;
 flat out vec2 vMirror; // -1 on an axis whose texture extent is negative
+flat out vec2 vTurn;   // cos and sin of the instance's rotation
 #ifdef TECH_COMPLEX_OVR
 out vec2 vOverlayUv;
 #endif
@@ -56,6 +58,7 @@ void main()
     vec2 position;
     vColour = iColour;
     vMirror = vec2(1.0);
+    vTurn = vec2(1.0, 0.0);
 #if defined(COMPLEX_KIND)
     // TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3 (originX, originY,
     // -, rotation): the quad sized by the frame, its pivot on (x, y), turned about the pivot.
@@ -65,6 +68,7 @@ void main()
     position = iTexCoord1.xy + vec2(c * local.x - s * local.y, s * local.x + c * local.y);
     vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
     vMirror = vec2(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0);
+    vTurn = vec2(c, s);
 #ifdef TECH_COMPLEX_OVR
     // The overlay pattern starts at TEXCOORD4.xy and covers the frame's texel extent, mirrored
     // with the frame.
@@ -101,6 +105,7 @@ void main()
 in vec2 vUv;
 in vec4 vColour;
 flat in vec2 vMirror;
+flat in vec2 vTurn;
 #ifdef TECH_COMPLEX_OVR
 in vec2 vOverlayUv;
 #endif
@@ -156,19 +161,26 @@ void main()
 #ifdef FLAT_NORMAL
     normal = vec3(0.5, 0.5, 1.0);
 #else
-    // A mirrored sprite's surface faces the other way along the mirrored axis.
+    // A mirrored sprite's surface faces the other way along the mirrored axis; a turned sprite's
+    // surface turns with it (the same rotation as its corners, y down the screen).
     if (g_normalFlipOK)
         normal.xy = mix(normal.xy, 1.0 - normal.xy, lessThan(vMirror, vec2(0.0)));
+    if (vTurn.y != 0.0) {
+        vec2 n = normal.xy * 2.0 - 1.0;
+        normal.xy = vec2(vTurn.x * n.x - vTurn.y * n.y, vTurn.y * n.x + vTurn.x * n.y) * 0.5 + 0.5;
+    }
 #endif
     float coverage = colour.a;
     if (g_additive) {
-        outColour = vec4(colour.rgb * coverage, coverage);
-        outNormal = vec4(normal, coverage);
-        outLuminance = vec4(luminance * coverage, coverage);
+        // Blended (ONE, ONE): only light is added; coverage, normal and reflected colour stay.
+        outColour = vec4(0.0);
+        outNormal = vec4(0.0);
+        outLuminance = vec4(colour.rgb * coverage, 0.0);
     } else {
-        outColour = colour;
+        // Straight values; the blend weights them by coverage (render/GBuffer.h).
+        outColour = vec4(colour.rgb * (1.0 - luminance), coverage);
         outNormal = vec4(normal, coverage);
-        outLuminance = vec4(luminance, coverage);
+        outLuminance = vec4(colour.rgb * luminance, coverage);
     }
 }
 #endif
