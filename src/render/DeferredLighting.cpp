@@ -200,6 +200,7 @@ void DeferredLighting::buildProgram(Program& p, const char* define, const char* 
     p.ambiColor = p.program.uniform("gAmbiColor");
     p.lightColor = p.program.uniform("gLightColor");
     p.atten = p.program.uniform("gAtten");
+    p.screenRows = p.program.uniform("gScreenRows");
     p.program.use();
     glUniform1i(p.program.uniform("gColorTexture"), kColourUnit);
     glUniform1i(p.program.uniform("gGBufferTexture"), kNormalUnit);
@@ -286,6 +287,7 @@ void DeferredLighting::bindGBuffer(Program& p)
     glUniformMatrix4fv(p.view, 1, GL_FALSE, view_.m.data());
     glUniformMatrix4fv(p.worldView, 1, GL_FALSE, view_.m.data());
     glUniform3f(p.atten, multiplier_, 0.0f, 0.0f);
+    glUniform1f(p.screenRows, float(GameRenderer::kScreenHeight));
 }
 
 void DeferredLighting::drawArcs()

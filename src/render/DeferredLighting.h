@@ -125,6 +125,7 @@ private:
     {
         GLProgram program;
         int wvp = -1, view = -1, worldView = -1, lightPos = -1, ambiColor = -1, lightColor = -1, atten = -1;
+        int screenRows = -1;
     };
 
     void buildProgram(Program& program, const char* define, const char* technique);

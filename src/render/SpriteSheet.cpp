@@ -2,6 +2,8 @@
 
 #include "core/FileUtil.h"
 #include "core/Log.h"
+#include "core/NameHash.h"
+#include "render/TexturePack.h"
 
 #include <cstdio>
 
@@ -144,4 +146,14 @@ void SpriteSheet::addPackedFrame(uint32_t id, uint32_t x, uint32_t y, uint32_t w
     const SheetSize sheet(static_cast<float>(width), static_cast<float>(height));
     frames[id] = sheet.makeFrame(
         static_cast<float>(x), static_cast<float>(y), 0, 0, withoutPadding(w, padding), withoutPadding(h, padding));
+}
+
+void SpriteSheet::buildFromPack(const TexturePack& pack)
+{
+    clearFrames();
+    padding = uint32_t(pack.padding());
+    setSize(uint32_t(pack.pageWidth()), uint32_t(pack.pageHeight()));
+    pack.forEachPacked([&](const TexPackData& cell, const std::string& name) {
+        addPackedFrame(NameHash(name).value, uint32_t(cell.x), uint32_t(cell.y), uint32_t(cell.w), uint32_t(cell.h));
+    });
 }

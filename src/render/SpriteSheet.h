@@ -20,6 +20,8 @@ constexpr size_t kTpkEntryBytes = 20;
 // A larger file is refused before it is read: a million entries is far beyond any atlas.
 constexpr size_t kTpkMaxFileBytes = 20u << 20;
 
+class TexturePack;
+
 class SpriteSheet
 {
 public:
@@ -54,6 +56,10 @@ public:
     // Stores an entry as a ".tpk" file of this sheet's padding would: the rectangle as given, the
     // frame without the padding, pivot at the top-left corner.
     void addEntry(uint32_t id, const PixelRect& rect);
+    // Makes the sheet the frames of a packed atlas: forgets every frame (rectangles stay), takes
+    // the pack's padding and page size, and stores one frame per placement, keyed by the NameHash
+    // of the image's name, without the padding.
+    void buildFromPack(const TexturePack& pack);
     // Stores a frame for a packed image whose w and h include the padding (no rectangle).
     void addPackedFrame(uint32_t id, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
     void setSize(uint32_t w, uint32_t h)

@@ -80,28 +80,29 @@ flat in vec4 vLight;
 flat in vec3 vLightColour;
 in vec3 vShade;
 uniform vec3 gAtten;
+// Rows of the G-buffer, to turn GL's bottom-up rows into screen y.
+uniform float gScreenRows;
 
 void main()
 {
-    ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec4 reflected = texelFetch(gColorTexture, texel, 0);
-    if (reflected.a <= 0.0 || vLight.w <= 0.0)
-        discard;
-    // The stored normal is weighted by coverage; divide it out before decoding.
-    vec4 weighted = texelFetch(gGBufferTexture, texel, 0);
-    vec3 normal = weighted.a > 0.0 ? weighted.rgb / weighted.a * 2.0 - 1.0 : vec3(0.0, 0.0, 1.0);
-    normal = dot(normal, normal) > 1e-6 ? normalize(normal) : vec3(0.0, 0.0, 1.0);
-
     // This pixel's centre in screen pixels, y down, as the sprite render places texels.
-    float rows = float(textureSize(gColorTexture, 0).y);
-    vec2 pixel = vec2(gl_FragCoord.x - 0.5, rows - gl_FragCoord.y - 0.5);
+    vec2 pixel = vec2(gl_FragCoord.x - 0.5, gScreenRows - gl_FragCoord.y - 0.5);
     vec3 toLight = vec3(vLight.xy - pixel, vLight.z);
     float across = length(toLight.xy);
-    float falloff = clamp(1.0 - across / vLight.w, 0.0, 1.0);
-    falloff *= falloff;
-    float reach = length(toLight);
-    float diffuse = reach > 1e-4 ? max(dot(normal, toLight / reach), 0.0) : 1.0;
-    fragColour = vec4(reflected.rgb * vLightColour * vShade * (diffuse * falloff * gAtten.x), 0.0);
+    float falloff = max(1.0 - across / vLight.w, 0.0);
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec3 reflected = texelFetch(gColorTexture, texel, 0).rgb;
+    // The stored normal is weighted by coverage; divide it out before decoding. Where nothing was
+    // drawn the reflected colour is 0 and so is the light.
+    vec4 weighted = texelFetch(gGBufferTexture, texel, 0);
+    vec3 normal = weighted.rgb * (2.0 / max(weighted.a, 1.0 / 255.0)) - 1.0;
+    float length2 = dot(normal, normal);
+    normal = length2 > 1e-6 ? normal * inversesqrt(length2) : vec3(0.0, 0.0, 1.0);
+    float reach2 = dot(toLight, toLight);
+    float diffuse = reach2 > 1e-8 ? max(dot(normal, toLight), 0.0) * inversesqrt(reach2) : 1.0;
+    // A radius of 0 or less lights nothing.
+    float shade = vLight.w > 0.0 ? diffuse * falloff * falloff * gAtten.x : 0.0;
+    fragColour = vec4(reflected * vLightColour * vShade * shade, 0.0);
 }
 #endif
 #endif
