@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 template <typename T, typename Compare = std::less<T>> class QuadTree
@@ -31,7 +32,9 @@ public:
     {
         bool operator()(const Item& a, const Item& b) const { return Compare {}(a.payload, b.payload); }
     };
-    using ItemSet = std::set<Item, ItemOrder>;
+    // A leaf's items, sorted by payload and unique: a flat set, since leaves are small and the
+    // owner refills them in payload order every frame (each insert then lands at the end).
+    using ItemSet = std::vector<Item>;
     using PayloadSet = std::set<T, Compare>;
 
     // An empty leaf over the (normalised) region. A leaf whose larger side is at most `minSide`
@@ -52,6 +55,13 @@ public:
         if (!item.bounds.hasArea() || !item.bounds.overlaps(region))
             return false;
         insertOverlapping(item);
+        return true;
+    }
+    bool insert(Item&& item)
+    {
+        if (!item.bounds.hasArea() || !item.bounds.overlaps(region))
+            return false;
+        insertOverlapping(std::move(item));
         return true;
     }
     bool insert(const T& payload, const IntRect& bounds) { return insert(Item {payload, bounds}); }
@@ -105,31 +115,26 @@ public:
     void subdivide()
     {
         if (!isLeaf()) {
-            for (auto& child : children)
-                child->subdivide();
+            for (auto& child : *children)
+                child.subdivide();
             return;
         }
         // In 64 bits so regions near the ends of the int32 range do not overflow; the quotient
         // truncates toward zero and always lies inside the region.
         const auto mx = static_cast<int32_t>((int64_t(region.x0) + region.x1) / 2);
         const auto my = static_cast<int32_t>((int64_t(region.y0) + region.y1) / 2);
-        const IntRect quadrants[4] = {
-            {region.x0, region.y0, mx, my},
-            {mx, region.y0, region.x1, my},
-            {mx, my, region.x1, region.y1},
-            {region.x0, my, mx, region.y1},
-        };
-        for (int i = 0; i < 4; ++i) {
-            const IntRect& q = quadrants[i];
-            children[size_t(i)] = std::make_unique<QuadTree>(q.x0, q.y0, q.x1, q.y1, smallestSide, leafCapacity);
-        }
+        children = std::make_unique<Quadrants>(Quadrants {
+            QuadTree(region.x0, region.y0, mx, my, smallestSide, leafCapacity),
+            QuadTree(mx, region.y0, region.x1, my, smallestSide, leafCapacity),
+            QuadTree(mx, my, region.x1, region.y1, smallestSide, leafCapacity),
+            QuadTree(region.x0, my, mx, region.y1, smallestSide, leafCapacity),
+        });
     }
 
     // Frees the children and empties the items; the region and the parameters stay.
     void clear()
     {
-        for (auto& child : children)
-            child.reset();
+        children.reset();
         itemSet.clear();
     }
     // As clear, over a new region (the world map re-lays its stages on a canvas of a new size).
@@ -140,15 +145,17 @@ public:
     }
 
     const IntRect& bounds() const { return region; }
-    bool isLeaf() const { return children[0] == nullptr; }
+    bool isLeaf() const { return children == nullptr; }
     // Child 0-3 of a split node, null in a leaf.
-    const QuadTree* child(int index) const { return children[size_t(index)].get(); }
+    const QuadTree* child(int index) const { return children ? &(*children)[size_t(index)] : nullptr; }
     // A leaf's items; empty in a split node.
     const ItemSet& items() const { return itemSet; }
     int32_t minSide() const { return smallestSide; }
     int32_t capacity() const { return leafCapacity; }
 
 private:
+    static constexpr int32_t kMaxReserve = 64;
+
     // A leaf of side 1 split at its truncated middle gives a child as large as itself, so however
     // small the caller sets the minimum side, a leaf of side 1 or less never splits.
     bool maySplit() const
@@ -157,30 +164,51 @@ private:
         return larger > std::max<int64_t>(smallestSide, 1);
     }
 
-    // `item` overlaps this node strictly and has area.
-    void insertOverlapping(const Item& item)
+    // `item` overlaps this node strictly and has area. Taken by value and moved down, so an item
+    // that lands in one leaf is copied once however deep the tree is.
+    void insertOverlapping(Item item)
     {
         if (isLeaf()) {
             if (int64_t(itemSet.size()) < leafCapacity || !maySplit()) {
-                itemSet.insert(item);
+                addToLeaf(std::move(item));
                 return;
             }
             subdivide();
-            for (const Item& held : itemSet) {
-                if (!offerToChildren(held))
+            ItemSet held = std::move(itemSet);
+            itemSet.clear();
+            for (Item& h : held) {
+                if (!offerToChildren(std::move(h)))
                     fatalError("QuadTree: no quadrant took an item of its parent");
             }
-            itemSet.clear();
         }
-        offerToChildren(item);
+        offerToChildren(std::move(item));
     }
 
-    bool offerToChildren(const Item& item)
+    void addToLeaf(Item&& item)
     {
-        bool taken = false;
-        for (auto& child : children)
-            taken = child->insert(item) || taken;
-        return taken;
+        // A leaf that may split fills to its capacity: one allocation instead of a growing series.
+        if (itemSet.empty() && leafCapacity > 0 && leafCapacity <= kMaxReserve)
+            itemSet.reserve(size_t(leafCapacity));
+        const auto at = std::lower_bound(itemSet.begin(), itemSet.end(), item, ItemOrder {});
+        if (at == itemSet.end() || ItemOrder {}(item, *at))
+            itemSet.insert(at, std::move(item));
+    }
+
+    // Each child the item overlaps stores it (a copy for all but the last); false when none does.
+    bool offerToChildren(Item&& item)
+    {
+        int last = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (item.bounds.overlaps((*children)[size_t(i)].region))
+                last = i;
+        }
+        for (int i = 0; i < last; ++i) {
+            if (item.bounds.overlaps((*children)[size_t(i)].region))
+                (*children)[size_t(i)].insertOverlapping(item);
+        }
+        if (last >= 0)
+            (*children)[size_t(last)].insertOverlapping(std::move(item));
+        return last >= 0;
     }
 
     // Every leaf whose region `reaches` accepts, in child order; a split node whose region it
@@ -193,8 +221,8 @@ private:
             visit(*this);
             return;
         }
-        for (const auto& child : children)
-            child->forEachLeaf(reaches, visit);
+        for (const auto& child : *children)
+            child.forEachLeaf(reaches, visit);
     }
     template <typename Visit> void forEachLeafInRect(const IntRect& rect, const Visit& visit) const
     {
@@ -206,8 +234,10 @@ private:
     }
 
     IntRect region;
-    // All null in a leaf, all set in a split node.
-    std::array<std::unique_ptr<QuadTree>, 4> children;
+    // Null in a leaf; in a split node the four children side by side, so a walk down the tree
+    // reads one block per level.
+    using Quadrants = std::array<QuadTree, 4>;
+    std::unique_ptr<Quadrants> children;
     ItemSet itemSet;
     int32_t smallestSide;
     int32_t leafCapacity;
