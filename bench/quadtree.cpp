@@ -3,16 +3,16 @@
 // queries over a 400 x 200 cell stage holding 500, 2,000 or 10,000 objects of 1 to 3 cells, timed
 // against two yardsticks doing the same work in the same run on the same objects and rectangles:
 // a linear scan of the list (nothing to build) and a uniform grid of 8-cell buckets. Every answer
-// is the set of entries in list order, as the world needs it. "scan_ratio" and "grid_ratio" are the
-// quadtree's time over each yardstick's.
+// is the set of entries in list order, as the world needs it. "ratio" is the quadtree's time over
+// the yardstick's.
 #include "objects/GameObject.h"
 #include "world/ObjectIndex.h"
+
+#include "RatioTimer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -43,7 +43,7 @@ Scene makeScene(size_t count)
     Scene scene;
     for (size_t i = 0; i < count; ++i) {
         const int32_t x = col(rng), y = row(rng);
-        scene.objects.push_back({{uint32_t(i), {uint32_t(i % 116), std::make_shared<Objects::GameObject>()}},
+        scene.objects.push_back({{uint32_t(i), {uint32_t(i % 116), std::make_shared<Objects::GameObject>(x, y)}},
             IntRect(x, y, x + side(rng), y + side(rng))});
     }
     // The update window around the camera cell: 11 columns and 7 rows each way.
@@ -140,42 +140,40 @@ struct UniformGrid
     }
 };
 
-double secondsOf(const std::function<void()>& work)
+// The three must give the same answers, or the times compare different work.
+bool sameAnswers(const Scene& scene, QuadTreeIndex& quad, LinearScan& scan, UniformGrid& grid)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const size_t expected = scan.frame(scene);
+    return quad.frame(scene) == expected && grid.frame(scene) == expected;
 }
 
-void BM_ObjectIndexRebuildAndQuery(benchmark::State& state)
+template <typename Yardstick> void quadTreeAgainst(benchmark::State& state, const char* name)
 {
     const Scene scene = makeScene(size_t(state.range(0)));
     QuadTreeIndex quad;
     LinearScan scan;
     UniformGrid grid;
-    const size_t expected = scan.frame(scene);
-    if (quad.frame(scene) != expected || grid.frame(scene) != expected) {
+    if (!sameAnswers(scene, quad, scan, grid)) {
         state.SkipWithError("the three indexes disagree");
         return;
     }
-
-    double quadSeconds = 0, scanSeconds = 0, gridSeconds = 0;
-    for (auto _ : state) {
-        const double q = secondsOf([&] { benchmark::DoNotOptimize(quad.frame(scene)); });
-        quadSeconds += q;
-        scanSeconds += secondsOf([&] { benchmark::DoNotOptimize(scan.frame(scene)); });
-        gridSeconds += secondsOf([&] { benchmark::DoNotOptimize(grid.frame(scene)); });
-        state.SetIterationTime(q);
-    }
-    const double n = double(state.iterations());
-    state.counters["quadtree_us"] = quadSeconds / n * 1e6;
-    state.counters["scan_us"] = scanSeconds / n * 1e6;
-    state.counters["grid_us"] = gridSeconds / n * 1e6;
-    state.counters["scan_ratio"] = scanSeconds > 0 ? quadSeconds / scanSeconds : 0;
-    state.counters["grid_ratio"] = gridSeconds > 0 ? quadSeconds / gridSeconds : 0;
-    state.counters["found_per_query"] = double(expected) / kQueries;
+    Yardstick yardstick;
+    RatioTimer timer {"quadtree", name};
+    timer.run(
+        state, [&] { benchmark::DoNotOptimize(quad.frame(scene)); },
+        [&] { benchmark::DoNotOptimize(yardstick.frame(scene)); });
 }
-BENCHMARK(BM_ObjectIndexRebuildAndQuery)
+
+void BM_QuadTreeAgainstLinearScan(benchmark::State& state) { quadTreeAgainst<LinearScan>(state, "scan"); }
+void BM_QuadTreeAgainstUniformGrid(benchmark::State& state) { quadTreeAgainst<UniformGrid>(state, "grid"); }
+
+BENCHMARK(BM_QuadTreeAgainstLinearScan)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuadTreeAgainstUniformGrid)
     ->Arg(500)
     ->Arg(2000)
     ->Arg(10000)
