@@ -1,5 +1,5 @@
-// Archive indexing from arbitrary bytes: every indexed entry is opened and read to its end, and a
-// few level and script names are asked for.
+// Archive indexing from arbitrary bytes: every indexed entry is opened and read, and must give
+// exactly the length its stream reports; a few level and script names are asked for.
 #include "core/PigStore.h"
 
 #include <wx/log.h>
@@ -11,12 +11,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static PigStore store("/nonexistent-kestrune-fuzz"); // no archives or loose files: only the bytes count
     store.indexArchiveBytes(store.levels(), Bytes(data, data + size));
     store.indexArchiveBytes(store.scripts(), Bytes(data, data + size));
-    char buffer[4096];
+    // A sparse entry may expand to many times the input; reading its first stretch is enough.
+    constexpr size_t kReadCap = size_t(1) << 20;
+    static char buffer[65536];
     for (const std::string& name : store.entryNames(store.levels())) {
         std::shared_ptr<wxInputStream> in;
         if (!store.openEntry(store.levels(), name, in))
             __builtin_trap(); // every listed entry must open
-        while (in->Read(buffer, sizeof buffer).LastRead() > 0) { }
+        const size_t length = size_t(in->GetLength());
+        size_t total = 0;
+        while (total < kReadCap) {
+            const size_t n = in->Read(buffer, sizeof buffer).LastRead();
+            if (n == 0)
+                break;
+            total += n;
+        }
+        if (total < kReadCap && total != length)
+            __builtin_trap(); // a stream ends exactly at its length
     }
     std::shared_ptr<wxInputStream> in;
     for (const char* name : {"w1", "sub/w2", "", "../x"}) {

@@ -7,6 +7,7 @@
 
 #include "core/ByteIO.h"
 #include "core/NameHash.h"
+#include "core/TarReader.h"
 
 #include <map>
 #include <memory>
@@ -14,8 +15,6 @@
 #include <vector>
 
 class wxInputStream;
-class wxTarEntry;
-class wxTarInputStream;
 
 class PigStore
 {
@@ -27,16 +26,14 @@ public:
     static constexpr const char* kLevelExtension = "dat";
     static constexpr const char* kScriptExtension = "txt";
 
-    // One archive: its bytes, the one reader over them and the index of its entries.
+    // One archive: its bytes and the index of its files. Every stream handed out reads its own
+    // entry straight from the bytes, so streams do not disturb each other.
     struct Archive
     {
         std::string label; // the archive's file name, for warnings
-        // Shared with the reader, so a stream handed out stays readable even if the store goes.
+        // Shared with the streams handed out, so one stays readable even if the store goes.
         std::shared_ptr<const Bytes> buffer;
-        size_t size = 0; // leading bytes of the buffer made of whole tar records; the reader sees these
-
-        std::shared_ptr<wxTarInputStream> reader;
-        std::map<NameHash, std::shared_ptr<wxTarEntry>> entries;
+        std::map<NameHash, TarFile> entries;
         bool loaded = false;
     };
 
@@ -48,15 +45,14 @@ public:
     PigStore& operator=(const PigStore&) = delete;
 
     // Re-reads the archive at `path`: a missing file leaves it not loaded. A damaged archive keeps
-    // the entries that lie completely before the damage (with a warning); one with no readable
-    // entry at all is not loaded, so the loose files are used.
+    // the files that lie completely before the damage (with a warning); one with no readable file
+    // before the damage is not loaded, so the loose files are used.
     void indexArchive(Archive& archive, const std::string& path);
     // The same over bytes already in memory.
     void indexArchiveBytes(Archive& archive, Bytes bytes);
 
-    // Positions the archive's reader at the entry named `name` (its path inside the archive) and
-    // hands out the reader; false when there is no such entry. The stream is valid until the next
-    // open on the same archive.
+    // A stream over the entry named `name` (its path inside the archive); false when there is no
+    // such entry. The stream stays valid after later opens and after the store is gone.
     [[nodiscard]] bool openEntry(Archive& archive, const std::string& name, std::shared_ptr<wxInputStream>& out);
 
     // From "levels.pig" (entry name + ".dat") when it was loaded, else the loose file
@@ -75,7 +71,6 @@ private:
     // The loose file for `name` in `subfolder` with `extension`, or "" (with a warning) when the
     // name's file part is not a plain name.
     std::string loosePath(const std::string& name, const char* subfolder, const char* extension) const;
-    void resetReader(Archive& archive);
 
     std::string folder;
     Archive archives[2];
