@@ -192,7 +192,23 @@ SaveGame::LoadResult SaveGame::readImageFile(const std::string& path)
     const auto bytes = readFileOf(path, kMaxImageFileBytes, "starting from an empty save", failure);
     if (!bytes)
         return failure;
-    return readFrom(*bytes, path) ? LoadResult::Loaded : LoadResult::Damaged;
+    if (readFrom(*bytes, path))
+        return LoadResult::Loaded;
+    keepDamagedCopy(path, *bytes);
+    return LoadResult::Damaged;
+}
+
+void SaveGame::keepDamagedCopy(const std::string& path, std::span<const uint8_t> bytes)
+{
+    // The next save writes only what could be read; the file as it was stays beside it.
+    const std::string copy = path + kDamagedCopySuffix;
+    if (const auto existing = readWholeFile(copy, kMaxImageFileBytes);
+        existing && std::equal(existing->begin(), existing->end(), bytes.begin(), bytes.end()))
+        return;
+    if (writeFileAtomically(copy, bytes))
+        logWarning(path + " is damaged; a copy of it as it was is kept as " + copy);
+    else
+        logError(path + " is damaged and no copy of it could be kept; saving over it may lose what it holds");
 }
 
 SaveGame::WriteResult SaveGame::save()
@@ -354,10 +370,7 @@ constexpr size_t kEntryHeadBytes = 8;
 constexpr size_t kFlagBytes = 8;
 
 // Reads the tag and entry count of the chunk holding `what`; the reason when they are not sound.
-// A count that cannot fit in the bytes left means the count itself is damaged: reading on would
-// take the following chunks for entries.
-std::string readChunkHead(
-    ByteReader& in, uint32_t expectedTag, const std::string& what, size_t entryBytes, uint32_t& count)
+std::string readChunkHead(ByteReader& in, uint32_t expectedTag, const std::string& what, uint32_t& count)
 {
     uint32_t tag = 0;
     if (!in.read(tag))
@@ -366,9 +379,18 @@ std::string readChunkHead(
         return "chunk '" + fourCCText(tag) + "' where the " + what + " ('" + fourCCText(expectedTag) + "') belong";
     if (!in.read(count))
         return "the image ends inside the count of the " + what;
-    if (count > in.remaining() / entryBytes)
-        return std::to_string(count) + " " + what + " cannot fit in the bytes left";
     return {};
+}
+
+// Whether a chunk's entries stop before its count says. A count whose entries cannot fit in the
+// bytes left is wrong or the image was cut off; either way the entries are read while they are
+// whole. Where the next chunk's tag stands at an entry's place, the count was damaged and the
+// chunk ends there, so that the following chunks are not read as its entries.
+bool chunkEndsEarly(const ByteReader& in, bool countTooLarge, uint32_t nextTag)
+{
+    uint32_t tag = 0;
+    ByteReader peek(in.rest());
+    return countTooLarge && peek.read(tag) && tag == nextTag;
 }
 
 } // namespace
@@ -403,25 +425,42 @@ bool SaveGame::readFrom(std::span<const uint8_t> image, std::string_view source)
     if (!headerWhole)
         return stop("the save header runs past the end of the image");
 
+    bool whole = true;
+    const auto countDamaged = [&](const std::string& what, uint32_t count, uint32_t kept, const char* next) {
+        logWarning(std::string(source) + ": the count of " + std::to_string(count) + " " + what + " is damaged; the "
+            + std::to_string(kept) + " before the " + next + " are kept");
+        whole = false;
+    };
+
     uint32_t count = 0;
-    if (std::string why = readChunkHead(in, kTagLevels, "stage records", kEntryHeadBytes, count); !why.empty())
+    if (std::string why = readChunkHead(in, kTagLevels, "stage records", count); !why.empty())
         return stop(why);
+    bool countTooLarge = count > in.remaining() / kEntryHeadBytes;
     for (uint32_t i = 0; i < count; ++i) {
+        if (chunkEndsEarly(in, countTooLarge, kTagFlags)) {
+            countDamaged("stage records", count, i, "story flags");
+            break;
+        }
         uint32_t hash = 0;
         if (!in.read(hash) || !in.read(length))
             return stop("stage record " + std::to_string(i) + " of " + std::to_string(count) + " is missing");
         if (length > kMaxLevelRecordBytes)
             return stop("stage record " + std::to_string(i) + " claims " + std::to_string(length) + " bytes (at most "
                 + std::to_string(kMaxLevelRecordBytes) + ")");
-        const bool whole = length <= in.remaining();
+        const bool recordWhole = length <= in.remaining();
         deserializeFields(levelRecord(hash), takeUpTo(in, length));
-        if (!whole)
+        if (!recordWhole)
             return stop("stage record " + std::to_string(i) + " runs past the end of the image");
     }
 
-    if (std::string why = readChunkHead(in, kTagFlags, "story flags", kFlagBytes, count); !why.empty())
+    if (std::string why = readChunkHead(in, kTagFlags, "story flags", count); !why.empty())
         return stop(why);
+    countTooLarge = count > in.remaining() / kFlagBytes;
     for (uint32_t i = 0; i < count; ++i) {
+        if (chunkEndsEarly(in, countTooLarge, kTagFlagNames)) {
+            countDamaged("story flags", count, i, "flag names");
+            break;
+        }
         uint32_t hash = 0;
         int32_t value = 0;
         if (!in.read(hash) || !in.read(value))
@@ -429,7 +468,7 @@ bool SaveGame::readFrom(std::span<const uint8_t> image, std::string_view source)
         flagValues[hash] = value;
     }
 
-    if (std::string why = readChunkHead(in, kTagFlagNames, "flag names", kEntryHeadBytes, count); !why.empty())
+    if (std::string why = readChunkHead(in, kTagFlagNames, "flag names", count); !why.empty())
         return stop(why);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t hash = 0;
@@ -440,7 +479,7 @@ bool SaveGame::readFrom(std::span<const uint8_t> image, std::string_view source)
                 + " is missing or runs past the end of the image");
         names[hash] = std::move(name);
     }
-    return true;
+    return whole;
 }
 
 // --- resume point, stages, gems --------------------------------------------------------------

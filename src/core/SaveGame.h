@@ -26,6 +26,9 @@ public:
     static constexpr const char* kConfigFileName = "config.dat";
     static constexpr const char* kSlotFileExtension = "dat";
     static constexpr const char* kQuickSaveFilePattern = "Quicksave%d.dat";
+    // A slot or quick-save that loads damaged is copied to its name plus this before anything can
+    // save over it.
+    static constexpr const char* kDamagedCopySuffix = ".damaged";
 
     // The player's settings, stored as the field blob "config.dat" (14 bytes).
     struct ConfigData : Serializable
@@ -137,6 +140,7 @@ public:
     // Slot and quick-save files. Saving is skipped once a replay has been loaded; quick-saves are
     // developer tools and always write.
     [[nodiscard]] WriteResult save();
+    // A slot that loads damaged is first copied to "<name>.damaged" (logged).
     LoadResult load();
     [[nodiscard]] bool quickSave(int32_t number);
     LoadResult quickLoad(int32_t number);
@@ -207,6 +211,7 @@ private:
     void startIndicator();
     [[nodiscard]] bool writeImageFile(const std::string& path) const;
     LoadResult readImageFile(const std::string& path);
+    void keepDamagedCopy(const std::string& path, std::span<const uint8_t> bytes);
     int32_t addToFlag(std::string_view name, uint32_t delta);
 
     int32_t currentSlot = 0;

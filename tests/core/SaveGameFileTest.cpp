@@ -50,6 +50,15 @@ struct SaveFiles : ::testing::Test
         const std::string text = read(name);
         return Bytes(text.begin(), text.end());
     }
+    // Saves the current slot, then cuts `bytes` off the end of its file; gives what is left.
+    Bytes saveCutShort(size_t bytes)
+    {
+        EXPECT_EQ(save.save(), SaveGame::WriteResult::Written);
+        Bytes damaged = fileBytes(save.slotFileName());
+        damaged.resize(damaged.size() - bytes);
+        EXPECT_TRUE(writeFileAtomically(file(save.slotFileName()), damaged));
+        return damaged;
+    }
     Bytes image() const
     {
         Bytes b;
@@ -119,10 +128,7 @@ TEST_F(SaveFiles, AfterAReplayLoadOnlyQuickSavesWrite)
 TEST_F(SaveFiles, DamagedOrUnreadableSlotIsReportedAndReadAsFarAsItGoes)
 {
     save.setFlag("a", 1);
-    ASSERT_EQ(save.save(), SaveGame::WriteResult::Written);
-    Bytes damaged = fileBytes("SaveGameA.dat");
-    damaged.resize(damaged.size() - 3); // cut inside the flag names
-    ASSERT_TRUE(writeFileAtomically(file("SaveGameA.dat"), damaged));
+    saveCutShort(3); // cut inside the flag names
     LogCapture log;
     EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
     EXPECT_EQ(save.getFlag("a"), 1);
@@ -136,6 +142,36 @@ TEST_F(SaveFiles, DamagedOrUnreadableSlotIsReportedAndReadAsFarAsItGoes)
     write("SaveGameA.dat/not a file", "");
     EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
     EXPECT_TRUE(log.contains("starting from an empty save")) << log.joined();
+}
+
+// A slot that loads damaged keeps a copy of itself as it was before anything saves over it.
+TEST_F(SaveFiles, DamagedSlotIsCopiedBeforeTheNextSave)
+{
+    for (int i = 0; i < 10; ++i)
+        save.setFlag("flag" + std::to_string(i), i);
+    const Bytes damaged = saveCutShort(40); // cut inside the flag names
+
+    LogCapture log;
+    EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
+    EXPECT_TRUE(log.contains(
+        file("SaveGameA.dat") + " is damaged; a copy of it as it was is kept as " + file("SaveGameA.dat.damaged")))
+        << log.joined();
+    ASSERT_EQ(save.save(), SaveGame::WriteResult::Written);
+    EXPECT_EQ(fileBytes("SaveGameA.dat.damaged"), damaged);
+    EXPECT_NE(fileBytes("SaveGameA.dat"), damaged);
+
+    // Loading the same damaged bytes again (the title screen lists every slot) keeps the one copy.
+    ASSERT_TRUE(writeFileAtomically(file("SaveGameA.dat"), damaged));
+    EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
+    EXPECT_EQ(fileBytes("SaveGameA.dat.damaged"), damaged);
+    // A slot that loads whole, and a missing one, make no copy.
+    save.setSlot(1);
+    ASSERT_EQ(save.save(), SaveGame::WriteResult::Written);
+    EXPECT_EQ(save.load(), SaveGame::LoadResult::Loaded);
+    save.setSlot(2);
+    EXPECT_EQ(save.load(), SaveGame::LoadResult::NoFile);
+    EXPECT_EQ(listFolderSorted(folder()),
+        (std::vector<std::string> {"SaveGameA.dat", "SaveGameA.dat.damaged", "SaveGameB.dat"}));
 }
 
 TEST_F(SaveFiles, FailedWriteIsReportedAndKeepsTheOldFile)

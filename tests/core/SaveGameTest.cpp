@@ -240,20 +240,25 @@ TEST(SaveImage, DamagedImagesStopWithWarningAndKeepWhatWasRead)
         {"header cut short", cut(8 + 10), "header runs past", false, {}, 0, 0},
         {"ends before the records", cut(levd), "before the stage records", true, {}, 0, 0},
         {"wrong record tag", patch(levd, 0x41424344), "'ABCD'", true, {}, 0, 0},
-        {"record count past the end", patch(levd + 4, huge), "stage records cannot fit", true, {}, 0, 0},
+        // A count that cannot be right: entries are read while they are whole, and the chunk ends
+        // where the next chunk's tag stands.
+        {"record count past the end", patch(levd + 4, huge), "count of 4294967280 stage records is damaged", true,
+            {{1, 11}, {2, 22}}, 2, 2},
         {"record longer than 80", patch(record2 + 4, 81), "at most 80", true, {{1, 11}}, 0, 0},
         {"record length past the end", patch(record2 + 4, 80), "runs past the end", true, {{1, 11}, {2, 22}}, 0, 0},
         {"record cut short", cut(record2 + 8 + 6), "runs past the end", true, {{1, 11}, {2, 22}}, 0, 0},
         {"record cut inside its best time", cut(record2 + 8 + 2), "runs past the end", true, {{1, 11}, {2, -1}}, 0, 0},
+        {"record cut inside its head", cut(record2 + 6), "stage record 1 of 2 is missing", true, {{1, 11}}, 0, 0},
         {"ends before the flags", cut(flag), "before the story flags", true, {{1, 11}, {2, 22}}, 0, 0},
-        {"flag count past the end", patch(flag + 4, huge), "story flags cannot fit", true, {{1, 11}, {2, 22}}, 0, 0},
-        // A count that cannot fit is itself damaged: none of its entries are taken.
-        {"flags cut short", cut(flag + 8 + 12), "story flags cannot fit", true, {{1, 11}, {2, 22}}, 0, 0},
+        {"flag count past the end", patch(flag + 4, huge), "count of 4294967280 story flags is damaged", true,
+            {{1, 11}, {2, 22}}, 2, 2},
+        {"flags cut short", cut(flag + 8 + 12), "story flag 1 of 2 is missing", true, {{1, 11}, {2, 22}}, 1, 0},
         {"ends before the names", cut(flnm), "before the flag names", true, {{1, 11}, {2, 22}}, 2, 0},
         {"name length past the end", patch(flnm + 8 + 4, huge), "flag name 0 of 2", true, {{1, 11}, {2, 22}}, 2, 0},
-        {"names cut short", cut(flnm + 8 + 9 + 6), "flag names cannot fit", true, {{1, 11}, {2, 22}}, 2, 0},
+        {"names cut short", cut(flnm + 8 + 9 + 6), "flag name 1 of 2", true, {{1, 11}, {2, 22}}, 2, 1},
         {"last name cut short", cut(flnm + 8 + 9 + 8 + 0), "flag name 1 of 2", true, {{1, 11}, {2, 22}}, 2, 1},
-        {"name count past the end", patch(flnm + 4, huge), "flag names cannot fit", true, {{1, 11}, {2, 22}}, 2, 0},
+        {"name count past the end", patch(flnm + 4, huge), "flag name 2 of 4294967280 is missing", true,
+            {{1, 11}, {2, 22}}, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +278,39 @@ TEST(SaveImage, DamagedImagesStopWithWarningAndKeepWhatWasRead)
         EXPECT_EQ(save.flags().size(), c.flags);
         EXPECT_EQ(save.flagNames().size(), c.names);
         EXPECT_FALSE(save.hasFlag("stale"));
+    }
+}
+
+// A save cut off in the middle of a long chunk keeps every entry before the cut.
+TEST(SaveImage, CutOffImagesKeepEveryWholeEntry)
+{
+    SaveGame source;
+    for (uint32_t i = 1; i <= 10; ++i) {
+        source.levelRecord(i).bestTime = int32_t(i);
+        source.setFlag("flag" + std::to_string(i), int32_t(i));
+    }
+    const Bytes good = imageOf(source);
+    const size_t levd = 8 + 139;
+    const size_t flag = levd + 8 + 10 * 24;
+    ASSERT_EQ(good[flag], 'g');
+    struct Case
+    {
+        const char* name;
+        size_t cut;
+        size_t records;
+        size_t flags;
+    };
+    for (const Case c : {Case {"after 2 of 10 stage records", levd + 8 + 2 * 24 + 5, 2, 0},
+             Case {"after 3 of 10 flags", flag + 8 + 3 * 8 + 3, 10, 3}}) {
+        SCOPED_TRACE(c.name);
+        SaveGame save;
+        LogCapture log;
+        EXPECT_FALSE(save.readFrom(std::span(good).first(c.cut), "SaveGameA.dat"));
+        EXPECT_EQ(save.levelRecords().size(), c.records);
+        for (const auto& [hash, record] : save.levelRecords())
+            EXPECT_EQ(record.bestTime, int32_t(hash));
+        EXPECT_EQ(save.flags().size(), c.flags);
+        EXPECT_TRUE(log.contains("is missing; the rest of the save is not read")) << log.joined();
     }
 }
 
