@@ -462,40 +462,31 @@ void JsonNodeData::addMember(std::string_view nameText, bool nameInSource, JsonS
     std::size_t valueEnd, uint32_t indexHint, bool arrayElement)
 {
     std::string_view name;
-    JsonSource* home = source;
-    JsonSource* detached = nullptr;
     if (arrayElement) {
         const std::string_view all = source->text();
         const std::size_t skipped = skipJsonCommentStretches(all, valueStart, valueEnd);
-        // A quote inside a passed-over comment shifts how quotes pair up from here on, so the value
-        // cannot use its document's index; it gets a copy of its text as a document of its own.
-        if (skipped != valueStart && all.substr(valueStart, skipped - valueStart).find('"') != std::string_view::npos) {
-            detached = new JsonSource(all.substr(skipped, valueEnd - skipped), source->split());
-            home = detached;
-            valueEnd -= skipped;
-            valueStart = 0;
-            indexHint = 0;
-        } else {
-            valueStart = skipped;
-        }
+        // The value's own searches start after the comments; an odd number of quotes in them turns
+        // every quote that opened a string in the document's pairing into one that closes a string.
+        const std::string_view comments = all.substr(valueStart, skipped - valueStart);
+        if (std::count(comments.begin(), comments.end(), '"') % 2 != 0)
+            indexHint = source->switchPairing(skipped, indexHint);
+        valueStart = skipped;
     } else {
         const std::size_t skipped = skipJsonCommentStretches(nameText, 0, nameText.size());
         if (skipped < nameText.size()) {
             const std::string_view raw = nameText.substr(skipped + 1); // the opening quote, whatever it is
             if (hasBackslash(raw))
-                name = home->copyText(unescapeJsonString(raw));
+                name = source->copyText(unescapeJsonString(raw));
             else
-                name = nameInSource ? raw : home->copyText(raw);
+                name = nameInSource ? raw : source->copyText(raw);
         }
     }
-    if (!inDocument || home != document) {
+    if (!inDocument || source != document) {
         // The member's document cannot count on this parent going with it.
-        home->spoil();
+        source->spoil();
         spoilDocument();
     }
-    JsonNodeData* member = makeIn(home, name, valueStart, valueEnd - valueStart, indexHint, level + 1);
-    if (detached != nullptr)
-        JsonSource::release(detached);
+    JsonNodeData* member = makeIn(source, name, valueStart, valueEnd - valueStart, indexHint, level + 1);
     if (document != nullptr)
         members.appendAdopted(member, *document);
     else

@@ -44,10 +44,7 @@ JsonSource::JsonSource(
     , indexStart(start)
 {
     if (index.entries != nullptr && indexed) {
-        built = true;
-        entries = index.entries;
-        entryCapacity = index.capacity;
-        entryCount = index.count;
+        pairedFromStart = {index.entries, index.count, index.capacity, true};
     } else {
         JsonMemory::giveBlock(index.entries, index.capacity);
     }
@@ -60,7 +57,8 @@ JsonSource::~JsonSource()
     ::operator delete(firstChunk);
     for (const auto& [block, capacity] : blocks)
         JsonMemory::giveBlock(block, capacity);
-    JsonMemory::giveBlock(entries, entryCapacity);
+    JsonMemory::giveBlock(pairedFromStart.entries, pairedFromStart.capacity);
+    JsonMemory::giveBlock(other.entries, other.capacity);
     JsonMemory::giveBlock(cleaned, cleanedCapacity);
 }
 
@@ -117,19 +115,24 @@ JsonSource::Index JsonSource::IndexBuilder::take()
     return result;
 }
 
-// One pass over the text. Quote characters pair up from the start of the document exactly as the
-// separator search pairs them from any position outside a string, and a bracket's match found by a
-// stack of open brackets of its own kind is the one the search reaches by counting that kind only,
-// so searches over the index give the separator search's answers.
-void JsonSource::buildIndex()
+// One pass over the text. Quote characters pair up from the start of the document (or, for the
+// other pairing, as if a string were open there) exactly as the separator search pairs them from
+// any position outside a string, and a bracket's match found by a stack of open brackets of its
+// own kind is the one the search reaches by counting that kind only, so searches over the index
+// give the separator search's answers.
+void JsonSource::buildIndex(Table& table, bool otherPairing)
 {
-    built = true;
+    table.built = true;
     const char* text = cleaned;
     const std::size_t size = length;
     // Room for every byte of the text: never too small, and the pages the index does not reach are
     // never touched.
     IndexBuilder builder(size);
     std::size_t i = indexStart;
+    if (otherPairing) {
+        const void* close = std::memchr(text + i, '"', size - std::min(i, size));
+        i = close == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(close) - text) + 1;
+    }
     while (i < size) {
         const unsigned char c = text[i];
         if (!kIndexMarks[c]) {
@@ -147,9 +150,20 @@ void JsonSource::buildIndex()
         ++i;
     }
     const Index index = builder.take();
-    entries = index.entries;
-    entryCapacity = index.capacity;
-    entryCount = index.count;
+    table.entries = index.entries;
+    table.capacity = index.capacity;
+    table.count = index.count;
+}
+
+uint32_t JsonSource::switchPairing(std::size_t pos, uint32_t hint)
+{
+    const uint32_t pairing = (hint & kOtherPairing) ^ kOtherPairing;
+    if (!indexed)
+        return pairing;
+    const Table& table = tableFor(pairing);
+    const Entry* first = std::lower_bound(
+        table.entries, table.entries + table.count, pos, [](const Entry& e, std::size_t p) { return e.pos < p; });
+    return static_cast<uint32_t>(first - table.entries) | pairing;
 }
 
 std::optional<JsonSource::Hit> JsonSource::scan(std::size_t from, std::size_t end, char separator) const

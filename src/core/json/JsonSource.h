@@ -149,29 +149,38 @@ public:
     struct Hit
     {
         std::size_t pos;
-        uint32_t entry; // where the search resumes (index entry of pos); 0 without an index
+        uint32_t entry; // where the search resumes (index entry of pos, with its pairing); 0 without an index
     };
+    // Quotes pair up from the start of the document, except after an array element's leading
+    // comments that hold an odd number of quotes: the separator search starts afresh after them, so
+    // there every quote that opened a string now closes one. A hint with this bit set searches the
+    // second index, which pairs quotes that other way; nested elements can switch back.
+    static constexpr uint32_t kOtherPairing = uint32_t(1) << 31;
+
     // The first `separator` (',' or ':') in [from, end) that lies outside strings and brackets, by
     // the separator rule of the reader (see findJsonSeparator). `from` must lie outside any string
-    // of the document; `hint` is an entry at or before `from` (0 is always valid).
+    // under the hint's pairing; `hint` is an entry at or before `from` (0 is always valid, and so is
+    // kOtherPairing alone).
     std::optional<Hit> find(std::size_t from, std::size_t end, char separator, uint32_t hint)
     {
         if (from >= end)
             return std::nullopt;
         if (!indexed)
             return scan(from, end, separator);
-        std::size_t k = hintFor(from, hint);
+        const uint32_t pairing = hint & kOtherPairing;
+        const Table& table = tableFor(pairing);
+        std::size_t k = hintFor(from, hint) & ~kOtherPairing;
         const uint32_t wanted = separator == ',' ? Comma : Colon;
-        while (k < entryCount) {
-            const Entry& e = entries[k];
+        while (k < table.count) {
+            const Entry& e = table.entries[k];
             if (e.pos >= end)
                 return std::nullopt;
             const uint32_t kind = e.info >> kKindShift;
             if (kind == wanted)
-                return Hit {e.pos, static_cast<uint32_t>(k)};
+                return Hit {e.pos, static_cast<uint32_t>(k) | pairing};
             if (kind == OpenBracket || kind == OpenBrace) {
                 const uint32_t match = e.info & kNoMatch;
-                if (match == kNoMatch || entries[match].pos >= end)
+                if (match == kNoMatch || table.entries[match].pos >= end)
                     return std::nullopt; // the skip runs into the end of the text
                 k = match + 1;
             } else if (kind == CloseBracket || kind == CloseBrace) {
@@ -182,18 +191,21 @@ public:
         }
         return std::nullopt;
     }
-    // An entry hint for `pos`, starting from a valid hint before it.
+    // An entry hint for `pos`, starting from a valid hint before it (same pairing).
     uint32_t hintFor(std::size_t pos, uint32_t hint)
     {
         if (!indexed)
             return 0;
-        if (!built)
-            buildIndex();
-        std::size_t k = hint;
-        while (k < entryCount && entries[k].pos < pos)
+        const uint32_t pairing = hint & kOtherPairing;
+        const Table& table = tableFor(pairing);
+        std::size_t k = hint & ~kOtherPairing;
+        while (k < table.count && table.entries[k].pos < pos)
             ++k;
-        return static_cast<uint32_t>(k);
+        return static_cast<uint32_t>(k) | pairing;
     }
+    // The hint for `pos` under the pairing opposite to the one of `hint`; `pos` must lie outside
+    // strings under that opposite pairing.
+    uint32_t switchPairing(std::size_t pos, uint32_t hint);
 
     // Memory that lives as long as this document (value bodies, member slots, unescaped texts).
     // Never freed singly.
@@ -216,8 +228,22 @@ public:
     std::string_view copyText(std::string_view text);
 
 private:
+    struct Table
+    {
+        Entry* entries = nullptr;
+        std::size_t count = 0;
+        std::size_t capacity = 0; // in bytes
+        bool built = false;
+    };
     ~JsonSource();
-    void buildIndex();
+    const Table& tableFor(uint32_t pairing)
+    {
+        Table& table = pairing ? other : pairedFromStart;
+        if (!table.built)
+            buildIndex(table, pairing != 0);
+        return table;
+    }
+    void buildIndex(Table& table, bool otherPairing);
     std::optional<Hit> scan(std::size_t from, std::size_t end, char separator) const;
     void* allocateSlowly(std::size_t bytes, std::size_t alignment);
 
@@ -227,14 +253,12 @@ private:
     bool depthWarned = false;
     bool spoiled = false;
     const JsonNodeData* root = nullptr;
-    bool built = false;
     char* cleaned;
     std::size_t length;
     std::size_t cleanedCapacity;
     std::size_t indexStart = 0;
-    Entry* entries = nullptr;
-    std::size_t entryCount = 0;
-    std::size_t entryCapacity = 0; // in bytes
+    Table pairedFromStart; // made while cleaning, or on first use
+    Table other; // made on first use, by the first element after a comment with an odd quote count
     std::vector<void*> chunks; // JsonMemory chunks, except the first when it is smaller
     std::vector<std::pair<void*, std::size_t>> blocks; // allocations larger than a chunk
     void* firstChunk = nullptr; // a small first chunk for a small document

@@ -286,10 +286,10 @@ TEST(JsonRelease, EditsOfAMemberReleaseWhatTheyAdded)
         "[[n:1,n:2],{k=\"a value long enough to own memory\"},n:3]");
     check([](JsonNode& root) { root.at(1).clear(); }, "[[n:1,n:2],{},n:3]");
     check([](JsonNode& root) { root.at(2).cast(JsonArray); }, "[[n:1,n:2],{k=\"v\"},[]]");
-    // Members cut with a quote in a comment before them live in a document of their own.
+    // Members cut after a comment holding a quote stay in the document and go with it.
     JsonNode commented = parseJson("[/*\"*/[1]]");
     EXPECT_EQ(dumpJson(commented), "[[n:1]]");
-    EXPECT_FALSE(commented.data().goesWithItsDocument());
+    EXPECT_TRUE(commented.data().goesWithItsDocument());
     // Replacing the root handle's value releases the old document wholesale.
     JsonNode root = parseJson(text);
     root.preparse();

@@ -1,6 +1,7 @@
 #include "core/json/JsonReader.h"
 
 #include "core/json/JsonNodeData.h"
+#include "support/AllocationWatch.h"
 #include "support/JsonTestDump.h"
 #include "support/LogCapture.h"
 
@@ -254,6 +255,38 @@ TEST(JsonMembers, ReadAsThePartsOfTheTextSay)
     }
 }
 
+// Values after comments holding quotes are read in place: the reader's memory stays in proportion
+// to its input however such values nest or repeat (each used to copy the rest of its text).
+TEST(JsonMembers, CommentsWithQuotesCostNoCopies)
+{
+    std::string payload = "[";
+    for (int i = 0; i < 2000; ++i)
+        payload += "12345678,";
+    payload += "0]";
+    std::string nested;
+    for (int i = 0; i < 100; ++i)
+        nested += "[/*\"*/";
+    nested += payload + std::string(100, ']');
+    std::string siblings = "[";
+    for (int i = 0; i < 5000; ++i)
+        siblings += "/*\"*/1,";
+    siblings += "0]";
+
+    for (const std::string* text : {&nested, &siblings}) {
+        size_t peak = 0;
+        {
+            AllocationWatch watch;
+            JsonNode root = parseJson(*text);
+            root.preparse();
+            peak = watch.peakBytes();
+            EXPECT_EQ(dumpJson(root), dumpJson(parseJson(*text, JsonSplit::Scanning)));
+        }
+        if (AllocationWatch::available()) {
+            EXPECT_LT(peak, 48 * text->size()) << "peak " << peak << " for " << text->size() << " bytes";
+        }
+    }
+}
+
 TEST(JsonMembers, NumbersKeepTheirTextAndReadTheirDecimalValue)
 {
     const JsonNode root = parseJson("[-.5,.5,1.,0x1F,017,1.50,1e400]");
@@ -359,6 +392,12 @@ TEST(JsonMembers, IndexedSplittingMatchesTheSeparatorSearch)
         "[\"a\\\"]\",[\"]\\\\\"],\"\"]",
         "{\"\":\"\",\"\\\"\":[,],\",\":{,}}",
         "[{\"a\":1}{\"b\":2},[1][2],\"x\"\"y\"]",
+        // Comments with an odd number of quotes before elements turn the pairing of quotes over;
+        // nested ones turn it back.
+        "[/*\"*/[/*\"*/[1,\"a,b\"],/*\"\"*/2,\"]\"],/*\"*/\"x,y\",3,[4,\"5\"]]",
+        "[/*\"*/[\"a]\",[1,2],\"b,c\",{\"k\":[/*\"\"\"*/\"v\",6]}],7]",
+        "[/*a\"b*/1,2,\"c\",3]",
+        "{\"a\":[/*\"*/{\"b\":[1,/*\"*/2]},\"c\"],\"d\":[/*\"*/\"e\"]}",
     };
     for (const char* text : texts) {
         const std::string indexed = dumpJson(parseJson(text, JsonSplit::Indexed));
