@@ -64,17 +64,7 @@ struct IntPoint
 
     constexpr IntPoint operator+(const IntPoint& o) const { return {wrapAdd(x, o.x), wrapAdd(y, o.y)}; }
     constexpr IntPoint operator-(const IntPoint& o) const { return {wrapSub(x, o.x), wrapSub(y, o.y)}; }
-    constexpr IntPoint& operator+=(const IntPoint& o)
-    {
-        x += o.x;
-        y += o.y;
-        return *this;
-    }
-    constexpr IntPoint& operator-=(const IntPoint& o)
-    {
-        x -= o.x;
-        y -= o.y;
-        return *this;
-    }
+    constexpr IntPoint& operator+=(const IntPoint& o) { return *this = *this + o; }
+    constexpr IntPoint& operator-=(const IntPoint& o) { return *this = *this - o; }
     constexpr bool operator==(const IntPoint&) const = default;
 };

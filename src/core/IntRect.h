@@ -1,5 +1,6 @@
 #pragma once
 // Integer rectangle, kept normalised by its constructors (x0 <= x1, y0 <= y1). Width is x1 - x0.
+// Sizes, translations and edge moves wrap in 32 bits as IntPoint's arithmetic does.
 
 #include "core/IntPoint.h"
 
@@ -31,8 +32,8 @@ struct IntRect
     {
     }
 
-    constexpr int32_t width() const { return x1 - x0; }
-    constexpr int32_t height() const { return y1 - y0; }
+    constexpr int32_t width() const { return wrapSub(x1, x0); }
+    constexpr int32_t height() const { return wrapSub(y1, y0); }
 
     // Strict: rectangles that only share an edge do not overlap.
     constexpr bool overlaps(const IntRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
@@ -64,33 +65,33 @@ struct IntRect
 
     constexpr void translateX(int32_t d)
     {
-        x0 += d;
-        x1 += d;
+        x0 = wrapAdd(x0, d);
+        x1 = wrapAdd(x1, d);
     }
     constexpr void translateY(int32_t d)
     {
-        y0 += d;
-        y1 += d;
+        y0 = wrapAdd(y0, d);
+        y1 = wrapAdd(y1, d);
     }
     // Edge moves keep the size.
     constexpr void moveLeftTo(int32_t v)
     {
-        x1 += v - x0;
+        x1 = wrapAdd(x1, wrapSub(v, x0));
         x0 = v;
     }
     constexpr void moveTopTo(int32_t v)
     {
-        y1 += v - y0;
+        y1 = wrapAdd(y1, wrapSub(v, y0));
         y0 = v;
     }
     constexpr void moveRightTo(int32_t v)
     {
-        x0 += v - x1;
+        x0 = wrapAdd(x0, wrapSub(v, x1));
         x1 = v;
     }
     constexpr void moveBottomTo(int32_t v)
     {
-        y0 += v - y1;
+        y0 = wrapAdd(y0, wrapSub(v, y1));
         y1 = v;
     }
 

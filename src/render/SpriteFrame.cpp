@@ -6,8 +6,9 @@ SpriteFrame SheetSize::makeFrame(float x, float y, float pivotX, float pivotY, f
 {
     const UvRect r = makeUvRect(x, y, w, h);
     SpriteFrame f {r.width, r.height, r.u, r.v, r.uSize, r.vSize, 0, 0};
-    f.originX = -pivotX / w;
-    f.originY = -pivotY / h;
+    // A frame of no width or height draws nothing; its origin stays 0 instead of -pivot / 0.
+    f.originX = w != 0 ? -pivotX / w : 0;
+    f.originY = h != 0 ? -pivotY / h : 0;
     return f;
 }
 

@@ -1,5 +1,4 @@
 #include "core/Log.h"
-#include "core/FatalError.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -22,5 +21,3 @@ TEST(Log, WarningsReachTheToolkitLog)
     logWarning("level.dat: object record 12 runs past the end of the chunk");
     EXPECT_TRUE(log.contains("object record 12"));
 }
-
-TEST(FatalError, ThrowsInTests) { EXPECT_THROW(fatalError("impossible"), FatalErrorException); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 TEST(NameHash, KnownValuesReadBytesAsSigned)
 {
@@ -88,6 +89,36 @@ TEST(IntPoint, ScaledTo128AndProducts)
     EXPECT_EQ(IntPoint(0x01000000, 1).cross({0, 0x100}), 0);
     EXPECT_EQ(IntPoint(46341, 0).scaledTo128(), IntPoint(-5931648, 0)); // divided by the length -1
     EXPECT_EQ(IntPoint(INT32_MAX, 0) + IntPoint(1, 0), IntPoint(INT32_MIN, 0));
+}
+
+// The compound forms and the rectangle's sizes and moves wrap like + and - (the overflow sanitizer
+// ends the test on a signed overflow).
+TEST(IntPoint, CompoundArithmeticAndRectMovesWrap)
+{
+    IntPoint p(INT32_MAX, INT32_MIN);
+    p += IntPoint(1, -1);
+    EXPECT_EQ(p, IntPoint(INT32_MIN, INT32_MAX));
+    p -= IntPoint(1, -1);
+    EXPECT_EQ(p, IntPoint(INT32_MAX, INT32_MIN));
+
+    IntRect r(INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN + 2);
+    r.translateX(2);
+    EXPECT_EQ(std::pair(r.x0, r.x1), std::pair(INT32_MIN, INT32_MIN + 1));
+    r.translateY(-1);
+    EXPECT_EQ(std::pair(r.y0, r.y1), std::pair(INT32_MAX, INT32_MIN + 1));
+    IntRect wide(INT32_MIN, 0, INT32_MAX, 1);
+    EXPECT_EQ(wide.width(), -1);
+    wide.moveLeftTo(1);
+    EXPECT_EQ(std::pair(wide.x0, wide.x1), std::pair(1, 0));
+    wide.moveRightTo(INT32_MIN);
+    EXPECT_EQ(std::pair(wide.x0, wide.x1), std::pair(INT32_MIN + 1, INT32_MIN));
+    IntRect tall(0, -2, 0, INT32_MAX);
+    EXPECT_EQ(tall.height(), INT32_MIN + 1);
+    tall.moveTopTo(INT32_MIN);
+    EXPECT_EQ(std::pair(tall.y0, tall.y1), std::pair(INT32_MIN, 1));
+    tall.moveBottomTo(5);
+    EXPECT_EQ(std::pair(tall.y0, tall.y1), std::pair(INT32_MIN + 4, 5));
+    EXPECT_EQ(tall.height(), INT32_MIN + 1);
 }
 
 TEST(Vec2f, FixedConversionAndNormalise)

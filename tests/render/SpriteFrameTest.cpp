@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 TEST(SheetSize, MakeFrameTakesFractionsAndNegativePivotOrigin)
 {
     const SheetSize sheet(256, 128);
@@ -16,6 +18,13 @@ TEST(SheetSize, MakeFrameTakesFractionsAndNegativePivotOrigin)
     SpriteFrame out;
     sheet.makeFrame(&out, 64, 32, 16, 32, 32, 32);
     EXPECT_EQ(out, f);
+
+    // A frame of no width or height keeps origin 0 on that axis, whatever its pivot.
+    for (const auto& [w, h, pivotX, pivotY] : {std::array<float, 4> {0, 0, 0, 0}, {0, 8, 4, 4}, {8, 0, 4, 4}}) {
+        const SpriteFrame empty = sheet.makeFrame(0, 0, pivotX, pivotY, w, h);
+        EXPECT_EQ(empty.originX, w == 0 ? 0.0f : -0.5f) << w << "x" << h;
+        EXPECT_EQ(empty.originY, h == 0 ? 0.0f : -0.5f) << w << "x" << h;
+    }
 }
 
 TEST(SheetSize, ScaledFrameScalesOnlyTheDrawnSize)
