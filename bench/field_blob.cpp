@@ -1,9 +1,12 @@
-// Reading 5,000 twenty-field records from their field blobs, against copying the same bytes with
-// memcpy: the cost of building the field list and checking every field on top of moving bytes.
+// Reading 5,000 twenty-field records from their field blobs, timed in the same loop as copying the
+// same bytes record by record with memcpy, the yardstick: the "ratio" counter is the cost of
+// building each field list and checking every field on top of moving the bytes.
 #include "core/Serializable.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -18,9 +21,9 @@ struct TwentyFields : Serializable
     int16_t shorts[2] = {};
     std::string name;
 
-    std::vector<SerialField> fields() override
+    SerialFieldList fields() override
     {
-        std::vector<SerialField> list;
+        SerialFieldList list;
         for (auto& v : ints)
             list.push_back(makeInt32Field(v));
         for (auto& v : flags)
@@ -61,34 +64,35 @@ const Blobs& blobs()
     return b;
 }
 
-void BM_DeserializeFields(benchmark::State& state)
+void BM_FieldBlobsAgainstMemcpy(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     const Blobs& b = blobs();
     std::vector<TwentyFields> records(kRecords);
+    Bytes target(b.all.size());
+    Clock::duration ours {};
+    Clock::duration yardstick {};
     for (auto _ : state) {
+        const auto start = Clock::now();
         for (size_t i = 0; i < kRecords; ++i)
             deserializeFields(records[i], std::span(b.all).subspan(b.spans[i].first, b.spans[i].second));
         benchmark::DoNotOptimize(records.data());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kRecords));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.all.size()));
-}
-
-void BM_MemcpySameBytes(benchmark::State& state)
-{
-    const Blobs& b = blobs();
-    Bytes target(b.all.size());
-    for (auto _ : state) {
+        benchmark::ClobberMemory();
+        const auto middle = Clock::now();
         for (size_t i = 0; i < kRecords; ++i)
             std::memcpy(target.data() + b.spans[i].first, b.all.data() + b.spans[i].first, b.spans[i].second);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
+        ours += middle - start;
+        yardstick += Clock::now() - middle;
     }
+    const double iterations = double(state.iterations());
+    state.counters["ours_us"] = std::chrono::duration<double, std::micro>(ours).count() / iterations;
+    state.counters["memcpy_us"] = std::chrono::duration<double, std::micro>(yardstick).count() / iterations;
+    state.counters["ratio"] = double(ours.count()) / double(std::max<Clock::rep>(yardstick.count(), 1));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kRecords));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.all.size()));
 }
 
 } // namespace
 
-BENCHMARK(BM_DeserializeFields)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldBlobsAgainstMemcpy)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,7 @@ struct AllFields : Serializable
     std::string str;
     std::vector<std::string> list;
     std::string tail;
-    std::vector<SerialField> fields() override
+    SerialFieldList fields() override
     {
         return {makeBoolField(b), makeInt32Field(i), makeByteField(byte), makeInt16Field(s), makeStringField(str),
             makeStringListField(list), makeStringField(tail)};

@@ -73,7 +73,7 @@ std::optional<Bytes> readFileOf(
 
 // --- records ---------------------------------------------------------------------------------
 
-std::vector<SerialField> SaveGame::ConfigData::fields()
+SerialFieldList SaveGame::ConfigData::fields()
 {
     return {makeByteField(soundVolume), makeByteField(musicVolume), makeInt32Field(vsync), makeInt32Field(consentBits),
         makeInt32Field(language)};
@@ -104,9 +104,9 @@ SaveGame::SaveGameHeader::SaveGameHeader()
 {
 }
 
-std::vector<SerialField> SaveGame::SaveGameHeader::fields()
+SerialFieldList SaveGame::SaveGameHeader::fields()
 {
-    std::vector<SerialField> list {makeInt32Field(version), makeInt32Field(legacyWord), makeByteField(secondHundred),
+    SerialFieldList list {makeInt32Field(version), makeInt32Field(legacyWord), makeByteField(secondHundred),
         makeByteField(firstHundred), makeByteField(reservedByte1), makeByteField(reservedByte2),
         makeStringField(resumeStage), makeStringField(fromStage), makeStringField(entryName)};
     for (int32_t& word : reservedWords)
@@ -116,7 +116,7 @@ std::vector<SerialField> SaveGame::SaveGameHeader::fields()
     return list;
 }
 
-std::vector<SerialField> SaveGame::LevelSaveData::fields()
+SerialFieldList SaveGame::LevelSaveData::fields()
 {
     return {makeInt32Field(bestTime), makeInt32Field(collectedBits), makeInt32Field(foundBits), makeInt32Field(flags)};
 }

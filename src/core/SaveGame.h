@@ -47,7 +47,7 @@ public:
         static constexpr int32_t kConsentUploadsAllowed = 1;
         static constexpr int32_t kConsentAnswered = 2;
 
-        std::vector<SerialField> fields() override;
+        SerialFieldList fields() override;
 
         bool vsyncEnabled() const { return vsync != 0; }
         void setVsync(bool on) { vsync = on ? 1 : 0; }
@@ -80,7 +80,7 @@ public:
         std::string entryName;
 
         SaveGameHeader();
-        std::vector<SerialField> fields() override;
+        SerialFieldList fields() override;
     };
 
     // One visited stage.
@@ -96,7 +96,7 @@ public:
         int32_t foundBits = 0; // bits 0-15 lore terminals read, 16-31 relics taken
         int32_t flags = 0; // kVisitedBit, kCompletedBit
 
-        std::vector<SerialField> fields() override;
+        SerialFieldList fields() override;
         bool isVisited() const { return (flags & kVisitedBit) != 0; }
         bool isCompleted() const { return (flags & kCompletedBit) != 0; }
     };

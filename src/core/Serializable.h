@@ -4,33 +4,18 @@
 // lengths, so every record's list only ever grows by appending.
 
 #include "core/ByteIO.h"
+#include "core/SerialFieldList.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-enum SerialFieldType : int32_t
-{
-    SerialBool = 0, // bool, 1 byte (1 when set)
-    SerialInt32 = 1, // 32-bit integer, little-endian
-    SerialByte = 2, // 8-bit integer
-    SerialInt16 = 3, // 16-bit integer, little-endian
-    SerialString = 4, // std::string: its bytes, then a 0
-    SerialStringList = 5, // std::vector<std::string>: 32-bit count, then each string
-};
-
-struct SerialField
-{
-    SerialFieldType type;
-    void* target; // the member inside the record; valid only while the record lives
-};
 
 class Serializable
 {
 public:
     virtual ~Serializable() = default;
     // The persistent members in their fixed order; a derived record appends to its base's list.
-    virtual std::vector<SerialField> fields() = 0;
+    virtual SerialFieldList fields() = 0;
     virtual int32_t reservedHook() { return 0; }
 };
 

@@ -12,9 +12,9 @@ std::string resolve(const ConfigPathSource& location) { return location ? locati
 
 } // namespace
 
-std::vector<SerialField> bindingFileFields(uint32_t& tag, BindingEntries& entries)
+SerialFieldList bindingFileFields(uint32_t& tag, BindingEntries& entries)
 {
-    std::vector<SerialField> list;
+    SerialFieldList list;
     list.reserve(1 + entries.size());
     list.push_back(makeInt32Field(tag));
     for (auto& entry : entries)

@@ -16,7 +16,7 @@ constexpr int kBindingEntryCount = 18;
 using BindingEntries = std::array<int32_t, kBindingEntryCount>;
 
 // The field list of a binding file: the tag, then the 18 entries in order.
-std::vector<SerialField> bindingFileFields(uint32_t& tag, BindingEntries& entries);
+SerialFieldList bindingFileFields(uint32_t& tag, BindingEntries& entries);
 
 // Gives the complete path of a binding file, asked at every read and write so the folder can be
 // re-created when it went missing. An empty function or an empty result: the file has no location.

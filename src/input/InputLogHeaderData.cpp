@@ -2,7 +2,7 @@
 
 #include "core/ComputerInfo.h"
 
-std::vector<SerialField> InputLogHeaderData::fields()
+SerialFieldList InputLogHeaderData::fields()
 {
     return {makeStringField(machineId), makeStringField(machineIdAgain), makeStringField(recordedAt),
         makeStringField(levelPath), makeStringField(revision), makeInt32Field(randomSeed)};

@@ -24,7 +24,7 @@ struct InputLogHeaderData : Serializable
     // The value gameSrand and MTRand_int32::seed got when the recording started.
     int32_t randomSeed = 0;
 
-    std::vector<SerialField> fields() override;
+    SerialFieldList fields() override;
 
     // The blob: the six fields in order, each string followed by its terminating 0.
     Bytes toBlob();

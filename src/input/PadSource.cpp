@@ -256,7 +256,7 @@ uint8_t PadSource::latch(int physical) const
     return validButton(physical) ? latches[static_cast<size_t>(physical)] : 0;
 }
 
-std::vector<SerialField> PadSource::fields() { return bindingFileFields(tag, remap); }
+SerialFieldList PadSource::fields() { return bindingFileFields(tag, remap); }
 
 void PadSource::loadConfigBytes(std::span<const uint8_t> blob)
 {

@@ -107,7 +107,7 @@ public:
     uint32_t configTag() const { return tag; }
 
     // Tag, then the 18 remap entries, physical button 0 first.
-    std::vector<SerialField> fields() override;
+    SerialFieldList fields() override;
     void setConfigPath(ConfigPathSource source) { configPath = std::move(source); }
     // Loads "xbtnConfig.dat" (a missing one is written) and rewrites it in every case a file was
     // read; then Start is mapped to the menu button in memory whatever the file said.

@@ -154,7 +154,7 @@ bool WXKeyboard::bindKey(int button, int code)
 
 std::string WXKeyboard::keyName(int button) const { return keyCodeName(binding(button)); }
 
-std::vector<SerialField> WXKeyboard::fields() { return bindingFileFields(tag, bindings); }
+SerialFieldList WXKeyboard::fields() { return bindingFileFields(tag, bindings); }
 
 WXKeyboard::ConfigLoad WXKeyboard::loadConfigBytes(std::span<const uint8_t> blob)
 {

@@ -85,7 +85,7 @@ public:
     uint8_t latch(int code) const { return isTableKeyCode(code) ? latches[static_cast<size_t>(code)] : 0; }
 
     // Tag, then the 18 bindings in button order.
-    std::vector<SerialField> fields() override;
+    SerialFieldList fields() override;
 
     void setConfigPath(ConfigPathSource source) { configPath = std::move(source); }
     // Persistent keyboards only: loads "keyConfig.dat". A missing file is written with the

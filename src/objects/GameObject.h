@@ -24,7 +24,7 @@ public:
     ~GameObject() override = default;
 
     // The persistent members; the base has none (the cell travels beside the blob).
-    std::vector<SerialField> fields() override { return {}; }
+    SerialFieldList fields() override { return {}; }
 
     // May the object exist where it is now (a decoration asks for its support).
     virtual bool isValid() { return true; }

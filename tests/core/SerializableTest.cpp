@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -11,10 +13,7 @@ struct Record : Serializable
     int32_t number = 0;
     bool flag = false;
     std::string text;
-    std::vector<SerialField> fields() override
-    {
-        return {makeInt32Field(number), makeBoolField(flag), makeStringField(text)};
-    }
+    SerialFieldList fields() override { return {makeInt32Field(number), makeBoolField(flag), makeStringField(text)}; }
 };
 
 struct Everything : Serializable
@@ -26,7 +25,7 @@ struct Everything : Serializable
     std::string str;
     std::vector<std::string> list;
     int32_t after = -1;
-    std::vector<SerialField> fields() override
+    SerialFieldList fields() override
     {
         return {makeBoolField(b), makeInt32Field(i), makeByteField(byte), makeInt16Field(s), makeStringField(str),
             makeStringListField(list), SerialField {SerialFieldType(9), &i}, makeInt32Field(after)};
@@ -116,7 +115,7 @@ TEST(FieldBlob, EmbeddedNulShiftsTheNextField)
     {
         std::string a;
         uint8_t b = 0;
-        std::vector<SerialField> fields() override { return {makeStringField(a), makeByteField(b)}; }
+        SerialFieldList fields() override { return {makeStringField(a), makeByteField(b)}; }
     } t;
     t.a = std::string("x\0y", 3);
     const Bytes blob = blobOf(t);
@@ -138,7 +137,7 @@ TEST(FieldBlob, UnterminatedStringsAndHugeCountsStopAtTheEnd)
     {
         std::vector<std::string> list {"old"};
         int32_t after = 5;
-        std::vector<SerialField> fields() override { return {makeStringListField(list), makeInt32Field(after)}; }
+        SerialFieldList fields() override { return {makeStringListField(list), makeInt32Field(after)}; }
     } l;
     deserializeFields(l, Bytes {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0});
     EXPECT_TRUE(l.list.empty()); // a count larger than the bytes left is never allocated
@@ -150,4 +149,70 @@ TEST(FieldBlob, UnterminatedStringsAndHugeCountsStopAtTheEnd)
     EXPECT_EQ(partial.list[0], "a");
     EXPECT_EQ(partial.list[1], "b");
     EXPECT_EQ(partial.list[2], "");
+}
+
+// A record longer than the list's inline room, extended by a derived record as the game's objects
+// are: its list moves to the heap and keeps every entry through copies and moves.
+TEST(FieldBlob, LongDerivedListsRoundTrip)
+{
+    struct Base : Serializable
+    {
+        std::array<int32_t, 40> words {};
+        SerialFieldList fields() override
+        {
+            SerialFieldList list;
+            for (int32_t& w : words)
+                list.push_back(makeInt32Field(w));
+            return list;
+        }
+    };
+    struct Derived : Base
+    {
+        std::array<int16_t, 30> halves {};
+        std::string name;
+        SerialFieldList fields() override
+        {
+            SerialFieldList list = Base::fields();
+            for (int16_t& h : halves)
+                list.push_back(makeInt16Field(h));
+            list.push_back(makeStringField(name));
+            return list;
+        }
+    };
+    Derived source;
+    for (size_t i = 0; i < source.words.size(); ++i)
+        source.words[i] = int32_t(i * 1000003);
+    for (size_t i = 0; i < source.halves.size(); ++i)
+        source.halves[i] = int16_t(-int(i));
+    source.name = "deco_static_back";
+    const SerialFieldList list = source.fields();
+    ASSERT_EQ(list.size(), 71u);
+    SerialFieldList copy = list;
+    const SerialFieldList moved = std::move(copy);
+    EXPECT_TRUE(std::equal(list.begin(), list.end(), moved.begin(), moved.end(),
+        [](const SerialField& a, const SerialField& b) { return a.type == b.type && a.target == b.target; }));
+
+    Derived read;
+    deserializeFields(read, blobOf(source));
+    EXPECT_EQ(read.words, source.words);
+    EXPECT_EQ(read.halves, source.halves);
+    EXPECT_EQ(read.name, source.name);
+}
+
+// Writers append many records to one buffer: its room grows geometrically, not by one record's
+// worth per record (which copied the whole buffer every time).
+TEST(FieldBlob, AppendingRecordsGrowsTheBufferGeometrically)
+{
+    Record r;
+    r.text = "a name of some length";
+    Bytes out;
+    int moves = 0;
+    const uint8_t* at = nullptr;
+    for (int i = 0; i < 1000; ++i) {
+        serializeFields(out, r);
+        moves += out.data() != at;
+        at = out.data();
+    }
+    EXPECT_EQ(out.size(), 1000u * 27);
+    EXPECT_LT(moves, 20);
 }

@@ -21,7 +21,7 @@ public:
         note("construct");
     }
 
-    std::vector<SerialField> fields() override
+    SerialFieldList fields() override
     {
         return {makeInt32Field(number), makeStringField(text), makeBoolField(flag), makeInt16Field(small),
             makeByteField(tiny)};
