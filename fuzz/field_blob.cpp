@@ -1,7 +1,10 @@
-// Field blobs from arbitrary bytes: every field type, read into a record and written back.
+// Field blobs from arbitrary bytes: every field type, read into a record and written back; what
+// was written reads back to the same record and writes the same bytes again.
 #include "core/Serializable.h"
 
 #include <wx/log.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -14,6 +17,11 @@ struct AllFields : Serializable
     std::string str;
     std::vector<std::string> list;
     std::string tail;
+    bool operator==(const AllFields& other) const
+    {
+        return b == other.b && i == other.i && byte == other.byte && s == other.s && str == other.str
+            && list == other.list && tail == other.tail;
+    }
     SerialFieldList fields() override
     {
         return {makeBoolField(b), makeInt32Field(i), makeByteField(byte), makeInt16Field(s), makeStringField(str),
@@ -32,5 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     serializeFields(out, record);
     AllFields again;
     deserializeFields(again, out);
+    Bytes twice;
+    serializeFields(twice, again);
+    if (!(again == record) || twice != out)
+        std::abort();
     return 0;
 }

@@ -1,15 +1,20 @@
 #include "platform/MixerAudioBackend.h"
 
 #include "core/Log.h"
+#include "platform/WavStream.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -94,7 +99,80 @@ void applyVoiceEffect(int, void* stream, int length, void* data)
     state.right = endRight;
 }
 
+// Runs first on a streaming channel: replaces the silence the channel plays with the stream's
+// next frames (silence where the stream has none ready).
+void feedStream(int, void* stream, int length, void* data)
+{
+    static_cast<WavStream*>(data)->pull(
+        static_cast<int16_t*>(stream), size_t(length) / (sizeof(int16_t) * MixerAudioBackend::kOutputChannels));
+}
+
+// Frames of a stream decoded on the caller's thread before its channel starts: two buffers, a
+// fraction of a millisecond of work, so the voice is heard in the next buffer mixed.
+constexpr size_t kStreamStartFrames = 2 * MixerAudioBackend::kBufferFrames;
+
+// The silent loop a streaming channel plays: a few buffers long, so the mixer rarely wraps.
+constexpr size_t kSilenceBytes = 4 * MixerAudioBackend::kBufferFrames * MixerAudioBackend::kOutputChannels * 2;
+
 } // namespace
+
+// One thread that tops up the ring of every playing stream. A ring holds about 0.7 s, so waking
+// every few milliseconds keeps it far ahead of the audio thread; a new stream is filled before its
+// channel starts and needs no wake-up.
+class MixerAudioBackend::StreamFeeder
+{
+public:
+    static constexpr auto kPeriod = std::chrono::milliseconds(10);
+
+    StreamFeeder()
+    {
+        worker = std::thread([this] { run(); });
+    }
+    ~StreamFeeder()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        worker.join();
+    }
+    StreamFeeder(const StreamFeeder&) = delete;
+    StreamFeeder& operator=(const StreamFeeder&) = delete;
+
+    void add(std::shared_ptr<WavStream> stream)
+    {
+        std::lock_guard lock(mutex);
+        streams.push_back(std::move(stream));
+    }
+    void remove(const WavStream* stream)
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(streams, [&](const auto& s) { return s.get() == stream; });
+    }
+
+private:
+    void run()
+    {
+        std::vector<std::shared_ptr<WavStream>> batch;
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            batch = streams;
+            lock.unlock();
+            for (const auto& stream : batch)
+                stream->refill();
+            batch.clear(); // a stream removed meanwhile dies here, off the GUI thread's lock
+            lock.lock();
+            wake.wait_for(lock, kPeriod, [this] { return stopping; });
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::shared_ptr<WavStream>> streams;
+    bool stopping = false;
+    std::thread worker;
+};
 
 MixerAudioBackend::MixerAudioBackend() = default;
 
@@ -148,6 +226,12 @@ AudioBackend::OpenResult MixerAudioBackend::open(int voiceCount)
     Mix_AllocateChannels(voiceTotal);
     generations.assign(size_t(voiceTotal), 0);
     voiceStates = std::make_unique<VoiceState[]>(size_t(voiceTotal));
+    channelStreams.assign(size_t(voiceTotal), nullptr);
+    channelSamples.assign(size_t(voiceTotal), kNoSample);
+    silenceBytes.assign(kSilenceBytes, 0);
+    silence = Mix_QuickLoad_RAW(silenceBytes.data(), Uint32(silenceBytes.size()));
+    if (!silence)
+        logWarning(std::string("sound: long files will not play: ") + Mix_GetError());
     return result;
 }
 
@@ -156,11 +240,18 @@ void MixerAudioBackend::close()
     if (!opened)
         return;
     Mix_HaltChannel(-1);
+    channelStreams.clear();
+    channelSamples.clear();
+    feeder.reset();
     for (auto& sample : samples) {
         if (sample.chunk)
             Mix_FreeChunk(sample.chunk);
     }
     samples.clear();
+    if (silence)
+        Mix_FreeChunk(silence);
+    silence = nullptr;
+    silenceBytes = {};
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (forcedDriver) {
@@ -185,13 +276,23 @@ AudioBackend::SampleId MixerAudioBackend::loadSample(const std::string& path, fl
 {
     if (!opened)
         return kNoSample;
+    pitch = std::clamp(finiteOr(pitch, 1.0f), kMinPitch, kMaxPitch);
+    std::string note;
+    if (const auto layout = WavStream::probe(path, note); layout && layout->dataBytes > kStreamMinBytes) {
+        if (!note.empty())
+            logWarning(path + ": " + note);
+        Sample sample;
+        sample.streamPath = path;
+        sample.pitch = pitch;
+        samples.push_back(std::move(sample));
+        return SampleId(samples.size() - 1);
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
         logWarning(path + ": not a readable sound: " + Mix_GetError());
         return kNoSample;
     }
     Sample sample;
-    pitch = std::clamp(finiteOr(pitch, 1.0f), kMinPitch, kMaxPitch);
     if (std::fabs(pitch - 1.0f) > 1e-4f) {
         // Played `pitch` times faster: treat the decoded data as if it had that much higher a
         // rate and convert it back to the output rate.
@@ -228,18 +329,37 @@ AudioBackend::SampleId MixerAudioBackend::loadSample(const std::string& path, fl
 
 void MixerAudioBackend::freeSample(SampleId id)
 {
-    if (id < 0 || size_t(id) >= samples.size() || !samples[size_t(id)].chunk)
+    if (id < 0 || size_t(id) >= samples.size() || !samples[size_t(id)].live())
         return;
     Sample& sample = samples[size_t(id)];
-    Mix_FreeChunk(sample.chunk); // halts the channels that play it
-    sample.chunk = nullptr;
-    sample.resampled = {};
+    if (sample.chunk)
+        Mix_FreeChunk(sample.chunk); // halts the channels that play it
+    for (int channel = 0; channel < voiceTotal; ++channel) {
+        if (channelStreams[size_t(channel)] && channelSamples[size_t(channel)] == id)
+            haltChannel(channel);
+    }
+    sample = Sample {};
+}
+
+bool MixerAudioBackend::channelBusy(int channel) const
+{
+    const auto& stream = channelStreams[size_t(channel)];
+    return Mix_Playing(channel) && !(stream && stream->drained());
+}
+
+void MixerAudioBackend::haltChannel(int channel)
+{
+    Mix_HaltChannel(channel); // under the audio lock: the channel's effects have run for the last time
+    if (auto& stream = channelStreams[size_t(channel)]) {
+        feeder->remove(stream.get());
+        stream.reset();
+    }
 }
 
 bool MixerAudioBackend::hasFreeVoice() const
 {
     for (int channel = 0; channel < voiceTotal; ++channel) {
-        if (!Mix_Playing(channel))
+        if (!channelBusy(channel))
             return true;
     }
     return false;
@@ -247,25 +367,48 @@ bool MixerAudioBackend::hasFreeVoice() const
 
 AudioBackend::VoiceId MixerAudioBackend::startVoice(SampleId id, bool loop, const AudioVoiceMix& mix)
 {
-    if (id < 0 || size_t(id) >= samples.size() || !samples[size_t(id)].chunk)
+    if (id < 0 || size_t(id) >= samples.size() || !samples[size_t(id)].live())
         return kNoVoice;
     int channel = 0;
-    while (channel < voiceTotal && Mix_Playing(channel))
+    while (channel < voiceTotal && channelBusy(channel))
         ++channel;
     if (channel == voiceTotal)
         return kNoVoice;
+    if (channelStreams[size_t(channel)])
+        haltChannel(channel); // a stream that played to its end still holds the channel
+    const Sample& sample = samples[size_t(id)];
+    std::shared_ptr<WavStream> stream;
+    if (!sample.streamPath.empty()) {
+        if (!silence)
+            return kNoVoice;
+        stream = WavStream::open(sample.streamPath, sample.pitch, loop, kSampleRate);
+        if (!stream)
+            return kNoVoice;
+        // The first buffers are decoded before the channel starts; the feeder does the rest.
+        stream->refill(kStreamStartFrames);
+    }
     VoiceState& state = voiceStates[size_t(channel)];
     state.setTargets(mix);
     state.restart();
-    // Registered before the channel starts, so the very first buffer is already shaped.
-    if (!Mix_RegisterEffect(channel, applyVoiceEffect, nullptr, &state)) {
+    // Registered before the channel starts, so the very first buffer is already fed and shaped.
+    if ((stream && !Mix_RegisterEffect(channel, feedStream, nullptr, stream.get()))
+        || !Mix_RegisterEffect(channel, applyVoiceEffect, nullptr, &state)) {
         logWarning(std::string("sound: ") + Mix_GetError());
+        Mix_UnregisterAllEffects(channel);
         return kNoVoice;
     }
     Mix_Volume(channel, MIX_MAX_VOLUME);
-    if (Mix_PlayChannel(channel, samples[size_t(id)].chunk, loop ? -1 : 0) < 0) {
+    // A stream's channel loops its silence until it is halted; the stream decides what is heard.
+    if (Mix_PlayChannel(channel, stream ? silence : sample.chunk, loop || stream ? -1 : 0) < 0) {
         Mix_UnregisterAllEffects(channel);
         return kNoVoice;
+    }
+    channelSamples[size_t(channel)] = id;
+    if (stream) {
+        if (!feeder)
+            feeder = std::make_unique<StreamFeeder>();
+        feeder->add(stream);
+        channelStreams[size_t(channel)] = std::move(stream);
     }
     uint16_t& generation = generations[size_t(channel)];
     generation = uint16_t(generation + 1);
@@ -304,11 +447,11 @@ void MixerAudioBackend::stopVoice(VoiceId voice)
 {
     const int channel = channelOf(voice);
     if (channel >= 0)
-        Mix_HaltChannel(channel);
+        haltChannel(channel);
 }
 
 bool MixerAudioBackend::isVoicePlaying(VoiceId voice) const
 {
     const int channel = channelOf(voice);
-    return channel >= 0 && Mix_Playing(channel);
+    return channel >= 0 && channelBusy(channel);
 }

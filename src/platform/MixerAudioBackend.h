@@ -2,7 +2,9 @@
 // AudioBackend over SDL2 and SDL2_mixer: one mixer channel per voice, each with our own effect
 // that applies gain, pan and low-pass in the mixer's audio thread. Starts only SDL's audio
 // subsystem (never video); when no output device opens it opens SDL's "dummy" driver instead, so
-// the game runs silently. Owned by the sound event layer; called on the GUI thread only.
+// the game runs silently. WAV files longer than kStreamMinBytes (music) are not decoded when
+// loaded: each voice that plays one streams it from disk, decoded ahead by a feeder thread of the
+// backend's own. Owned by the sound event layer; called on the GUI thread only.
 
 #include "platform/AudioBackend.h"
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 struct Mix_Chunk;
+class WavStream;
 
 class MixerAudioBackend : public AudioBackend
 {
@@ -18,6 +21,9 @@ public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kOutputChannels = 2;
     static constexpr int kBufferFrames = 1024;
+    // WAV files whose samples are larger than this stream from disk instead of being decoded whole
+    // (a second of CD audio is 172 KiB): decoding minutes of music at once would stall a frame.
+    static constexpr uint64_t kStreamMinBytes = uint64_t(1) << 20;
 
     MixerAudioBackend();
     ~MixerAudioBackend() override;
@@ -40,17 +46,27 @@ public:
 
     // State the audio thread reads; defined in the .cpp.
     struct VoiceState;
+    // Keeps the streams of playing voices decoded ahead; defined in the .cpp.
+    class StreamFeeder;
 
 private:
     struct Sample
     {
-        Mix_Chunk* chunk = nullptr;
+        Mix_Chunk* chunk = nullptr; // null for a streamed sample and for a freed slot
         std::vector<uint8_t> resampled; // owns the chunk's data when the sample was re-pitched
+        std::string streamPath; // set for a streamed sample
+        float pitch = 1.0f;
+        bool live() const { return chunk || !streamPath.empty(); }
     };
 
     // Starts SDL audio with the given driver (null: SDL's choice) and opens the mixer on it.
     bool startOutput(const char* driver);
     int channelOf(VoiceId voice) const; // -1 when the id is stale or invalid
+    // Playing and not a stream that has played its last frame.
+    bool channelBusy(int channel) const;
+    // Halts the channel and lets go of its stream.
+    void haltChannel(int channel);
+    VoiceId startStreamVoice(int channel, const Sample& sample, bool loop);
 
     bool opened = false;
     bool forcedDriver = false;
@@ -58,4 +74,9 @@ private:
     std::vector<Sample> samples; // indexed by SampleId; freed slots keep a null chunk
     std::vector<uint16_t> generations;
     std::unique_ptr<VoiceState[]> voiceStates;
+    std::vector<std::shared_ptr<WavStream>> channelStreams; // the stream each channel plays, if any
+    std::vector<SampleId> channelSamples; // the sample each channel last started
+    Mix_Chunk* silence = nullptr; // what a streaming channel plays; its effect writes the stream
+    std::vector<uint8_t> silenceBytes;
+    std::unique_ptr<StreamFeeder> feeder;
 };

@@ -62,6 +62,19 @@ public:
         return peaks;
     }
 
+    // The first frame at or after byte `offset` with a non-zero sample, counted in frames from
+    // `offset`; the number of frames read when there is none.
+    size_t firstAudibleFrom(size_t offset) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(std::streamoff(offset / 4 * 4));
+        size_t frames = 0;
+        int16_t frame[2];
+        while (in.read(reinterpret_cast<char*>(frame), sizeof frame) && frame[0] == 0 && frame[1] == 0)
+            ++frames;
+        return frames;
+    }
+
     // Lets the mixer write kMeasure frames after a change has settled and reports what they hold.
     Peaks measure() const
     {

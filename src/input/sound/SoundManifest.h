@@ -12,6 +12,8 @@ struct SoundCategoryDef
 {
     std::string name;
     float volume = 1.0f; // the category's own volume before the player's setting scales it
+
+    bool operator==(const SoundCategoryDef&) const = default;
 };
 
 // What the "occlusion" parameter does at its full value of 100; 0 leaves the sound untouched and
@@ -20,6 +22,8 @@ struct SoundOcclusionDef
 {
     float lowPassHz = 0.0f; // cut-off of the low-pass at 100; 0: no filtering
     float duck = 1.0f; // volume factor at 100
+
+    bool operator==(const SoundOcclusionDef&) const = default;
 };
 
 struct SoundEventDef
@@ -34,12 +38,16 @@ struct SoundEventDef
     float fadeInSeconds = 0.0f;
     float fadeOutSeconds = 0.0f; // used when the event is stopped without "immediately"
     std::optional<SoundOcclusionDef> occlusion; // absent: the event has no "occlusion" parameter
+
+    bool operator==(const SoundEventDef&) const = default;
 };
 
 struct SoundManifest
 {
     std::vector<SoundCategoryDef> categories;
     std::vector<SoundEventDef> events;
+
+    bool operator==(const SoundManifest&) const = default;
 };
 
 // Limits every value from the file is held to.

@@ -4,6 +4,7 @@
 #include "support/DiskAudioOutput.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/WavFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -106,4 +107,44 @@ TEST(MixerAudioBackend, FallsBackToTheDummyDriverWhenNoDeviceOpens)
     EXPECT_EQ(backend.driverName(), "");
     // The forced driver does not outlive the backend.
     EXPECT_EQ(SDL_GetHint(SDL_HINT_AUDIODRIVER), std::string("no-such-driver"));
+}
+
+// A file past the streaming size plays from disk on each voice: a one-shot ends and frees its
+// voice, a loop starts over past the file's end, and freeing the sample stops it.
+TEST(MixerStreaming, StreamedVoicesEndLoopAndFreeLikeDecodedOnes)
+{
+    DiskAudioOutput output;
+    TempFolder folder;
+    // 20 s at 44.1 kHz is past the streaming size; at pitch 16 it lasts 55125 output frames, of
+    // which the first 11025 are audible.
+    constexpr size_t kFrames = 44100 * 20;
+    constexpr size_t kPass = kFrames / 16;
+    static_assert(kFrames * 2 > MixerAudioBackend::kStreamMinBytes);
+    const std::string path = writeLongWav(folder.file("long.wav"), 44100, 44100 * 4, kFrames);
+    MixerAudioBackend backend;
+    ASSERT_EQ(backend.open(1), AudioBackend::OpenResult::device);
+    const auto fast = backend.loadSample(path, 16.0f);
+    ASSERT_NE(fast, AudioBackend::kNoSample);
+
+    const auto once = backend.startVoice(fast, false, {});
+    ASSERT_NE(once, AudioBackend::kNoVoice);
+    EXPECT_FALSE(backend.hasFreeVoice());
+    EXPECT_GT(output.measure().loudest(), 3000);
+    output.skipFrames(kPass);
+    EXPECT_FALSE(backend.isVoicePlaying(once)) << "a one-shot stream ends with its file";
+    EXPECT_TRUE(backend.hasFreeVoice());
+
+    const auto loop = backend.startVoice(fast, true, {});
+    ASSERT_NE(loop, AudioBackend::kNoVoice) << "the ended stream's voice is taken again";
+    output.skipFrames(kPass + DiskAudioOutput::kSettle);
+    const size_t secondPass = output.written();
+    output.skipFrames(kPass);
+    EXPECT_TRUE(backend.isVoicePlaying(loop));
+    EXPECT_GT(output.peaksFrom(secondPass).loudest(), 3000) << "the loop starts over from the file's first frame";
+
+    backend.freeSample(fast);
+    EXPECT_FALSE(backend.isVoicePlaying(loop));
+    EXPECT_EQ(output.measure().loudest(), 0);
+    EXPECT_EQ(backend.startVoice(fast, true, {}), AudioBackend::kNoVoice);
+    backend.close();
 }

@@ -4,8 +4,12 @@
 #include "support/FakeAudioBackend.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/WavFixture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 namespace {
 
@@ -345,5 +349,47 @@ TEST(MixerSoundPlayerDisk, PlayingAnEventIsHeardAndStoppingItSilencesTheMix)
     for (int i = 0; i < 60; ++i) // the music's fade-out runs on frame time
         player.update(kFrame);
     EXPECT_EQ(output.measure().loudest(), 0);
+    player.shutdown();
+}
+
+namespace {
+
+// Resident memory of this process in bytes.
+size_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+// Half an hour of music starts as fast as a short effect: playMusic decodes no more of the track
+// than its first buffers, and the first of them is mixed in the next buffer after the call.
+TEST(MixerSoundPlayerDisk, LongMusicIsHeardWithinAFrameOfPlayMusic)
+{
+    DiskAudioOutput output;
+    TempFolder folder;
+    folder.write("sound/kestrune.json", R"({ "categories": [ { "name": "music" } ], "events": [
+        { "path": "kestrune/music/long", "files": ["long.wav"], "category": "music", "loop": true } ] })");
+    constexpr size_t kRate = 44100;
+    constexpr size_t kTrackFrames = kRate * 60 * 30; // 300 MiB once decoded to stereo
+    writeLongWav(folder.file("sound/long.wav"), kRate, kRate, kTrackFrames);
+    MixerSoundPlayer player(std::make_unique<MixerAudioBackend>(), folder.file("sound/kestrune.json"));
+    ASSERT_TRUE(player.init());
+    output.skipFrames(DiskAudioOutput::kSettle);
+
+    constexpr size_t kFrameOfAudio = kRate / 60;
+    const size_t memoryBefore = residentBytes();
+    const size_t before = output.written();
+    player.playMusic("long");
+    const size_t duringCall = (output.written() - before) / 4;
+    EXPECT_LT(residentBytes() - memoryBefore, size_t(16) << 20) << "the track was decoded whole";
+    output.skipFrames(DiskAudioOutput::kSettle + kFrameOfAudio);
+    // Besides the call itself (however busy the machine), the buffers already on their way to the
+    // device and one frame are the only delay.
+    EXPECT_LE(output.firstAudibleFrom(before), duringCall + DiskAudioOutput::kSettle + kFrameOfAudio);
+    EXPECT_GT(output.measure().loudest(), 2000);
     player.shutdown();
 }
