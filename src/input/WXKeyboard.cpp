@@ -89,24 +89,29 @@ WXKeyboard::WXKeyboard(bool persistent, ConfigPathSource configPath)
 
 uint32_t WXKeyboard::update(int)
 {
+    // Every button bound to one key reads that key's latch as it stood before this update, and
+    // the latch is cleared only after all of them have: a quick tap of Escape, bound to both
+    // button 15 and the menu button 17, reaches both instead of only the first.
+    std::array<int32_t, kControlButtonCount> spent {};
+    size_t spentCount = 0;
     uint32_t next = 0;
     for (int i = 0; i < kControlButtonCount; ++i) {
         const int32_t key = bindings[static_cast<size_t>(i)];
         if (key == 0 || !isTableKeyCode(key))
             continue;
-        uint8_t& latchByte = latches[static_cast<size_t>(key)];
+        const uint8_t latchByte = latches[static_cast<size_t>(key)];
         const uint32_t bit = controlButtonBit(i);
-        if ((masks.current & bit) != 0 && (latchByte & 1) != 0) {
-            // Held at the last update and released since: drops now.
-            latchByte = 0;
+        if ((latchByte & 1) != 0)
+            spent[spentCount++] = key;
+        // Held at the last update and released since: drops now.
+        if ((masks.current & bit) != 0 && (latchByte & 1) != 0)
             continue;
-        }
+        // A key pressed and released between two updates counts as held for exactly this one.
         if ((latchByte & 2) != 0)
             next |= bit;
-        // A key pressed and released between two updates counts as held for exactly this one.
-        if ((latchByte & 1) != 0)
-            latchByte = 0;
     }
+    for (size_t i = 0; i < spentCount; ++i)
+        latches[static_cast<size_t>(spent[i])] = 0;
     return masks.latch(next);
 }
 

@@ -65,10 +65,11 @@ TEST(WXKeyboard, ButtonsSharingAKeyShareItsLatch)
     EXPECT_EQ(keyboard.update(0), controlButtonBit(BTN_DPUP) | controlButtonBit(BTN_DPDOWN)) << "held: both";
     keyboard.keyUp('X');
     EXPECT_EQ(keyboard.update(0), 0u);
-    // A tap: the first button takes the latch and clears it, so the second never sees it.
+    // A tap reaches every button bound to the key, for exactly one update.
     keyboard.keyDown('X');
     keyboard.keyUp('X');
-    EXPECT_EQ(keyboard.update(0), controlButtonBit(BTN_DPUP));
+    EXPECT_EQ(keyboard.update(0), controlButtonBit(BTN_DPUP) | controlButtonBit(BTN_DPDOWN));
+    EXPECT_EQ(keyboard.update(0), 0u);
 }
 
 TEST(WXKeyboard, UnboundButtonsNeverSet)
@@ -252,6 +253,22 @@ TEST_F(KeyConfig, MissingFileIsWrittenWithTheDefaults)
     EXPECT_EQ(folder.read(kKeyConfigFileName).substr(0, 4), "DYEK");
     EXPECT_EQ(keyboard.allBindings(), expectedAfterLoad(kDefaultKeyBindings)) << "button 15 is Escape after any load";
     EXPECT_FALSE(keyboard.hasDefaultBindings());
+}
+
+// After a load Escape is bound to button 15 as well as to the menu button 17; a quick tap must
+// still open the menu.
+TEST_F(KeyConfig, AnEscapeTapAfterALoadReachesTheMenuButton)
+{
+    WXKeyboard keyboard(true, location);
+    ASSERT_EQ(keyboard.binding(BTN_START), kEscapeKeyCode);
+    ASSERT_EQ(keyboard.binding(kEscapeBoundButton), kEscapeKeyCode);
+    keyboard.keyDown(kEscapeKeyCode);
+    keyboard.keyUp(kEscapeKeyCode);
+    keyboard.update(0);
+    EXPECT_TRUE(keyboard.wasPressed(BTN_START));
+    EXPECT_TRUE(keyboard.wasPressed(kEscapeBoundButton));
+    keyboard.update(0);
+    EXPECT_FALSE(keyboard.isDown(BTN_START)) << "a tap is held for one update only";
 }
 
 TEST_F(KeyConfig, OlderLayoutSwapsStompAndMapWithoutRewriting)
