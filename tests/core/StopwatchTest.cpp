@@ -19,6 +19,34 @@ TEST(Stopwatch, ElapsedUnitsFromTheReplaceableClock)
     EXPECT_EQ(w.stopCount(), 17'667);
 }
 
+// The cost of one counter read, measured when the stopwatch is made, comes off the whole-unit
+// results but not off the seconds or the raw ticks.
+TEST(Stopwatch, TheMeasuredReadCostComesOffTheElapsedUnits)
+{
+    FakeClock clock;
+    clock.setReadCost(3);
+    Stopwatch w; // two back-to-back reads: 3 ticks apart
+    clock.set(1000);
+    w.start(); // reads 1000
+    clock.advance(2'000);
+    w.stop(); // reads 3003
+    EXPECT_EQ(w.elapsedTicks(), 2'003);
+    EXPECT_EQ(w.elapsedMicroseconds(), 2'000);
+    EXPECT_EQ(w.elapsedNanoseconds(), 2'000'000);
+    EXPECT_EQ(w.elapsedMilliseconds(), 2);
+    EXPECT_DOUBLE_EQ(w.elapsedSeconds(), 0.002003);
+
+    // Made under a costlier clock, a stopwatch keeps the cost it measured.
+    clock.setReadCost(500);
+    Stopwatch costly;
+    clock.setReadCost(0);
+    costly.start();
+    clock.advance(1'499);
+    costly.stop();
+    EXPECT_EQ(costly.elapsedMilliseconds(), 0) << "1499 - 500 ticks is under a millisecond";
+    EXPECT_EQ(costly.elapsedMicroseconds(), 999);
+}
+
 TEST(Stopwatch, LongSpansDoNotOverflow)
 {
     FakeClock clock;

@@ -7,6 +7,7 @@
 #include "core/NameHash.h"
 #include "platform/PngImage.h"
 #include "platform/gl/GLFramebuffer.h"
+#include "platform/gl/GLTexture.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GBuffer.h"
 #include "render/GLRenderer.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -104,6 +106,24 @@ protected:
             }
         EXPECT_EQ(bad, 0) << what;
     }
+    // An in-memory texture filled from `topDown` (rows from the image's top; RGBA bytes, or one
+    // alpha byte per texel when `alphaOnly`).
+    NameHash makeTexture(const char* name, int w, int h, bool alphaOnly, const std::vector<uint8_t>& topDown)
+    {
+        const NameHash hash = textures.createTexture(name, w, h, alphaOnly);
+        textures.update();
+        GLTexture* texture = textures.getTexture(hash);
+        EXPECT_NE(texture, nullptr);
+        const size_t row = size_t(w) * (alphaOnly ? 1 : 4);
+        std::vector<uint8_t> bottomUp(topDown.size());
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&topDown[size_t(y) * row], row, &bottomUp[size_t(h - 1 - y) * row]);
+        if (texture)
+            EXPECT_TRUE(texture->upload(
+                0, 0, w, h, alphaOnly ? GLTexture::Pixels::AlphaBytes : GLTexture::Pixels::RgbaBytes, bottomUp));
+        return hash;
+    }
+
     // The pixels just outside the block are untouched.
     void expectEmptyAround(int x, int y, int w, int h) const
     {
@@ -245,20 +265,93 @@ TEST_F(GLSpriteDraw, BackgroundAndOverlayTechniques)
         "ComplexOvr mirrored with its frame");
 }
 
-TEST_F(GLSpriteDraw, TextTakesItsColourFromTheInstance)
+// Glyphs come from an alpha-only texture: the instance gives the colour, the texel only the
+// coverage, so transparent texels leave the picture under the text as it was.
+TEST_F(GLSpriteDraw, TextTakesItsCoverageFromAnAlphaGlyphTexture)
 {
-    const PixelRect r = rect("standing_0.png");
-    const UvRect glyph = SheetSize(float(deanSheet.getWidth()), float(deanSheet.getHeight()))
-                             .makeUvRect(float(r.x), float(r.y), 16, 24);
-    render.addText(40, 30, dean.value, &glyph, 0xFF20C040);
+    // 16 x 8 glyph cell: coverage by column (none, quarter, half, full), the bottom two rows empty.
+    constexpr int kW = 16, kH = 8;
+    const uint8_t kCoverage[4] = {0x00, 0x40, 0x80, 0xFF};
+    std::vector<uint8_t> glyphTexels(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            glyphTexels[size_t(y * kW + x)] = y < kH - 2 ? kCoverage[x % 4] : 0;
+    const NameHash glyphs = makeTexture("glyphs", kW, kH, true, glyphTexels);
+    const NameHash backing = makeTexture("backing", 1, 1, false, {0x10, 0x60, 0xF0, 0xFF});
+    const SpriteFrame under = SheetSize(1, 1).makeFrame(0, 0, 0, 0, 1, 1);
+    SpriteFrame wide = under;
+    wide.width = kW;
+    wide.height = kH;
+    const UvRect glyph = SheetSize(kW, kH).makeUvRect(0, 0, kW, kH);
+    render.addComplex(40, 30, 0, backing.value, &wide, 0xFFFFFFFF);
+    render.addText(40, 30, glyphs.value, &glyph, 0xFFF0C020);
     drawFrame();
     expectBlock(
-        40, 30, 16, 24,
-        [](int, int) {
-            return Pixel {0x20, 0xC0, 0x40, 255};
+        40, 30, kW, kH,
+        [&](int i, int j) {
+            const double a = (j < kH - 2 ? kCoverage[i % 4] : 0) / 255.0;
+            const auto over = [&](int text, int back) { return int(std::lround(text * a + back * (1 - a))); };
+            return Pixel {
+                over(0xF0, 0x10), over(0xC0, 0x60), over(0x20, 0xF0), int(std::lround(255 * (a * a + 1 - a)))};
         },
-        "text");
-    expectEmptyAround(40, 30, 16, 24);
+        "text over an opaque backing");
+    expectEmptyAround(40, 30, kW, kH);
+}
+
+// A quarter turn of a frame whose every texel differs: a mirror or a half turn in its place would
+// put other texels here. Positive angles turn clockwise on the screen, whose y grows downwards.
+TEST_F(GLSpriteDraw, AQuarterTurnMovesEveryTexelOfAnAsymmetricFrame)
+{
+    constexpr int kW = 8, kH = 4;
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            texels.insert(texels.end(), {uint8_t(10 + 30 * x), uint8_t(20 + 60 * y), 100, 255});
+    const NameHash arrow = makeTexture("arrow", kW, kH, false, texels);
+    const SpriteFrame f = SheetSize(kW, kH).makeFrame(0, 0, kW / 2, kH / 2, kW, kH);
+    render.addComplex(300, 200, std::numbers::pi_v<float> / 2, arrow.value, &f, 0xFFFFFFFF);
+    drawFrame();
+    // Turned, the frame is kH wide and kW tall about the pivot; the frame's top row becomes the
+    // right-hand column, read downwards.
+    expectBlock(
+        300 - kH / 2, 200 - kW / 2, kH, kW,
+        [&](int i, int j) {
+            const int x = j, y = kH - 1 - i;
+            return Pixel {10 + 30 * x, 20 + 60 * y, 100, 255};
+        },
+        "quarter turn");
+    expectEmptyAround(300 - kH / 2, 200 - kW / 2, kH, kW);
+}
+
+// Overlays laid over their base by their own alpha: none, part and all of the way.
+TEST_F(GLSpriteDraw, PartlyTransparentOverlaysMixByTheirAlpha)
+{
+    // Three 32-pixel cells side by side: an empty one (the second overlay of TileOvr2 is the
+    // sheet's first cell, which tile sheets keep empty), an opaque base, and an overlay whose alpha
+    // rises by column group (0, 0x40, 0x80, 0xFF).
+    constexpr int kCell = 32;
+    const uint8_t kAlpha[4] = {0x00, 0x40, 0x80, 0xFF};
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < kCell; ++y) {
+        for (int x = 0; x < kCell; ++x)
+            texels.insert(texels.end(), {0, 0, 0, 0});
+        for (int x = 0; x < kCell; ++x)
+            texels.insert(texels.end(), {0x20, 0x40, 0xE0, 0xFF});
+        for (int x = 0; x < kCell; ++x)
+            texels.insert(texels.end(), {0xF0, 0xD0, 0x10, kAlpha[x / 8]});
+    }
+    const NameHash sheet = makeTexture("overlaid", 3 * kCell, kCell, false, texels);
+    const auto mixed = [&](int i, int) {
+        const double a = kAlpha[i / 8] / 255.0;
+        const auto lay = [&](int top, int base) { return int(std::lround(top * a + base * (1 - a))); };
+        return Pixel {lay(0xF0, 0x20), lay(0xD0, 0x40), lay(0x10, 0xE0), 255};
+    };
+    const SpriteFrame base = SheetSize(3 * kCell, kCell).makeFrame(kCell, 0, 0, 0, kCell, kCell);
+    render.addComplexOvr(100, 300, 0, sheet.value, &base, 2.0f / 3.0f, 0.0f, 0xFFFFFFFF);
+    render.addTileOvr2(200, 300, 1.0f / 3.0f, 0.0f, 2.0f / 3.0f, 0.0f, sheet.value, 0xFFFFFFFF);
+    drawFrame();
+    expectBlock(100, 300, kCell, kCell, mixed, "ComplexOvr");
+    expectBlock(200, 300, kCell, kCell, mixed, "TileOvr2");
 }
 
 TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
