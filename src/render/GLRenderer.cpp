@@ -54,14 +54,18 @@ void GLRenderer::applyWindowMode(bool on)
         frame_.backBufferWidth = frame_.keepWindowSize ? frame_.renderWidth : w;
         frame_.backBufferHeight = frame_.keepWindowSize ? frame_.renderHeight : h;
         // The pointer is held in the middle half of the desktop, hidden.
-        display.clipCursor(IntRect(w / 4, h / 4, w - w / 4, h - h / 4));
-        showSystemCursor(false);
+        pointerClip_ = IntRect(w / 4, h / 4, w - w / 4, h - h / 4);
+        display.clipCursor(pointerClip_);
+        if (!wasOn || pointerReleased_)
+            showSystemCursor(false);
+        pointerReleased_ = false;
     } else {
         frame_.backBufferWidth = frame_.renderWidth;
         frame_.backBufferHeight = frame_.renderHeight;
         display.clipCursor(std::nullopt);
-        if (wasOn)
+        if (wasOn && !pointerReleased_)
             showSystemCursor(true);
+        pointerReleased_ = false;
     }
 }
 
@@ -154,9 +158,19 @@ void GLRenderer::renderFrame()
 {
     GLDisplay& display = frame_.display();
     if (frame_.appliedScreenMode) {
-        int w = 0, h = 0;
-        display.backBufferSize(w, h);
-        display.warpCursor(w / 2, h / 2);
+        // While another window has the focus the pointer is the user's: shown, free and left
+        // where it is; it is held again when the game gets the focus back.
+        const bool focused = display.hasInputFocus();
+        if (focused == pointerReleased_) {
+            pointerReleased_ = !focused;
+            display.clipCursor(focused ? std::optional(pointerClip_) : std::nullopt);
+            showSystemCursor(!focused);
+        }
+        if (focused) {
+            int w = 0, h = 0;
+            display.backBufferSize(w, h);
+            display.warpCursor(w / 2, h / 2);
+        }
     }
 
     if (captureRequested_) {

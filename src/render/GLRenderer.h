@@ -105,6 +105,9 @@ private:
     int32_t originX_ = 0;
     int32_t originY_ = 0;
     bool requestedScreenMode_ = false;
+    // In screen mode, another window has the focus and the pointer was let go.
+    bool pointerReleased_ = false;
+    IntRect pointerClip_;
     bool requestedVSync_ = false;
     PointerView* pointerView_ = nullptr;
     bool captureReady_ = false;

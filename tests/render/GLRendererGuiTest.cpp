@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,52 @@ TEST_F(GLRendererGuiTest, ScreenModeCoversTheDisplayAndComesBackWithThePicture)
     EXPECT_EQ(pixelAt(pixels, w, 0, 0), kWhite);
     EXPECT_EQ(pixelAt(pixels, w, 1279, 719), kWhite);
     EXPECT_EQ(window.frame->GetClientSize(), wxSize(1280, 720));
+}
+
+// Screen mode under the X server with a second window: while that window has the focus, frames
+// leave the pointer where the user put it; when the game window has the focus again, the next
+// frame holds the pointer at the middle of the display.
+TEST_F(GLRendererGuiTest, ScreenModeLetsGoOfThePointerWhenAnotherWindowHasTheFocus)
+{
+    makeRenderer();
+    window.frame->Raise();
+    ASSERT_TRUE(window.pumpUntil([&] { return window.frame->IsActive(); }));
+    renderer->setScreenMode(true);
+    renderer->resetDevice();
+    int dw = 0, dh = 0;
+    renderer->frameRunner().display().desktopSize(dw, dh);
+    int w = 0, h = 0;
+    ASSERT_TRUE(window.pumpUntil([&] {
+        renderer->frameRunner().display().backBufferSize(w, h);
+        return w >= dw && h >= dh;
+    }));
+    if (renderer->needsDeviceReset())
+        renderer->resetDevice();
+    renderer->renderFrame();
+    window.pumpFor(50);
+    EXPECT_EQ(wxGetMousePosition(), wxPoint(w / 2, h / 2));
+
+    auto* other = new wxFrame(nullptr, wxID_ANY, "another program", wxPoint(0, 0), wxSize(300, 200));
+    other->Show();
+    other->Raise();
+    ASSERT_TRUE(window.pumpUntil([&] { return other->IsActive() && !window.frame->IsActive(); }));
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(100, 80);
+    for (int i = 0; i < 5; ++i) {
+        window.pumpFor(20);
+        renderer->renderFrame();
+    }
+    window.pumpFor(50);
+    EXPECT_EQ(wxGetMousePosition(), wxPoint(100, 80)) << "the pointer stays where the user put it";
+
+    window.frame->Raise();
+    ASSERT_TRUE(window.pumpUntil([&] { return window.frame->IsActive(); }));
+    renderer->renderFrame();
+    window.pumpFor(50);
+    EXPECT_EQ(wxGetMousePosition(), wxPoint(w / 2, h / 2)) << "the game holds the pointer again";
+    other->Destroy();
+    renderer->setScreenMode(false);
+    renderer->resetDevice();
 }
 
 TEST_F(GLRendererGuiTest, CreateGameRendererPublishesTheRendererWithTheSettingsVsync)

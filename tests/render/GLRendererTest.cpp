@@ -181,6 +181,47 @@ TEST_F(GLRendererTest, CaptureThatCannotBeWrittenIsReported)
     EXPECT_TRUE(log.contains("could not be written"));
 }
 
+// In screen mode the pointer is the game's only while the game has the focus: another window
+// taking it gets the pointer shown, free and left where it is, and the game takes it back when the
+// focus returns. Leaving screen mode while the pointer is let go shows it only once.
+TEST_F(GLRendererTest, ScreenModeLetsGoOfThePointerWhileAnotherWindowHasTheFocus)
+{
+    makeRenderer();
+    const int cursorBefore = systemCursorCount();
+    renderer->setScreenMode(true);
+    renderer->resetDevice();
+    renderer->renderFrame();
+    ASSERT_TRUE(display->lastWarp().has_value());
+    EXPECT_EQ(systemCursorCount(), cursorBefore - 1);
+
+    display->setInputFocus(false);
+    display->forgetWarp();
+    for (int i = 0; i < 3; ++i)
+        renderer->renderFrame();
+    EXPECT_FALSE(display->lastWarp().has_value()) << "the pointer is not pulled back to the middle";
+    EXPECT_FALSE(display->clip().has_value());
+    EXPECT_EQ(systemCursorCount(), cursorBefore);
+
+    display->setInputFocus(true);
+    renderer->renderFrame();
+    ASSERT_TRUE(display->lastWarp().has_value());
+    EXPECT_EQ(*display->lastWarp(), IntPoint(960, 540));
+    EXPECT_EQ(*display->clip(), IntRect(480, 270, 1440, 810));
+    EXPECT_EQ(systemCursorCount(), cursorBefore - 1);
+
+    display->setInputFocus(false);
+    renderer->renderFrame();
+    renderer->setScreenMode(false);
+    renderer->resetDevice();
+    EXPECT_EQ(systemCursorCount(), cursorBefore);
+    renderer->setScreenMode(true);
+    renderer->resetDevice();
+    EXPECT_EQ(systemCursorCount(), cursorBefore - 1);
+    renderer->setScreenMode(false);
+    renderer->resetDevice();
+    EXPECT_EQ(systemCursorCount(), cursorBefore);
+}
+
 TEST_F(GLRendererTest, ScreenModeAndVsyncAreAppliedByTheReset)
 {
     makeRenderer();

@@ -197,12 +197,14 @@ void CanvasGLDisplay::warpCursor(int x, int y)
     panel_->WarpPointer(int(x / scale), int(y / scale));
 }
 
+bool CanvasGLDisplay::hasInputFocus() const { return frame_->IsActive(); }
+
 // There is no confinement of the pointer without grabbing it, so a move out of the clip rectangle
-// is answered by moving the pointer back to its edge.
+// is answered by moving the pointer back to its edge, while the game has the focus only.
 void CanvasGLDisplay::onPointerMotion(wxMouseEvent& event)
 {
     event.Skip();
-    if (!clip_ || !clip_->hasArea())
+    if (!clip_ || !clip_->hasArea() || !hasInputFocus())
         return;
     const wxPoint screen = wxGetMousePosition();
     const int x = std::clamp(screen.x, clip_->x0, clip_->x1 - 1);

@@ -32,6 +32,7 @@ public:
     void placeWindowed() override;
     void clipCursor(std::optional<IntRect> rect) override;
     void warpCursor(int x, int y) override;
+    bool hasInputFocus() const override;
 
 private:
     void onPointerMotion(wxMouseEvent& event);

@@ -39,4 +39,6 @@ public:
     virtual void clipCursor(std::optional<IntRect> rect) = 0;
     // Moves the pointer to (x, y) in back-buffer pixels.
     virtual void warpCursor(int x, int y) = 0;
+    // Whether the display's window has the keyboard focus; a display without a window has it.
+    virtual bool hasInputFocus() const = 0;
 };

@@ -29,6 +29,10 @@ public:
     void placeWindowed() override { ++placements_; }
     void clipCursor(std::optional<IntRect> rect) override { clip_ = rect; }
     void warpCursor(int x, int y) override { lastWarp_ = IntPoint(x, y); }
+    bool hasInputFocus() const override { return inputFocus_; }
+    // As another window taking the focus, or the user coming back.
+    void setInputFocus(bool on) { inputFocus_ = on; }
+    void forgetWarp() { lastWarp_.reset(); }
 
     // As a user resizing the window would (takes effect at once, like a real window).
     void resizeWindow(int width, int height);
@@ -60,4 +64,5 @@ private:
     int placements_ = 0;
     std::optional<IntRect> clip_;
     std::optional<IntPoint> lastWarp_;
+    bool inputFocus_ = true;
 };
