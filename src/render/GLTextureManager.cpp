@@ -5,10 +5,14 @@
 #include "core/Log.h"
 #include "platform/PngImage.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -16,6 +20,42 @@ namespace {
 
 // Image files larger than this are refused before being read.
 constexpr size_t kMaxImageFileBytes = size_t(256) << 20;
+// Images decoded at once in one update: enough to keep every decoding thread busy while bounding
+// the memory the decoded pixels take before their upload.
+constexpr size_t kDecodeGroup = 16;
+// Threads that decode besides the GL thread, which decodes too.
+constexpr unsigned kMaxDecodeHelpers = 3;
+
+// Reads and decodes the files at `paths` (empty paths are skipped) on up to four threads: start-up
+// loads tens of megabytes of images before its first frame, and libpng decodes one image per
+// thread. Results in the order of `paths`.
+std::vector<DecodedImage> decodeImageFiles(const std::vector<std::string>& paths)
+{
+    std::vector<DecodedImage> out(paths.size());
+    std::atomic<size_t> next {0};
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < paths.size(); i = next.fetch_add(1)) {
+            if (paths[i].empty())
+                continue;
+            const auto bytes = readWholeFile(paths[i], kMaxImageFileBytes);
+            if (!bytes)
+                out[i].error = "cannot be read";
+            else
+                out[i].decoded = decodePng(*bytes, out[i].image, out[i].error, RowOrder::BottomFirst);
+        }
+    };
+    const size_t files = size_t(std::count_if(paths.begin(), paths.end(), [](const auto& p) { return !p.empty(); }));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min<size_t>({files > 0 ? files - 1 : 0, cores - 1, kMaxDecodeHelpers});
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (auto& thread : threads)
+        thread.join();
+    return out;
+}
 
 // Magenta and black squares of 8 texels, magenta at the top-left corner: unmistakable wherever a
 // missing image is drawn. Rows from the bottom, as GL takes them.
@@ -213,10 +253,25 @@ void GLTextureManager::update()
         }
         return;
     }
-    while (!pending_.empty()) {
-        const NameHash hash = pending_.front();
-        pending_.pop_front();
-        loadEntry(hash, textures_[hash]);
+    // Each texture once, in the order first queued; the files of a group are read and decoded in
+    // parallel, then uploaded in that order on this thread (the only one with the GL context).
+    std::vector<NameHash> queue;
+    queue.reserve(pending_.size());
+    std::unordered_map<NameHash, bool> queued;
+    for (const NameHash hash : pending_) {
+        if (queued.emplace(hash, true).second)
+            queue.push_back(hash);
+    }
+    pending_.clear();
+    const size_t group = kDecodeGroup;
+    for (size_t first = 0; first < queue.size(); first += group) {
+        const size_t count = std::min(group, queue.size() - first);
+        std::vector<std::string> paths(count);
+        for (size_t i = 0; i < count; ++i)
+            paths[i] = textures_[queue[first + i]].path;
+        std::vector<DecodedImage> images = decodeImageFiles(paths);
+        for (size_t i = 0; i < count; ++i)
+            loadEntry(queue[first + i], textures_[queue[first + i]], images[i]);
     }
     if (scanOwed_) {
         scanOwed_ = false;
@@ -224,7 +279,7 @@ void GLTextureManager::update()
     }
 }
 
-void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry)
+void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry, DecodedImage& decoded)
 {
     if (entry.path.empty()) {
         auto texture = std::make_unique<GLTexture>();
@@ -237,12 +292,9 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry)
         return;
     }
 
-    std::string error;
-    RgbaImage image;
-    const auto bytes = readWholeFile(entry.path, kMaxImageFileBytes);
-    if (!bytes)
-        error = "cannot be read";
-    else if (decodePng(*bytes, image, error, RowOrder::BottomFirst)) {
+    std::string& error = decoded.error;
+    const RgbaImage& image = decoded.image;
+    if (decoded.decoded) {
         // A reload of the same size writes into the texture in place: no new GPU allocation.
         GLTexture* current = entry.texture.get();
         const bool inPlace = current != nullptr && !entry.placeholder && current->width() == image.width

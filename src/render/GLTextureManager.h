@@ -5,9 +5,11 @@
 // reloaded: an inotify watch on the image folder is polled every frame with a zero timeout, and
 // files whose modification time advanced are queued again. A failed reload keeps the old texture;
 // a file missing at its first load gets a visible 32x32 placeholder. Owned by the renderer; all
-// calls on the GUI thread, with the GL context current for `update`.
+// calls on the GUI thread, with the GL context current for `update`, which reads and decodes the
+// queued files on a few helper threads of its own before uploading them.
 
 #include "platform/DirectoryWatcher.h"
+#include "platform/PngImage.h"
 #include "platform/gl/GLTexture.h"
 #include "render/TextureManager.h"
 
@@ -17,6 +19,14 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
+// An image file read and decoded off the GL thread, waiting for its upload.
+struct DecodedImage
+{
+    bool decoded = false;
+    RgbaImage image;
+    std::string error; // why it was not decoded
+};
 
 class GLTextureManager : public TextureManager
 {
@@ -69,7 +79,7 @@ private:
     static std::string_view textureName(std::string_view file);
     NameHash queueFile(std::string_view file);
     void linkCompanion(std::unordered_map<NameHash, NameHash>& links, NameHash texture, std::string_view file);
-    void loadEntry(NameHash hash, TextureEntry& entry);
+    void loadEntry(NameHash hash, TextureEntry& entry, DecodedImage& decoded);
     void loadPlaceholder(TextureEntry& entry);
     void pollWatcher();
 

@@ -118,9 +118,10 @@ protected:
         std::vector<uint8_t> bottomUp(topDown.size());
         for (int y = 0; y < h; ++y)
             std::copy_n(&topDown[size_t(y) * row], row, &bottomUp[size_t(h - 1 - y) * row]);
-        if (texture)
+        if (texture) {
             EXPECT_TRUE(texture->upload(
                 0, 0, w, h, alphaOnly ? GLTexture::Pixels::AlphaBytes : GLTexture::Pixels::RgbaBytes, bottomUp));
+        }
         return hash;
     }
 
