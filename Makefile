@@ -5,6 +5,8 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 RUN_DIR   := build/release
 TEST_DIR  := build/test
 BENCH_DIR := build/bench
+# The optimisation the game ships with; the benchmarks are built at it too, so they time what runs.
+SHIP_BUILD_TYPE := RelWithDebInfo
 
 .PHONY: run test bench fuzz setup build clean
 
@@ -16,7 +18,7 @@ setup:
 	@scripts/setup
 
 build: setup
-	@test -f $(RUN_DIR)/CMakeCache.txt || cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(RUN_DIR)/CMakeCache.txt || cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=$(SHIP_BUILD_TYPE)
 	cmake --build $(RUN_DIR) -j $(JOBS) --target kestrune
 
 run: build
@@ -32,8 +34,7 @@ test: setup
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 bench: setup
-	@test -f $(BENCH_DIR)/CMakeCache.txt || cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-		-DKESTRUNE_BENCH=ON
+	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=$(SHIP_BUILD_TYPE) -DKESTRUNE_BENCH=ON >/dev/null
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@mkdir -p $(BENCH_DIR)/home
 	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; \

@@ -1,11 +1,18 @@
 // The renderer's fixed cost per frame: an empty GLRenderer frame (present, texture update, G-buffer
 // clear, ambient pass into the composed image, letterboxed stretch onto the back buffer) against
-// the least a frame of the same size can do on this machine, in the same run on the same headless
-// context: clear one 1280x720 target and blit it onto the back buffer, then present. Both wait for
-// the GPU (glFinish) so the times are whole frames. "ratio" is the empty frame's time over the
-// bare frame's.
+// two yardsticks timed in the same loop on the same headless context: the bare frame, the least a
+// frame of the same size can do here (clear one 1280x720 target and blit it onto the back buffer,
+// then present), and the equal-work frame, the same passes as ours written plainly with the game's
+// own two programs (clear a three-target G-buffer, the ambient pass into the composed image, the
+// letterboxed stretch onto the back buffer). All wait for the GPU (glFinish) so the
+// times are whole frames. "ratio" is the empty frame's time over the bare frame's, "ratio_equal"
+// over the equal-work frame's.
+#include "platform/gl/EmbeddedShaders.h"
+#include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLHeaders.h"
+#include "platform/gl/GLProgram.h"
+#include "platform/gl/GLTexture.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GLRenderer.h"
 
@@ -14,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -40,6 +48,58 @@ struct BareFrame
     }
 };
 
+// The same passes as the renderer's empty frame, each a minimal program and one draw.
+struct EqualWorkFrame
+{
+    HeadlessGLDisplay* display = nullptr;
+    GLFramebuffer gbuffer;
+    GLFramebuffer composed;
+    GLProgram ambient;
+    GLProgram stretch;
+    GLVertexArray noAttributes;
+
+    // The game's own two programs, so the GPU does the same per-pixel work; everything around
+    // them is the plainest GL.
+    bool init()
+    {
+        const auto ambientSource = findEmbeddedShader("deferred_ambient");
+        const auto stretchSource = findEmbeddedShader("frame_stretch");
+        return ambientSource && stretchSource
+            && gbuffer.create(GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, 3)
+            && composed.create(GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, 1)
+            && ambient.build("equal-work ambient", std::string(*ambientSource))
+            && stretch.build("equal-work stretch", std::string(*stretchSource)) && noAttributes.create();
+    }
+
+    void run()
+    {
+        display->present();
+        gbuffer.bindForDrawing();
+        gbuffer.clear(0, 0, 0, 0);
+        composed.bindForDrawing();
+        glDisable(GL_BLEND);
+        ambient.use();
+        ambient.setTexture("gColorTexture", 0, gbuffer.target(0).id());
+        ambient.setTexture("gGBufferTexture", 1, gbuffer.target(1).id());
+        ambient.setTexture("gGBuffer2Texture", 2, gbuffer.target(2).id());
+        ambient.set("gLightColor", 0.5f, 0.5f, 0.5f);
+        noAttributes.bind();
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, display->backBuffer());
+        glViewport(0, 0, kBackWidth, kBackHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // The 16:9 image fills a 16:9 back buffer; the viewport is the letterbox all the same.
+        const int width = kBackHeight * GameRenderer::kScreenWidth / GameRenderer::kScreenHeight;
+        glViewport((kBackWidth - width) / 2, 0, width, kBackHeight);
+        stretch.use();
+        stretch.setTexture("gComposedImage", 0, composed.target(0).id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glFinish();
+    }
+};
+
 double secondsOf(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -56,8 +116,10 @@ void BM_EmptyFrameAgainstBareFrame(benchmark::State& state)
     options.imageFolder = "./";
     GLRenderer renderer(std::move(headless), std::move(options));
     BareFrame bare {display, {}};
-    if (!bare.image.create(GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, 1)) {
-        state.SkipWithError("no framebuffer");
+    EqualWorkFrame equal;
+    equal.display = display;
+    if (!bare.image.create(GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, 1) || !equal.init()) {
+        state.SkipWithError("no framebuffer or program");
         return;
     }
     // Warm up both paths (program builds, first allocations).
@@ -65,9 +127,10 @@ void BM_EmptyFrameAgainstBareFrame(benchmark::State& state)
         renderer.renderFrame();
         glFinish();
         bare.run();
+        equal.run();
     }
 
-    double emptySeconds = 0, bareSeconds = 0;
+    double emptySeconds = 0, bareSeconds = 0, equalSeconds = 0;
     for (auto _ : state) {
         const double empty = secondsOf([&] {
             renderer.renderFrame();
@@ -75,12 +138,15 @@ void BM_EmptyFrameAgainstBareFrame(benchmark::State& state)
         });
         emptySeconds += empty;
         bareSeconds += secondsOf([&] { bare.run(); });
+        equalSeconds += secondsOf([&] { equal.run(); });
         state.SetIterationTime(empty);
     }
     const double n = double(state.iterations());
     state.counters["empty_us"] = emptySeconds / n * 1e6;
     state.counters["bare_us"] = bareSeconds / n * 1e6;
+    state.counters["equal_us"] = equalSeconds / n * 1e6;
     state.counters["ratio"] = bareSeconds > 0 ? emptySeconds / bareSeconds : 0;
+    state.counters["ratio_equal"] = equalSeconds > 0 ? emptySeconds / equalSeconds : 0;
 }
 BENCHMARK(BM_EmptyFrameAgainstBareFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -1,6 +1,6 @@
 // Image loading throughput: a PNG queued with the texture manager, read from disk, decoded and
-// uploaded at the next update, against libpng's decode of the same bytes already in memory, in the
-// same run. The first load of an image makes a new texture (on the software rasteriser most of its
+// uploaded at the next update, against libpng's decode of the same bytes already in memory, each
+// iteration timing both. The first load of an image makes a new texture (on the software rasteriser most of its
 // extra cost is the driver clearing the new storage); a reload of the same size writes in place.
 // All count the decoded RGBA bytes, so bytes_per_second compares directly; "ratio" is a load's time
 // per image over the decode-only time.
@@ -28,7 +28,6 @@ struct ImageFolder
 {
     std::string path;
     Bytes png;
-    double decodeSecondsPerImage = 0;
 
     ImageFolder()
     {
@@ -61,27 +60,6 @@ struct ImageFolder
     }
 };
 
-void BM_PngDecodeOnly(benchmark::State& state)
-{
-    auto& folder = ImageFolder::get();
-    if (folder.path.empty()) {
-        state.SkipWithError("no image");
-        return;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        RgbaImage image;
-        std::string error;
-        if (!decodePng(folder.png, image, error))
-            state.SkipWithError(error.c_str());
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
-    folder.decodeSecondsPerImage
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
-    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
-}
-BENCHMARK(BM_PngDecodeOnly)->Unit(benchmark::kMillisecond);
-
 // `fresh`: every load makes a new texture (the first load of an image); otherwise the image is
 // reloaded into its texture of the same size (a hot reload).
 void pngLoadAndUpload(benchmark::State& state, bool fresh)
@@ -93,25 +71,35 @@ void pngLoadAndUpload(benchmark::State& state, bool fresh)
         return;
     }
     GLTextureManager textures(folder.path, false);
-    const auto start = std::chrono::steady_clock::now();
+    double loadSeconds = 0, decodeSeconds = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         if (fresh)
             textures.releaseTextures();
         // Linking the image as some texture's companion queues exactly one load of it.
         textures.setNormalMap(NameHash("bench"), "noise.png");
         textures.update();
         glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        RgbaImage image;
+        std::string error;
+        if (!decodePng(folder.png, image, error))
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(image.pixels.data());
+        const auto t2 = std::chrono::steady_clock::now();
+        const double load = std::chrono::duration<double>(t1 - t0).count();
+        loadSeconds += load;
+        decodeSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(load);
     }
-    const double perImage
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
-    if (folder.decodeSecondsPerImage > 0)
-        state.counters["ratio"] = perImage / folder.decodeSecondsPerImage;
+    state.counters["decode_ms"] = decodeSeconds / double(state.iterations()) * 1e3;
+    state.counters["ratio"] = decodeSeconds > 0 ? loadSeconds / decodeSeconds : 0;
     textures.releaseTextures();
 }
 void BM_PngFirstLoad(benchmark::State& state) { pngLoadAndUpload(state, true); }
 void BM_PngReload(benchmark::State& state) { pngLoadAndUpload(state, false); }
-BENCHMARK(BM_PngFirstLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngFirstLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngReload)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,11 @@
 // The sprite render's cost per frame: 20,000 sprites submitted, swapped and drawn into the
 // G-buffer, with one texture (32 batches of 640), with two textures alternating (one batch per
-// sprite) and with one-sprite batches of one texture (split by the group flag), measured as the main thread's CPU time
-// per frame. Beside them, the limit on this machine: the same quads written straight into one instance buffer and drawn
-// with one instanced call of a minimal program. "ratio" is each case's time over the limit's.
+// sprite) and with one-sprite batches of one texture (split by the group flag), measured as the
+// main thread's CPU time per frame. Each frame of ours is followed, in the same loop, by its
+// yardstick on the same context: the same quads written straight into one instance buffer and
+// drawn by a minimal program, with one instanced call, or with one call per quad (the instance
+// attributes pointed at the quad, as OpenGL 3.3 allows) where ours makes one batch per sprite.
+// "ratio" is ours over the yardstick.
 #include "core/NameHash.h"
 #include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLHeaders.h"
@@ -14,8 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,10 +44,6 @@ struct Scene
     std::unique_ptr<GLSpriteRender> render;
     NameHash a, b;
     SpriteFrame frame = SheetSize(256, 256).makeFrame(32, 32, 8, 8, 16, 16);
-    // The limits' CPU seconds per frame: one instanced draw, and one draw per quad with the
-    // texture alternating.
-    double limitSecondsPerFrame = 0;
-    double alternatingLimitSecondsPerFrame = 0;
 
     bool init()
     {
@@ -72,12 +74,19 @@ struct Scene
     static float spriteY(int i) { return float((i * 53) % 704); }
 };
 
-// The limit: records written straight into a reused array, one upload, one instanced draw; with
-// `alternate`, one draw per quad with the texture switched between them.
-void runMinimalDraws(benchmark::State& state, bool alternate)
+// The yardstick: records written into a reused array, one upload, then either one instanced draw
+// or one draw per quad (`perQuad`), the texture switched between quads when `alternate`.
+struct MinimalDraws
 {
-    Scene& scene = Scene::get();
-    static const char* kSource = R"(
+    GLProgram program;
+    GLBuffer vertices, index, instances;
+    GLVertexArray array;
+    std::vector<ComplexSpriteInstanceData> records = std::vector<ComplexSpriteInstanceData>(kSprites);
+    Matrix4 projection = targetProjection(0, 0, 1280, 720, 1280, 720);
+
+    bool init(std::string& error)
+    {
+        static const char* kSource = R"(
 #ifdef VERTEX_SHADER
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 iPlace;
@@ -109,45 +118,46 @@ void main()
 }
 #endif
 )";
-    GLProgram program;
-    if (!program.build("minimal", kSource)) {
-        state.SkipWithError(program.error().c_str());
-        return;
-    }
-    const float quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
-    GLBuffer vertices, index, instances;
-    GLVertexArray array;
-    if (!vertices.create(GLBuffer::Kind::Vertices, sizeof quad, {reinterpret_cast<const uint8_t*>(quad), sizeof quad})
-        || !index.create(
-            GLBuffer::Kind::Indices, sizeof indices, {reinterpret_cast<const uint8_t*>(indices), sizeof indices})
-        || !instances.create(GLBuffer::Kind::Vertices, kSprites * sizeof(ComplexSpriteInstanceData), {}, true)
-        || !array.create()) {
-        state.SkipWithError("buffers");
-        return;
-    }
-    array.floatAttribute(vertices, 0, 3, 12, 0);
-    array.floatAttribute(instances, 2, 4, sizeof(ComplexSpriteInstanceData), 0, 1);
-    array.floatAttribute(instances, 3, 4, sizeof(ComplexSpriteInstanceData), 16, 1);
-    array.bind();
-    index.bind();
-    glBindBuffer(GL_ARRAY_BUFFER, instances.id());
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(
-        6, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ComplexSpriteInstanceData), reinterpret_cast<const void*>(48));
-    glVertexAttribDivisor(6, 1);
-    glBindVertexArray(0);
-    const Matrix4 projection = targetProjection(0, 0, 1280, 720, 1280, 720);
-    std::vector<ComplexSpriteInstanceData> records(kSprites);
-    const GLTexture* texture = scene.textures->getTexture(scene.a);
-    const GLTexture* other = scene.textures->getTexture(scene.b);
-    if (alternate && epoxy_gl_version() < 42) {
-        state.SkipWithError("one draw per quad needs base instances (OpenGL 4.2)");
-        return;
+        if (!program.build("minimal", kSource)) {
+            error = program.error();
+            return false;
+        }
+        const float quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+        if (!vertices.create(
+                GLBuffer::Kind::Vertices, sizeof quad, {reinterpret_cast<const uint8_t*>(quad), sizeof quad})
+            || !index.create(
+                GLBuffer::Kind::Indices, sizeof indices, {reinterpret_cast<const uint8_t*>(indices), sizeof indices})
+            || !instances.create(GLBuffer::Kind::Vertices, kSprites * sizeof(ComplexSpriteInstanceData), {}, true)
+            || !array.create()) {
+            error = "buffers";
+            return false;
+        }
+        array.floatAttribute(vertices, 0, 3, 12, 0);
+        array.bind();
+        index.bind();
+        glBindBuffer(GL_ARRAY_BUFFER, instances.id());
+        for (GLuint location : {2u, 3u, 6u}) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+        pointInstancesAt(0);
+        glBindVertexArray(0);
+        return true;
     }
 
-    const double start = threadCpuSeconds();
-    for (auto _ : state) {
+    // Points the instance attributes at record `first`; the vertex array and buffer are bound.
+    static void pointInstancesAt(size_t first)
+    {
+        constexpr auto stride = GLsizei(sizeof(ComplexSpriteInstanceData));
+        const size_t at = first * sizeof(ComplexSpriteInstanceData);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(at));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(at + 16));
+        glVertexAttribPointer(6, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(at + 48));
+    }
+
+    void frame(Scene& scene, bool perQuad, bool alternate)
+    {
         for (int i = 0; i < kSprites; ++i) {
             ComplexSpriteInstanceData& r = records[size_t(i)];
             r.x = Scene::spriteX(i) - 0.25f;
@@ -156,6 +166,8 @@ void main()
             r.rotation = 0;
             r.colour = 0xFFFFFFFF;
         }
+        const GLuint texture = scene.textures->getTexture(scene.a)->id();
+        const GLuint other = scene.textures->getTexture(scene.b)->id();
         scene.gbuffer.bindForDrawing();
         scene.gbuffer.clear(0, 0, 0, 0);
         glBindBuffer(GL_ARRAY_BUFFER, instances.id());
@@ -166,29 +178,40 @@ void main()
         program.use();
         glUniformMatrix4fv(program.uniform("g_ViewProj"), 1, GL_FALSE, projection.m.data());
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture->id());
+        glBindTexture(GL_TEXTURE_2D, texture);
         glUniform1i(program.uniform("ColorTexture"), 0);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         array.bind();
-        if (!alternate) {
+        if (!perQuad) {
             glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, kSprites);
         } else {
             for (int i = 0; i < kSprites; ++i) {
-                glBindTexture(GL_TEXTURE_2D, (i & 1) ? other->id() : texture->id());
-                glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, 1, GLuint(i));
+                if (alternate)
+                    glBindTexture(GL_TEXTURE_2D, (i & 1) ? other : texture);
+                pointInstancesAt(size_t(i));
+                glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, 1);
             }
+            pointInstancesAt(0);
         }
         glBindVertexArray(0);
         glFinish();
     }
-    const double perFrame = (threadCpuSeconds() - start) / double(state.iterations());
-    (alternate ? scene.alternatingLimitSecondsPerFrame : scene.limitSecondsPerFrame) = perFrame;
-    state.counters["ms_per_frame"] = perFrame * 1e3;
-}
 
-void BM_MinimalInstancedDraw(benchmark::State& state) { runMinimalDraws(state, false); }
-void BM_MinimalAlternatingDraws(benchmark::State& state) { runMinimalDraws(state, true); }
+    static MinimalDraws& get()
+    {
+        static MinimalDraws* minimal = [] {
+            auto* m = new MinimalDraws;
+            std::string error;
+            if (!m->init(error)) {
+                std::fprintf(stderr, "minimal draws: %s\n", error.c_str());
+                std::exit(1);
+            }
+            return m;
+        }();
+        return *minimal;
+    }
+};
 
 enum class Split
 {
@@ -197,36 +220,52 @@ enum class Split
     Groups
 };
 
+void spriteFrame(Scene& scene, Split split)
+{
+    GLSpriteRender& render = *scene.render;
+    for (int i = 0; i < kSprites; ++i) {
+        if (split == Split::Groups) {
+            if (i & 1)
+                render.beginGroup();
+            else
+                render.endGroup();
+        }
+        render.addComplex(Scene::spriteX(i), Scene::spriteY(i), 0,
+            (split == Split::Textures && (i & 1)) ? scene.b.value : scene.a.value, &scene.frame, 0xFFFFFFFF);
+    }
+    render.endGroup();
+    render.swapBuffers();
+    render.setView(0, 0, 1280, 720);
+    scene.gbuffer.bindForDrawing();
+    scene.gbuffer.clear(0, 0, 0, 0);
+    render.draw(1);
+    glFinish();
+}
+
+// Ours and its yardstick alternate within each iteration, so both see the same machine load.
 void runSpriteFrames(benchmark::State& state, Split split)
 {
     Scene& scene = Scene::get();
-    GLSpriteRender& render = *scene.render;
-    const double start = threadCpuSeconds();
+    MinimalDraws& minimal = MinimalDraws::get();
+    const bool perQuad = split != Split::None;
+    spriteFrame(scene, split); // warm-up: programs, buffer growth
+    minimal.frame(scene, perQuad, split == Split::Textures);
+    double oursSeconds = 0, yardstickSeconds = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kSprites; ++i) {
-            if (split == Split::Groups) {
-                if (i & 1)
-                    render.beginGroup();
-                else
-                    render.endGroup();
-            }
-            render.addComplex(Scene::spriteX(i), Scene::spriteY(i), 0,
-                (split == Split::Textures && (i & 1)) ? scene.b.value : scene.a.value, &scene.frame, 0xFFFFFFFF);
-        }
-        render.endGroup();
-        render.swapBuffers();
-        render.setView(0, 0, 1280, 720);
-        scene.gbuffer.bindForDrawing();
-        scene.gbuffer.clear(0, 0, 0, 0);
-        render.draw(1);
-        glFinish();
+        const double t0 = threadCpuSeconds();
+        spriteFrame(scene, split);
+        const double t1 = threadCpuSeconds();
+        minimal.frame(scene, perQuad, split == Split::Textures);
+        const double t2 = threadCpuSeconds();
+        oursSeconds += t1 - t0;
+        yardstickSeconds += t2 - t1;
+        state.SetIterationTime(t1 - t0);
     }
-    const double perFrame = (threadCpuSeconds() - start) / double(state.iterations());
-    state.counters["ms_per_frame"] = perFrame * 1e3;
-    state.counters["draws"] = render.drawCallsLastFrame();
-    const double limit = split == Split::Textures ? scene.alternatingLimitSecondsPerFrame : scene.limitSecondsPerFrame;
-    if (limit > 0)
-        state.counters["ratio"] = perFrame / limit;
+    const double n = double(state.iterations());
+    state.counters["ms_per_frame"] = oursSeconds / n * 1e3;
+    state.counters["yardstick_ms"] = yardstickSeconds / n * 1e3;
+    state.counters["ratio"] = yardstickSeconds > 0 ? oursSeconds / yardstickSeconds : 0;
+    state.counters["draws"] = scene.render->drawCallsLastFrame();
 }
 
 void BM_SpriteRenderOneTexture(benchmark::State& state) { runSpriteFrames(state, Split::None); }
@@ -237,10 +276,7 @@ void BM_SpriteRenderOneSpriteBatches(benchmark::State& state) { runSpriteFrames(
 
 } // namespace
 
-// The limits first: the ratios of the cases after them are taken against them (alternating
-// textures against one draw per quad with alternating textures, the others against one draw).
-BENCHMARK(BM_MinimalInstancedDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MinimalAlternatingDraws)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SpriteRenderOneTexture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SpriteRenderAlternatingTextures)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_SpriteRenderOneSpriteBatches)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SpriteRenderOneTexture)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A fixed count: a frame of 20,000 draws takes long enough that a time budget would give a few.
+BENCHMARK(BM_SpriteRenderAlternatingTextures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_SpriteRenderOneSpriteBatches)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
