@@ -134,6 +134,14 @@ public:
 class GameCoreTest : public ::testing::Test
 {
 protected:
+    // The shared state a frame reads starts as the game's does, whatever earlier tests of this
+    // process left in it.
+    void SetUp() override
+    {
+        gRawInput.init();
+        gScreenFades.clear();
+    }
+
     FrameClock clock {1'000};
     RecordingRenderer renderer;
     TaskLog log;

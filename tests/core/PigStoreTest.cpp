@@ -414,6 +414,7 @@ TEST(PigStore, DamagedArchivesWarnAndFallBack)
 
 TEST(PigStore, GlobalStore)
 {
+    setPigStore(nullptr); // whatever an earlier test of this process installed
     std::shared_ptr<wxInputStream> in;
     {
         LogCapture log;
