@@ -140,6 +140,17 @@ protected:
     {
         gRawInput.init();
         gScreenFades.clear();
+        // Keys an earlier test pressed and never let go would count as the keyboard's activity.
+        for (WXKeyboard* keyboard : {gGameplayKeyboard, gMenuKeyboard}) {
+            keyboard->releaseBoundKeys();
+            for (int i = 0; i < 3; ++i)
+                keyboard->update(0);
+        }
+        // No recording, no replay device, and the first device present active, as at start-up.
+        InputManager& input = gameplayInput();
+        (void)input.stopRecording();
+        input.setSlot(InputManager::kReplaySlot, nullptr);
+        input.setActiveSlot(0);
     }
 
     FrameClock clock {1'000};
@@ -572,6 +583,13 @@ TEST_F(GameCoreTest, ReplayThatRunsOutGoesToTheNextReplay)
     replay->active = true;
     replay->moreInput = false;
     gameplayInput().setSlot(4, replay);
+    // Loading a stage hands the input back to the slot that was active before the last replay of
+    // this process, if any; the replay device stands in that slot too, so the world that plays
+    // back reads it whatever ran before.
+    const int handedBack = gameplayInput().slotBeforeReplay();
+    GameControllerInterface* const displaced = gameplayInput().device(handedBack);
+    if (handedBack != 0)
+        gameplayInput().setSlot(handedBack, replay);
     loadAndClear();
     core.goToStage(nullptr, replays.file("a.rpy").c_str(), false);
     core.tick();
@@ -581,6 +599,8 @@ TEST_F(GameCoreTest, ReplayThatRunsOutGoesToTheNextReplay)
     EXPECT_EQ(lastLoad(), "(none)|" + replays.file("b.rpy") + "|a");
     EXPECT_FALSE(core.loadPending()) << "b is the last replay: nothing follows it";
     gameplayInput().setSlot(4, nullptr);
+    if (handedBack != 0) // the static device that slot lends out, put back as it was lent
+        gameplayInput().setSlot(handedBack, std::shared_ptr<GameControllerInterface>(displaced, [](auto*) {}));
 }
 
 // Developer keys.

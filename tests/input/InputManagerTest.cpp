@@ -500,6 +500,7 @@ TEST(InputManagerReplay, DamagedAppendedPartsAreRefusedAndChangeNothing)
         manager.setSlot(1, borrow(keyboard));
         manager.setActiveSlot(1);
         gSaveGame.setFlag("story", 1);
+        const bool savingBefore = gSaveGame.savingEnabled(); // an earlier replay may have stopped it
         LogCapture log;
         EXPECT_FALSE(manager.loadReplay(c.appended, "bad.rpy"));
         EXPECT_TRUE(log.contains("bad.rpy: not a replay")) << log.joined();
@@ -507,7 +508,7 @@ TEST(InputManagerReplay, DamagedAppendedPartsAreRefusedAndChangeNothing)
         EXPECT_EQ(manager.device(InputManager::kReplaySlot), nullptr);
         EXPECT_EQ(manager.activeSlot(), 1);
         EXPECT_EQ(manager.slotBeforeReplay(), 0);
-        EXPECT_TRUE(gSaveGame.savingEnabled());
+        EXPECT_EQ(gSaveGame.savingEnabled(), savingBefore);
         EXPECT_EQ(gSaveGame.getFlag("story"), 1);
     }
 }
@@ -522,24 +523,25 @@ TEST(InputManagerReplay, AcceptedAppendedParts)
         const char* name;
         Bytes appended;
         size_t records;
-        bool savingAfter;
+        bool stopsSaving; // a story state loaded from the replay turns saving off for good
     };
     Bytes save;
     gSaveGame.writeToBuffer(save);
     const Case cases[] = {
-        {"without the story state", join({chunk("ylpr", blob), two}), 2, true},
-        {"no records", join({chunk("gspr", save), chunk("ylpr", blob)}), 0, false},
+        {"without the story state", join({chunk("ylpr", blob), two}), 2, false},
+        {"no records", join({chunk("gspr", save), chunk("ylpr", blob)}), 0, true},
         {"a trailing half record is ignored", join({chunk("gspr", save), chunk("ylpr", blob), two, Bytes(4, 9)}), 2,
-            false},
+            true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InputManager manager;
+        const bool savingBefore = gSaveGame.savingEnabled(); // an earlier replay may have stopped it
         ASSERT_TRUE(manager.loadReplay(c.appended));
         auto* replay = dynamic_cast<ReplayController*>(manager.activeDevice());
         ASSERT_NE(replay, nullptr);
         EXPECT_EQ(replay->entryCount(), c.records);
-        EXPECT_EQ(gSaveGame.savingEnabled(), c.savingAfter) << "saving stays off once a story state was loaded";
+        EXPECT_EQ(gSaveGame.savingEnabled(), savingBefore && !c.stopsSaving);
     }
 }
 
