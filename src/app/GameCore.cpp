@@ -341,6 +341,8 @@ void GameCore::loadingFrame()
     gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
     timer.stop();
     logMessage("Resources loaded and tasks made in " + std::to_string(timer.elapsedMilliseconds()) + " ms");
+    // The title said "Loading..." since start-up; a stage or the editor name their file later.
+    setGameWindowTitle(startModeValue == GameMode::MapEditor ? "Level editor" : "Title screen");
 }
 
 void GameCore::carryOutPendingLoad()

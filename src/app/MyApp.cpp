@@ -5,16 +5,20 @@
 #include "app/GameSaveHost.h"
 #include "app/MainGameWindow.h"
 #include "core/GameRandom.h"
+#include "core/Log.h"
 #include "core/SaveGame.h"
 #include "editor/MapToolWin.h"
 #include "editor/SaveEditorWindow.h"
 #include "feedback/FTPUploader.h"
 #include "input/InputDevices.h"
+#include "input/InputManager.h"
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
 #include "input/sound/SoundPlayer.h"
 #include "platform/CrashReport.h"
 #include "platform/LinuxUserSystemSource.h"
+#include "platform/QuitSignals.h"
+#include "platform/ToolkitAssertions.h"
 #include "render/GameRenderer.h"
 #include "tiles/TileDefs.h"
 #include "world/WorldMapMeta.h"
@@ -24,6 +28,7 @@
 #include <wx/log.h>
 #include <wx/toplevel.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -95,9 +100,13 @@ void MyApp::openLog()
 
 bool MyApp::OnInit()
 {
+    // Before anything starts SDL, whose own handlers would swallow Ctrl+C.
+    installQuitSignalHandlers();
     if (!gComputerInfo.productFolder().DirExists())
         gComputerInfo.ensureUserFolders();
     openLog();
+    // A failed toolkit check goes to "Log.txt"; a dialog over a fullscreen game would hold it.
+    routeToolkitAssertionsToLog();
     if (!wxApp::OnInit())
         return false;
     installCrashHandlers({runningExecutablePath(), gComputerInfo.productFolder().GetPath().utf8_string()});
@@ -191,6 +200,8 @@ void MyApp::onIdle(wxIdleEvent& event)
 {
     if (!gMainFrame || gMainFrame->isClosing())
         return;
+    if (const int signal = takeQuitSignal())
+        quitOnSignal(signal);
     if (gRenderer && gRenderer->needsDeviceReset()) {
         gRenderer->resetDevice();
         // The window leaves the cursor to the renderer while the picture covers the display.
@@ -198,6 +209,16 @@ void MyApp::onIdle(wxIdleEvent& event)
     }
     gameCore.tick();
     event.RequestMore();
+}
+
+void MyApp::quitOnSignal(int signal)
+{
+    logMessage(std::string("Quitting on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    // As the menu's Quit does: the bindings and the settings are written before the window closes.
+    (void)gameplayInput().saveConfigs();
+    if (gSaveGame.saveConfig() == SaveGame::WriteResult::Failed)
+        logWarning("settings could not be saved before quitting");
+    gameCore.requestQuit();
 }
 
 void MyApp::onLogicThreadFrame(wxCommandEvent&)

@@ -57,6 +57,8 @@ public:
 private:
     void openLog();
     void onIdle(wxIdleEvent& event);
+    // SIGINT or SIGTERM came: save what Quit saves and ask the controller to quit.
+    void quitOnSignal(int signal);
     void onLogicThreadFrame(wxCommandEvent& event);
 
     wxFFile logFile;

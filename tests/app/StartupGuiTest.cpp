@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +94,11 @@ public:
         }
     }
     bool started() const { return pid > 0; }
+    void signal(int number) const
+    {
+        if (pid > 0)
+            kill(pid, number);
+    }
 
     // The wait status once the process ended within `limit`.
     std::optional<int> waitForExit(std::chrono::seconds limit)
@@ -267,6 +273,13 @@ TEST(Startup, OpensTheWindowWritesTheLogAndExitsCleanlyOnClose)
         loaded = readText(product + "/Log.txt").find("Resources loaded") != std::string::npos;
     }
     EXPECT_TRUE(loaded) << game.output();
+    // The title stops saying "Loading..." with the frame that loaded.
+    std::string loadedTitle = x.titleOf(*window);
+    for (int i = 0; i < 50 && loadedTitle.ends_with("Loading..."); ++i) {
+        std::this_thread::sleep_for(100ms);
+        loadedTitle = x.titleOf(*window);
+    }
+    EXPECT_TRUE(loadedTitle.ends_with("] - Title screen")) << loadedTitle;
     std::this_thread::sleep_for(500ms); // some frames of the title
     x.askToClose(*window);
     const auto status = game.waitForExit(60s);
@@ -275,6 +288,44 @@ TEST(Startup, OpensTheWindowWritesTheLogAndExitsCleanlyOnClose)
     EXPECT_EQ(WEXITSTATUS(*status), 0) << game.output();
     // The close handler ran: the editor's window layout was kept.
     EXPECT_TRUE(std::filesystem::is_regular_file(product + "/Editor/LevelEditor.ini"));
+}
+
+// Ctrl+C in the terminal that ran the game (SIGINT) and a stop request (SIGTERM) end it the way
+// its Quit does: the settings are written, the window closes and the exit status is 0.
+TEST(Startup, QuitSignalsSaveTheSettingsCloseTheWindowAndExitCleanly)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        XConnection x;
+        ASSERT_TRUE(x.ok());
+        TempFolder home;
+        GameProcess game(home, {"-w"});
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(x.waitForWindow("Kestrune - ", 120s).has_value()) << game.output();
+        const std::string product = home.path() + "/Documents/Kestrune";
+        bool loaded = false;
+        for (int i = 0; i < 1200 && !loaded; ++i) {
+            std::this_thread::sleep_for(100ms);
+            loaded = readText(product + "/Log.txt").find("Resources loaded") != std::string::npos;
+        }
+        ASSERT_TRUE(loaded) << game.output();
+        const std::string config = product + "/Saved Games/config.dat";
+        std::error_code error;
+        const auto writtenBefore = std::filesystem::last_write_time(config, error);
+        std::this_thread::sleep_for(50ms);
+
+        game.signal(signal);
+        const auto status = game.waitForExit(60s);
+        ASSERT_TRUE(status.has_value()) << "the game went on after the signal\n" << game.output();
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by the signal itself\n" << game.output();
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << game.output();
+        EXPECT_NE(readText(product + "/Log.txt").find(signal == SIGINT ? "Quitting on SIGINT" : "Quitting on SIGTERM"),
+            std::string::npos);
+        ASSERT_TRUE(std::filesystem::is_regular_file(config));
+        EXPECT_GT(std::filesystem::last_write_time(config), writtenBefore)
+            << "the settings were written on the way out";
+        EXPECT_TRUE(std::filesystem::is_regular_file(product + "/Editor/LevelEditor.ini")) << "the window closed";
+    }
 }
 
 TEST(Startup, CommandLineErrorsAndHelpEndStartUpBeforeTheWindow)
