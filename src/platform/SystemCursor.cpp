@@ -1,6 +1,7 @@
 #include "platform/SystemCursor.h"
 
 #include <wx/cursor.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 namespace {
@@ -8,7 +9,9 @@ namespace {
 struct CursorState
 {
     int count = 0;
-    wxWindow* window = nullptr;
+    // Weak: a window destroyed without telling us (a test's frame, a closed game window) must
+    // not be touched by the next cursor change.
+    wxWeakRef<wxWindow> window;
 };
 
 CursorState& state()
@@ -20,8 +23,8 @@ CursorState& state()
 void applyCursor()
 {
     auto& s = state();
-    if (s.window != nullptr)
-        s.window->SetCursor(s.count >= 0 ? wxNullCursor : wxCursor(wxCURSOR_BLANK));
+    if (wxWindow* window = s.window.get())
+        window->SetCursor(s.count >= 0 ? wxNullCursor : wxCursor(wxCURSOR_BLANK));
 }
 
 } // namespace

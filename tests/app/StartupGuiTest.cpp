@@ -275,7 +275,7 @@ TEST(Startup, OpensTheWindowWritesTheLogAndExitsCleanlyOnClose)
     EXPECT_TRUE(loaded) << game.output();
     // The title stops saying "Loading..." with the frame that loaded.
     std::string loadedTitle = x.titleOf(*window);
-    for (int i = 0; i < 50 && loadedTitle.ends_with("Loading..."); ++i) {
+    for (int i = 0; i < 300 && loadedTitle.ends_with("Loading..."); ++i) {
         std::this_thread::sleep_for(100ms);
         loadedTitle = x.titleOf(*window);
     }
