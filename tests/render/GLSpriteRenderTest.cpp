@@ -271,6 +271,7 @@ TEST_F(GLSpriteDraw, BackgroundAndOverlayTechniques)
 TEST_F(GLSpriteDraw, TextTakesItsCoverageFromAnAlphaGlyphTexture)
 {
     // 16 x 8 glyph cell: coverage by column (none, quarter, half, full), the bottom two rows empty.
+    // Coverage adds to the backing's: over an opaque backing the target stays wholly covered.
     constexpr int kW = 16, kH = 8;
     const uint8_t kCoverage[4] = {0x00, 0x40, 0x80, 0xFF};
     std::vector<uint8_t> glyphTexels(kW * kH);
@@ -292,8 +293,7 @@ TEST_F(GLSpriteDraw, TextTakesItsCoverageFromAnAlphaGlyphTexture)
         [&](int i, int j) {
             const double a = (j < kH - 2 ? kCoverage[i % 4] : 0) / 255.0;
             const auto over = [&](int text, int back) { return int(std::lround(text * a + back * (1 - a))); };
-            return Pixel {
-                over(0xF0, 0x10), over(0xC0, 0x60), over(0x20, 0xF0), int(std::lround(255 * (a * a + 1 - a)))};
+            return Pixel {over(0xF0, 0x10), over(0xC0, 0x60), over(0x20, 0xF0), int(std::lround(255 * (a + (1 - a))))};
         },
         "text over an opaque backing");
     expectEmptyAround(40, 30, kW, kH);
