@@ -22,6 +22,8 @@ public:
     static void spawnStompMist(int /*tileType*/, int /*col*/, int /*row*/) { }
     // Sparks thrown in a direction (1-4); with `tileCollision` they bounce off non-empty tiles.
     static void spawnSparks(float /*x*/, float /*y*/, int /*direction*/, uint32_t /*argb*/, bool /*tileCollision*/) { }
+    // A burst of cash pieces at the cell (the stomp's reward of the generosity relic).
+    static void spawnCashBurst(int /*col*/, int /*row*/) { }
     // An effect emitter at the cell's top-left corner, from a 32-pixel cell of the "objects" sheet.
     static void spawnEffect(
         int /*imageIndex*/, int /*col*/, int /*row*/, float /*a*/, float /*b*/, int /*particleCount*/)

@@ -13,7 +13,14 @@ void ScreenFadeManger::pushFade(int layer, uint32_t colour, int fadeInFrames, in
     auto& fadesOfLayer = layers[size_t(layer)];
     if (!fadesOfLayer.empty())
         fadesOfLayer.back().released = true;
-    fadesOfLayer.push_back({colour, fadeInFrames, fadeOutFrames, false});
+    fadesOfLayer.push_back({colour, fadeInFrames, fadeOutFrames, false, kHeldUntilReleased});
+}
+
+void ScreenFadeManger::pushBlinkFade(int layer)
+{
+    pushFade(layer, kBlinkColour, kBlinkInFrames, kBlinkOutFrames);
+    if (layer >= 0 && layer < kLayerCount)
+        layers[size_t(layer)].back().holdFrames = kBlinkHeldFrames;
 }
 
 const std::vector<ScreenFadeManger::Fade>& ScreenFadeManger::fades(int layer) const

@@ -1,5 +1,5 @@
 #pragma once
-// Named animations of the "fx" sheet played once in front of a cell (falling dust, explosions,
+// Named animations of the "fx" sheet played once in front of or behind a cell (falling dust, explosions,
 // lava blurps). GUI thread only.
 // Minimal form: the request is accepted and nothing is shown; the front effect object comes with
 // the game objects.
@@ -17,6 +17,14 @@ struct EffectSpec
 
 // Plays the effect as a front effect object at the cell.
 inline void spawnFrontEffect(int col, int row, const EffectSpec& effect)
+{
+    (void)col;
+    (void)row;
+    (void)effect;
+}
+
+// Plays the effect as a back effect object at the cell (behind the objects' back pass).
+inline void spawnBackEffect(int col, int row, const EffectSpec& effect)
 {
     (void)col;
     (void)row;

@@ -6,6 +6,7 @@
 #include "core/GameMode.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
+#include "effects/ScreenFadeManger.h"
 #include "input/GameControllerInterface.h"
 #include "input/InputManager.h"
 #include "objects/ObjectTypeRegistry.h"
@@ -94,6 +95,36 @@ void World::handleMenuButtons()
     }
     if (pressed(menuInput(), kMenuButton))
         gameControl().setMode(GameMode::EscMenu);
+}
+
+void World::requestCheckpointRestore()
+{
+    constexpr int kBlinkLayer = 3;
+    gScreenFades.pushBlinkFade(kBlinkLayer);
+    restoreRequested = 1;
+    ticks = 0;
+}
+
+void World::setCameraCellUnclamped(int32_t col, int32_t row)
+{
+    cameraCol = col;
+    cameraRow = row;
+}
+
+void World::cameraCellOf(int32_t* col, int32_t* row) const
+{
+    *col = cameraCol;
+    *row = cameraRow;
+}
+
+void World::shakeScreen(float dx, float dy, float stiffness, float damping)
+{
+    shake.impulse(dx, dy, stiffness, damping);
+}
+
+void World::shakeScreenRandom(float minX, float maxX, float minY, float maxY, float stiffness, float damping)
+{
+    shake.randomImpulse(minX, maxX, minY, maxY, stiffness, damping);
 }
 
 void World::advanceClock()

@@ -11,6 +11,7 @@
 #include "world/BaseWorld.h"
 #include "world/DigitCounter.h"
 #include "world/ObjectIndex.h"
+#include "world/ScreenShake.h"
 
 #include <cstdint>
 #include <deque>
@@ -110,6 +111,18 @@ public:
     // (compared unsigned, so -1 means no time yet) and returns it; other modes return 0.
     uint32_t finishTimeAttack();
     int32_t checkpointCount() const { return savedCheckpoints; }
+    // A return to the last checkpoint, the one way every death and the player's recall ask for it:
+    // a blink on fade layer 3, the restore request for the next tick, and the tick count 0.
+    void requestCheckpointRestore();
+
+    // The camera target cell. The unclamped form sets it and nothing else (the player's look mode).
+    void setCameraCellUnclamped(int32_t col, int32_t row);
+    void cameraCellOf(int32_t* col, int32_t* row) const;
+
+    // Kicks of the world's screen shake.
+    void shakeScreen(float dx, float dy, float stiffness, float damping);
+    void shakeScreenRandom(float minX, float maxX, float minY, float maxY, float stiffness, float damping);
+    ScreenShake shake;
 
     // Miners. The player is element 0 and always exists; the world owns them all.
     const std::vector<std::unique_ptr<Miner>>& miners() const { return minerList; }
@@ -223,6 +236,8 @@ protected:
     bool replayPlayback = false;
     float cameraX = 0.0f;
     float cameraY = 0.0f;
+    int32_t cameraCol = 0;
+    int32_t cameraRow = 0;
 
 private:
     bool tickDue = false;

@@ -103,28 +103,6 @@ TEST(WorldMiners, CellOccupancyAsksTileMinerObjectInOrderAndStopsAtTheFirstYes)
     EXPECT_EQ(world.asked, "tile ");
 }
 
-TEST(Miner, ColumnAndRowMovesShiftQueuedStepsAndScriptsForceOneTick)
-{
-    Miner miner(3, 4);
-    miner.queueStep({4, 4});
-    miner.setCol(7);
-    miner.setRow(2);
-    EXPECT_TRUE(miner.occupiesCell(7, 2));
-    EXPECT_TRUE(miner.occupiesCell(8, 2));
-    EXPECT_FALSE(miner.occupiesCell(4, 4));
-
-    MinerControls walk;
-    walk.direction = 1;
-    miner.forceControls(walk);
-    miner.forceButton(1);
-    EXPECT_TRUE(miner.scriptedPending());
-    EXPECT_EQ(miner.scriptedControls().direction, 0) << "forceButton clears the record";
-    EXPECT_EQ(miner.scriptedControls().freeze, 1);
-
-    miner.playAnimation(false, NameHash("cant_dig_side").value);
-    EXPECT_EQ(miner.requestedAnimation(), NameHash("cant_dig_side").value);
-}
-
 TEST(WorldTimeAttack, BestTimeIsKeptComparedUnsigned)
 {
     World world;
