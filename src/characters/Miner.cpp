@@ -387,8 +387,8 @@ void Miner::strikeStomp(World& world)
     spawnBackEffect(cellCol, cellRow, EffectSpec {"stomp_wave", false, 0, 0});
     if (getNamedFlag("relic_generosity") == kRelicOwned && !relicEffectsOff)
         EmitterManager::spawnCashBurst(cellCol, cellRow);
-    world.shakeScreenRandom(kStompShakeMinX, kStompShakeMaxX, kStompShakeMinY, kStompShakeMaxY, kStompShakeStiffness,
-        kStompShakeDamping);
+    world.shakeScreenRandom(
+        kStompShakeMinX, kStompShakeMaxX, kStompShakeMinY, kStompShakeMaxY, kStompShakeStiffness, kStompShakeDamping);
     stompHit = 1;
 }
 
@@ -569,8 +569,12 @@ void Miner::idle(TickState& tick)
         if (sinceRequest <= kSitTicks)
             return;
         switch (world.tickCount() % 3) {
-        case 0: request("frolic"); break;
-        case 1: request("prance"); break;
+        case 0:
+            request("frolic");
+            break;
+        case 1:
+            request("prance");
+            break;
         default: {
             const bool dirtBelow = inMap(world, cellCol, cellRow + 1)
                 && tileMaterial(world.tiles.tileAt(cellCol, cellRow + 1).type) == TileMaterial::Dirt;
@@ -627,8 +631,8 @@ void Miner::blocked(TickState& tick)
         return;
     }
     if (!holding) {
-        const int answer = tileReact(world.tiles, targetCol, targetRow, TileTrigger::Push,
-            BlockReactionArgs {pushTicks, direction, 1});
+        const int answer = tileReact(
+            world.tiles, targetCol, targetRow, TileTrigger::Push, BlockReactionArgs {pushTicks, direction, 1});
         if (answer == Block::kHandled) { // the push is building up
             ++pushTicks;
             pushing = 1;
@@ -652,8 +656,8 @@ void Miner::blocked(TickState& tick)
     dig(tick, targetCol, targetRow, direction, type, power, holding);
 }
 
-void Miner::dig(TickState& tick, int targetCol, int targetRow, int direction, uint16_t type, uint16_t power,
-    bool holding)
+void Miner::dig(
+    TickState& tick, int targetCol, int targetRow, int direction, uint16_t type, uint16_t power, bool holding)
 {
     World& world = *tick.world;
     const int answer
@@ -666,7 +670,9 @@ void Miner::dig(TickState& tick, int targetCol, int targetRow, int direction, ui
         else
             refuse(targetRow);
         return;
-    case Block::kDamaged: request(holding ? "holdupboar_start" : digName); return;
+    case Block::kDamaged:
+        request(holding ? "holdupboar_start" : digName);
+        return;
     case Block::kDestroyed:
         if (holding) {
             request("holdupboar_start");
@@ -706,7 +712,9 @@ void Miner::dig(TickState& tick, int targetCol, int targetRow, int direction, ui
             request("run");
         }
         return;
-    default: request("sit"); return;
+    default:
+        request("sit");
+        return;
     }
 }
 

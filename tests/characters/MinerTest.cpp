@@ -37,8 +37,8 @@ std::string describe(const MinerControls& c)
 {
     return "dir " + std::to_string(c.direction) + " look " + std::to_string(c.lookX) + "," + std::to_string(c.lookY)
         + " climb " + std::to_string(c.climb) + " ability " + std::to_string(c.abilityHeld) + " hover "
-        + std::to_string(c.hover) + " recall " + std::to_string(c.recall) + " lookMode "
-        + std::to_string(c.lookMode) + " stomp " + std::to_string(c.stomp);
+        + std::to_string(c.hover) + " recall " + std::to_string(c.recall) + " lookMode " + std::to_string(c.lookMode)
+        + " stomp " + std::to_string(c.stomp);
 }
 
 } // namespace
@@ -179,7 +179,7 @@ TEST(MinerTest, ScriptedRecordsAreTakenOnceAndTheLockKeepsTheDeviceOut)
 
     // The next tick reads the device again.
     device.latch(0, 2);
-    device.latch(maskOf({BTN_LTRIG2}), 3);
+    device.latch(maskOf({BTN_FCLEFT}), 3);
     miner.update();
     EXPECT_EQ(miner.diving, 1) << "a stomp press while falling dives";
     EXPECT_TRUE(miner.isPlayerControlled());

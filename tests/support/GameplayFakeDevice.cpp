@@ -11,7 +11,7 @@ namespace {
 // The manager never owns the process's devices.
 std::shared_ptr<GameControllerInterface> borrowed(GameControllerInterface* device)
 {
-    return std::shared_ptr<GameControllerInterface>(device, [](GameControllerInterface*) { });
+    return std::shared_ptr<GameControllerInterface>(device, [](GameControllerInterface*) {});
 }
 
 void restoreGameDevices()
