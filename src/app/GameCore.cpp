@@ -304,7 +304,7 @@ void GameCore::loadResources()
             set.setFrameEvent(
                 NameHash(link.animation).value, 1, std::make_shared<SimpleSoundPlayCallback>("bigdoor_scrape"));
     }
-    gTextTable.watchTextSources();
+    watchTextSources();
     gTextTable.setLanguage(1);
 }
 

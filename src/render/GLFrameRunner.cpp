@@ -7,6 +7,7 @@
 #include "platform/gl/GLHeaders.h"
 #include "render/BaseRender.h"
 #include "render/DeferredLighting.h"
+#include "render/FreetypeRenderer.h"
 #include "render/GBuffer.h"
 #include "render/GLResettableRenderer.h"
 #include "render/TextureManager.h"
@@ -112,6 +113,9 @@ void GLFrameRunner::runFrame()
 
     if (textures_)
         textures_->update();
+    // Glyphs cached since the last frame go into the atlas before anything samples it.
+    if (gFontRenderer)
+        gFontRenderer->uploadGlyphs();
 
     // The G-buffer pass: sprites, then lines, into the three targets cleared to transparent black.
     glDisable(GL_DEPTH_TEST);

@@ -2,8 +2,8 @@
 // The GPU side of the renderer: the display (GL context and window), the G-buffer and the composed
 // image, the projection, the applied screen mode and vsync, and the capture that is written at the
 // start of a frame. `runFrame` is the frame's GPU work in order: present the previous image, write
-// a pending capture, texture updates, the G-buffer pass, lighting into the composed image, and the
-// letterboxed stretch onto the back buffer. Part of GLRenderer; GUI thread only.
+// a pending capture, texture updates and new glyphs, the G-buffer pass, lighting into the composed
+// image, and the letterboxed stretch onto the back buffer. Part of GLRenderer; GUI thread only.
 
 #include "core/IntRect.h"
 #include "platform/gl/GLBuffer.h"

@@ -1,16 +1,305 @@
 #include "render/TextTable.h"
 
+#include "core/FatalError.h"
+#include "core/FileUtil.h"
+#include "core/GameRandom.h"
+#include "core/Log.h"
+#include "core/NameHash.h"
+#include "core/NamedFlags.h"
+#include "core/SaveGame.h"
+#include "core/Utf16.h"
+#include "render/FreetypeRenderer.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
 TextTable gTextTable;
+
+void watchTextSources() { gTextTable.watchSources(); }
+bool pollTextSources() { return gTextTable.pollSources(); }
+
+namespace {
+
+// A compiled table is the game's texts; anything larger is not one.
+constexpr size_t kMaxTableBytes = size_t(64) << 20;
+
+const char* languageName(int language) { return language == kLanguageJapanese ? "Japanese" : "English"; }
+
+bool isDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+// A name-pair token ('^' 'B', any unit, 'F' or 'L', two digits): which name, and the pair's number.
+struct PairToken
+{
+    bool first = false;
+    int number = 0;
+};
+
+} // namespace
+
+TextTable::TextTable(std::string folder, FreetypeRenderer* fonts)
+    : folder_(std::move(folder))
+    , fonts_(fonts)
+{
+}
+
+FreetypeRenderer& TextTable::fonts() const { return fonts_ ? *fonts_ : *gFontRenderer; }
+
+std::string TextTable::tablePath(int language) const
+{
+    return folder_ + (language == kLanguageJapanese ? "/text/jp.bin" : "/text/en.bin");
+}
 
 void TextTable::update()
 {
-    if (loaded == 0) {
-        loaded = 1;
-        requested = 0;
+    if (loaded_ == kLanguageNone || pollSources()) {
+        compileSources();
+        load(kLanguageEnglish);
         return;
     }
-    if (requested != 0) {
-        loaded = requested == 2 ? 2 : 1;
-        requested = 0;
+    if (requested_ != kLanguageNone)
+        load(requested_);
+}
+
+bool TextTable::load(int language)
+{
+    requested_ = kLanguageNone;
+    language = language == kLanguageJapanese ? kLanguageJapanese : kLanguageEnglish;
+    const std::string path = tablePath(language);
+    const std::optional<Bytes> bytes = readWholeFile(path, kMaxTableBytes);
+    bool complete = true;
+    if (bytes) {
+        const std::vector<TextEntry> parsed = parseCompiledText(*bytes, &complete);
+        entries_.clear();
+        for (const TextEntry& entry : parsed)
+            entries_[NameHash(entry.key).value] = entry;
+        if (!complete)
+            logWarning("\"" + path + "\": the last entry runs past the end of the file and is left out");
+    } else if (loaded_ != kLanguageNone) {
+        logWarning("\"" + path + "\" cannot be read; the texts stay in " + languageName(loaded_));
+        return false;
+    } else {
+        logWarning("\"" + path + "\" cannot be read; every text shows as its key");
+        language = kLanguageEnglish;
+        entries_.clear();
     }
+    fonts().setFont(language);
+    precacheGlyphs();
+    loaded_ = language;
+    applySubstitutions();
+    return bytes.has_value();
+}
+
+void TextTable::precacheGlyphs()
+{
+    std::vector<bool> seen(0x110000, false);
+    for (const auto& [hash, entry] : entries_) {
+        const std::u16string& text = entry.text;
+        for (size_t i = 0; i < text.size();)
+            seen[nextCodePoint(text.data(), text.size(), i)] = true;
+    }
+    std::u16string all;
+    for (char32_t codePoint = 1; codePoint < seen.size(); ++codePoint)
+        if (seen[codePoint])
+            appendUtf16(all, codePoint);
+    if (!all.empty())
+        fonts().cacheGlyphs(all.data(), unsigned(all.size()));
+}
+
+bool TextTable::compileSources()
+{
+    const std::string folder = sourceFolder();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return false;
+    std::vector<TextEntry> list;
+    for (const std::string& name : listFolderSorted(folder, ".txt")) {
+        if (name.starts_with('.'))
+            continue;
+        (void)readUtf16TextFile((folder + name).c_str(), list);
+    }
+    return writeCompiledText(tablePath(kLanguageEnglish).c_str(), list);
+}
+
+void TextTable::applySubstitutions()
+{
+    // One save slot always draws the same names.
+    gameSrand(uint32_t(gSaveGame.headerStamp()));
+
+    auto textOf = [this](uint32_t hash) {
+        const auto found = entries_.find(hash);
+        return found != entries_.end() ? found->second.text : std::u16string();
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> pool;
+    for (int n = 1;; ++n) {
+        const uint32_t first = NameHash("bf" + std::to_string(n)).value;
+        const uint32_t last = NameHash("bl" + std::to_string(n)).value;
+        if (!hasKey(first) || !hasKey(last))
+            break;
+        pool.emplace_back(first, last);
+    }
+
+    const bool swapped = getNamedFlag("$character") != 0;
+    const std::u16string fredName = textOf(NameHash("fred name").value);
+    const std::u16string hildiName = textOf(NameHash("hildi name").value);
+    const std::u16string fredPronoun = textOf(NameHash("fred pronoun").value);
+    const std::u16string hildiPronoun = textOf(NameHash("hildi pronoun").value);
+    const std::u16string& playerName = swapped ? hildiName : fredName;
+    const std::u16string& otherName = swapped ? fredName : hildiName;
+    const std::u16string& playerPronoun = swapped ? hildiPronoun : fredPronoun;
+    const std::u16string& otherPronoun = swapped ? fredPronoun : hildiPronoun;
+
+    // Each number, the first time it is met, takes a pair out of the pool for good.
+    std::map<int, std::pair<std::u16string, std::u16string>> pairs;
+    bool warnedPool = false;
+
+    for (auto& [hash, entry] : entries_) {
+        std::u16string& text = entry.text;
+        int budget = kMaxSubstitutionsPerText;
+        size_t i = 0;
+        while (i + 1 < text.size()) {
+            if (text[i] != u'^') {
+                ++i;
+                continue;
+            }
+            if (budget == 0) {
+                logWarning("text \"" + entry.key + "\": more than " + std::to_string(kMaxSubstitutionsPerText)
+                    + " substitutions; the rest is left as it stands");
+                break;
+            }
+            auto replace = [&](size_t length, const std::u16string& with) {
+                text.replace(i, length, with);
+                --budget;
+            };
+            switch (text[i + 1]) {
+            case u'P':
+                replace(2, playerName);
+                break;
+            case u'R':
+                replace(2, otherName);
+                break;
+            case u'p':
+                replace(2, playerPronoun);
+                i += 2;
+                break;
+            case u'r':
+                replace(2, otherPronoun);
+                i += 2;
+                break;
+            case u'B': {
+                if (i + 3 < text.size() && text[i + 3] != u'F' && text[i + 3] != u'L') {
+                    i += 4;
+                    break;
+                }
+                if (i + 6 > text.size() || !isDigit(text[i + 4]) || !isDigit(text[i + 5])) {
+                    i += 2;
+                    break;
+                }
+                const PairToken token {text[i + 3] == u'F', 10 * (text[i + 4] - u'0') + (text[i + 5] - u'0')};
+                auto bound = pairs.find(token.number);
+                if (bound == pairs.end()) {
+                    if (pool.empty()) {
+                        if (!warnedPool)
+                            logWarning("The text table has too few name pairs (keys bf1, bl1, ...) for its "
+                                       "name tokens; the rest are left as they stand");
+                        warnedPool = true;
+                        i += 6;
+                        break;
+                    }
+                    const size_t pick = size_t(gameRand()) % pool.size();
+                    bound = pairs.emplace(token.number, std::pair {textOf(pool[pick].first), textOf(pool[pick].second)})
+                                .first;
+                    pool.erase(pool.begin() + ptrdiff_t(pick));
+                }
+                replace(6, token.first ? bound->second.first : bound->second.second);
+                i += 1;
+                break;
+            }
+            default:
+                i += 2;
+                break;
+            }
+        }
+    }
+
+    gameSrand(uint32_t(std::time(nullptr)));
+}
+
+void TextTable::getText(uint32_t keyHash, const char16_t** text, int* length)
+{
+    const std::u16string& found = entries_[keyHash].text;
+    if (text)
+        *text = found.c_str();
+    if (length)
+        *length = int(std::min<size_t>(found.size(), INT32_MAX));
+}
+
+std::string TextTable::keyOf(uint32_t keyHash) const
+{
+    const auto found = entries_.find(keyHash);
+    return found != entries_.end() ? found->second.key : std::string();
+}
+
+TextBounds* TextTable::drawByKey(TextBounds* out, float x, float y, const char* key, const TextStyle* style)
+{
+    const auto found = entries_.find(NameHash(key).value);
+    if (found != entries_.end()) {
+        const std::u16string& text = found->second.text;
+        return fonts().layoutDraw(out, x, y, text.c_str(), int(text.size()), style);
+    }
+    TextStyle red = style ? *style : TextStyle {};
+    red.colour = kMissingKeyColour;
+    return fonts().drawString(out, x, y, key ? key : "", &red);
+}
+
+TextBounds* TextTable::drawByHash(TextBounds* out, float x, float y, uint32_t keyHash, const TextStyle* style)
+{
+    return drawPrefixByHash(out, x, y, keyHash, -1, style);
+}
+
+TextBounds* TextTable::drawPrefixByHash(
+    TextBounds* out, float x, float y, uint32_t keyHash, int maxChars, const TextStyle* style)
+{
+    const char16_t* text = nullptr;
+    int length = 0;
+    getText(keyHash, &text, &length);
+    return fonts().layoutDraw(out, x, y, text, maxChars < 0 ? length : std::min(length, maxChars), style);
+}
+
+TextBounds* TextTable::measureByHash(TextBounds* out, float x, float y, uint32_t keyHash, const TextStyle* style)
+{
+    const char16_t* text = nullptr;
+    int length = 0;
+    getText(keyHash, &text, &length);
+    return fonts().measure(out, x, y, text, length, style);
+}
+
+void TextTable::watchSources()
+{
+    const std::string folder = folder_ + "/text/en";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return;
+    watcher_.emplace();
+    if (!watcher_->arm(folder))
+        fatalError("The text folder \"" + folder + "\" cannot be watched for changes");
+}
+
+bool TextTable::pollSources()
+{
+    if (!isWatchingSources())
+        return false;
+    switch (watcher_->poll()) {
+    case DirectoryWatcher::Poll::Changed:
+        return true;
+    case DirectoryWatcher::Poll::Failed:
+        logWarning("The change watch on the text folder failed; edits are no longer picked up");
+        watcher_.reset();
+        return false;
+    case DirectoryWatcher::Poll::Quiet:
+        break;
+    }
+    return false;
 }
