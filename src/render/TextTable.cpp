@@ -11,6 +11,7 @@
 #include "render/FreetypeRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -94,34 +95,25 @@ bool TextTable::load(int language)
 
 void TextTable::precacheGlyphs()
 {
-    std::vector<bool> seen(0x110000, false);
+    // One bit per code point; the walk below skips empty words, so a table costs its characters.
+    std::vector<uint64_t> seen(0x110000 / 64, 0);
     for (const auto& [hash, entry] : entries_) {
         const std::u16string& text = entry.text;
-        for (size_t i = 0; i < text.size();)
-            seen[nextCodePoint(text.data(), text.size(), i)] = true;
+        for (size_t i = 0; i < text.size();) {
+            const char32_t codePoint = nextCodePoint(text.data(), text.size(), i);
+            seen[codePoint / 64] |= uint64_t(1) << (codePoint % 64);
+        }
     }
     std::u16string all;
-    for (char32_t codePoint = 1; codePoint < seen.size(); ++codePoint)
-        if (seen[codePoint])
-            appendUtf16(all, codePoint);
+    for (size_t word = 0; word < seen.size(); ++word)
+        for (uint64_t bits = seen[word]; bits != 0; bits &= bits - 1)
+            if (const char32_t codePoint = char32_t(word * 64 + size_t(std::countr_zero(bits))); codePoint != 0)
+                appendUtf16(all, codePoint);
     if (!all.empty())
         fonts().cacheGlyphs(all.data(), unsigned(all.size()));
 }
 
-bool TextTable::compileSources()
-{
-    const std::string folder = sourceFolder();
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
-        return false;
-    std::vector<TextEntry> list;
-    for (const std::string& name : listFolderSorted(folder, ".txt")) {
-        if (name.starts_with('.'))
-            continue;
-        (void)readUtf16TextFile((folder + name).c_str(), list);
-    }
-    return writeCompiledText(tablePath(kLanguageEnglish).c_str(), list);
-}
+bool TextTable::compileSources() { return compileTextFolder(sourceFolder(), tablePath(kLanguageEnglish)); }
 
 void TextTable::applySubstitutions()
 {
@@ -154,12 +146,16 @@ void TextTable::applySubstitutions()
     // Each number, the first time it is met, takes a pair out of the pool for good.
     std::map<int, std::pair<std::u16string, std::u16string>> pairs;
     bool warnedPool = false;
+    size_t grown = 0;
+    bool stopped = false;
 
     for (auto& [hash, entry] : entries_) {
+        if (stopped)
+            break;
         std::u16string& text = entry.text;
         int budget = kMaxSubstitutionsPerText;
         size_t i = 0;
-        while (i + 1 < text.size()) {
+        while (!stopped && i + 1 < text.size()) {
             if (text[i] != u'^') {
                 ++i;
                 continue;
@@ -172,6 +168,12 @@ void TextTable::applySubstitutions()
             auto replace = [&](size_t length, const std::u16string& with) {
                 text.replace(i, length, with);
                 --budget;
+                grown += with.size() > length ? with.size() - length : 0;
+                if (grown > kMaxSubstitutionGrowth) {
+                    logWarning("The text table's substitutions add more than " + std::to_string(kMaxSubstitutionGrowth)
+                        + " characters; the remaining tokens are left as they stand");
+                    stopped = true;
+                }
             };
             switch (text[i + 1]) {
             case u'P':

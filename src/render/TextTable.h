@@ -30,6 +30,9 @@ public:
     // Replacements one text may take before the rest of it is left as it stands: a name that
     // holds its own token would otherwise expand for ever.
     static constexpr int kMaxSubstitutionsPerText = 256;
+    // Characters the substitutions of one load may add in all, so names that hold many tokens
+    // cannot blow a table up.
+    static constexpr size_t kMaxSubstitutionGrowth = size_t(1) << 22;
 
     // `folder` is the game folder holding "text/"; null `fonts` means gFontRenderer.
     explicit TextTable(std::string folder = ".", FreetypeRenderer* fonts = nullptr);

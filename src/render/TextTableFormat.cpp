@@ -4,6 +4,8 @@
 #include "core/Log.h"
 #include "core/Utf16.h"
 
+#include <filesystem>
+
 namespace {
 
 // A source file is text a writer keeps open in an editor; anything larger is not one.
@@ -123,6 +125,21 @@ Bytes encodeCompiledText(const std::vector<TextEntry>& list)
 bool writeCompiledText(const char* path, const std::vector<TextEntry>& list)
 {
     return writeFileAtomically(path ? path : "", encodeCompiledText(list));
+}
+
+bool compileTextFolder(const std::string& folder, const std::string& table)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return false;
+    const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+    std::vector<TextEntry> list;
+    for (const std::string& name : listFolderSorted(folder, ".txt")) {
+        if (name.starts_with('.'))
+            continue;
+        (void)readUtf16TextFile((prefix + name).c_str(), list);
+    }
+    return writeCompiledText(table.c_str(), list);
 }
 
 std::vector<TextEntry> parseCompiledText(std::span<const uint8_t> bytes, bool* complete)

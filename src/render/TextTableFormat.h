@@ -43,6 +43,12 @@ Bytes encodeCompiledText(const std::vector<TextEntry>& list);
 // Writes them atomically over `path`; false (with a warning) when that fails.
 [[nodiscard]] bool writeCompiledText(const char* path, const std::vector<TextEntry>& list);
 
+// Compiles every "*.txt" directly inside `folder` (regular files, no hidden ones, in bytewise name
+// order, so a later file's entry wins over an earlier one's) into the table file `table`, written
+// atomically. False when the folder does not exist (nothing is written) or the write fails;
+// unreadable sources are left out with a warning.
+[[nodiscard]] bool compileTextFolder(const std::string& folder, const std::string& table);
+
 // The entries of a compiled table in file order, keys and texts bare. An entry cut off by the end
 // of the bytes is left out; `complete` (when given) tells whether the bytes ended cleanly.
 std::vector<TextEntry> parseCompiledText(std::span<const uint8_t> bytes, bool* complete = nullptr);

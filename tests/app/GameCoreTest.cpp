@@ -29,6 +29,7 @@
 
 #include <wx/defs.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -131,9 +132,34 @@ public:
     bool wasReleased(int) const override { return false; }
 };
 
+// A game folder of the test's own as the current directory, with English sources and a Japanese
+// table, so the text table compiles, loads and switches languages as in the game.
+class GameFolder
+{
+public:
+    GameFolder()
+    {
+        temp.write("text/en/menu.txt", "\xEF\xBB\xBF#menu ctrl use\tUse\n");
+        std::vector<TextEntry> japanese;
+        scanTextEntries(u"#menu ctrl use\t\u4F7F\u3046", japanese, "jp");
+        EXPECT_TRUE(writeCompiledText(temp.file("text/jp.bin").c_str(), japanese));
+        // The game compiles English at its first load only; every test's folder has its own table.
+        EXPECT_TRUE(compileTextFolder(temp.file("text/en"), temp.file("text/en.bin")));
+        std::filesystem::current_path(temp.path());
+    }
+    ~GameFolder() { std::filesystem::current_path(previous); }
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+private:
+    TempFolder temp;
+    std::filesystem::path previous = std::filesystem::current_path();
+};
+
 class GameCoreTest : public ::testing::Test
 {
 protected:
+    GameFolder folder;
     // The shared state a frame reads starts as the game's does, whatever earlier tests of this
     // process left in it.
     void SetUp() override

@@ -1,0 +1,340 @@
+// The text table on a game folder of its own: compiling and loading, language requests, the change
+// watch, the draw calls through a real font renderer into the recording sprite render, and the
+// substitution pass as a table of texts.
+#include "render/TextTable.h"
+
+#include "core/FileUtil.h"
+#include "core/NameHash.h"
+#include "core/NamedFlags.h"
+#include "render/FTRInternal.h"
+#include "support/LogCapture.h"
+#include "support/RecordingSpriteRender.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+// A UTF-8 source with its byte-order mark.
+std::string utf8Source(const std::string& text) { return "\xEF\xBB\xBF" + text; }
+
+std::string utf16Source(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        out.push_back(char(c & 0xFF));
+        out.push_back(char(c >> 8));
+    }
+    return out;
+}
+
+class TextTableTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { setNamedFlag("$character", 0); }
+
+    void source(const std::string& name, const std::string& utf8) { temp.write("text/en/" + name, utf8Source(utf8)); }
+    // The text of `key` in the loaded table (added empty when missing).
+    std::u16string text(const char* key)
+    {
+        const char16_t* units = nullptr;
+        int length = 0;
+        table.getText(NameHash(key).value, &units, &length);
+        return std::u16string(units, size_t(length));
+    }
+    // "text/jp.bin" compiled from source characters.
+    void japaneseTable(const std::u16string& characters)
+    {
+        std::vector<TextEntry> list;
+        scanTextEntries(characters, list, "jp");
+        ASSERT_TRUE(writeCompiledText(temp.file("text/jp.bin").c_str(), list));
+    }
+    void recompile()
+    {
+        ASSERT_TRUE(table.compileSources());
+        ASSERT_TRUE(table.load(kLanguageEnglish));
+    }
+
+    TempFolder temp;
+    RecordingSpriteRender sprites;
+    FTRInternal fonts {FTRInternal::Targets {&sprites, nullptr}};
+    TextTable table {temp.path(), &fonts};
+    TextBounds bounds;
+};
+
+} // namespace
+
+TEST_F(TextTableTest, TheFirstUpdateCompilesTheSourcesAndLoadsEnglish)
+{
+    source("b.txt", "#dup\tfrom b\n#mgbclui\tsecond of a hash pair\n#multi\tone\n\ttwo\nthree\n\n");
+    source("a.txt", "Free comment.\n#dup\tfrom a\n#ipigcnu\tfirst of a hash pair\n#dup\tlater in a\n");
+    temp.write("text/en/.hidden.txt", utf8Source("#dup\thidden\n"));
+    temp.write("text/en/notes.md", utf8Source("#dup\tnot a source\n"));
+    temp.write("text/en/jp.txt", utf16Source(u"#jp word\t\u65E5\u672C"));
+    ASSERT_EQ(NameHash("ipigcnu").value, NameHash("mgbclui").value);
+    EXPECT_EQ(table.language(), kLanguageNone);
+
+    table.update();
+    EXPECT_EQ(table.language(), kLanguageEnglish);
+    EXPECT_EQ(fonts.fontType(), kFontEnglish);
+    EXPECT_TRUE(std::filesystem::exists(temp.file("text/en.bin")));
+    EXPECT_EQ(text("dup"), u"from b") << "files in bytewise order, later entries win";
+    EXPECT_EQ(table.keyOf(NameHash("ipigcnu").value), "mgbclui") << "the later of two keys with one hash";
+    EXPECT_EQ(text("mgbclui"), u"second of a hash pair");
+    EXPECT_EQ(text("multi"), u"one\ntwo\nthree\n");
+    EXPECT_EQ(text("jp word"), u"\u65E5\u672C");
+    EXPECT_EQ(table.size(), 4u);
+
+    // Every character of every text was rasterised at load.
+    for (char32_t c : {U'f', U'r', U'\u65E5', U'\u672C'})
+        EXPECT_NE(fonts.cachedGlyph(fonts.glyphIndex(c)), nullptr) << unsigned(c);
+    EXPECT_GT(fonts.pendingCount(), 0u);
+}
+
+TEST_F(TextTableTest, RequestsAreLoadedAtTheNextUpdate)
+{
+    source("a.txt", "#greeting\tHello\n");
+    japaneseTable(u"#greeting\t\u3053\u3093\u306B\u3061\u306F");
+    table.update();
+
+    table.setLanguage(kLanguageJapanese);
+    EXPECT_EQ(table.language(), kLanguageEnglish) << "nothing happens before the update";
+    table.update();
+    EXPECT_EQ(table.language(), kLanguageJapanese);
+    EXPECT_EQ(table.requestedLanguage(), kLanguageNone);
+    EXPECT_EQ(fonts.fontType(), kFontJapanese);
+    EXPECT_EQ(text("greeting"), u"\u3053\u3093\u306B\u3061\u306F");
+
+    table.setLanguage(7);
+    table.update();
+    EXPECT_EQ(table.language(), kLanguageEnglish) << "anything but 2 is English";
+    EXPECT_EQ(text("greeting"), u"Hello");
+}
+
+TEST_F(TextTableTest, AMissingTableKeepsTheLanguageItHas)
+{
+    source("a.txt", "#greeting\tHello\n");
+    table.update();
+    LogCapture log;
+    table.setLanguage(kLanguageJapanese);
+    table.update();
+    EXPECT_EQ(table.language(), kLanguageEnglish);
+    EXPECT_EQ(table.requestedLanguage(), kLanguageNone) << "the request is not retried every frame";
+    EXPECT_EQ(text("greeting"), u"Hello");
+    EXPECT_TRUE(log.contains("text/jp.bin")) << log.joined();
+}
+
+TEST_F(TextTableTest, WithNoTextsAtAllEveryKeyShowsItselfInRed)
+{
+    LogCapture log;
+    table.update(); // no folder, no table
+    EXPECT_EQ(table.language(), kLanguageEnglish);
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_TRUE(log.contains("text/en.bin"));
+    EXPECT_FALSE(std::filesystem::exists(temp.file("text/en.bin"))) << "no folder, nothing compiled";
+
+    const TextStyle style = gTextStyleCentred;
+    table.drawByKey(&bounds, 100, 50, "menu ctrl up", &style);
+    const auto drawn = sprites.sprites();
+    ASSERT_EQ(drawn.size(), 12u) << "one quad per character of the key";
+    for (const auto& s : drawn)
+        EXPECT_EQ(s.colour, TextTable::kMissingKeyColour);
+    EXPECT_LT(bounds.left, 100) << "the style's alignment still applies";
+    EXPECT_FALSE(table.hasKey(NameHash("menu ctrl up").value)) << "drawing by key adds nothing";
+}
+
+TEST_F(TextTableTest, AnEmptySourceFolderGivesAnEmptyTable)
+{
+    std::filesystem::create_directories(temp.file("text/en"));
+    temp.write("text/en.bin", "stale");
+    table.update();
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_EQ(temp.read("text/en.bin"), "");
+}
+
+TEST_F(TextTableTest, DrawCallsUseTheTextOrNothing)
+{
+    source("a.txt", "#word\tAbcde\n#empty\t#lines\tab\ncd\n");
+    table.update();
+    const TextStyle style = gTextStyleLeft;
+
+    table.drawByKey(&bounds, 10, 20, "word", &style);
+    auto drawn = sprites.sprites();
+    ASSERT_EQ(drawn.size(), 5u);
+    EXPECT_EQ(drawn[0].colour, style.colour);
+    EXPECT_TRUE(table.hasKey(NameHash("empty").value));
+
+    struct Case
+    {
+        int maxChars;
+        size_t quads;
+    };
+    for (const Case c : {Case {0, 0}, Case {2, 2}, Case {5, 5}, Case {100, 5}, Case {-1, 5}}) {
+        sprites.reset();
+        table.drawPrefixByHash(&bounds, 10, 20, NameHash("word").value, c.maxChars, &style);
+        EXPECT_EQ(sprites.sprites().size(), c.quads) << c.maxChars;
+    }
+    TextBounds empty;
+    fonts.measure(&empty, 10, 20, u"", 0, &style);
+    sprites.reset();
+    table.drawPrefixByHash(&bounds, 10, 20, NameHash("word").value, 0, &style);
+    EXPECT_EQ(bounds, empty);
+
+    TextBounds measured;
+    sprites.reset();
+    table.measureByHash(&measured, 10, 20, NameHash("lines").value, &style);
+    EXPECT_TRUE(sprites.calls.empty());
+    table.drawByHash(&bounds, 10, 20, NameHash("lines").value, &style);
+    EXPECT_EQ(bounds, measured);
+    EXPECT_EQ(sprites.sprites().size(), 4u);
+
+    sprites.reset();
+    const uint32_t missing = NameHash("no such key").value;
+    table.drawByHash(&bounds, 10, 20, missing, &style);
+    EXPECT_TRUE(sprites.sprites().empty());
+    EXPECT_TRUE(table.hasKey(missing)) << "a missing key is added with an empty text";
+    EXPECT_EQ(text("no such key"), u"");
+}
+
+TEST_F(TextTableTest, WritingASourceWhileJapaneseIsShownBringsFreshEnglishBack)
+{
+    source("a.txt", "#greeting\tHello\n");
+    japaneseTable(u"#greeting\t\u3084\u3042");
+    table.watchSources();
+    ASSERT_TRUE(table.isWatchingSources());
+    table.update();
+    table.setLanguage(kLanguageJapanese);
+    table.update();
+    ASSERT_EQ(table.language(), kLanguageJapanese);
+    table.update();
+    EXPECT_EQ(table.language(), kLanguageJapanese) << "quiet folder, nothing reloads";
+
+    source("a.txt", "#greeting\tHello again\n");
+    table.setLanguage(kLanguageJapanese);
+    table.update();
+    EXPECT_EQ(table.language(), kLanguageEnglish);
+    EXPECT_EQ(table.requestedLanguage(), kLanguageNone) << "the pending request is dropped";
+    EXPECT_EQ(text("greeting"), u"Hello again");
+    EXPECT_FALSE(table.pollSources()) << "one change, reported once";
+}
+
+TEST_F(TextTableTest, NoWatchWithoutTheSourceFolder)
+{
+    table.watchSources();
+    EXPECT_FALSE(table.isWatchingSources());
+    EXPECT_FALSE(table.pollSources());
+}
+
+TEST_F(TextTableTest, ACompiledTableThatCannotBeWrittenIsReported)
+{
+    source("a.txt", "#greeting\tHello\n");
+    std::filesystem::create_directories(temp.file("text/en.bin")); // a folder where the file goes
+    LogCapture log;
+    EXPECT_FALSE(table.compileSources());
+    EXPECT_TRUE(log.contains("text/en.bin")) << log.joined();
+    const auto left = std::distance(std::filesystem::directory_iterator(temp.file("text")), {});
+    EXPECT_EQ(left, 2) << "no temporary file stays behind";
+}
+
+namespace {
+
+// Names, pronouns and three name pairs every substitution case shares.
+const char* kPeople = "#fred name\tFred\n#hildi name\tHildi\n#fred pronoun\the\n#hildi pronoun\tshe\n"
+                      "#bf1\tAnna\n#bl1\tAxe\n#bf2\tBeno\n#bl2\tBolt\n#bf3\tCora\n#bl3\tClay\n";
+
+} // namespace
+
+TEST_F(TextTableTest, NameAndPronounTokensFollowTheCharacterFlag)
+{
+    const struct
+    {
+        const char* source;
+        std::u16string asFred;
+        std::u16string asHildi;
+    } cases[] = {
+        {"^P met ^R.", u"Fred met Hildi.", u"Hildi met Fred."},
+        {"^p and ^r", u"he and she", u"she and he"},
+        {"^p^r", u"heshe", u"shehe"},
+        {"Cost: 5^", u"Cost: 5^", u"Cost: 5^"},
+        {"^Z ^^P", u"^Z ^^P", u"^Z ^^P"}, // any other unit after '^' is skipped with it
+        {"^", u"^", u"^"},
+    };
+    for (const auto& c : cases) {
+        source("people.txt", kPeople);
+        source("case.txt", std::string("#case\t") + c.source + "\n");
+        setNamedFlag("$character", 0);
+        recompile();
+        EXPECT_EQ(text("case"), c.asFred) << c.source;
+        setNamedFlag("$character", 1);
+        recompile();
+        EXPECT_EQ(text("case"), c.asHildi) << c.source;
+    }
+}
+
+TEST_F(TextTableTest, NamePairTokensDrawDistinctPairsOncePerNumber)
+{
+    source("people.txt", kPeople);
+    source("case.txt", "#one\t^BxF01 ^BxL01\n#two\t^B.F01 ^B.L01 and ^BxF02 ^BxL02\n#odd\t^BxQ01 ^BxF0x ^BxF0\n");
+    recompile();
+    const std::set<std::u16string> pairs {u"Anna Axe", u"Beno Bolt", u"Cora Clay"};
+    const std::u16string one = text("one");
+    EXPECT_TRUE(pairs.contains(one)) << std::string(one.begin(), one.end());
+    const std::u16string two = text("two");
+    const size_t and_ = two.find(u" and ");
+    ASSERT_NE(and_, std::u16string::npos);
+    EXPECT_EQ(two.substr(0, and_), one) << "the same number gives the same names";
+    const std::u16string other = two.substr(and_ + 5);
+    EXPECT_TRUE(pairs.contains(other));
+    EXPECT_NE(other, one) << "different numbers never share a pair";
+    EXPECT_EQ(text("odd"), u"^BxQ01 ^BxF0x ^BxF0") << "malformed and cut-off tokens stay";
+
+    recompile();
+    EXPECT_EQ(text("one"), one) << "the same save gives the same names";
+    EXPECT_EQ(text("two"), two);
+}
+
+TEST_F(TextTableTest, SubstitutionNeverLoopsAndAnEmptyPoolLeavesTokens)
+{
+    LogCapture log;
+    source("people.txt", "#fred name\t^P!\n#hildi name\tH\n#fred pronoun\txx^p\n");
+    source("case.txt", "#loop\t^P\n#pronoun\t^p\n#pair\t^BxF01 ^BxL01\n");
+    recompile();
+    const std::u16string loop = text("loop");
+    EXPECT_EQ(loop.size(), size_t(TextTable::kMaxSubstitutionsPerText) + 2) << "^P, then one '!' per expansion";
+    EXPECT_EQ(text("pronoun").size(), 2 * size_t(TextTable::kMaxSubstitutionsPerText) + 2);
+    EXPECT_EQ(text("pair"), u"^BxF01 ^BxL01") << "no bf1/bl1 keys: no pair to draw";
+    EXPECT_TRUE(log.contains("substitutions")) << log.joined();
+    EXPECT_TRUE(log.contains("name pairs")) << log.joined();
+
+    // A long name that holds its own token stops at the table's growth limit.
+    source("people.txt", "#fred name\t^P" + std::string(20000, 'x') + "\n");
+    source("case.txt", "#big\t^P\n");
+    recompile();
+    EXPECT_LE(text("big").size() + text("fred name").size(), TextTable::kMaxSubstitutionGrowth + 2 * 20004);
+    EXPECT_TRUE(log.contains("remaining tokens")) << log.joined();
+}
+
+TEST(DemoText, BothLanguagesHoldTheSameNonEmptyTexts)
+{
+    const char* fromEnv = std::getenv("KESTRUNE_DATA_DIR");
+    const std::string data = fromEnv ? fromEnv : "../data";
+    std::set<std::string> keys[2];
+    for (const int language : {kLanguageEnglish, kLanguageJapanese}) {
+        const std::string path = TextTable(data).tablePath(language);
+        const auto bytes = readWholeFile(path);
+        ASSERT_TRUE(bytes) << path;
+        bool complete = false;
+        for (const TextEntry& entry : parseCompiledText(*bytes, &complete)) {
+            EXPECT_FALSE(entry.text.empty()) << path << ": " << entry.key;
+            EXPECT_TRUE(keys[language - 1].insert(entry.key).second) << path << ": " << entry.key << " twice";
+        }
+        EXPECT_TRUE(complete) << path;
+    }
+    EXPECT_EQ(keys[0], keys[1]);
+    for (const char* key : {"fred name", "hildi name", "fred pronoun", "hildi pronoun", "bf1", "bl1", "menu ctrl up"})
+        EXPECT_TRUE(keys[0].contains(key)) << key;
+}
