@@ -96,6 +96,14 @@ struct Floor
     std::vector<Quad> quads;
 };
 
+// The sprite render's submission side without a GPU: what a frame's text costs before drawing.
+class SubmitOnly : public SpriteRenderQueue
+{
+public:
+    void setView(float, float, float, float) override { }
+    void draw(int) override { }
+};
+
 double since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -104,7 +112,7 @@ double since(std::chrono::steady_clock::time_point start)
 void layoutFrame(benchmark::State& state, bool passes)
 {
     const std::vector<std::u16string> lines = frameText();
-    SpriteRenderQueue queue;
+    SubmitOnly queue;
     FTRInternal fonts {FTRInternal::Targets {&queue, nullptr}};
     fonts.setFont(kFontEnglish);
     const TextStyle style {kAlignLeft, 0xFFFFFFFFu, 0.5f, uint8_t(passes), uint8_t(passes), 0xFF000000u};

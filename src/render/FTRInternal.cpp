@@ -324,7 +324,8 @@ TextBounds* FTRInternal::drawString(TextBounds* out, float x, float y, const std
 TextBounds* FTRInternal::drawWide(
     TextBounds* out, float x, float y, const char16_t* text, int count, const TextStyle* style)
 {
-    cacheGlyphs(text, count > 0 ? unsigned(count) : 0u);
+    // The layout caches every glyph it does not find, in text order, which is all that caching
+    // the text first would do; one pass saves a glyph lookup per character.
     return layoutDraw(out, x, y, text, count, style);
 }
 
