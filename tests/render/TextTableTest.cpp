@@ -338,3 +338,20 @@ TEST(DemoText, BothLanguagesHoldTheSameNonEmptyTexts)
     for (const char* key : {"fred name", "hildi name", "fred pronoun", "hildi pronoun", "bf1", "bl1", "menu ctrl up"})
         EXPECT_TRUE(keys[0].contains(key)) << key;
 }
+
+TEST(TextStyle, GlobalStylesAndTheConstructorsArgumentOrder)
+{
+    // (align, colour, scale, outline, shadow, outline colour)
+    const TextStyle style {kAlignRight, 0x11223344u, 2.0f, 1, 0, 0x55667788u};
+    EXPECT_EQ(style.align, kAlignRight);
+    EXPECT_EQ(style.colour, 0x11223344u);
+    EXPECT_EQ(style.outlineColour, 0x55667788u);
+    EXPECT_EQ(style.scale, 2.0f);
+    EXPECT_EQ(style.outline, 1);
+    EXPECT_EQ(style.shadow, 0);
+
+    EXPECT_EQ(gTextStyleLeft, (TextStyle {kAlignLeft, 0xFFFFFFFFu, 0.5f, 0, 0, 0xFF000000u}));
+    EXPECT_EQ(gTextStyleCentred, (TextStyle {kAlignCentred, 0xFF000000u, 0.5f, 0, 0, 0xFFFFFFFFu}));
+    EXPECT_EQ(gTextStyleRight, (TextStyle {kAlignRight, 0xFF000000u, 0.5f, 0, 0, 0xFFFFFFFFu}));
+    EXPECT_EQ(TextStyle {}, (TextStyle {kAlignLeft, 0xFF000000u, 0.5f, 0, 0, 0xFFFFFFFFu})) << "the default style";
+}
