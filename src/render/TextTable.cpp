@@ -5,7 +5,6 @@
 #include "core/GameRandom.h"
 #include "core/Log.h"
 #include "core/NameHash.h"
-#include "core/NamedFlags.h"
 #include "core/SaveGame.h"
 #include "core/Utf16.h"
 #include "render/FreetypeRenderer.h"
@@ -133,7 +132,9 @@ void TextTable::applySubstitutions()
         pool.emplace_back(first, last);
     }
 
-    const bool swapped = getNamedFlag("$character") != 0;
+    // The story flag "$character" (which hero the player is), read from the save game itself:
+    // the named-flag functions live in the scripting layer above this one.
+    const bool swapped = gSaveGame.getFlag("character") != 0;
     const std::u16string fredName = textOf(NameHash("fred name").value);
     const std::u16string hildiName = textOf(NameHash("hildi name").value);
     const std::u16string fredPronoun = textOf(NameHash("fred pronoun").value);

@@ -440,7 +440,6 @@ protected:
         ASSERT_TRUE(display.makeCurrent());
         ASSERT_TRUE(gbuffer.create(1280, 720, 3));
         camera.setCentre(640, 360);
-        render.setTextureManager(&textures);
         render.createResources(1280, 720);
         textures.createTexture("dynafont", 1024, 1024, true);
         textures.update();
@@ -464,7 +463,7 @@ protected:
     GLTextureManager textures {temp.path() + "/", false};
     GLFramebuffer gbuffer;
     BasicCamera camera;
-    GLSpriteRender render {&camera};
+    GLSpriteRender render {&camera, &textures};
     FTRInternal fonts {FTRInternal::Targets {&render, &textures}};
     Oracle english {"DYNAFONT_EN"};
     std::vector<uint8_t> colour;

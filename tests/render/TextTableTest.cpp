@@ -5,7 +5,7 @@
 
 #include "core/FileUtil.h"
 #include "core/NameHash.h"
-#include "core/NamedFlags.h"
+#include "core/SaveGame.h"
 #include "render/FTRInternal.h"
 #include "support/LogCapture.h"
 #include "support/RecordingSpriteRender.h"
@@ -35,7 +35,7 @@ std::string utf16Source(const std::u16string& text)
 class TextTableTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { setNamedFlag("$character", 0); }
+    void TearDown() override { gSaveGame.setFlag("character", 0); }
 
     void source(const std::string& name, const std::string& utf8) { temp.write("text/en/" + name, utf8Source(utf8)); }
     // The text of `key` in the loaded table (added empty when missing).
@@ -266,10 +266,10 @@ TEST_F(TextTableTest, NameAndPronounTokensFollowTheCharacterFlag)
     for (const auto& c : cases) {
         source("people.txt", kPeople);
         source("case.txt", std::string("#case\t") + c.source + "\n");
-        setNamedFlag("$character", 0);
+        gSaveGame.setFlag("character", 0);
         recompile();
         EXPECT_EQ(text("case"), c.asFred) << c.source;
-        setNamedFlag("$character", 1);
+        gSaveGame.setFlag("character", 1);
         recompile();
         EXPECT_EQ(text("case"), c.asHildi) << c.source;
     }

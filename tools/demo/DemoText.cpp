@@ -1,23 +1,48 @@
 // Demo content: the compiled text tables. The sources are hand-written (data/text/<language>/);
 // the game compiles "text/en.bin" itself whenever it starts in a folder with English sources, and
-// only reads "text/jp.bin", so both are compiled here with the game's own compiler.
+// only reads "text/jp.bin", so both are compiled here with the game's own compiler. The step fails
+// when either table lacks a text that the built code draws or substitutes.
 
 #include "DemoContent.h"
 
+#include "core/FileUtil.h"
+#include "input/ControlButton.h"
 #include "render/TextTableFormat.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
+
+std::vector<std::string> requiredKeys()
+{
+    std::vector<std::string> keys {"fred name", "hildi name", "fred pronoun", "hildi pronoun", "bf1", "bl1"};
+    for (const char* label : controlActionLabels)
+        keys.emplace_back(label);
+    return keys;
+}
 
 bool compileTables(const std::string& dataFolder)
 {
     for (const char* language : {"en", "jp"}) {
         const std::string sources = dataFolder + "/text/" + language;
-        if (!compileTextFolder(sources, dataFolder + "/text/" + language + ".bin")) {
+        const std::string table = sources + ".bin";
+        if (!compileTextFolder(sources, table)) {
             std::fprintf(stderr, "demo text: %s cannot be compiled\n", sources.c_str());
             return false;
+        }
+        const auto bytes = readWholeFile(table);
+        std::set<std::string> keys;
+        for (const TextEntry& entry : parseCompiledText(bytes ? *bytes : Bytes {}))
+            if (!entry.text.empty())
+                keys.insert(entry.key);
+        for (const std::string& key : requiredKeys()) {
+            if (!keys.contains(key)) {
+                std::fprintf(stderr, "demo text: %s has no text for \"%s\"\n", table.c_str(), key.c_str());
+                return false;
+            }
         }
     }
     return true;
