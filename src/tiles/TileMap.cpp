@@ -76,7 +76,7 @@ void TileMap::setActiveRegion(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
 void TileMap::rotateActivityGrids()
 {
     std::swap(activity, prevActivity);
-    activity.reset();
+    activity.resetWritten();
 }
 
 void TileMap::Region::get(int32_t& outX0, int32_t& outX1, int32_t& outY0, int32_t& outY1) const

@@ -8,6 +8,7 @@
 
 #include "core/ByteIO.h"
 #include "core/IntPoint.h"
+#include "tiles/ActivityGrid.h"
 #include "tiles/Grid2D.h"
 #include "tiles/TileCell.h"
 
@@ -16,6 +17,9 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+class TileEffects;
+class TileWorld;
 
 class TileMap
 {
@@ -84,16 +88,65 @@ public:
     BackTileCell& backTileDataAt(int32_t col, int32_t row) { return back.at(col, row); }
     void setBackTile(int32_t col, int32_t row, uint16_t type) { back.at(col, row).type = type; }
 
+    // The activity records of the current and the previous tick; stop outside the grid.
     TileActivity& activityAt(int32_t col, int32_t row) { return activity.at(col, row); }
     TileActivity& prevActivityAt(int32_t col, int32_t row) { return prevActivity.at(col, row); }
     const TileActivity& activityAt(int32_t col, int32_t row) const { return activity.at(col, row); }
     const TileActivity& prevActivityAt(int32_t col, int32_t row) const { return prevActivity.at(col, row); }
 
+    // The world that owns the map and the effects it shows, as the behaviours reach them; a map no
+    // world has claimed answers through the null twins. Neither is copied or moved with the map:
+    // a map keeps the world that owns it.
+    void setWorld(TileWorld* owner) { ownerWorld = owner; }
+    void setEffects(TileEffects* shown) { shownEffects = shown; }
+    TileWorld& world() const;
+    TileEffects& effects() const;
+
+    // Per-tick activity. Each logic tick the world sets the new active region, commits the moves
+    // of the tick before and lets the region think, in that order; moves made meanwhile (by
+    // thinks, the player's digs and pushes, scripts) are recorded in the current activity grid and
+    // reach the front layer only at the next commit.
+    //
     // Makes the old active region the previous one and the given bounds, pulled inside the map, the
     // active one (it may come out empty); then rotates the activity grids.
     void setActiveRegion(int32_t x0, int32_t x1, int32_t y0, int32_t y1);
     // The previous activity grid takes the current one's records; the current one starts empty.
     void rotateActivityGrids();
+    // Writes every tile that arrived during the previous tick into the front layer. Every recorded
+    // arrival is written, wherever it lies, so a tile moved onto the region's last row or past
+    // its edge is never lost.
+    void commitMovedTiles();
+    // Runs the think action of every cell of the active region, column by column, top to bottom
+    // inside a column; each cell's type is looked up when the pass reaches it.
+    void thinkActiveRegion();
+
+    // Sets the front cell's type (its other bytes stay) and runs the type's init, then postInit
+    // action there; answers the postInit result. Stops outside the grid.
+    int placeTile(int32_t col, int32_t row, uint16_t type);
+    // The same with the init action only, answering its result (the level editor's placing).
+    int placeTileInitOnly(int32_t col, int32_t row, uint16_t type);
+    // The front cell becomes a new cell (type 0, health 0xffff, all else 0). Stops outside the grid.
+    void clearTile(int32_t col, int32_t row);
+    // Moves the source's tile to the target: a tile in the target is crushed (mist and crumble),
+    // the target records the arrival (the tile that reached the source earlier this tick, else the
+    // source's cell, with the chain's first origin), the source tile's init and postInit run at the
+    // source, then the source is cleared and marked vacated. Stops when either cell is outside the
+    // map; a move onto its own cell does nothing.
+    void moveTile(int32_t srcCol, int32_t srcRow, int32_t dstCol, int32_t dstRow);
+    // Pushes the tile at (col, row) up to `n` cells in `direction` (TileDir 1-4), asking the
+    // world's cell query of `kind`, and with `carry` moving a miner that rides on the tile or
+    // stands in its way; tiles in the way are broken, cells after the first are marked pushed, and
+    // the tile moves once, from its cell to the last free one. Answers the cells moved (0 outside
+    // the map, for n <= 0, a bad direction or a final cell outside the map).
+    int pushTile(int32_t col, int32_t row, int32_t n, int32_t direction, int32_t kind, bool carry);
+    // 1 when the tile at (col, row) could be pushed one cell in `direction` now, else 0; changes
+    // nothing.
+    int canPushTile(int32_t col, int32_t row, int32_t direction);
+    // The tile answer of the occupancy query: false outside the map; else the tile's occupied
+    // reaction for {kind, direction}, or whether a tile is on its way into the cell this tick.
+    bool isOccupied(int32_t col, int32_t row, int32_t kind, int32_t direction);
+    // Inside the map and marked pushed in the current or the previous tick.
+    bool isPushed(int32_t col, int32_t row) const;
     // Inclusive bounds of the cells whose tiles think this tick, and of the tick before.
     void activeRegion(int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) const;
     void previousActiveRegion(int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) const;
@@ -183,8 +236,8 @@ private:
 
     Grid2D<TileCell> front;
     Grid2D<BackTileCell> back;
-    Grid2D<TileActivity> activity;
-    Grid2D<TileActivity> prevActivity;
+    ActivityGrid activity;
+    ActivityGrid prevActivity;
     uint16_t stamp = 0;
     int32_t mapWidth = 0;
     int32_t mapHeight = 0;
@@ -195,4 +248,6 @@ private:
     uint8_t backOnlyBehindTransparent = 1;
     uint8_t worldStageFlag = 0;
     uint32_t tint = kNewMapBackTint;
+    TileWorld* ownerWorld = nullptr;
+    TileEffects* shownEffects = nullptr;
 };

@@ -1,23 +1,25 @@
 #include "world/BaseWorld.h"
 
 #include "core/SaveGame.h"
-#include "tiles/TileDefs.h"
 
 BaseWorld::BaseWorld()
     : night(gSaveGame.getFlag("timeofday") > 0 ? 1 : 0)
+    , tileLink(std::make_unique<WorldTileLink>(*this, nullptr))
 {
+    tiles.setWorld(tileLink.get());
+    tiles.setEffects(tileLink.get());
+}
+
+void BaseWorld::linkTilesToPlayWorld(World& play)
+{
+    tileLink = std::make_unique<WorldTileLink>(*this, &play);
+    tiles.setWorld(tileLink.get());
+    tiles.setEffects(tileLink.get());
 }
 
 bool BaseWorld::isTileOccupied(int col, int row, int flags, int direction)
 {
-    if (!tiles.contains(col, row))
-        return false;
-    BlockReactionArgs args;
-    args.amount = flags;
-    args.direction = direction;
-    if (tileReact(tiles, col, row, TileTrigger::Occupied, args) != Block::kNothing)
-        return true;
-    return tiles.activityAt(col, row).arrival != 0;
+    return tiles.isOccupied(col, row, flags, direction);
 }
 
 bool BaseWorld::isMinerOccupied(int, int, int, int) { return false; }
@@ -25,8 +27,7 @@ bool BaseWorld::isObjectOccupied(int, int, int, int) { return false; }
 
 bool BaseWorld::isCellOccupied(int col, int row, int flags, int direction, bool checkPushed)
 {
-    if (checkPushed && tiles.contains(col, row)
-        && (tiles.activityAt(col, row).pushed == 1 || tiles.prevActivityAt(col, row).pushed == 1))
+    if (checkPushed && tiles.isPushed(col, row))
         return true;
     return isTileOccupied(col, row, flags, direction) || isMinerOccupied(col, row, flags, direction)
         || isObjectOccupied(col, row, flags, direction);

@@ -6,8 +6,10 @@
 
 #include "core/GameTask.h"
 #include "tiles/TileMap.h"
+#include "world/WorldTileLink.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One ambient light zone for this frame: a cell, a colour (0..255 each) and a radius in pixels.
@@ -40,9 +42,12 @@ public:
     static constexpr int32_t kDefaultWaterKind = 2;
 
     // Empty tile map and light zones, the defaults below, and `night` from the story flag
-    // "timeofday".
+    // "timeofday". The tile map reaches this world through its link.
     BaseWorld();
     ~BaseWorld() override = default;
+    // The tile map holds the world's address.
+    BaseWorld(const BaseWorld&) = delete;
+    BaseWorld& operator=(const BaseWorld&) = delete;
 
     // The tile's occupied reaction for (flags, direction), or whether a tile arrives in the cell
     // this tick; false outside the map.
@@ -92,5 +97,11 @@ public:
     int32_t backgroundOffsetX = 0;
 
 protected:
+    // A play world's constructor gives the link its miners.
+    void linkTilesToPlayWorld(World& play);
+
     std::vector<LightZone> lightZones;
+
+private:
+    std::unique_ptr<WorldTileLink> tileLink;
 };

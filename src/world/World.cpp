@@ -44,6 +44,7 @@ World::World()
     : objectIndex(std::make_unique<ObjectIndex>(0, 0, 0, 0, kObjectIndexMinSide, kObjectIndexCapacity))
 {
     music = kNoMusic;
+    linkTilesToPlayWorld(*this);
     minerList.push_back(std::make_unique<Miner>(0, 0));
     clock.start();
 }

@@ -1,0 +1,7 @@
+#include "tiles/TileEffects.h"
+
+NullTileEffects& NullTileEffects::instance()
+{
+    static NullTileEffects effects;
+    return effects;
+}

@@ -1,0 +1,113 @@
+#include "world/WorldTileLink.h"
+
+#include "characters/Miner.h"
+#include "effects/EmitterManager.h"
+#include "objects/FrontEffect.h"
+#include "script/NamedFlags.h"
+#include "world/World.h"
+
+WorldTileLink::WorldTileLink(BaseWorld& baseWorld, World* playWorld)
+    : base(baseWorld)
+    , play(playWorld)
+{
+}
+
+bool WorldTileLink::isCellOccupied(TileMap&, int col, int row, int kind, int direction, bool checkPushed)
+{
+    return base.isCellOccupied(col, row, kind, direction, checkPushed);
+}
+
+Miner* WorldTileLink::miner(MinerId id) const { return play ? play->minerAt(id) : nullptr; }
+
+bool WorldTileLink::isMinerAt(int col, int row) { return play && play->isMinerAt(col, row); }
+
+TileWorld::MinerId WorldTileLink::findMinerNear(int col, int row)
+{
+    if (!play)
+        return kNoMiner;
+    const Miner* found = play->findMinerNear(col, row);
+    const auto& miners = play->miners();
+    for (std::size_t i = 0; i < miners.size(); ++i) {
+        if (miners[i].get() == found)
+            return MinerId(i);
+    }
+    return kNoMiner;
+}
+
+IntPoint WorldTileLink::minerCell(MinerId id)
+{
+    const Miner* m = miner(id);
+    return m ? IntPoint {m->col(), m->row()} : IntPoint {};
+}
+
+void WorldTileLink::setCol(MinerId id, int col)
+{
+    withMiner(id, [&](Miner& m) { m.setCol(col); });
+}
+
+void WorldTileLink::setRow(MinerId id, int row)
+{
+    withMiner(id, [&](Miner& m) { m.setRow(row); });
+}
+
+void WorldTileLink::setDirection(MinerId id, int direction)
+{
+    withMiner(id, [&](Miner& m) { m.setFacing(direction); });
+}
+
+void WorldTileLink::forceButton(MinerId id, uint8_t button)
+{
+    withMiner(id, [&](Miner& m) { m.forceButton(button); });
+}
+
+void WorldTileLink::playAnimation(MinerId id, bool force, uint32_t animation)
+{
+    withMiner(id, [&](Miner& m) { m.playAnimation(force, animation); });
+}
+
+int32_t WorldTileLink::getNamedFlag(const std::string& name) { return ::getNamedFlag(name); }
+
+void WorldTileLink::setNamedFlag(const std::string& name, int32_t value) { ::setNamedFlag(name, value); }
+
+void WorldTileLink::spawnTileCrumble(int tileType, int imageIndex, int col, int row, int direction)
+{
+    EmitterManager::spawnTileCrumble(tileType, imageIndex, col, row, direction);
+}
+
+void WorldTileLink::spawnTileChunks(int tileType, int col, int row, int direction)
+{
+    EmitterManager::spawnTileChunks(tileType, col, row, direction);
+}
+
+void WorldTileLink::spawnTileMist(int tileType, int imageIndex, int col, int row, int direction)
+{
+    EmitterManager::spawnTileMist(tileType, imageIndex, col, row, direction);
+}
+
+void WorldTileLink::spawnTileMistHigh(int tileType, int imageIndex, int col, int row, int direction)
+{
+    EmitterManager::spawnTileMistHigh(tileType, imageIndex, col, row, direction);
+}
+
+void WorldTileLink::spawnPlainMist(int col, int row) { EmitterManager::spawnPlainMist(col, row); }
+
+void WorldTileLink::spawnStompMist(int tileType, int col, int row)
+{
+    EmitterManager::spawnStompMist(tileType, col, row);
+}
+
+void WorldTileLink::spawnSparks(float x, float y, int direction, uint32_t argb, bool tileCollision)
+{
+    EmitterManager::spawnSparks(x, y, direction, argb, tileCollision);
+}
+
+void WorldTileLink::spawnEffect(int imageIndex, int col, int row, float a, float b, int particleCount)
+{
+    EmitterManager::spawnEffect(imageIndex, col, row, a, b, particleCount);
+}
+
+void WorldTileLink::spawnFrontEffect(
+    int col, int row, const std::string& animation, bool flip, int xOffset, int yOffset)
+{
+    ::spawnFrontEffect(col, row, EffectSpec {animation, flip, xOffset, yOffset});
+}

@@ -1,0 +1,164 @@
+#include "support/TileScenario.h"
+
+#include "characters/Miner.h"
+#include "tiles/TileDefs.h"
+#include "world/CurrentWorld.h"
+#include "world/World.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kMiner = '@';
+// Where the world's player waits when the picture has no miner: far from every cell.
+constexpr int kAway = -1000;
+
+TileStimulus triggerAt(int col, int row, TileTrigger which, int amount, int direction, uint8_t effects)
+{
+    TileStimulus s;
+    s.col = col;
+    s.row = row;
+    s.trigger = which;
+    s.args = {amount, direction, effects};
+    return s;
+}
+
+} // namespace
+
+TileStimulus stomp(int col, int row) { return triggerAt(col, row, TileTrigger::Stomp, 0, 0, 1); }
+
+TileStimulus impact(int col, int row, int power, int direction)
+{
+    return triggerAt(col, row, TileTrigger::Impact, power, direction, 1);
+}
+
+TileStimulus drill(int col, int row, int power, int direction)
+{
+    return triggerAt(col, row, TileTrigger::Drill, power, direction, 1);
+}
+
+TileStimulus push(int col, int row, int strength, int direction)
+{
+    return triggerAt(col, row, TileTrigger::Push, strength, direction, 0);
+}
+
+TileStimulus trigger(int col, int row, TileTrigger which, BlockReactionArgs args)
+{
+    return triggerAt(col, row, which, args.amount, args.direction, args.effects);
+}
+
+TileStimulus flag(int col, int row, uint8_t bits)
+{
+    TileStimulus s;
+    s.kind = TileStimulus::Kind::Flags;
+    s.col = col;
+    s.row = row;
+    s.flags = bits;
+    return s;
+}
+
+TileScenario::TileScenario(std::string_view picture, const TileLegend& legend)
+    : symbols(legend)
+    , playWorld(std::make_unique<World>())
+    , previousShown(currentWorld())
+    , previousActive(activeWorldOrEditor())
+{
+    std::string tilesOnly = asciiPicture(picture);
+    std::vector<IntPoint> miners;
+    int col = 0, row = 0;
+    for (char& c : tilesOnly) {
+        if (c == '\n') {
+            ++row;
+            col = 0;
+            continue;
+        }
+        if (c == kMiner) {
+            miners.push_back({col, row});
+            c = '.';
+        }
+        ++col;
+    }
+    playWorld->tiles = tileMapFromAscii(tilesOnly, symbols);
+    playWorld->resetObjects();
+    Miner& player = playWorld->player();
+    const IntPoint first = miners.empty() ? IntPoint {kAway, kAway} : miners.front();
+    player.setCol(first.x);
+    player.setRow(first.y);
+    for (std::size_t i = 1; i < miners.size(); ++i)
+        playWorld->addMiner(std::make_unique<Miner>(miners[i].x, miners[i].y));
+    setCurrentWorlds(playWorld.get(), playWorld.get());
+}
+
+TileScenario::~TileScenario() { setCurrentWorlds(previousShown, previousActive); }
+
+TileMap& TileScenario::map() { return playWorld->tiles; }
+
+TileScenario& TileScenario::at(int tick, const TileStimulus& stimulus)
+{
+    schedule.push_back({tick, stimulus});
+    return *this;
+}
+
+TileScenario& TileScenario::repeat(int firstTick, int count, const TileStimulus& stimulus)
+{
+    for (int i = 0; i < count; ++i)
+        at(firstTick + i, stimulus);
+    return *this;
+}
+
+TileScenario& TileScenario::setRegion(int x0, int x1, int y0, int y1)
+{
+    wholeMap = false;
+    region[0] = x0;
+    region[1] = x1;
+    region[2] = y0;
+    region[3] = y1;
+    return *this;
+}
+
+void TileScenario::apply(const TileStimulus& stimulus)
+{
+    TileMap& tiles = map();
+    if (stimulus.kind == TileStimulus::Kind::Flags) {
+        tiles.tileDataAt(stimulus.col, stimulus.row).flags |= stimulus.flags;
+        return;
+    }
+    BlockReactionArgs args = stimulus.args;
+    answers.push_back(tileReact(tiles, stimulus.col, stimulus.row, stimulus.trigger, args));
+}
+
+void TileScenario::run(int count)
+{
+    TileMap& tiles = map();
+    for (int i = 0; i < count; ++i) {
+        if (wholeMap)
+            tiles.setActiveRegion(0, tiles.width() - 1, 0, tiles.height() - 1);
+        else
+            tiles.setActiveRegion(region[0], region[1], region[2], region[3]);
+        tiles.commitMovedTiles();
+        tiles.thinkActiveRegion();
+        for (const Scheduled& entry : schedule) {
+            if (entry.tick == ticks)
+                apply(entry.stimulus);
+        }
+        ++ticks;
+    }
+}
+
+std::string TileScenario::frontPicture() const { return tileMapToAscii(playWorld->tiles, symbols); }
+
+std::string TileScenario::picture() const
+{
+    const TileMap& tiles = playWorld->tiles;
+    std::string text;
+    for (int row = 0; row < tiles.height(); ++row) {
+        if (row > 0)
+            text += '\n';
+        for (int col = 0; col < tiles.width(); ++col) {
+            const TileActivity& record = tiles.activityAt(col, row);
+            const uint16_t type = record.arrival == 1 ? record.carried.type : tiles.tileAt(col, row).type;
+            text += type == 0 && playWorld->isMinerAt(col, row) ? kMiner : symbols.symbolOf(type);
+        }
+    }
+    return text;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// A small play world for tile scenarios: an ASCII map in, stimuli at given ticks, N logic ticks
+// run, the map printed back, so a behaviour's worked example is one readable table row.
+//
+//     ScopedTileDefs defs(R"({"crate": {"BlockGUID": 1, "Reactions": {"push": "push", ...}}})");
+//     TileScenario s(R"(
+//         .@..
+//         .c..
+//         ####
+//     )", TileLegend().add('c', "crate").add('#', uint16_t(2)));
+//     s.at(0, push(1, 1, 3, TileDir::Right)).run(2);
+//     EXPECT_EQ(s.picture(), asciiPicture(R"(
+//         ..@.
+//         ..c.
+//         ####
+//     )"));
+//
+// '@' is a miner standing in an empty cell: the first is the world's player, each further one
+// another miner of the world. A tick runs as the world runs it: the whole map is the active
+// region (setRegion narrows it), the moves of the tick before are committed, every tile of the
+// region thinks; then the stimuli of that tick are applied in the order given, as the player and
+// the objects act after the tile pass. While the scenario lives its world is the current one, so
+// stage-local flags reach it.
+
+#include "support/AsciiTileMap.h"
+#include "tiles/Block.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BaseWorld;
+class World;
+
+// Something done to the map from outside the tile pass.
+struct TileStimulus
+{
+    enum class Kind
+    {
+        Trigger, // fire `trigger` at the cell with `args`; its answer is kept
+        Flags, // OR `flags` into the cell's flag byte
+    };
+    Kind kind = Kind::Trigger;
+    int col = 0;
+    int row = 0;
+    TileTrigger trigger = TileTrigger::Impact;
+    BlockReactionArgs args;
+    uint8_t flags = 0;
+};
+
+// The miner's stomp on one cell (effects on).
+TileStimulus stomp(int col, int row);
+// A dig blow of that power in a direction (effects on).
+TileStimulus impact(int col, int row, int power, int direction);
+// The drill's blow (effects on).
+TileStimulus drill(int col, int row, int power, int direction);
+// A push that has lasted `strength` ticks, in a direction.
+TileStimulus push(int col, int row, int strength, int direction);
+// Any trigger with any record.
+TileStimulus trigger(int col, int row, TileTrigger which, BlockReactionArgs args);
+// Sets bits of the cell's flag byte (bit 0 is the triggered bit).
+TileStimulus flag(int col, int row, uint8_t bits);
+
+class TileScenario
+{
+public:
+    TileScenario(std::string_view picture, const TileLegend& legend);
+    ~TileScenario();
+    TileScenario(const TileScenario&) = delete;
+    TileScenario& operator=(const TileScenario&) = delete;
+
+    // Applies the stimulus in tick `tick` (counted from 0) after that tick's tile pass.
+    TileScenario& at(int tick, const TileStimulus& stimulus);
+    // The same stimulus in `count` ticks from `firstTick` on.
+    TileScenario& repeat(int firstTick, int count, const TileStimulus& stimulus);
+    // The active region of every further tick (inclusive bounds); the whole map by default.
+    TileScenario& setRegion(int x0, int x1, int y0, int y1);
+
+    // Runs that many logic ticks.
+    void run(int ticks);
+    // Ticks run so far.
+    int ticksRun() const { return ticks; }
+    // The answers of the trigger stimuli applied so far, in order.
+    const std::vector<int>& results() const { return answers; }
+
+    // The map as the next tick will see it: the front layer with this tick's arrivals in place, '@'
+    // for a miner in an empty cell. In asciiPicture's form.
+    std::string picture() const;
+    // The front layer alone, arrivals still pending.
+    std::string frontPicture() const;
+
+    World& world() { return *playWorld; }
+    TileMap& map();
+
+private:
+    struct Scheduled
+    {
+        int tick;
+        TileStimulus stimulus;
+    };
+    void apply(const TileStimulus& stimulus);
+
+    TileLegend symbols;
+    std::unique_ptr<World> playWorld;
+    World* previousShown = nullptr;
+    BaseWorld* previousActive = nullptr;
+    std::vector<Scheduled> schedule;
+    std::vector<int> answers;
+    int ticks = 0;
+    bool wholeMap = true;
+    int region[4] = {};
+};
