@@ -38,7 +38,7 @@ struct PlainReaction : Block::Reaction
 };
 
 // Families whose behaviour classes are in the program; each registers every name it owns.
-const std::set<BlockFamily> kLandedFamilies = {};
+const std::set<BlockFamily> kLandedFamilies = {BlockFamily::Core};
 
 } // namespace
 
