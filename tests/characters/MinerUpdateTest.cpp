@@ -4,6 +4,7 @@
 
 #include "characters/Miner.h"
 
+#include "app/GameCore.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
@@ -629,4 +630,23 @@ TEST_F(MinerUpdateTest, AStepDownOntoATileThatStartsToFallPeersInstead)
     field.tick(maskOf("R"));
     EXPECT_EQ(animationName(field.player().requestedAnimation()), "peer");
     EXPECT_FALSE(field.player().hasQueuedSteps());
+}
+
+TEST_F(MinerUpdateTest, DeveloperHoverMovesFreelyInsideTheMap)
+{
+    GameCore core;
+    core.setDeveloperMode(true);
+    MinerField field("...\n.P.\n...");
+    // Hover is ControlButton 13; the letters have none, so the masks are built here.
+    const uint32_t hover = controlButtonBit(BTN_LTRIG2);
+    field.tick(hover | maskOf("R"));
+    EXPECT_EQ(field.player().col(), 2);
+    EXPECT_EQ(field.player().row(), 1) << "no gravity";
+    EXPECT_EQ(animationName(field.player().requestedAnimation()), "psych_hover_start");
+    field.tick(hover | maskOf("R"));
+    EXPECT_EQ(field.player().col(), 2) << "not off the map";
+    field.tick(hover | maskOf("U"));
+    EXPECT_EQ(field.player().row(), 0);
+    field.tick(maskOf("R"));
+    EXPECT_EQ(field.player().row(), 1) << "without hover it falls";
 }
