@@ -10,9 +10,9 @@
 #include "effects/ScreenFadeManger.h"
 #include "input/ControlButton.h"
 #include "support/AsciiTileMap.h"
-#include "support/GameplayFakeDevice.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/ScopedTileDefs.h"
+#include "support/TileScenario.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
 #include "world/CurrentWorld.h"
@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -131,20 +132,6 @@ TileLegend legend()
     return symbols;
 }
 
-const char* const kAnimationNames[] = {"standing", "breathe_stand", "sit", "turn", "run", "fall_start", "fall_loop",
-    "hit_above", "push", "cant_dig_side", "cant_dig_up", "cant_dig_down", "side_dig", "down_dig", "up_dig",
-    "down_dig_run", "side_dig_run", "look_up", "jump_up", "jump_down", "oh_shit_start", "oh_shit_run",
-    "holdupboar_start", "holding_up_block", "sniff", "prance", "frolic", "psych_hover_start", "land", "frolic_leap",
-    "peer", "peer_cancel", "peer_jump", "charred", "shock", "stomp", "fast_fall"};
-
-std::string animationName(uint32_t hash)
-{
-    for (const char* name : kAnimationNames)
-        if (NameHash(name).value == hash)
-            return name;
-    return "?";
-}
-
 // Buttons of one tick as letters: R L U D right, left, up, down; S stomp; A ability; C recall;
 // K camera right; '-' nothing.
 uint32_t maskOf(std::string_view letters)
@@ -183,40 +170,25 @@ uint32_t maskOf(std::string_view letters)
     return mask;
 }
 
-// A world whose map is drawn as text with the player at 'P', shown as the current world, ticked
-// the way the world ticks its miners: the cell is remembered, the activity grids turn, the input
-// manager latches the tick's mask, the miner updates.
+// The tile scenario with its player driven by buttons: the map drawn as text with the player at
+// 'P', one tick per mask.
 class MinerField
 {
 public:
     explicit MinerField(std::string_view picture, int slot = 1)
-        : device(slot)
+        : scenario(withMinerMark(picture), legend())
+        , world(scenario.world())
     {
-        std::string text = asciiPicture(picture);
-        const auto at = text.find('P');
-        const int width = int(text.find('\n') == std::string::npos ? text.size() : text.find('\n'));
-        text[at] = '.';
-        world.tiles = tileMapFromAscii(text, symbols);
-        setCurrentWorlds(&world, &world);
-        Miner& miner = player();
-        miner.placeAt(int(at) % (width + 1), int(at) / (width + 1));
-        miner.active = 1;
+        scenario.press({}, slot);
+        scenario.beforeMiners = [this](World& w) {
+            if (beforeUpdate)
+                beforeUpdate(w);
+        };
         reactionLog().clear();
     }
-    ~MinerField() { setCurrentWorlds(nullptr, nullptr); }
 
     Miner& player() { return world.player(); }
-
-    void tick(uint32_t mask)
-    {
-        ++ticks;
-        player().rememberCell();
-        world.tiles.setActiveRegion(0, world.tiles.width() - 1, 0, world.tiles.height() - 1);
-        if (beforeUpdate)
-            beforeUpdate(world);
-        device.latch(mask, ticks);
-        player().update();
-    }
+    void tick(uint32_t mask) { scenario.step(mask); }
     // One tick per space-separated group of letters.
     void play(std::string_view masks)
     {
@@ -232,16 +204,22 @@ public:
         const int width = world.tiles.width();
         if (world.tiles.contains(player().col(), player().row()))
             text[size_t(player().row() * (width + 1) + player().col())] = 'P';
-        return text + "\n" + animationName(player().requestedAnimation()) + "/"
-            + animationName(player().currentAnimation());
+        return text + "\n" + minerAnimationName(player().requestedAnimation()) + "/"
+            + minerAnimationName(player().currentAnimation());
     }
 
     std::function<void(World&)> beforeUpdate;
-    World world;
-    GameplayFakeDevice device;
-    int ticks = 0;
+    TileScenario scenario;
+    World& world;
 
 private:
+    static std::string withMinerMark(std::string_view picture)
+    {
+        std::string text(picture);
+        std::replace(text.begin(), text.end(), 'P', '@');
+        return text;
+    }
+
     TileLegend symbols = legend();
 };
 
@@ -332,7 +310,7 @@ TEST_F(MinerUpdateTest, SameTypeDigsGrowTheComboAndItsPowerUntilTheMinerDigsThro
         field.tick(maskOf("R"));
         if (!reactionLog().empty())
             digs.push_back(reactionLog().front() + " combo " + std::to_string(field.player().combo) + " at "
-                + std::to_string(field.player().col()) + " " + animationName(field.player().requestedAnimation()));
+                + std::to_string(field.player().col()) + " " + minerAnimationName(field.player().requestedAnimation()));
     }
     // The first break only remembers the type; from then on each break of it adds one, and a break
     // at a combo above 2 carries the miner into the broken cell. Between digs the miner walks into
@@ -410,7 +388,7 @@ TEST_F(MinerUpdateTest, GroundStompStrikesOnTheSecondTickAndReactsAroundOnTheThi
     MinerField field(".....\n.....\n..P..\n#####\n#####");
     Miner& miner = field.player();
     field.tick(maskOf("S"));
-    EXPECT_EQ(animationName(miner.requestedAnimation()), "stomp");
+    EXPECT_EQ(minerAnimationName(miner.requestedAnimation()), "stomp");
     EXPECT_EQ(miner.stepQueue().size(), 3u);
     EXPECT_TRUE(reactionLog().empty());
 
@@ -448,7 +426,7 @@ TEST_F(MinerUpdateTest, DiveCoversTwoRowsPerTickAndLandsWithAStomp)
     field.tick(maskOf("S"));
     EXPECT_EQ(miner.diving, 1);
     EXPECT_EQ(miner.row(), 2);
-    EXPECT_EQ(animationName(miner.requestedAnimation()), "fast_fall");
+    EXPECT_EQ(minerAnimationName(miner.requestedAnimation()), "fast_fall");
     field.tick(0);
     EXPECT_EQ(miner.row(), 4) << "lands on the rock";
     EXPECT_EQ(miner.stompPending, 1);
@@ -458,7 +436,7 @@ TEST_F(MinerUpdateTest, DiveCoversTwoRowsPerTickAndLandsWithAStomp)
     EXPECT_TRUE(reactionLog().empty());
     field.tick(0);
     EXPECT_EQ(joined(reactionLog()), "stomp 0,5 stomp 1,5 stomp 2,5");
-    EXPECT_EQ(animationName(miner.requestedAnimation()), "land");
+    EXPECT_EQ(minerAnimationName(miner.requestedAnimation()), "land");
     EXPECT_EQ(miner.diving, 0);
 }
 
@@ -500,7 +478,7 @@ TEST_F(MinerUpdateTest, FreezeHoldsOverAGapAndTheScriptLockStillFallsAndWalksThe
     EXPECT_EQ(queued.player().row(), 1);
     for (int tick = 0; tick < 8; ++tick)
         queued.tick(0);
-    EXPECT_EQ(animationName(queued.player().requestedAnimation()), "sit") << "and idles";
+    EXPECT_EQ(minerAnimationName(queued.player().requestedAnimation()), "sit") << "and idles";
 }
 
 TEST_F(MinerUpdateTest, AMinerOnTheHeadTakesAllDigPower)
@@ -510,9 +488,9 @@ TEST_F(MinerUpdateTest, AMinerOnTheHeadTakesAllDigPower)
     field.world.addMiner(std::move(rider));
     field.tick(maskOf("D"));
     EXPECT_EQ(joined(reactionLog()), "impact 0");
-    EXPECT_EQ(animationName(field.player().requestedAnimation()), "holdupboar_start");
+    EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "holdupboar_start");
     field.tick(0);
-    EXPECT_EQ(animationName(field.player().requestedAnimation()), "holdupboar_start") << "idle under a miner";
+    EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "holdupboar_start") << "idle under a miner";
     reactionLog().clear();
     field.tick(maskOf("R"));
     EXPECT_EQ(joined(reactionLog()), "impact 0") << "sideways too";
@@ -526,7 +504,7 @@ TEST_F(MinerUpdateTest, HeldRecallAsksTheWorldForItsCheckpointAfterSixTicks)
     for (int tick = 0; tick < 6; ++tick) {
         field.tick(maskOf("C"));
         EXPECT_EQ(field.world.restoreRequested, tick == 5 ? 1 : 0) << tick;
-        EXPECT_EQ(animationName(field.player().requestedAnimation()), "shock");
+        EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "shock");
     }
     EXPECT_EQ(field.player().recallTicks, 6);
     EXPECT_EQ(field.world.restoreRequested, 1);
@@ -540,7 +518,7 @@ TEST_F(MinerUpdateTest, HeldRecallAsksTheWorldForItsCheckpointAfterSixTicks)
     EXPECT_EQ(released.world.restoreRequested, 0) << "a release starts the count again";
     EXPECT_EQ(released.player().recallTicks, 3);
     released.tick(0);
-    EXPECT_EQ(animationName(released.player().requestedAnimation()), "charred");
+    EXPECT_EQ(minerAnimationName(released.player().requestedAnimation()), "charred");
 }
 
 TEST_F(MinerUpdateTest, IdleMinerBracesUnderFallingTilesWithinFourRows)
@@ -560,19 +538,19 @@ TEST_F(MinerUpdateTest, IdleMinerBracesUnderFallingTilesWithinFourRows)
             field.world.tiles.tileDataAt(0, tileRow).fallCounter = 3;
         }
         field.tick(0);
-        EXPECT_EQ(animationName(field.player().requestedAnimation()), c.animation) << c.rowsAbove;
+        EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), c.animation) << c.rowsAbove;
     }
 
     MinerField bumped(".\nd\nP\n#");
     bumped.world.tiles.tileDataAt(0, 1).flags = 0x08;
     bumped.player().hitAbove();
     bumped.tick(0);
-    EXPECT_EQ(animationName(bumped.player().requestedAnimation()), "hit_above") << "no brace after a bump";
+    EXPECT_EQ(minerAnimationName(bumped.player().requestedAnimation()), "hit_above") << "no brace after a bump";
     EXPECT_EQ(bumped.player().hitAboveTicks, Miner::kHitAboveTicks - 1);
     MinerField running("d..\nP..\n###");
     running.world.tiles.tileDataAt(0, 0).fallCounter = 1;
     running.tick(maskOf("R"));
-    EXPECT_EQ(animationName(running.player().requestedAnimation()), "oh_shit_run");
+    EXPECT_EQ(minerAnimationName(running.player().requestedAnimation()), "oh_shit_run");
     EXPECT_EQ(running.player().col(), 1);
 }
 
@@ -584,7 +562,7 @@ TEST_F(MinerUpdateTest, IdleCycleSitsThenPicksAFlourishByTheWorldTick)
     std::string last;
     for (int tick = 0; tick < 60; ++tick) {
         field.tick(0);
-        const std::string name = animationName(miner.requestedAnimation());
+        const std::string name = minerAnimationName(miner.requestedAnimation());
         if (name != last)
             seen.push_back(name + "@" + std::to_string(tick));
         last = name;
@@ -605,7 +583,7 @@ TEST_F(MinerUpdateTest, LookModeMovesTheCameraAndWalkingBringsItBack)
     EXPECT_EQ(row, 1);
     EXPECT_EQ(field.world.followPlayer, 0);
     EXPECT_EQ(field.player().col(), 1) << "look mode does not walk";
-    EXPECT_EQ(animationName(field.player().requestedAnimation()), "sit");
+    EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "sit");
     field.tick(maskOf("R"));
     EXPECT_EQ(field.world.followPlayer, 1);
     EXPECT_EQ(field.player().col(), 2);
@@ -616,10 +594,10 @@ TEST_F(MinerUpdateTest, CalmMinerFrolicsAndNeverDigs)
     MinerField field("P.d\n###");
     field.player().calm = 1;
     field.tick(maskOf("R"));
-    EXPECT_EQ(animationName(field.player().requestedAnimation()), "frolic");
+    EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "frolic");
     EXPECT_EQ(field.player().col(), 1);
     field.tick(maskOf("R"));
-    EXPECT_EQ(animationName(field.player().requestedAnimation()), "cant_dig_side");
+    EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "cant_dig_side");
     EXPECT_TRUE(reactionLog().empty()) << "no push and no impact";
 }
 
@@ -628,7 +606,7 @@ TEST_F(MinerUpdateTest, AStepDownOntoATileThatStartsToFallPeersInstead)
     MinerField field("P..\n#..\n##.");
     field.beforeUpdate = [](World& world) { world.tiles.activityAt(1, 2).fellOut = 1; };
     field.tick(maskOf("R"));
-    EXPECT_EQ(animationName(field.player().requestedAnimation()), "peer");
+    EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "peer");
     EXPECT_FALSE(field.player().hasQueuedSteps());
 }
 
@@ -642,7 +620,7 @@ TEST_F(MinerUpdateTest, DeveloperHoverMovesFreelyInsideTheMap)
     field.tick(hover | maskOf("R"));
     EXPECT_EQ(field.player().col(), 2);
     EXPECT_EQ(field.player().row(), 1) << "no gravity";
-    EXPECT_EQ(animationName(field.player().requestedAnimation()), "psych_hover_start");
+    EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "psych_hover_start");
     field.tick(hover | maskOf("R"));
     EXPECT_EQ(field.player().col(), 2) << "not off the map";
     field.tick(hover | maskOf("U"));

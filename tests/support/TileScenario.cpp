@@ -1,6 +1,8 @@
 #include "support/TileScenario.h"
 
 #include "characters/Miner.h"
+#include "core/NameHash.h"
+#include "support/GameplayFakeDevice.h"
 #include "tiles/TileDefs.h"
 #include "world/CurrentWorld.h"
 #include "world/World.h"
@@ -89,7 +91,11 @@ TileScenario::TileScenario(std::string_view picture, const TileLegend& legend)
     setCurrentWorlds(playWorld.get(), playWorld.get());
 }
 
-TileScenario::~TileScenario() { setCurrentWorlds(previousShown, previousActive); }
+TileScenario::~TileScenario()
+{
+    device.reset();
+    setCurrentWorlds(previousShown, previousActive);
+}
 
 TileMap& TileScenario::map() { return playWorld->tiles; }
 
@@ -127,22 +133,82 @@ void TileScenario::apply(const TileStimulus& stimulus)
     answers.push_back(tileReact(tiles, stimulus.col, stimulus.row, stimulus.trigger, args));
 }
 
+TileScenario& TileScenario::press(const std::vector<uint32_t>& more, int slot)
+{
+    if (!device) {
+        device = std::make_unique<GameplayFakeDevice>(slot);
+        Miner& player = playWorld->player();
+        player.placeAt(player.col(), player.row());
+        player.active = 1;
+    }
+    // Masks never reach back into ticks already run.
+    masks.resize(std::max(masks.size(), std::size_t(ticks)), 0);
+    masks.insert(masks.end(), more.begin(), more.end());
+    return *this;
+}
+
+void TileScenario::step(uint32_t mask)
+{
+    press({});
+    masks.resize(std::max(masks.size(), std::size_t(ticks) + 1), 0);
+    masks[std::size_t(ticks)] = mask;
+    run(1);
+}
+
 void TileScenario::run(int count)
 {
     TileMap& tiles = map();
     for (int i = 0; i < count; ++i) {
+        if (device)
+            for (const auto& miner : playWorld->miners())
+                miner->rememberCell();
         if (wholeMap)
             tiles.setActiveRegion(0, tiles.width() - 1, 0, tiles.height() - 1);
         else
             tiles.setActiveRegion(region[0], region[1], region[2], region[3]);
         tiles.commitMovedTiles();
         tiles.thinkActiveRegion();
+        if (device) {
+            if (beforeMiners)
+                beforeMiners(*playWorld);
+            device->latch(std::size_t(ticks) < masks.size() ? masks[std::size_t(ticks)] : 0, ticks + 1);
+            for (std::size_t m = 0; m < playWorld->miners().size(); ++m)
+                playWorld->miners()[m]->update();
+        }
         for (const Scheduled& entry : schedule) {
             if (entry.tick == ticks)
                 apply(entry.stimulus);
         }
         ++ticks;
+        if (device)
+            printed.push_back(picture() + "\n" + playerState());
     }
+}
+
+std::string TileScenario::playerState() const
+{
+    const Miner& p = *playWorld->miners().front();
+    return "P " + std::to_string(p.col()) + "," + std::to_string(p.row()) + " facing " + std::to_string(p.facing())
+        + " " + minerAnimationName(p.requestedAnimation()) + "/" + minerAnimationName(p.currentAnimation()) + " queue "
+        + std::to_string(p.stepQueue().size()) + " combo " + std::to_string(p.combo) + " last "
+        + std::to_string(p.lastDigType) + " push " + std::to_string(p.pushTicks) + " peer "
+        + std::to_string(p.peerTicks) + " stomp " + std::to_string(p.stompPending) + std::to_string(p.stompHit)
+        + " dive " + std::to_string(p.diving) + " air " + std::to_string(p.airborne);
+}
+
+std::string minerAnimationName(uint32_t hash)
+{
+    static const char* const kNames[] = {"standing", "breathe_stand", "sit", "turn", "run", "fall_start", "fall_loop",
+        "hit_above", "push", "cant_dig_side", "cant_dig_up", "cant_dig_down", "side_dig", "down_dig", "up_dig",
+        "down_dig_run", "side_dig_run", "look_up", "jump_up", "jump_down", "oh_shit_start", "oh_shit_loop",
+        "oh_shit_run", "holdupboar_start", "holdupboar_loop", "holding_up_block", "holding_up_block_loop", "skid",
+        "sniff", "prance", "frolic", "psych_hover_start", "walk_out", "walk_in", "walk_in_elv", "curious", "sleep",
+        "stare", "land", "frolic_leap", "peer", "peer_cancel", "peer_jump", "charred", "shock", "bunted", "bag_relic",
+        "stomp", "sit_talk", "item_get_start", "item_get_end", "fast_fall"};
+    for (const char* name : kNames)
+        if (NameHash(name).value == hash)
+            return name;
+    return "?";
 }
 
 std::string TileScenario::frontPicture() const { return tileMapToAscii(playWorld->tiles, symbols); }

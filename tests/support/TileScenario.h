@@ -21,16 +21,31 @@
 // region thinks; then the stimuli of that tick are applied in the order given, as the player and
 // the objects act after the tile pass. While the scenario lives its world is the current one, so
 // stage-local flags reach it.
+//
+// A scenario can drive the player by buttons: each tick then runs as the world runs it for its
+// miners. Every miner remembers its cell, the tile pass runs, the gameplay input manager latches
+// the tick's button mask from a fake device in its own slot (1: the keyboard's direction rules,
+// 2: the pad's), and the miners update in list order before the stimuli. Each such tick is printed
+// into trace(): the picture, then the player's cell and state.
+//
+//     TileScenario s(R"(
+//         @.d
+//         ###
+//     )", legend);
+//     s.press({controlButtonBit(BTN_DPRIGHT), controlButtonBit(BTN_DPRIGHT)}).run(2);
 
 #include "support/AsciiTileMap.h"
 #include "tiles/Block.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class BaseWorld;
+class GameplayFakeDevice;
 class World;
 
 // Something done to the map from outside the tile pass.
@@ -77,6 +92,17 @@ public:
     // The active region of every further tick (inclusive bounds); the whole map by default.
     TileScenario& setRegion(int x0, int x1, int y0, int y1);
 
+    // Drives the player from the next tick on: these masks are pressed in the ticks after the ones
+    // already given, one a tick; a tick without a mask presses nothing. The first call places the
+    // player where the picture shows it, makes it active and puts a fake device into the gameplay
+    // input manager's slot `slot` (later calls keep the slot).
+    TileScenario& press(const std::vector<uint32_t>& masks, int slot = 1);
+    // One tick with `mask` pressed.
+    void step(uint32_t mask);
+    // Runs between the tile pass and the miners of every driven tick (a test's own setting of
+    // this tick's activity records).
+    std::function<void(World&)> beforeMiners;
+
     // Runs that many logic ticks.
     void run(int ticks);
     // Ticks run so far.
@@ -89,6 +115,12 @@ public:
     std::string picture() const;
     // The front layer alone, arrivals still pending.
     std::string frontPicture() const;
+
+    // The player as one line: cell, facing, requested/playing animation, queued steps, combo and
+    // the flags of its tick.
+    std::string playerState() const;
+    // One entry per driven tick: picture() + "\n" + playerState().
+    const std::vector<std::string>& trace() const { return printed; }
 
     World& world() { return *playWorld; }
     TileMap& map();
@@ -107,7 +139,13 @@ private:
     BaseWorld* previousActive = nullptr;
     std::vector<Scheduled> schedule;
     std::vector<int> answers;
+    std::unique_ptr<GameplayFakeDevice> device;
+    std::vector<uint32_t> masks;
+    std::vector<std::string> printed;
     int ticks = 0;
     bool wholeMap = true;
     int region[4] = {};
 };
+
+// The name of a miner animation by its NameHash ("?" for one the miner never requests).
+std::string minerAnimationName(uint32_t hash);
