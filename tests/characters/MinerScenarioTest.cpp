@@ -6,8 +6,11 @@
 #include "core/FileUtil.h"
 #include "core/GameRandom.h"
 #include "input/ControlButton.h"
+#include "input/InputManager.h"
+#include "platform/LinuxUserSystemSource.h"
 #include "support/ScopedTileDefs.h"
 #include "support/TempFolder.h"
+#include "support/TempUserFolder.h"
 #include "support/TileScenario.h"
 #include "tiles/BlockRegistry.h"
 #include "world/World.h"
@@ -217,4 +220,41 @@ TEST_F(MinerScenarioTest, WritesTheTraceForAFreshProcess)
     for (const auto& entry : playedTrace())
         text += entry + "\n--\n";
     ASSERT_TRUE(writeFileAtomically(path, text));
+}
+
+// The rows go through the real input manager, so a recording of them is a replay that drives the
+// player the same way again.
+TEST_F(MinerScenarioTest, RowsRecordedAsAReplayPlayBackTheSameTrace)
+{
+    TempUserFolder user;
+    gComputerInfo.computeMachineId();
+    constexpr const char* kMap = R"(
+        ..........
+        @...x..d..
+        BBBBBBBd..
+        BBBBBBBBBB
+    )";
+    const auto masks = masksOf("R R R R R R R R R R R R R R R R S - - - L L UR - - R R R R R R S - - -");
+    const Bytes level(16, 'L');
+    std::vector<std::string> recorded;
+    std::string path;
+    {
+        TileScenario scenario(kMap, coreLegend());
+        scenario.press(masks);
+        ASSERT_TRUE(gameplayInput().startRecording(level, "scenario"));
+        path = gameplayInput().recordingPath();
+        scenario.run(int(masks.size()));
+        recorded = scenario.trace();
+        ASSERT_TRUE(gameplayInput().stopRecording());
+    }
+    const auto file = readWholeFile(path);
+    ASSERT_TRUE(file && file->size() > level.size()) << path;
+
+    TileScenario replayed(kMap, coreLegend());
+    replayed.press({}); // the fake device presses nothing; the replay device is the active one
+    ASSERT_TRUE(gameplayInput().loadReplay(std::span(*file).subspan(level.size()), path));
+    replayed.run(int(masks.size()));
+    EXPECT_EQ(replayed.trace(), recorded);
+    EXPECT_GT(replayed.world().player().col(), 4) << "the replayed buttons walked, pushed and dug";
+    gameplayInput().setSlot(InputManager::kReplaySlot, nullptr);
 }
