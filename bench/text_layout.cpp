@@ -1,8 +1,10 @@
 // Laying out a frame's worth of text: 1,000 characters (25 lines of 40) submitted through the font
 // renderer into the sprite render's queue, plain and with the outline and shadow passes. Beside
 // each, in the same iterations, the floor for the same work: FreeType's character map and kerning
-// with the glyph metrics already in a flat array, writing one quad record per glyph into a reserved
-// vector. "ratio" is our time over the floor's.
+// with the glyph metrics already in a flat array, writing as many quad records per glyph as the
+// passes submit (one plain, ten with outline and shadow) into a reserved vector. "ratio" is our
+// time over the floor's.
+#include "RatioTimer.h"
 #include "core/NameHash.h"
 #include "platform/EmbeddedResources.h"
 #include "render/FTRInternal.h"
@@ -13,7 +15,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,11 @@ struct Floor
             metrics[size_t(g)] = {float(s->bitmap_left), float(s->bitmap_top), float(s->advance.x) / 64.0f,
                 float(s->metrics.width) / 64.0f, float(s->metrics.height) / 64.0f};
         }
-        quads.reserve(kLines * kColumns);
+        quads.reserve(kLines * kColumns * 10);
     }
     ~Floor() { FT_Done_FreeType(library); }
 
-    void layout(const std::vector<std::u16string>& lines, float scale)
+    void layout(const std::vector<std::u16string>& lines, float scale, int copies)
     {
         quads.clear();
         float y = 20;
@@ -82,7 +83,9 @@ struct Floor
                 }
                 previous = glyph;
                 const Metric& m = metrics[glyph];
-                quads.push_back({pen + m.left * scale, y - m.top * scale, m.width * scale, m.rows * scale, glyph});
+                for (int k = 0; k < copies; ++k)
+                    quads.push_back(
+                        {pen + m.left * scale + float(k), y - m.top * scale, m.width * scale, m.rows * scale, glyph});
                 pen += m.advance * scale;
             }
             y += 13;
@@ -104,11 +107,6 @@ public:
     void draw(int) override { }
 };
 
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void layoutFrame(benchmark::State& state, bool passes)
 {
     const std::vector<std::u16string> lines = frameText();
@@ -120,27 +118,20 @@ void layoutFrame(benchmark::State& state, bool passes)
         fonts.cacheGlyphs(line.data(), unsigned(line.size()));
     Floor floor;
 
-    double ours = 0;
-    double yardstick = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        TextBounds bounds;
-        float y = 20;
-        for (const auto& line : lines) {
-            fonts.drawWide(&bounds, 10, y, line.data(), int(line.size()), &style);
-            y += 13;
-        }
-        queue.swapBuffers(); // the frame takes the submissions; the next one starts empty
-        const double seconds = since(start);
-        ours += seconds;
-        state.SetIterationTime(seconds);
-
-        start = std::chrono::steady_clock::now();
-        floor.layout(lines, 0.5f);
-        yardstick += since(start);
-    }
+    RatioTimer timer {"layout", "floor"};
+    timer.run(
+        state,
+        [&] {
+            TextBounds bounds;
+            float y = 20;
+            for (const auto& line : lines) {
+                fonts.drawWide(&bounds, 10, y, line.data(), int(line.size()), &style);
+                y += 13;
+            }
+            queue.swapBuffers(); // the frame takes the submissions; the next one starts empty
+        },
+        [&] { floor.layout(lines, 0.5f, passes ? 10 : 1); });
     state.SetItemsProcessed(int64_t(state.iterations()) * kLines * kColumns);
-    state.counters["ratio"] = ours / yardstick;
 }
 
 void BM_LayoutFramePlain(benchmark::State& state) { layoutFrame(state, false); }

@@ -4,6 +4,7 @@
 // same iterations, the file work the step cannot avoid: for the compile, reading the sources and
 // writing their bytes to one file atomically; for the load, reading the table and putting 5,000
 // texts into an ordered map. "ratio" is our time over the yardstick's.
+#include "RatioTimer.h"
 #include "core/FileUtil.h"
 #include "core/NameHash.h"
 #include "render/FTRInternal.h"
@@ -11,10 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -57,28 +58,13 @@ struct SourceFolder
     ~SourceFolder() { std::filesystem::remove_all(path); }
 };
 
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Times `ours` and `yardstick` in turn on every iteration and reports their ratio.
-template <typename Ours, typename Yardstick> void timePair(benchmark::State& state, Ours ours, Yardstick yardstick)
+void timePair(benchmark::State& state, const char* yardstickName, const std::function<void()>& ours,
+    const std::function<void()>& yardstick)
 {
-    double oursTotal = 0;
-    double yardstickTotal = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        ours();
-        const double seconds = since(start);
-        oursTotal += seconds;
-        state.SetIterationTime(seconds);
-        start = std::chrono::steady_clock::now();
-        yardstick();
-        yardstickTotal += since(start);
-    }
+    RatioTimer timer {"ours", yardstickName, 1e3, "ms"};
+    timer.run(state, ours, yardstick);
     state.SetItemsProcessed(int64_t(state.iterations()) * kFiles * kEntriesPerFile);
-    state.counters["ratio"] = oursTotal / yardstickTotal;
 }
 
 void BM_Compile5000(benchmark::State& state)
@@ -87,7 +73,7 @@ void BM_Compile5000(benchmark::State& state)
     TextTable table(folder.path);
     const std::string floorTable = folder.path + "/text/floor.bin";
     timePair(
-        state,
+        state, "copy",
         [&] {
             if (!table.compileSources())
                 std::abort();
@@ -112,7 +98,7 @@ void BM_Load5000(benchmark::State& state)
         std::abort();
     const std::string compiled = table.tablePath(kLanguageEnglish);
     timePair(
-        state,
+        state, "map",
         [&] {
             if (!table.load(kLanguageEnglish) || table.size() != kFiles * kEntriesPerFile)
                 std::abort();

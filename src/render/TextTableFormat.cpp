@@ -104,7 +104,7 @@ bool readUtf16TextFile(const char* path, std::vector<TextEntry>& list)
     const std::string name = path ? path : "";
     const auto bytes = readWholeFile(name, kMaxSourceBytes);
     if (!bytes) {
-        logWarning("The text source \"" + name + "\" cannot be read; its texts are left out");
+        logWarning("File error: the text source \"" + name + "\" cannot be read; its texts are left out");
         return false;
     }
     scanTextEntries(decodeTextSource(*bytes, name), list, name);

@@ -229,6 +229,23 @@ TEST_F(TextTableTest, NoWatchWithoutTheSourceFolder)
     EXPECT_FALSE(table.pollSources());
 }
 
+TEST_F(TextTableTest, CompilingReplacesTheTableInsteadOfWritingIntoIt)
+{
+    // A second name for the old table's bytes, as a reader that has the file open sees them: a
+    // compile that wrote into the old file would change them too, a half-written one would
+    // leave them cut off.
+    source("a.txt", "#greeting\tHello\n");
+    ASSERT_TRUE(table.compileSources());
+    const std::string before = temp.read("text/en.bin");
+    std::filesystem::create_hard_link(temp.file("text/en.bin"), temp.file("text/reader.bin"));
+
+    source("a.txt", "#greeting\tHello again\n");
+    ASSERT_TRUE(table.compileSources());
+    EXPECT_EQ(temp.read("text/reader.bin"), before);
+    ASSERT_TRUE(table.load(kLanguageEnglish));
+    EXPECT_EQ(text("greeting"), u"Hello again");
+}
+
 TEST_F(TextTableTest, ACompiledTableThatCannotBeWrittenIsReported)
 {
     source("a.txt", "#greeting\tHello\n");
