@@ -23,9 +23,6 @@ bool pollTextSources() { return gTextTable.pollSources(); }
 
 namespace {
 
-// A compiled table is the game's texts; anything larger is not one.
-constexpr size_t kMaxTableBytes = size_t(64) << 20;
-
 const char* languageName(int language) { return language == kLanguageJapanese ? "Japanese" : "English"; }
 
 bool isDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }

@@ -30,6 +30,8 @@ public:
     // Replacements one text may take before the rest of it is left as it stands: a name that
     // holds its own token would otherwise expand for ever.
     static constexpr int kMaxSubstitutionsPerText = 256;
+    // A compiled table holds the game's texts; a larger file is not one and is not read.
+    static constexpr size_t kMaxTableBytes = size_t(64) << 20;
     // Characters the substitutions of one load may add in all, so names that hold many tokens
     // cannot blow a table up.
     static constexpr size_t kMaxSubstitutionGrowth = size_t(1) << 22;

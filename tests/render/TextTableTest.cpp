@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -115,17 +116,35 @@ TEST_F(TextTableTest, RequestsAreLoadedAtTheNextUpdate)
     EXPECT_EQ(text("greeting"), u"Hello");
 }
 
-TEST_F(TextTableTest, AMissingTableKeepsTheLanguageItHas)
+TEST_F(TextTableTest, AnUnreadableTableKeepsTheLanguageItHas)
 {
     source("a.txt", "#greeting\tHello\n");
     table.update();
-    LogCapture log;
-    table.setLanguage(kLanguageJapanese);
-    table.update();
-    EXPECT_EQ(table.language(), kLanguageEnglish);
-    EXPECT_EQ(table.requestedLanguage(), kLanguageNone) << "the request is not retried every frame";
-    EXPECT_EQ(text("greeting"), u"Hello");
-    EXPECT_TRUE(log.contains("text/jp.bin")) << log.joined();
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"missing", [] {}},
+        {"a folder in its place", [&] { std::filesystem::create_directories(temp.file("text/jp.bin")); }},
+        {"larger than any table",
+            [&] {
+                temp.write("text/jp.bin", "");
+                std::filesystem::resize_file(temp.file("text/jp.bin"), TextTable::kMaxTableBytes + 1);
+            }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(temp.file("text/jp.bin"));
+        c.make();
+        LogCapture log;
+        table.setLanguage(kLanguageJapanese);
+        table.update();
+        EXPECT_EQ(table.language(), kLanguageEnglish) << c.what;
+        EXPECT_EQ(table.requestedLanguage(), kLanguageNone) << c.what << ": the request is not retried every frame";
+        EXPECT_EQ(text("greeting"), u"Hello") << c.what;
+        EXPECT_EQ(fonts.fontType(), kFontEnglish) << c.what;
+        EXPECT_TRUE(log.contains("text/jp.bin")) << c.what << ": " << log.joined();
+    }
 }
 
 TEST_F(TextTableTest, WithNoTextsAtAllEveryKeyShowsItselfInRed)
