@@ -383,6 +383,22 @@ TEST_F(MinerUpdateTest, ComboHoldsThenDecaysAndFlashesWhenItDropsOutOfTheGlow)
     EXPECT_EQ(miner.lastDigType, 0) << "forgotten once the combo is 0 and nothing holds it";
 }
 
+TEST_F(MinerUpdateTest, TheComboFlashRunsWhileTheQueueIsWalked)
+{
+    MinerField field(".P.\n###");
+    Miner& miner = field.player();
+    miner.combo = 10;
+    miner.comboHold = 1;
+    miner.comboStep = 2;
+    field.tick(maskOf("S")); // the hold runs out; the stomp queues three steps
+    field.tick(0); // 10 -> 9
+    field.tick(0); // 9 -> 8 while a step is still queued
+    EXPECT_TRUE(miner.hasQueuedSteps());
+    EXPECT_EQ(miner.combo, 8);
+    EXPECT_EQ(miner.comboFlash, 1);
+    EXPECT_EQ(miner.comboFlashTicks, Miner::kComboFlashTicks);
+}
+
 TEST_F(MinerUpdateTest, GroundStompStrikesOnTheSecondTickAndReactsAroundOnTheThird)
 {
     MinerField field(".....\n.....\n..P..\n#####\n#####");
