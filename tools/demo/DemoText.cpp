@@ -1,12 +1,14 @@
 // Demo content: the compiled text tables. The sources are hand-written (data/text/<language>/);
 // the game compiles "text/en.bin" itself whenever it starts in a folder with English sources, and
 // only reads "text/jp.bin", so both are compiled here with the game's own compiler. The step fails
-// when either table lacks a text that the built code draws or substitutes.
+// when either table lacks a text that the built code draws or substitutes: the control labels, the
+// two characters' names and pronouns, a name pair, and the title of every music theme.
 
 #include "DemoContent.h"
 
 #include "core/FileUtil.h"
 #include "input/ControlButton.h"
+#include "input/sound/MusicThemes.h"
 #include "render/TextTableFormat.h"
 
 #include <cstdio>
@@ -21,6 +23,9 @@ std::vector<std::string> requiredKeys()
     std::vector<std::string> keys {"fred name", "hildi name", "fred pronoun", "hildi pronoun", "bf1", "bl1"};
     for (const char* label : controlActionLabels)
         keys.emplace_back(label);
+    // The title shown beside a stage's name while its music plays.
+    for (const auto& [number, event] : musicThemeEvents())
+        keys.push_back(event + "_name");
     return keys;
 }
 
