@@ -7,6 +7,7 @@
 // no miners, flags ignored. GUI thread only.
 
 #include "core/IntPoint.h"
+#include "render/RenderLight.h"
 
 #include <cstdint>
 #include <string>
@@ -48,6 +49,17 @@ public:
     // A flag by name: "%name" is a stage-local flag of the world, anything else a story flag.
     virtual int32_t getNamedFlag(const std::string& name) = 0;
     virtual void setNamedFlag(const std::string& name, int32_t value) = 0;
+    // A stage-local flag by the NameHash of its name (without the "%"); a missing one reads, and
+    // is created as, 0.
+    virtual int32_t localFlag(uint32_t hash) = 0;
+    virtual void setLocalFlag(uint32_t hash, int32_t value) = 0;
+
+    // Makes an object of a kind at the cell, joining the world at its next tick; false when the
+    // kind refused it or there is nothing to hold it.
+    virtual bool spawnObject(int32_t objectType, int col, int row) = 0;
+    // Makes the light watcher of the cell (an object that leaves once the cell's tile changes)
+    // with these light settings (position in world pixels); false when none was made.
+    virtual bool spawnTileLight(int col, int row, const RenderLight& light) = 0;
 };
 
 // The answers of a map without a world: the map's own pushed cells and tiles, no miners, no
@@ -66,6 +78,10 @@ public:
     void playAnimation(MinerId, bool, uint32_t) override { }
     int32_t getNamedFlag(const std::string&) override { return 0; }
     void setNamedFlag(const std::string&, int32_t) override { }
+    int32_t localFlag(uint32_t) override { return 0; }
+    void setLocalFlag(uint32_t, int32_t) override { }
+    bool spawnObject(int32_t, int, int) override { return false; }
+    bool spawnTileLight(int, int, const RenderLight&) override { return false; }
 
     static NullTileWorld& instance();
 };

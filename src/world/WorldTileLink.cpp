@@ -2,6 +2,7 @@
 
 #include "characters/Miner.h"
 #include "effects/EmitterManager.h"
+#include "effects/LightTileWatcher.h"
 #include "objects/FrontEffect.h"
 #include "script/NamedFlags.h"
 #include "world/World.h"
@@ -68,6 +69,31 @@ void WorldTileLink::playAnimation(MinerId id, bool force, uint32_t animation)
 int32_t WorldTileLink::getNamedFlag(const std::string& name) { return ::getNamedFlag(name); }
 
 void WorldTileLink::setNamedFlag(const std::string& name, int32_t value) { ::setNamedFlag(name, value); }
+
+int32_t WorldTileLink::localFlag(uint32_t hash) { return play ? play->localFlag(hash) : 0; }
+
+void WorldTileLink::setLocalFlag(uint32_t hash, int32_t value)
+{
+    if (play)
+        play->setLocalFlag(hash, value);
+}
+
+bool WorldTileLink::spawnObject(int32_t objectType, int col, int row)
+{
+    return play && play->spawnObject(objectType, col, row);
+}
+
+bool WorldTileLink::spawnTileLight(int col, int row, const RenderLight& light)
+{
+    std::shared_ptr<Objects::GameObject> made;
+    if (!play || !play->spawnObjectInto(made, kObjectLightTileWatcher, col, row))
+        return false;
+    auto* watcher = dynamic_cast<LightTileWatcher*>(made.get());
+    if (!watcher)
+        return false;
+    watcher->light = light;
+    return true;
+}
 
 void WorldTileLink::spawnTileCrumble(int tileType, int imageIndex, int col, int row, int direction)
 {

@@ -30,6 +30,10 @@ public:
     void playAnimation(MinerId miner, bool force, uint32_t animation) override;
     int32_t getNamedFlag(const std::string& name) override;
     void setNamedFlag(const std::string& name, int32_t value) override;
+    int32_t localFlag(uint32_t hash) override;
+    void setLocalFlag(uint32_t hash, int32_t value) override;
+    bool spawnObject(int32_t objectType, int col, int row) override;
+    bool spawnTileLight(int col, int row, const RenderLight& light) override;
 
     void spawnTileCrumble(int tileType, int imageIndex, int col, int row, int direction) override;
     void spawnTileChunks(int tileType, int col, int row, int direction) override;

@@ -32,6 +32,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<CaptureRequest> captures;
+    std::vector<RenderLight> lights;
     RecordingTextureManager textures;
     RecordingSpriteRender sprites;
 
@@ -43,6 +44,7 @@ public:
     TextureManager* getTextureManager() override { return &textures; }
     SpriteRender* getSpriteRender() override { return &sprites; }
     void requestCapture(const CaptureRequest& request) override { captures.push_back(request); }
+    void addLight(RenderLight light) override { lights.push_back(light); }
 
     // How many times `call` was recorded.
     int count(const std::string& call) const;

@@ -59,6 +59,16 @@ TileStimulus flag(int col, int row, uint8_t bits)
     return s;
 }
 
+TileStimulus moveMiner(int miner, int col, int row)
+{
+    TileStimulus s;
+    s.kind = TileStimulus::Kind::MoveMiner;
+    s.miner = miner;
+    s.col = col;
+    s.row = row;
+    return s;
+}
+
 TileScenario::TileScenario(std::string_view picture, const TileLegend& legend)
     : symbols(legend)
     , playWorld(std::make_unique<World>())
@@ -127,6 +137,14 @@ void TileScenario::apply(const TileStimulus& stimulus)
     TileMap& tiles = map();
     if (stimulus.kind == TileStimulus::Kind::Flags) {
         tiles.tileDataAt(stimulus.col, stimulus.row).flags |= stimulus.flags;
+        return;
+    }
+    if (stimulus.kind == TileStimulus::Kind::MoveMiner) {
+        Miner* moved = playWorld->minerAt(stimulus.miner);
+        if (moved) {
+            moved->setCol(stimulus.col);
+            moved->setRow(stimulus.row);
+        }
         return;
     }
     BlockReactionArgs args = stimulus.args;

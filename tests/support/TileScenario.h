@@ -55,6 +55,7 @@ struct TileStimulus
     {
         Trigger, // fire `trigger` at the cell with `args`; its answer is kept
         Flags, // OR `flags` into the cell's flag byte
+        MoveMiner, // put miner number `miner` (0 the player) on the cell
     };
     Kind kind = Kind::Trigger;
     int col = 0;
@@ -62,6 +63,7 @@ struct TileStimulus
     TileTrigger trigger = TileTrigger::Impact;
     BlockReactionArgs args;
     uint8_t flags = 0;
+    int miner = 0;
 };
 
 // The miner's stomp on one cell (effects on).
@@ -76,6 +78,8 @@ TileStimulus push(int col, int row, int strength, int direction);
 TileStimulus trigger(int col, int row, TileTrigger which, BlockReactionArgs args);
 // Sets bits of the cell's flag byte (bit 0 is the triggered bit).
 TileStimulus flag(int col, int row, uint8_t bits);
+// Puts a miner of the world (0 is the player) on a cell, as a step of its own would.
+TileStimulus moveMiner(int miner, int col, int row);
 
 class TileScenario
 {

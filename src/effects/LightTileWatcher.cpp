@@ -1,0 +1,52 @@
+#include "effects/LightTileWatcher.h"
+
+#include "objects/ObjectTypeRegistry.h"
+#include "render/GameRenderer.h"
+#include "world/BaseWorld.h"
+#include "world/CurrentWorld.h"
+
+namespace {
+
+const ObjectKindRegistration kRegistered(kObjectLightTileWatcher, objectFactory<LightTileWatcher>());
+
+// The tile the watcher looks at, from the world being played or edited.
+const TileCell& watchedCell(int32_t col, int32_t row)
+{
+    const BaseWorld* world = activeWorldOrEditor();
+    return world ? world->tiles.tileAt(col, row) : TileMap::emptyTile();
+}
+
+// The light sits on the middle of its cell.
+constexpr float kCellCentre = 16.0f;
+constexpr float kCellSize = 32.0f;
+
+} // namespace
+
+LightTileWatcher::LightTileWatcher(int32_t col, int32_t row)
+    : Objects::GameObject(col, row)
+{
+    const TileCell& cell = watchedCell(col, row);
+    tileType = cell.type;
+    tileImage = cell.image;
+}
+
+bool LightTileWatcher::isValid()
+{
+    const TileCell& cell = watchedCell(col, row);
+    return cell.type == tileType && cell.image == tileImage;
+}
+
+void LightTileWatcher::update()
+{
+    if (!isValid())
+        removed = 1;
+}
+
+void LightTileWatcher::drawLight(float, int32_t)
+{
+    if (!on || !gRenderer)
+        return;
+    light.x = float(col) * kCellSize + kCellCentre;
+    light.y = float(row) * kCellSize + kCellCentre;
+    gRenderer->addLight(light);
+}
