@@ -68,10 +68,10 @@ bool TextTable::load(int language)
     const std::optional<Bytes> bytes = readWholeFile(path, kMaxTableBytes);
     bool complete = true;
     if (bytes) {
-        const std::vector<TextEntry> parsed = parseCompiledText(*bytes, &complete);
+        std::vector<TextEntry> parsed = parseCompiledText(*bytes, &complete);
         entries_.clear();
-        for (const TextEntry& entry : parsed)
-            entries_[NameHash(entry.key).value] = entry;
+        for (TextEntry& entry : parsed)
+            entries_[NameHash(entry.key).value] = std::move(entry);
         if (!complete)
             logWarning("\"" + path + "\": the last entry runs past the end of the file and is left out");
     } else if (loaded_ != kLanguageNone) {

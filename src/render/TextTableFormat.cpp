@@ -149,19 +149,24 @@ std::vector<TextEntry> parseCompiledText(std::span<const uint8_t> bytes, bool* c
     bool clean = true;
     while (!in.atEnd()) {
         TextEntry entry;
-        uint8_t byte = 0;
-        while (in.read(byte) && byte != 0)
-            entry.key.push_back(static_cast<char>(byte));
         // A key of even length has a pad byte after its terminator.
-        if (in.ok() && entry.key.size() % 2 == 0)
-            in.read(byte);
-        uint16_t unit = 0;
-        while (in.read(unit) && unit != 0)
-            entry.text.push_back(char16_t(unit));
-        if (in.failed()) {
+        if (!in.readCString(entry.key) || (entry.key.size() % 2 == 0 && !in.skip(1))) {
             clean = false;
             break;
         }
+        // The text runs to the first zero unit; found first, so the text is sized once.
+        const std::span<const uint8_t> rest = in.rest();
+        size_t units = 0;
+        while (2 * units + 1 < rest.size() && (rest[2 * units] | rest[2 * units + 1]) != 0)
+            ++units;
+        if (2 * units + 1 >= rest.size()) {
+            clean = false;
+            break;
+        }
+        entry.text.resize(units);
+        for (size_t k = 0; k < units; ++k)
+            entry.text[k] = char16_t(rest[2 * k] | (rest[2 * k + 1] << 8));
+        (void)in.skip(2 * units + 2);
         entries.push_back(std::move(entry));
     }
     if (complete)
