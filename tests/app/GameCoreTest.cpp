@@ -15,8 +15,11 @@
 #include "support/LogCapture.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/ScopedTileDefs.h"
 #include "support/TempFolder.h"
 #include "support/TempUserFolder.h"
+#include "support/WorkingFolder.h"
+#include "tiles/TileDefs.h"
 #include "ui/EscMenu.h"
 #include "ui/LoadoutMenu.h"
 #include "ui/TitleMenu.h"
@@ -29,6 +32,7 @@
 
 #include <wx/defs.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -646,6 +650,12 @@ TEST_F(GameCoreTest, DeveloperKeysDoNothingOutsideDeveloperMode)
     gRawInput.keyDown(WXK_SHIFT);
     frameWith({'1'});
     frameWith({126});
+    frameWith({'R'});
+    gRawInput.keyUp(WXK_SHIFT);
+    gRawInput.keyDown(WXK_CONTROL);
+    frameWith({'X'});
+    gRawInput.keyUp(WXK_CONTROL);
+    EXPECT_EQ(std::ranges::count(renderer.textures.calls, "reloadChangedFiles"), 0);
     EXPECT_FALSE(chooserAsked);
     EXPECT_FALSE(core.loadPending());
     EXPECT_EQ(core.mode(), GameMode::Play);
@@ -727,6 +737,42 @@ TEST_F(GameCoreTest, DeveloperQuickSaveAndLoadKeys)
     EXPECT_TRUE(messages.contains("Quick Saved Slot(0)")) << messages.joined();
     EXPECT_TRUE(messages.contains("Quick Loaded Slot(8)")) << messages.joined();
     EXPECT_FALSE(messages.contains("Quick Saved Slot(8)"));
+}
+
+// Shift+R reloads the images changed on disk, in every mode; Ctrl+X reads the definition files
+// again, in play. Neither acts without its modifier.
+TEST_F(GameCoreTest, DeveloperReloadKeysActOnlyWithTheirModifier)
+{
+    ScopedTileDefs loaded(R"({"dirt": {"BlockGUID": 1}})");
+    TempFolder data;
+    data.write("tiledefs/tiles.json", R"({"sand": {"BlockGUID": 1}})");
+    WorkingFolder inData(data.path());
+    core.setDeveloperMode(true);
+    loadAndClear();
+    playStage("w1");
+    const auto reloads = [&] { return std::ranges::count(renderer.textures.calls, "reloadChangedFiles"); };
+
+    frameWith({'R'});
+    frameWith({'X'});
+    frameWith({WXK_SHIFT, 'X'});
+    EXPECT_EQ(reloads(), 0);
+    EXPECT_EQ(tileName(1), "dirt");
+
+    for (const int modifier : {WXK_SHIFT, WXK_CONTROL}) {
+        gRawInput.keyDown(modifier);
+        core.tick();
+        frameWith({modifier == WXK_SHIFT ? 'R' : 'X'});
+        gRawInput.keyUp(modifier);
+        core.tick();
+    }
+    EXPECT_EQ(reloads(), 1);
+    EXPECT_EQ(tileName(1), "sand") << "the definitions were read again from ./tiledefs/";
+
+    core.setMode(GameMode::Title);
+    gRawInput.keyDown(WXK_SHIFT);
+    frameWith({'R'});
+    gRawInput.keyUp(WXK_SHIFT);
+    EXPECT_EQ(reloads(), 2) << "images reload outside play too";
 }
 
 TEST_F(GameCoreTest, DeveloperTildeSwitchesBetweenPlayAndTheEditors)

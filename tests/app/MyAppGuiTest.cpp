@@ -1,0 +1,201 @@
+// The application started in this process the way the executable starts it (in a window, in the
+// build's data folder), with its frames run by hand: a key passes the application's own event
+// filter, a pad press comes through the pad device, and one frame of the game controller turns
+// both into the gameplay manager's buttons. The developer keys open the editor windows, and a quit
+// request closes the main window with the next frame.
+#include "app/MainGameWindow.h"
+#include "app/MyApp.h"
+#include "core/ComputerInfo.h"
+#include "editor/MapToolWin.h"
+#include "editor/SaveEditorWindow.h"
+#include "input/ControlButton.h"
+#include "input/InputDevices.h"
+#include "input/InputManager.h"
+#include "input/PadSource.h"
+#include "input/RawInputState.h"
+#include "platform/LinuxUserSystemSource.h"
+#include "render/GameRenderer.h"
+#include "support/FakePadBackend.h"
+#include "support/WorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace {
+
+class StartedApp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* data = std::getenv("KESTRUNE_DATA_DIR");
+        ASSERT_NE(data, nullptr) << "KESTRUNE_DATA_DIR names the build's data folder";
+        inData.emplace(data);
+        gRawInput.init();
+        // A constructed application makes itself the toolkit's application and one of its event
+        // filters. The test process's own application stays the one that runs the toolkit, so
+        // the game's is only the filter every event passes, as it is in the game.
+        toolkitApp = wxApp::GetInstance();
+        app = std::make_unique<MyApp>();
+        wxApp::SetInstance(toolkitApp);
+        static char program[] = "kestrune", windowed[] = "-w";
+        static char* arguments[] = {program, windowed, nullptr};
+        app->argc = 2;
+        app->argv.Init(2, arguments);
+        ASSERT_TRUE(app->OnInit());
+        ASSERT_NE(gMainFrame, nullptr);
+        pump();
+        frame(); // loading
+        ASSERT_EQ(app->core().mode(), GameMode::Title);
+    }
+
+    void TearDown() override
+    {
+        if (gMainFrame)
+            gMainFrame->Close(true);
+        pump();
+        if (app)
+            app->OnExit();
+        // The log chain the application made writes into its "Log.txt", which closes with it.
+        if (dynamic_cast<wxLogChain*>(wxLog::GetActiveTarget()))
+            delete wxLog::GetActiveTarget();
+        app.reset();
+        wxApp::SetInstance(toolkitApp);
+        gRawInput.init();
+    }
+
+    static void pump()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxYield();
+            wxTheApp->ProcessIdle();
+        }
+    }
+    void frame() { app->core().tick(); }
+
+    // A key event aimed at the game's render panel, dispatched the way the toolkit dispatches one:
+    // every event filter sees it before the window does. True when it was consumed.
+    bool key(wxEventType type, int code, int modifiers = wxMOD_NONE)
+    {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.SetControlDown(modifiers & wxMOD_CONTROL);
+        event.SetShiftDown(modifiers & wxMOD_SHIFT);
+        event.SetEventObject(gMainFrame->renderPanel());
+        return gMainFrame->renderPanel()->GetEventHandler()->ProcessEvent(event);
+    }
+    // The key goes down before a frame and up after it, then two quiet frames follow.
+    void tap(int code)
+    {
+        key(wxEVT_KEY_DOWN, code);
+        frame();
+        key(wxEVT_KEY_UP, code);
+        frame();
+        frame();
+    }
+
+    std::optional<WorkingFolder> inData;
+    wxAppConsole* toolkitApp = nullptr;
+    std::unique_ptr<MyApp> app;
+};
+
+} // namespace
+
+TEST_F(StartedApp, AKeyAndAPadPressBecomeGameplayButtonsInTheNextFrame)
+{
+    EXPECT_TRUE(key(wxEVT_KEY_DOWN, WXK_SPACE)) << "the application's filter takes the game window's keys";
+    EXPECT_FALSE(gameplayInput().activeDevice()->isDown(BTN_FCLEFT)) << "nothing reaches the buttons before a frame";
+    frame();
+    EXPECT_EQ(gameplayInput().activeSlot(), 1);
+    EXPECT_TRUE(gameplayInput().activeDevice()->isDown(BTN_FCLEFT));
+    EXPECT_TRUE(key(wxEVT_KEY_UP, WXK_SPACE));
+    frame();
+    frame();
+    EXPECT_FALSE(gameplayInput().activeDevice()->isDown(BTN_FCLEFT));
+
+    // The pad device, started by the application on the platform's pad layer, now reads a pad
+    // the test holds.
+    auto backend = std::make_unique<FakePadBackend>();
+    FakePadBackend& pad = *backend;
+    pad.setState(0, PadState {}); // plugged in, nothing pressed
+    gPadSource->start(std::move(backend), savedGamesLocation(kPadConfigFileName));
+    // The first press only picks the pad's port.
+    pad.setState(0, PadState {.buttons = kPadA});
+    frame();
+    EXPECT_EQ(gameplayInput().activeSlot(), 1);
+    pad.setState(0, PadState {});
+    frame();
+    pad.setState(0, PadState {.buttons = kPadA});
+    EXPECT_FALSE(gPadSource->isDown(BTN_FCDOWN));
+    frame();
+    EXPECT_EQ(gameplayInput().activeSlot(), 2) << "the pad shows activity and becomes the active device";
+    EXPECT_TRUE(gameplayInput().activeDevice()->isDown(BTN_FCDOWN));
+    pad.setState(0, PadState {});
+    frame();
+    frame();
+    EXPECT_FALSE(gameplayInput().activeDevice()->isDown(BTN_FCDOWN));
+}
+
+TEST_F(StartedApp, DeveloperKeysShowAndHideTheEditorWindows)
+{
+    ASSERT_NE(gMapToolWindow, nullptr);
+    ASSERT_NE(gSaveEditorWindow, nullptr);
+    tap('K');
+    tap('N');
+    EXPECT_FALSE(gMapToolWindow->IsShown()) << "not outside developer mode";
+    EXPECT_FALSE(gSaveEditorWindow->IsShown());
+
+    app->core().setDeveloperMode(true);
+    tap('K');
+    EXPECT_TRUE(gMapToolWindow->IsShown());
+    EXPECT_FALSE(gSaveEditorWindow->IsShown());
+    // The main window goes to the top of the display and the tools just below it.
+    EXPECT_EQ(gMainFrame->GetPosition().y, 0);
+    EXPECT_EQ(gMapToolWindow->GetPosition().y, gMainFrame->GetSize().y - 20);
+    tap('N');
+    EXPECT_TRUE(gSaveEditorWindow->IsShown());
+    tap('K');
+    tap('N');
+    EXPECT_FALSE(gMapToolWindow->IsShown());
+    EXPECT_FALSE(gSaveEditorWindow->IsShown());
+}
+
+// The frame after a quit request closes the main window; a refused close is asked again by the
+// frame after.
+TEST_F(StartedApp, AQuitRequestClosesTheWindowWithTheNextFrame)
+{
+    const std::filesystem::path layout
+        = std::filesystem::path(gComputerInfo.productFolder().GetPath().utf8_string()) / "Editor" / "LevelEditor.ini";
+    std::filesystem::remove(layout); // the close handler writes it again
+    int asked = 0;
+    gMainFrame->Bind(wxEVT_CLOSE_WINDOW, [&asked](wxCloseEvent& event) {
+        if (++asked == 1 && event.CanVeto())
+            event.Veto();
+        else
+            event.Skip();
+    });
+    frame();
+    EXPECT_EQ(asked, 0);
+    app->core().requestQuit();
+    frame();
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(gMainFrame, nullptr);
+    EXPECT_FALSE(gMainFrame->isClosing()) << "the close was refused";
+    EXPECT_NE(gRenderer, nullptr);
+
+    frame();
+    EXPECT_EQ(asked, 2);
+    ASSERT_NE(gMainFrame, nullptr);
+    EXPECT_TRUE(gMainFrame->isClosing());
+    EXPECT_EQ(gRenderer, nullptr) << "the renderer went with the window's canvas";
+    pump();
+    EXPECT_EQ(gMainFrame, nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(layout));
+}
