@@ -41,12 +41,18 @@
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 
+#include <algorithm>
+#include <chrono>
+
 GameCore* gGameCore = nullptr;
 
 namespace {
 
 // Key codes are the toolkit's; the letters are their upper-case character codes.
 constexpr int kKeyTilde = 126;
+
+// Taken while static objects are made, before main: the start the first frame is timed from.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
 
 struct TextureTriple
 {
@@ -275,6 +281,16 @@ void GameCore::retire(std::unique_ptr<TitleMenu> task)
         retired.push_back(std::move(task));
 }
 
+std::vector<std::string> GameCore::startupImageFiles()
+{
+    std::vector<std::string> files {"defnormal.png", "fulllum.png"}; // the world map's companions
+    for (const auto& triple : kTextureTriples)
+        for (const char* file : {triple.image, triple.normalMap, triple.lumMap})
+            if (std::find(files.begin(), files.end(), file) == files.end())
+                files.emplace_back(file);
+    return files;
+}
+
 void GameCore::loadResources()
 {
     if (TextureManager* textures = gRenderer ? gRenderer->getTextureManager() : nullptr) {
@@ -373,6 +389,7 @@ void GameCore::tick()
         return;
     ++tickDepth;
 
+    const bool loadingNow = modeValue == GameMode::Loading;
     gRawInput.advanceTick();
     if (pressed(WXK_F12))
         hudVisible = !hudVisible;
@@ -451,6 +468,12 @@ void GameCore::tick()
             gMainFrame->Close(false);
     } else if (gRenderer) {
         gRenderer->renderFrame();
+        if (loadingNow && loaded) {
+            const auto sinceStart = std::chrono::steady_clock::now() - kProcessStart;
+            logMessage("First frame drawn "
+                + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count())
+                + " ms after start");
+        }
     }
     const World* shown = modeValue == GameMode::Title ? static_cast<const World*>(title.get()) : world.get();
     soundPlayer().update(shown ? shown->frameMicros() : 0);

@@ -72,6 +72,9 @@ public:
 
     // The Loading frame's two halves.
     void loadResources();
+    // The image files loadResources registers (sheets with their normal and luminance maps, the
+    // world map's companions), each once: the first frame uploads all of them.
+    static std::vector<std::string> startupImageFiles();
     void createTasks();
 
     // Developer mode: off unless a test turns it on; nothing in the program does.

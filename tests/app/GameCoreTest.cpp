@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -284,6 +285,29 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
             "make loadout#1", "make title#1", "enter title#1"));
     EXPECT_EQ(core.mode(), GameMode::Title);
     EXPECT_EQ(renderer.calls.back(), "renderFrame");
+}
+
+// The loading frame draws the first picture, with every registered image uploaded, and says when.
+TEST_F(GameCoreTest, FirstFrameIsTheLoadingFrameAndIsLogged)
+{
+    LogCapture messages;
+    core.tick();
+    core.tick();
+    EXPECT_EQ(std::ranges::count_if(messages.lines(),
+                  [](const std::string& line) { return line.find("First frame drawn ") != std::string::npos; }),
+        1)
+        << messages.joined();
+    const auto files = GameCore::startupImageFiles();
+    std::size_t named = 0;
+    for (const std::string& call : renderer.textures.calls) {
+        std::istringstream words(call);
+        for (std::string word; words >> word;)
+            if (word.ends_with(".png")) {
+                ++named;
+                EXPECT_THAT(files, Contains(word)) << call;
+            }
+    }
+    EXPECT_GT(named, files.size()) << "companions shared by several sheets are listed once";
 }
 
 TEST_F(GameCoreTest, StartModesAfterLoading)

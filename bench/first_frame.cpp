@@ -1,0 +1,137 @@
+// Start-up: the time from starting the game (in a window, in the build's data folder) to its first
+// picture, against a bare toolkit GL program started the same way in the same iteration, and the
+// time one thread takes to decode the images that first picture uploads. The aim is at most twice
+// the bare program plus that decode. Each program runs as a child process on the display the
+// benchmark has; its time runs from the fork to the "First frame drawn" line on its stderr. The
+// game is then stopped with SIGTERM, which it takes as a quit. Counters: game_ms, bare_ms,
+// decode_ms, aim_ms (2 x bare + decode), "ratio" game over bare and "of_aim" game over aim.
+#include "app/GameCore.h"
+#include "core/FileUtil.h"
+#include "platform/PngImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds from the fork to the first "First frame drawn" line of the child's stderr; negative
+// when the child ended or stayed silent for a minute without one. The child is stopped after.
+double secondsToFirstFrame(const std::vector<std::string>& command, const std::string& folder)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDERR_FILENO);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, STDOUT_FILENO);
+        if (chdir(folder.c_str()) == 0)
+            execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    double seconds = -1;
+    std::string pending;
+    pollfd watch {out[0], POLLIN, 0};
+    while (seconds < 0 && poll(&watch, 1, 60'000) > 0) {
+        char chunk[4096];
+        const ssize_t n = read(out[0], chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        pending.append(chunk, size_t(n));
+        if (pending.find("First frame drawn") != std::string::npos)
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        else if (const size_t lastLine = pending.rfind('\n'); lastLine != std::string::npos)
+            pending.erase(0, lastLine + 1);
+    }
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        // The child's last messages are drained so that it never blocks on a full pipe.
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            char chunk[4096];
+            if (poll(&watch, 1, 50) > 0 && read(out[0], chunk, sizeof chunk) <= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (Clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+        }
+    }
+    close(out[0]);
+    return seconds;
+}
+
+// One thread reading and decoding every image the loading frame registers.
+double secondsToDecodeStartupImages(const std::string& imageFolder)
+{
+    const Clock::time_point start = Clock::now();
+    for (const std::string& file : GameCore::startupImageFiles()) {
+        RgbaImage image;
+        std::string error;
+        const auto bytes = readWholeFile(imageFolder + file);
+        if (bytes && !decodePng(*bytes, image, error))
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
+{
+    const std::string data = KESTRUNE_BENCH_DATA_DIR;
+    const std::vector<std::string> game {KESTRUNE_BENCH_GAME_EXE, "-w"};
+    const std::vector<std::string> bare {KESTRUNE_BENCH_BARE_EXE};
+    // One start of each first, so that both find the libraries and files in the page cache.
+    if (secondsToFirstFrame(game, data) < 0 || secondsToFirstFrame(bare, data) < 0) {
+        state.SkipWithError("a program ended or stayed silent before its first frame");
+        return;
+    }
+    double gameSeconds = 0, bareSeconds = 0, decodeSeconds = 0;
+    for (auto _ : state) {
+        const double ours = secondsToFirstFrame(game, data);
+        const double yardstick = secondsToFirstFrame(bare, data);
+        if (ours < 0 || yardstick < 0) {
+            state.SkipWithError("a program ended or stayed silent before its first frame");
+            return;
+        }
+        gameSeconds += ours;
+        bareSeconds += yardstick;
+        decodeSeconds += secondsToDecodeStartupImages(data + "/images/");
+        state.SetIterationTime(ours);
+    }
+    const double n = double(state.iterations());
+    const double aim = 2 * bareSeconds + decodeSeconds;
+    state.counters["game_ms"] = gameSeconds / n * 1e3;
+    state.counters["bare_ms"] = bareSeconds / n * 1e3;
+    state.counters["decode_ms"] = decodeSeconds / n * 1e3;
+    state.counters["aim_ms"] = aim / n * 1e3;
+    state.counters["ratio"] = gameSeconds / bareSeconds;
+    state.counters["of_aim"] = gameSeconds / aim;
+}
+// Each start takes about a second: a fixed count keeps the run short.
+BENCHMARK(BM_FirstFrameAgainstBareGLProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
