@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,8 @@ namespace {
 // Image files larger than this are refused before being read.
 constexpr size_t kMaxImageFileBytes = size_t(256) << 20;
 // Images decoded at once in one update: enough to keep every decoding thread busy while bounding
-// the memory the decoded pixels take before their upload.
+// the memory the decoded pixels take before their upload (two groups at most: one uploading, the
+// next decoding).
 constexpr size_t kDecodeGroup = 16;
 // Threads that decode besides the GL thread, which decodes too.
 constexpr unsigned kMaxDecodeHelpers = 3;
@@ -263,14 +265,20 @@ void GLTextureManager::update()
             queue.push_back(hash);
     }
     pending_.clear();
-    const size_t group = kDecodeGroup;
-    for (size_t first = 0; first < queue.size(); first += group) {
-        const size_t count = std::min(group, queue.size() - first);
+    // The next group decodes while this one uploads, so the uploads hide most of the decoding.
+    const auto decodeGroup = [this, &queue](size_t first) {
+        const size_t count = std::min(kDecodeGroup, queue.size() - first);
         std::vector<std::string> paths(count);
         for (size_t i = 0; i < count; ++i)
             paths[i] = textures_[queue[first + i]].path;
-        std::vector<DecodedImage> images = decodeImageFiles(paths);
-        for (size_t i = 0; i < count; ++i)
+        return std::async(std::launch::async, decodeImageFiles, std::move(paths));
+    };
+    std::future<std::vector<DecodedImage>> decoding = decodeGroup(0);
+    for (size_t first = 0; first < queue.size(); first += kDecodeGroup) {
+        std::vector<DecodedImage> images = decoding.get();
+        if (first + kDecodeGroup < queue.size())
+            decoding = decodeGroup(first + kDecodeGroup);
+        for (size_t i = 0; i < images.size(); ++i)
             loadEntry(queue[first + i], textures_[queue[first + i]], images[i]);
     }
     if (scanOwed_) {
