@@ -1,7 +1,8 @@
 // Parse plus a full walk of generated definition-like files (1 MB and 10 MB), for the game's JSON
 // reader beside RapidJSON and nlohmann/json. Each iteration of the reader under test is followed by
 // a RapidJSON run of the same text, so "time_vs_rapidjson" (time of the reader / time of RapidJSON)
-// comes from one run on one machine state; "MB/s" is the reader's own throughput.
+// comes from one run on one machine state; "MB/s" is the reader's own throughput. Beside them: a
+// cold first parse (fresh memory, emptied caches) and a folder of 600 small definition files.
 #include "core/json/JsonNode.h"
 #include "core/json/JsonReader.h"
 
@@ -14,7 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,10 @@ struct Tally
 class DefinitionWriter
 {
 public:
+    explicit DefinitionWriter(uint32_t seed = 12345)
+        : seed(seed)
+    {
+    }
     std::string make(std::size_t targetBytes)
     {
         out = "{\n";
@@ -138,7 +145,7 @@ private:
     }
 
     std::string out;
-    uint32_t seed = 12345;
+    uint32_t seed;
 };
 
 const std::string& definitions(std::size_t bytes)
@@ -297,6 +304,69 @@ void parseAndWalk(benchmark::State& state, Tally (*run)(const std::string&))
     state.counters["time_vs_rapidjson"] = ours / rapid;
 }
 
+// Whatever the caches held is pushed out by writing more than they hold.
+void evictCaches()
+{
+    static std::vector<uint8_t> sweep(size_t(64) << 20);
+    static uint8_t round = 0;
+    std::memset(sweep.data(), ++round, sweep.size());
+    benchmark::ClobberMemory();
+}
+
+// The first parse of a text just read: each reader gets a copy in fresh memory and caches that
+// hold nothing of it or of the reader's last run, as when the game reads a definition file once.
+void BM_ColdFirstParseAgainstRapidJson(benchmark::State& state)
+{
+    const std::string& source = definitions(static_cast<std::size_t>(state.range(0)));
+    double ours = 0, rapid = 0;
+    Tally tally;
+    for (auto _ : state) {
+        const std::string forOurs(source.data(), source.size());
+        const std::string forRapid(source.data(), source.size());
+        evictCaches();
+        const double seconds = secondsOf(runOurs, forOurs, tally);
+        evictCaches();
+        rapid += secondsOf(runRapid, forRapid, tally);
+        ours += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["ours_ms"] = ours / double(state.iterations()) * 1e3;
+    state.counters["rapidjson_ms"] = rapid / double(state.iterations()) * 1e3;
+    state.counters["time_vs_rapidjson"] = ours / rapid;
+}
+
+// A definitions folder of 600 small files (about 1.5 KB each), each parsed and walked on its own,
+// as the game loads its tile, light and background folders.
+void BM_SmallDefinitionFilesAgainstRapidJson(benchmark::State& state)
+{
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> made;
+        for (uint32_t i = 0; i < 600; ++i)
+            made.push_back(DefinitionWriter(1000 + i).make(1500));
+        return made;
+    }();
+    for (const std::string& file : files)
+        checkSameWalks(file);
+    const auto all = [](Tally (*run)(const std::string&)) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::string& file : files) {
+            Tally tally = run(file);
+            benchmark::DoNotOptimize(tally);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double ours = 0, rapid = 0;
+    for (auto _ : state) {
+        const double seconds = all(runOurs);
+        rapid += all(runRapid);
+        ours += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["ours_us"] = ours / double(state.iterations()) * 1e6;
+    state.counters["rapidjson_us"] = rapid / double(state.iterations()) * 1e6;
+    state.counters["time_vs_rapidjson"] = ours / rapid;
+}
+
 void BM_RapidJson(benchmark::State& state) { parseAndWalk(state, runRapid); }
 void BM_Kestrune(benchmark::State& state) { parseAndWalk(state, runOurs); }
 void BM_Nlohmann(benchmark::State& state) { parseAndWalk(state, runNlohmann); }
@@ -305,4 +375,10 @@ void BM_Nlohmann(benchmark::State& state) { parseAndWalk(state, runNlohmann); }
 
 BENCHMARK(BM_RapidJson)->Arg(1'000'000)->Arg(10'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Kestrune)->Arg(1'000'000)->Arg(10'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdFirstParseAgainstRapidJson)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_SmallDefinitionFilesAgainstRapidJson)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nlohmann)->Arg(1'000'000)->Arg(10'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
