@@ -3,8 +3,8 @@
 // two yardsticks timed in the same loop on the same headless context: the bare frame, the least a
 // frame of the same size can do here (clear one 1280x720 target and blit it onto the back buffer,
 // then present), and the equal-work frame, the same passes as ours written plainly with the game's
-// own two programs (clear a three-target G-buffer, the ambient pass into the composed image, the
-// letterboxed stretch onto the back buffer). All wait for the GPU (glFinish) so the
+// own two programs (clear a three-target G-buffer, clear the composed image and add the ambient
+// pass into it, the letterboxed stretch onto the back buffer). All wait for the GPU (glFinish) so the
 // times are whole frames. "ratio" is the empty frame's time over the bare frame's, "ratio_equal"
 // over the equal-work frame's.
 #include "platform/gl/EmbeddedShaders.h"
@@ -62,7 +62,7 @@ struct EqualWorkFrame
     // them is the plainest GL.
     bool init()
     {
-        const auto ambientSource = findEmbeddedShader("deferred_ambient");
+        const auto ambientSource = findEmbeddedShader("deferred"); // its ambient pass by default
         const auto stretchSource = findEmbeddedShader("frame_stretch");
         return ambientSource && stretchSource
             && gbuffer.create(GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, 3)
@@ -77,7 +77,9 @@ struct EqualWorkFrame
         gbuffer.bindForDrawing();
         gbuffer.clear(0, 0, 0, 0);
         composed.bindForDrawing();
-        glDisable(GL_BLEND);
+        composed.clear(0, 0, 0, 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE); // lighting passes add up in the composed image
         ambient.use();
         ambient.setTexture("gColorTexture", 0, gbuffer.target(0).id());
         ambient.setTexture("gGBufferTexture", 1, gbuffer.target(1).id());
@@ -85,6 +87,7 @@ struct EqualWorkFrame
         ambient.set("gLightColor", 0.5f, 0.5f, 0.5f);
         noAttributes.bind();
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_BLEND);
         glBindFramebuffer(GL_FRAMEBUFFER, display->backBuffer());
         glViewport(0, 0, kBackWidth, kBackHeight);
         glClearColor(0, 0, 0, 1);
