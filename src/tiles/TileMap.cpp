@@ -59,12 +59,6 @@ void TileMap::resize(int32_t width, int32_t height)
     mapHeight = height;
 }
 
-const TileCell& TileMap::emptyTile()
-{
-    static const TileCell empty;
-    return empty;
-}
-
 void TileMap::setActiveRegion(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
 {
     previous = active;

@@ -76,7 +76,11 @@ public:
     {
         return front.contains(col, row) ? front.atUnchecked(col, row) : emptyTile();
     }
-    static const TileCell& emptyTile();
+    static const TileCell& emptyTile()
+    {
+        static constexpr TileCell empty {};
+        return empty;
+    }
     // The front cell for writing everything but its type (a new type goes through setTileCell or
     // the placing operations, which run the new type's behaviours).
     TileCell& tileDataAt(int32_t col, int32_t row) { return front.at(col, row); }
