@@ -240,6 +240,7 @@ bool GameCore::goToStage(const char* entryName, const char* stageName, bool keep
     if (!keepFromStage && world && world->levelName())
         from = world->levelName();
     stage = stageName ? stageName : "";
+    stageIsFile = false;
     if (hudRestorePending) {
         hudRestorePending = false;
         hudVisible = true;
@@ -247,6 +248,13 @@ bool GameCore::goToStage(const char* entryName, const char* stageName, bool keep
     pendingLoad = true;
     loadKind = kLoadStage;
     return setMode(GameMode::Play);
+}
+
+bool GameCore::goToLevelFile(const char* path)
+{
+    const bool entered = goToStage(nullptr, path, false);
+    stageIsFile = true;
+    return entered;
 }
 
 void GameCore::startGame()
@@ -368,8 +376,13 @@ void GameCore::carryOutPendingLoad()
     std::swap(fresh, world);
     publishWorlds();
     fresh.reset();
-    if (world && loadKind == kLoadStage)
-        world->loadLevel(entry.empty() ? nullptr : entry.c_str(), stage.c_str(), from.c_str());
+    if (world && loadKind == kLoadStage) {
+        const char* entryName = entry.empty() ? nullptr : entry.c_str();
+        if (stageIsFile)
+            world->loadLevelFile(entryName, stage.c_str(), from.c_str());
+        else
+            world->loadLevel(entryName, stage.c_str(), from.c_str());
+    }
     pendingLoad = false;
 }
 
@@ -430,7 +443,7 @@ void GameCore::tick()
             if (world && world->isPlayingBack() && device && !device->hasMoreInput()) {
                 const std::string next = ReplayBrowser::instance().next();
                 if (!next.empty())
-                    goToStage(nullptr, next.c_str(), false);
+                    goToLevelFile(next.c_str());
             }
         }
         break;
@@ -525,7 +538,7 @@ void GameCore::globalDeveloperKeys()
     } else if (current == GameMode::MapEditor && editor) {
         editor->saveToCurrentPath();
         const std::string path = editor->currentMapPath();
-        goToStage(nullptr, path.c_str(), false);
+        goToLevelFile(path.c_str());
     }
 }
 
@@ -535,18 +548,18 @@ void GameCore::playDeveloperKeys()
     if (pressed(WXK_F4)) {
         const std::string path = chooseMapFile();
         if (!path.empty())
-            goToStage(nullptr, path.c_str(), false);
+            goToLevelFile(path.c_str());
     } else if (pressed(WXK_F5)) {
         if (!stage.empty())
             requestReload();
     } else if (pressed(WXK_F6)) {
         if (!stage.empty())
-            goToStage(nullptr, "./levels/w1.dat", false);
+            goToLevelFile("./levels/w1.dat");
     } else if (pressed(WXK_F7) || pressed(WXK_F8)) {
         auto& browser = ReplayBrowser::instance();
         const std::string path = pressed(WXK_F7) ? browser.previous() : browser.next();
         if (!path.empty())
-            goToStage(nullptr, path.c_str(), false);
+            goToLevelFile(path.c_str());
     }
 
     for (int slot = 0; slot < 9; ++slot) {

@@ -59,6 +59,11 @@ public:
     // Requests a stage change, carried out by the next Play frame, and enters Play; returns
     // setMode's answer. `entryName` may be null (the stage's start).
     bool goToStage(const char* entryName, const char* stage, bool keepFromStage) override;
+    // The same for a level file chosen by the developer or the replay browser: the path is loaded
+    // as a file (a "gzip" file inflated), never looked up as a stage name.
+    bool goToLevelFile(const char* path);
+    // Whether the pending or current stage is a level file rather than a stage name.
+    bool stageIsLevelFile() const { return stageIsFile; }
     // Continues from the save slot's resume point ("op01" for a fresh slot).
     void startGame() override;
     // Loads the current stage again with the same entry and from-stage.
@@ -136,6 +141,7 @@ private:
     std::string entry;
     std::string from;
     std::string stage;
+    bool stageIsFile = false;
     bool loaded = false;
     std::unique_ptr<World> world;
     std::unique_ptr<WorldMapViewer> mapViewer;

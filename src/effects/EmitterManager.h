@@ -9,6 +9,9 @@
 class EmitterManager
 {
 public:
+    // Drops every live emitter (a stage load starts without particles). With no emitters kept yet
+    // there is nothing to drop.
+    static void clear() { }
     // Crumbling debris of image `imageIndex` of the tile type at the cell.
     static void spawnTileCrumble(int /*tileType*/, int /*imageIndex*/, int /*col*/, int /*row*/, int /*direction*/) { }
     // Thrown chunks of the type's first image.

@@ -10,10 +10,8 @@ void ScreenFadeManger::pushFade(int layer, uint32_t colour, int fadeInFrames, in
         logWarning("screen fade: layer " + std::to_string(layer) + " does not exist");
         return;
     }
-    auto& fadesOfLayer = layers[size_t(layer)];
-    if (!fadesOfLayer.empty())
-        fadesOfLayer.back().released = true;
-    fadesOfLayer.push_back({colour, fadeInFrames, fadeOutFrames, false, kHeldUntilReleased});
+    releaseFade(layer);
+    layers[size_t(layer)].push_back({colour, fadeInFrames, fadeOutFrames, false, kHeldUntilReleased});
 }
 
 void ScreenFadeManger::pushBlinkFade(int layer)
@@ -21,6 +19,25 @@ void ScreenFadeManger::pushBlinkFade(int layer)
     pushFade(layer, kBlinkColour, kBlinkInFrames, kBlinkOutFrames);
     if (layer >= 0 && layer < kLayerCount)
         layers[size_t(layer)].back().holdFrames = kBlinkHeldFrames;
+}
+
+void ScreenFadeManger::releaseFade(int layer)
+{
+    if (layer >= 0 && layer < kLayerCount && !layers[size_t(layer)].empty())
+        layers[size_t(layer)].back().released = true;
+}
+
+void ScreenFadeManger::pushTimedLetterBox(uint32_t captionKey, uint32_t secondCaptionKey)
+{
+    releaseFade(kLetterBoxLayer);
+    Fade box;
+    box.fadeInFrames = kLetterBoxFrames;
+    box.fadeOutFrames = kLetterBoxFrames;
+    box.letterBox = true;
+    box.captionKey = captionKey;
+    box.secondCaptionKey = secondCaptionKey;
+    box.holdFrames = kTimedLetterBoxHoldFrames;
+    layers[size_t(kLetterBoxLayer)].push_back(box);
 }
 
 const std::vector<ScreenFadeManger::Fade>& ScreenFadeManger::fades(int layer) const

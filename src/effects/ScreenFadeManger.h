@@ -1,8 +1,8 @@
 #pragma once
 // Five layers of screen fades drawn between the world's drawing passes. One global object,
 // gScreenFades; GUI thread only.
-// Minimal form: it keeps the fades pushed on each layer; drawing and the fade timing come with
-// the effects code.
+// Minimal form: it keeps the fades and letterboxes pushed on each layer and which of them were
+// released; drawing, the fade timing and the letterbox captions come with the effects code.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +20,10 @@ public:
         int fadeOutFrames = 0;
         bool released = false;
         int holdFrames = kHeldUntilReleased; // frames held at full strength before fading out
+        // A letterbox: the bars with two captions (text key hashes, 0 for none) instead of a colour.
+        bool letterBox = false;
+        uint32_t captionKey = 0;
+        uint32_t secondCaptionKey = 0;
     };
 
     static constexpr int kHeldUntilReleased = -1;
@@ -28,12 +32,19 @@ public:
     static constexpr int kBlinkInFrames = 4;
     static constexpr int kBlinkHeldFrames = 10;
     static constexpr int kBlinkOutFrames = 4;
+    static constexpr int kLetterBoxLayer = 4;
+    static constexpr int kLetterBoxFrames = 30;
+    static constexpr int kTimedLetterBoxHoldFrames = 180;
 
     // Releases the newest fade of the layer and appends a new one, held until it is released.
     void pushFade(int layer, uint32_t colour, int fadeInFrames, int fadeOutFrames);
     // Releases the layer's newest fade and pushes the blink: kBlinkInFrames in, kBlinkHeldFrames
     // held, kBlinkOutFrames out, in kBlinkColour.
     void pushBlinkFade(int layer);
+    // The newest fade of the layer, when there is one, starts fading out.
+    void releaseFade(int layer);
+    // Letterbox bars on layer 4 with the two captions: 30 frames in, held 180 frames, 30 out.
+    void pushTimedLetterBox(uint32_t captionKey, uint32_t secondCaptionKey);
     // The fades of a layer, oldest first; empty for a layer out of range.
     const std::vector<Fade>& fades(int layer) const;
     void clear();

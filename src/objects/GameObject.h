@@ -97,6 +97,15 @@ public:
     virtual void giveAbility(uint32_t ability) = 0;
 };
 
+// Kinds that move the world's camera target out of their area (the camera colliders): once per
+// logic tick, after a load and after a checkpoint restore, in the world's collider order.
+class CameraPusher
+{
+public:
+    virtual ~CameraPusher() = default;
+    virtual void pushCamera() = 0;
+};
+
 } // namespace Objects
 
 // The kind of an object: 0 to 115, the index into the kinds table; 0 means no kind.
@@ -104,15 +113,19 @@ using ObjectType = int32_t;
 
 // Kinds the world and the tile behaviours name by number.
 constexpr ObjectType kObjectInvalid = 0;
+constexpr ObjectType kObjectModeDoor = 10;
 constexpr ObjectType kObjectAbilityContainer = 14;
 constexpr ObjectType kObjectGemHolder = 15;
 constexpr ObjectType kObjectMushboomUp = 26;
 constexpr ObjectType kObjectMushboomDown = 27;
 constexpr ObjectType kObjectMushboomLeft = 28;
 constexpr ObjectType kObjectMushboomRight = 29;
+constexpr ObjectType kObjectEntryPortal = 31;
 constexpr ObjectType kObjectCameraCollide = 44;
 constexpr ObjectType kObjectCameraFlaggedCollide = 45;
 constexpr ObjectType kObjectFrontEffect = 64;
 constexpr ObjectType kObjectBlockSpawner = 65;
 constexpr ObjectType kObjectLightTileWatcher = 70;
+constexpr ObjectType kObjectFastTravelDoor = 71;
+constexpr ObjectType kObjectConditionalDeleter = 72;
 constexpr ObjectType kObjectRivalWaypoint = 74;

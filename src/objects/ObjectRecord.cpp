@@ -22,16 +22,23 @@ void writeObjectRecord(Bytes& out, const ObjectRecord& record)
     writer.writeBytes(record.blob);
 }
 
-std::optional<ObjectRecord> readObjectRecord(ByteReader& reader)
+std::optional<ObjectRecordView> readObjectRecordView(ByteReader& reader)
 {
-    ObjectRecord record;
+    ObjectRecordView record;
     uint32_t length = 0;
     if (!reader.read(record.kind) || !reader.read(record.col) || !reader.read(record.row) || !reader.read(length))
         return std::nullopt;
     // A length past the bytes left fails the take without allocating it.
-    const auto blob = reader.take(length);
+    record.blob = reader.take(length);
     if (reader.failed())
         return std::nullopt;
-    record.blob.assign(blob.begin(), blob.end());
     return record;
+}
+
+std::optional<ObjectRecord> readObjectRecord(ByteReader& reader)
+{
+    const auto view = readObjectRecordView(reader);
+    if (!view)
+        return std::nullopt;
+    return ObjectRecord {view->kind, view->col, view->row, Bytes(view->blob.begin(), view->blob.end())};
 }

@@ -21,6 +21,15 @@ struct ObjectRecord
     Bytes blob;
 };
 
+// One record as it lies in a buffer: the blob is a view into the caller's bytes.
+struct ObjectRecordView
+{
+    ObjectType kind = 0;
+    int32_t col = 0;
+    int32_t row = 0;
+    std::span<const uint8_t> blob;
+};
+
 // The object's field blob.
 Bytes objectBlob(Objects::GameObject& object);
 // The record of an object of a kind at its current cell.
@@ -30,3 +39,5 @@ void writeObjectRecord(Bytes& out, const ObjectRecord& record);
 // Reads one record from the reader. Nothing (the reader failed) when the header or the blob its
 // length announces runs past the end; the caller names the source in its warning.
 std::optional<ObjectRecord> readObjectRecord(ByteReader& reader);
+// The same without copying the blob: the view lives as long as the reader's bytes.
+std::optional<ObjectRecordView> readObjectRecordView(ByteReader& reader);

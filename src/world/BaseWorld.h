@@ -68,6 +68,10 @@ public:
     void setBackgroundOffset(int32_t y);
     void addLightZone(int32_t col, int32_t row, int32_t red, int32_t green, int32_t blue, int32_t radius);
     const std::vector<LightZone>& queuedLightZones() const { return lightZones; }
+    // The frame's lighting for a camera centre in pixels; the queued light zones are consumed.
+    // Minimal form: the zones are dropped; the ambient light and the zones' lights come with the
+    // lighting code.
+    void applyLighting(int32_t x, int32_t y);
     // Drops the zones queued for this frame (the lighting pass consumed them).
     void clearLightZones() { lightZones.clear(); }
 

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -69,16 +68,42 @@ void World::enter()
             camera->setZoom(1, 2);
 }
 
-void World::loadLevel(const char* entryName, const char* stage, const char* fromStage)
+void World::cameraTargetFromMiner(int32_t* col, int32_t* row)
 {
-    (void)entryName;
-    (void)fromStage;
-    const std::filesystem::path path(stage ? stage : "");
-    stageName = path.stem().string();
-    stageHash = NameHash(stageName).value;
-    gSaveGame.levelRecord(stageHash).flags |= SaveGame::LevelSaveData::kVisitedBit;
-    const std::string fileName = path.has_extension() ? path.filename().string() : stageName + ".dat";
-    gameControl().setWindowTitle(fileName);
+    const Miner& p = player();
+    const IntPoint target {p.col(), wrapAdd(p.row(), cameraYOffset)};
+    if (col)
+        *col = target.x;
+    if (row)
+        *row = target.y;
+    lastFacing = p.facing();
+    lastCameraTarget = target;
+}
+
+void World::clampCameraColumn(IntPoint& cell) const
+{
+    if (cell.x < kCameraMarginColumns)
+        cell.x = kCameraMarginColumns;
+    if (int64_t(cell.x) + kCameraMarginColumns >= tiles.width())
+        cell.x = tiles.width() - kCameraMarginColumns;
+}
+
+void World::clampCameraCell(IntPoint& cell) const
+{
+    clampCameraColumn(cell);
+    if (cell.y > maxCameraRow)
+        cell.y = maxCameraRow;
+    if (cell.y < kCameraMarginRows)
+        cell.y = kCameraMarginRows;
+}
+
+int32_t World::saveCheckpoint()
+{
+    if (!checkpointsEnabled)
+        return 0;
+    (void)player(); // a world without a player cannot keep a checkpoint
+    hasCheckpoint = 1;
+    return ++savedCheckpoints;
 }
 
 void World::handleMenuButtons()
@@ -112,14 +137,13 @@ void World::requestCheckpointRestore()
 
 void World::setCameraCellUnclamped(int32_t col, int32_t row)
 {
-    cameraCol = col;
-    cameraRow = row;
+    cameraCell = {col, row};
 }
 
 void World::cameraCellOf(int32_t* col, int32_t* row) const
 {
-    *col = cameraCol;
-    *row = cameraRow;
+    *col = cameraCell.x;
+    *row = cameraCell.y;
 }
 
 void World::shakeScreen(float dx, float dy, float stiffness, float damping)

@@ -3,11 +3,16 @@
 // created at run time, its scripted sequences, stage-local flags, HUD counters and clock. Owned by
 // the game controller (a fresh one for every stage change; the title screen is one too); GUI
 // thread only, no locks.
-// Loading, the logic tick, checkpoints, camera and drawing come with the stage code; this holds the
-// lists, their queries and the operations other code calls.
+// Loading (WorldLoading.cpp) reads a level file into the world. Minimal form: the logic tick,
+// checkpoint snapshots and the camera's per-tick target and smoothing come with the stage code;
+// here the camera holds its state, `cameraTargetFromMiner` targets the player's cell plus the camera
+// offset, and `saveCheckpoint` only counts.
 
+#include "core/ByteIO.h"
+#include "core/IntPoint.h"
 #include "core/Stopwatch.h"
 #include "objects/GameObject.h"
+#include "objects/ObjectRecord.h"
 #include "world/BaseWorld.h"
 #include "world/DigitCounter.h"
 #include "world/ObjectIndex.h"
@@ -18,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,9 +75,49 @@ public:
     // Sets the play view's zoom: the 1280 x 720 screen at one half.
     void enter() override;
 
-    // Loads a stage: entry marker name (null for the stage's start), stage name or level path,
-    // and the stage the player came from.
+    // The camera target's column stays this far from the map's sides, its row this far from the top
+    // and from the bottom (maxCameraRow).
+    static constexpr int32_t kCameraMarginColumns = 10;
+    static constexpr int32_t kCellPixels = 32;
+    static constexpr int32_t kCameraMarginRows = 6;
+    // Played when a replay's save game names no resume stage.
+    static constexpr const char* kDefaultReplayStage = "op01";
+    // The story flag that makes a stage's own music replace the running one even when the stage
+    // would keep it.
+    static constexpr const char* kIgnoreKeepMusicFlag = "$mus_ignore_keep";
+    // A night stage without a background set lights the player with this grey.
+    static constexpr uint16_t kNightPlayerLight = 180;
+
+    // Loads a stage by its plain stage name (doors, scripts, save games, the title): through the
+    // archive store, else the stage the player came from with the arrival at the entry that leads
+    // to the missing stage. `entryName` (the arrival point the door or script chose) and
+    // `fromStage` may be null (an empty name counts as none). A name with a folder part or an extension is refused
+    // (warned) like a missing stage. Called once on a fresh world.
     virtual void loadLevel(const char* entryName, const char* stage, const char* fromStage);
+    // Loads the level file at a path (developer entry points and the replay browser only): a
+    // "gzip" extension is inflated first; a path that names no file loads the fallback puzzle
+    // stage "levels/this_is_a_puzzle.dat" instead.
+    virtual void loadLevelFile(const char* entryName, const char* path, const char* fromStage);
+    // The arrival point for a player coming from `name`, with `suffix` the entry name (may be
+    // null): an entry portal named "name?suffix", a door targeting it, a fast-travel door
+    // targeting it, then the same three for `name` alone; "fast_travel" takes the first
+    // fast-travel door. False for a null name or when nothing matches.
+    bool findEntryPoint(const char* name, std::shared_ptr<Objects::GameObject>& out, const char* suffix) const;
+
+    // Camera (the target cell and the smoothed pixel centre).
+    // The target from the player: its cell with the camera offset added to the row.
+    void cameraTargetFromMiner(int32_t* col, int32_t* row);
+    // Pulls a target cell inside the margins: the column to at least 10 and below width - 10, the
+    // row to at most maxCameraRow and then at least 6.
+    void clampCameraCell(IntPoint& cell) const;
+    void clampCameraColumn(IntPoint& cell) const;
+    IntPoint cameraTargetCell() const { return cameraCell; }
+    IntPoint previousCameraCell() const { return prevCameraCell; }
+    int32_t maxCameraRowLimit() const { return maxCameraRow; }
+
+    // Checkpoints: stores the stage's checkpoint and answers the new count, 0 when checkpoints are
+    // disabled.
+    int32_t saveCheckpoint();
 
     // The map, inventory and pause buttons, at the end of every tick, tested in that order.
     virtual void handleMenuButtons();
@@ -96,6 +142,7 @@ public:
     const char* levelName() const { return stageName.empty() ? nullptr : stageName.c_str(); }
     // The level carried an appended replay.
     bool isPlayingBack() const { return replayPlayback; }
+    bool isTimerRunning() const { return timerRunning; }
     float cameraPixelX() const { return cameraX; }
     float cameraPixelY() const { return cameraY; }
     void setCameraPixelPosition(float x, float y);
@@ -227,6 +274,8 @@ public:
     int32_t restartCount = 0;
     // Camera colliders (kinds 44 and 45), filled at load and at a checkpoint restore.
     std::vector<std::shared_ptr<Objects::GameObject>> cameraColliders;
+    // Set by an opening sequence while the stage loads: no stage banner this time.
+    uint8_t suppressStageBanner = 0;
 
 protected:
     std::string stageName;
@@ -236,10 +285,36 @@ protected:
     bool replayPlayback = false;
     float cameraX = 0.0f;
     float cameraY = 0.0f;
-    int32_t cameraCol = 0;
-    int32_t cameraRow = 0;
+    IntPoint cameraLookOffset;
+    IntPoint cameraCell;
+    IntPoint prevCameraCell;
+    uint8_t cameraMoving = 0;
+    uint8_t idleLook = 0;
+    float cameraEase[2] = {};
+    IntPoint lastCameraTarget;
+    int32_t lastFacing = 0;
+    IntPoint idleCell;
+    int32_t maxCameraRow = 0;
 
 private:
+    // Step one of every load: counters to 0, loops stopped, the stage-change fade released.
+    void startLoad();
+    // Reads a level's bytes into the world and settles the stage. `opened` names the level (path or
+    // name) for warnings, the replay browser and the recording; the player arrives from `arrival`
+    // at `entryName`. False, before any object is made, when the header or the tile map is refused.
+    bool loadLevelBytes(const Bytes& level, const std::string& opened, const char* entryName, const char* arrival);
+    void loadObjects(
+        const std::vector<ObjectRecordView>& records, std::vector<std::shared_ptr<Objects::GameObject>>& keptAside);
+    // Installs the replay after the objects; false, with a warning, when it is refused.
+    bool startReplay(std::span<const uint8_t> tail, const std::string& opened);
+    // Stage mode and HUD, the player, the objects, the camera, the stage record, the load
+    // sequences, music, banner, the priming tick and the first checkpoint.
+    void settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>& keptAside);
+    void playStageMusic();
+    void showStageBanner();
+    // Nothing could be loaded: an empty map with the player at (0, 0), and the game runs on.
+    void leaveEmpty(const std::string& what);
+
     bool tickDue = false;
     int32_t ticks = 0;
     uint64_t accumulator = 0;

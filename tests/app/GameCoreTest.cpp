@@ -25,6 +25,7 @@
 #include "ui/TitleMenu.h"
 #include "ui/WorldMapViewer.h"
 #include "world/CurrentWorld.h"
+#include "world/LevelFile.h"
 #include "world/World.h"
 
 #include <gmock/gmock.h>
@@ -82,18 +83,38 @@ public:
     std::string name;
 };
 
-// A play world that records its stage loads; a ".rpy" path counts as a replay.
+// A play world that records its stage loads, by name or by file, and takes the stage's name as a
+// loaded stage would even where no level file exists; a ".rpy" path counts as a replay.
 template <typename Base> class RecordingWorldOf : public Recording<Base>
 {
 public:
     using Recording<Base>::Recording;
     void loadLevel(const char* entryName, const char* stage, const char* fromStage) override
     {
+        note(entryName, stage, fromStage);
+        World::loadLevel(entryName, stage, fromStage);
+        takeNameIfEmpty();
+    }
+    void loadLevelFile(const char* entryName, const char* path, const char* fromStage) override
+    {
+        note(entryName, path, fromStage);
+        World::loadLevelFile(entryName, path, fromStage);
+        takeNameIfEmpty();
+        this->replayPlayback = std::string(path).ends_with(".rpy");
+    }
+    void note(const char* entryName, const char* stage, const char* fromStage)
+    {
         this->log.events.push_back(
             "load " + this->name + " " + (entryName ? entryName : "(none)") + "|" + stage + "|" + fromStage);
-        World::loadLevel(entryName, stage, fromStage);
-        this->replayPlayback = std::string(stage).ends_with(".rpy");
+        pretendLoaded = stageNameOfPath(stage);
     }
+    // After the world's own load: the stage's name when nothing could be read.
+    void takeNameIfEmpty()
+    {
+        if (!this->levelName())
+            this->stageName = pretendLoaded;
+    }
+    std::string pretendLoaded;
     void setCamera(float x, float y) { this->cameraX = x, this->cameraY = y; }
 };
 using RecordingWorld = RecordingWorldOf<World>;
@@ -433,9 +454,9 @@ TEST_F(GameCoreTest, StageChangeIsCarriedOutByTheNextPlayFrame)
     core.tick();
     EXPECT_EQ(lastLoad(), "(none)|w2|w1");
     log.clear();
-    core.goToStage(nullptr, "./levels/w5.dat", true);
+    core.goToLevelFile("./levels/w5.dat");
     core.tick();
-    EXPECT_EQ(lastLoad(), "(none)|./levels/w5.dat|w1");
+    EXPECT_EQ(lastLoad(), "(none)|./levels/w5.dat|w2");
     EXPECT_STREQ(core.playWorld()->levelName(), "w5");
 
     // A reload repeats the last load exactly, in a fresh world.
@@ -443,7 +464,7 @@ TEST_F(GameCoreTest, StageChangeIsCarriedOutByTheNextPlayFrame)
     core.requestReload();
     core.tick();
     EXPECT_THAT(log.events,
-        ElementsAre("make world#5", "delete world#4", "load world#5 (none)|./levels/w5.dat|w1", "tick world#5"));
+        ElementsAre("make world#5", "delete world#4", "load world#5 (none)|./levels/w5.dat|w2", "tick world#5"));
 }
 
 TEST_F(GameCoreTest, StageChangeFromTitleKeepsFromStageWhenThePlayWorldHasNoLevel)
@@ -645,7 +666,7 @@ TEST_F(GameCoreTest, ReplayThatRunsOutGoesToTheNextReplay)
     if (handedBack != 0)
         gameplayInput().setSlot(handedBack, replay);
     loadAndClear();
-    core.goToStage(nullptr, replays.file("a.rpy").c_str(), false);
+    core.goToLevelFile(replays.file("a.rpy").c_str());
     core.tick();
     EXPECT_EQ(core.stageToLoad(), replays.file("b.rpy"));
     EXPECT_TRUE(core.loadPending());
@@ -876,9 +897,9 @@ public:
         : seen(seen)
     {
     }
-    void loadLevel(const char* entryName, const char* stage, const char* fromStage) override
+    void loadLevelFile(const char* entryName, const char* stage, const char* fromStage) override
     {
-        World::loadLevel(entryName, stage, fromStage);
+        World::loadLevelFile(entryName, stage, fromStage);
         const Bytes file = readWholeFile(stage).value_or(Bytes {});
         ASSERT_GE(file.size(), kLevelBytes) << stage;
         const auto level = std::span(file).first(kLevelBytes);
@@ -929,7 +950,7 @@ TEST_F(GameCoreTest, PlayedStageReplaysTheSameMasksTickForTickAcrossAPause)
     const auto ticksSeen = [&] { return seen.size(); };
 
     // Play: the player's keys go through the game's key path into the gameplay keyboard.
-    game.goToStage(nullptr, level.c_str(), false);
+    game.goToLevelFile(level.c_str());
     frames(1);
     ASSERT_TRUE(gameplayInput().isRecording());
     const std::string replay = gameplayInput().recordingPath();
@@ -968,7 +989,7 @@ TEST_F(GameCoreTest, PlayedStageReplaysTheSameMasksTickForTickAcrossAPause)
 
     // The stage change ends the recording; the replay file loads like a level.
     seen.clear();
-    game.goToStage(nullptr, replay.c_str(), false);
+    game.goToLevelFile(replay.c_str());
     frames(1);
     EXPECT_FALSE(gameplayInput().isRecording());
     ASSERT_TRUE(game.playWorld()->isPlayingBack());

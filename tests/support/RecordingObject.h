@@ -88,13 +88,22 @@ public:
     static constexpr ObjectType kKind = 13;
 
     explicit ScopedObjectKind(ObjectType kind = kKind)
+        : ScopedObjectKind(kind, [](int32_t col, int32_t row, std::shared_ptr<std::vector<std::string>> log) {
+            return std::make_unique<RecordingObject>(col, row, std::move(log));
+        })
+    {
+    }
+    // The kind makes objects of a class derived from RecordingObject, sharing the scope's log.
+    using Maker = std::function<std::unique_ptr<RecordingObject>(
+        int32_t col, int32_t row, std::shared_ptr<std::vector<std::string>> log)>;
+    ScopedObjectKind(ObjectType kind, Maker make)
         : kind(kind)
         , previous(ObjectTypeRegistry::instance().factoryOf(kind))
         , log(std::make_shared<std::vector<std::string>>())
     {
         auto shared = log;
-        ObjectTypeRegistry::instance().registerFactory(kind, [shared](int32_t col, int32_t row) {
-            return std::unique_ptr<Objects::GameObject>(std::make_unique<RecordingObject>(col, row, shared));
+        ObjectTypeRegistry::instance().registerFactory(kind, [shared, make](int32_t col, int32_t row) {
+            return std::unique_ptr<Objects::GameObject>(make(col, row, shared));
         });
     }
     ~ScopedObjectKind() { ObjectTypeRegistry::instance().registerFactory(kind, previous); }

@@ -1,6 +1,7 @@
 #include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
+#include "support/StageFolder.h"
 #include "world/DigitCounter.h"
 #include "world/World.h"
 
@@ -105,6 +106,8 @@ TEST(WorldMiners, CellOccupancyAsksTileMinerObjectInOrderAndStopsAtTheFirstYes)
 
 TEST(WorldTimeAttack, BestTimeIsKeptComparedUnsigned)
 {
+    StageFolder stages;
+    stages.writeLevel("ta01.dat", levelBytes(LevelHeader(), "..\n##"));
     World world;
     world.loadLevel(nullptr, "ta01", "");
     auto& record = gSaveGame.levelRecord(NameHash("ta01").value);

@@ -1,0 +1,187 @@
+#include "world/LevelFile.h"
+
+#include "core/FileUtil.h"
+#include "core/Log.h"
+#include "core/PigStore.h"
+#include "core/SafeName.h"
+#include "tiles/TileMap.h"
+#include "world/BaseWorld.h"
+
+#include <wx/stream.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+std::optional<ObjectsChunk> readObjectsChunk(std::span<const uint8_t> file, size_t offset, std::string_view source)
+{
+    ByteReader in(file);
+    uint32_t tag = 0;
+    uint32_t count = 0;
+    if (!in.seek(offset) || !in.read(tag) || !in.read(count)) {
+        logWarning(std::string(source) + ": the objects chunk's head is cut short at byte " + std::to_string(offset));
+        return std::nullopt;
+    }
+    if (tag != kObjectsChunkTag) {
+        logWarning(std::string(source) + ": the objects chunk at byte " + std::to_string(offset) + " has the tag \""
+            + fourCCText(tag) + "\" instead of \"obj1\"");
+        return std::nullopt;
+    }
+    ObjectsChunk chunk;
+    // Never more records than the bytes left could hold, whatever the count says.
+    chunk.records.reserve(std::min<size_t>(count, in.remaining() / ObjectRecord::kHeaderBytes));
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t at = in.position();
+        auto record = readObjectRecordView(in);
+        if (!record) {
+            logWarning(std::string(source) + ": object record " + std::to_string(i) + " at byte " + std::to_string(at)
+                + " runs past the end of the file; the " + std::to_string(i) + " records before it are kept");
+            chunk.end = at;
+            return chunk;
+        }
+        chunk.records.push_back(*record);
+    }
+    chunk.end = in.position();
+    chunk.complete = true;
+    return chunk;
+}
+
+void writeObjectsChunk(Bytes& out, std::span<const ObjectRecord> objects)
+{
+    ByteWriter writer(out);
+    writer.write(kObjectsChunkTag);
+    writer.write(uint32_t(objects.size()));
+    for (const ObjectRecord& record : objects)
+        writeObjectRecord(out, record);
+}
+
+Bytes writeLevelFile(const LevelHeader& header, const TileMap& tiles, std::span<const ObjectRecord> objects,
+    std::span<const uint8_t> tail)
+{
+    Bytes out;
+    ByteWriter writer(out);
+    header.write(writer);
+    const Bytes blob = tiles.save();
+    writer.writeBytes(blob);
+    writeObjectsChunk(out, objects);
+    writer.writeBytes(tail);
+    return out;
+}
+
+Bytes writeLevelFile(const BaseWorld& world, std::span<const ObjectRecord> objects)
+{
+    const auto gemHolders = std::count_if(
+        objects.begin(), objects.end(), [](const ObjectRecord& r) { return r.kind == kObjectGemHolder; });
+    return writeLevelFile(LevelHeader::fromWorld(world, uint32_t(gemHolders)), world.tiles, objects);
+}
+
+bool saveLevelFile(const std::string& path, std::span<const uint8_t> level) { return writeFileAtomically(path, level); }
+
+bool isPlainStageName(std::string_view name)
+{
+    return isSafeDataName(name) && name.find('.') == std::string_view::npos;
+}
+
+bool isLevelPath(std::string_view stage)
+{
+    const std::filesystem::path path(stage);
+    return path.has_extension() || stage.find_first_of("/\\") != std::string_view::npos;
+}
+
+std::string stageNameOfPath(std::string_view path) { return std::filesystem::path(path).stem().string(); }
+
+namespace {
+
+// Reads a stream to its end, refusing one longer than kMaxLevelBytes.
+std::optional<Bytes> readStream(wxInputStream& stream, std::string_view source)
+{
+    Bytes bytes;
+    uint8_t chunk[65536];
+    while (true) {
+        const size_t got = stream.Read(chunk, sizeof chunk).LastRead();
+        if (got == 0)
+            break;
+        if (bytes.size() + got > kMaxLevelBytes) {
+            logWarning(std::string(source) + ": the level is larger than " + std::to_string(kMaxLevelBytes >> 20)
+                + " MiB; it is not read");
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (stream.GetLastError() != wxSTREAM_EOF && stream.GetLastError() != wxSTREAM_NO_ERROR) {
+        logWarning(std::string(source) + ": the level could not be read to its end");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::optional<Bytes> readNamedLevel(std::string_view name)
+{
+    if (!isPlainStageName(name)) {
+        logWarning("\"" + std::string(name) + "\" is not a plain stage name; no level is opened for it");
+        return std::nullopt;
+    }
+    std::shared_ptr<wxInputStream> stream;
+    if (!openLevel(std::string(name), stream) || !stream)
+        return std::nullopt;
+    return readStream(*stream, name);
+}
+
+std::optional<Bytes> inflateLevel(std::span<const uint8_t> compressed, std::string_view source, size_t maxBytes)
+{
+    z_stream z {};
+    // 15 window bits plus 32: a zlib or a gzip header, whichever the stream has.
+    if (inflateInit2(&z, 15 + 32) != Z_OK) {
+        logWarning(std::string(source) + ": the decompressor could not start");
+        return std::nullopt;
+    }
+    Bytes out;
+    // A guess from the usual ratio of a level; grown as needed, never past maxBytes.
+    out.resize(std::min(maxBytes, std::max<size_t>(compressed.size() * 4, 4096)));
+    z.next_in = const_cast<Bytef*>(compressed.data());
+    z.avail_in = uInt(std::min<size_t>(compressed.size(), UINT32_MAX));
+    int result = Z_OK;
+    while (true) {
+        if (z.total_out == out.size()) {
+            if (out.size() >= maxBytes) {
+                result = Z_BUF_ERROR;
+                break;
+            }
+            out.resize(std::min(maxBytes, out.size() * 2));
+        }
+        z.next_out = out.data() + z.total_out;
+        z.avail_out = uInt(std::min<size_t>(out.size() - z.total_out, UINT32_MAX));
+        result = inflate(&z, Z_NO_FLUSH);
+        if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR))
+            break;
+        if (result == Z_BUF_ERROR && z.avail_in == 0)
+            break; // the input ended before the stream did
+    }
+    const size_t produced = z.total_out;
+    inflateEnd(&z);
+    if (result != Z_STREAM_END) {
+        logWarning(std::string(source)
+            + (produced >= maxBytes ? ": the compressed level inflates past the size limit; it is not read"
+                                    : ": the compressed level is broken or cut short; it is not read"));
+        return std::nullopt;
+    }
+    out.resize(produced);
+    return out;
+}
+
+std::optional<Bytes> readLevelPath(const std::string& path)
+{
+    if (!isRegularFile(path))
+        return std::nullopt;
+    auto bytes = readWholeFile(path, kMaxLevelBytes);
+    if (!bytes) {
+        logWarning(path + ": the level file could not be read or is larger than the size limit");
+        return std::nullopt;
+    }
+    const std::string extension = std::filesystem::path(path).extension().string();
+    if (extension == std::string(".") + kGzipExtension)
+        return inflateLevel(*bytes, path);
+    return bytes;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The level file around its header: the tile-map blob, the objects chunk ('obj1', a record count
+// and the object records) and, after the chunk, an optional replay tail; the writer every level
+// comes from (the editor, the demo generator, tests); and the two ways a level's bytes are found
+// (a plain stage name through the archive store, or a path the developer or the replay browser
+// chose, gzip-inflated for the "gzip" extension). Free functions, no state; GUI thread (the
+// archive store is).
+
+#include "core/ByteIO.h"
+#include "core/FourCC.h"
+#include "objects/ObjectRecord.h"
+#include "world/LevelHeader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BaseWorld;
+class TileMap;
+
+constexpr uint32_t kObjectsChunkTag = fourCC("obj1"); // "1jbo" on disk
+constexpr size_t kObjectsChunkHeadBytes = 8;
+// The largest level the loader reads or inflates: well above the largest tile map a blob may
+// describe, so that a lying gzip stream or archive entry cannot ask for more.
+constexpr size_t kMaxLevelBytes = size_t(256) << 20;
+// The stage every stage change falls back to when a path names no file.
+constexpr const char* kFallbackLevelPath = "./levels/this_is_a_puzzle.dat";
+// The editor's play-test file: loading it leaves the window title alone.
+constexpr const char* kEditorTestLevelFile = "tempMap.dat";
+constexpr const char* kGzipExtension = "gzip";
+
+// The objects chunk as read: views into the file's bytes.
+struct ObjectsChunk
+{
+    std::vector<ObjectRecordView> records;
+    // Just past the last record read.
+    size_t end = 0;
+    // Every announced record was read whole. A chunk cut short by a record that overruns the file
+    // keeps the records before it, and what follows cannot be trusted to be a replay.
+    bool complete = false;
+};
+
+// Reads the chunk that starts at `offset`. Nothing, with a warning naming `source`, when the
+// chunk's head is cut short or its tag is not 'obj1'; a record whose head or blob runs past the
+// end of the file stops the chunk with a warning and keeps the records before it.
+std::optional<ObjectsChunk> readObjectsChunk(std::span<const uint8_t> file, size_t offset, std::string_view source);
+
+// Writes the chunk for the records, in order.
+void writeObjectsChunk(Bytes& out, std::span<const ObjectRecord> objects);
+// A whole level file: the header in its version's layout, the tile map's blob, the objects chunk
+// and then `tail` (a replay) as it is.
+Bytes writeLevelFile(const LevelHeader& header, const TileMap& tiles, std::span<const ObjectRecord> objects,
+    std::span<const uint8_t> tail = {});
+// The level file of a world's stage: the header from the world's settings with the gem holders
+// among `objects` counted, the world's tile map and the objects.
+Bytes writeLevelFile(const BaseWorld& world, std::span<const ObjectRecord> objects);
+// Writes the level to `path` through the atomic write; false (logged) when it failed.
+[[nodiscard]] bool saveLevelFile(const std::string& path, std::span<const uint8_t> level);
+
+// A stage name that data may name (doors, scripts, save games, replays): a plain file name with no
+// folder part, no ".." and no extension at all.
+bool isPlainStageName(std::string_view name);
+// A stage argument names a file rather than a stage: it has a folder part or an extension.
+bool isLevelPath(std::string_view stage);
+// The file's base name: without its folders and its extension.
+std::string stageNameOfPath(std::string_view path);
+
+// Reads a plain stage name through the archive store ("levels.pig", else "levels/<name>.dat").
+// Nothing when the name is not plain (warned) or the level is not found or cannot be read.
+std::optional<Bytes> readNamedLevel(std::string_view name);
+// Reads the file at `path`, inflating a gzip stream (any zlib or gzip header) when the extension
+// is "gzip". Nothing, with a warning, when it cannot be read, is larger than kMaxLevelBytes or is
+// a broken compressed stream; a missing file is nothing without a warning (the caller falls back).
+std::optional<Bytes> readLevelPath(const std::string& path);
+// Inflates a zlib or gzip stream; nothing (warned, naming `source`) for a broken stream or one
+// that inflates past `maxBytes`.
+std::optional<Bytes> inflateLevel(
+    std::span<const uint8_t> compressed, std::string_view source, size_t maxBytes = kMaxLevelBytes);

@@ -1,0 +1,356 @@
+// The world's stage loading: a level's bytes found by stage name or by path, read into the world,
+// and the stage settled for play or for a replay; and the choice of the arrival point.
+#include "characters/Miner.h"
+#include "core/GameControl.h"
+#include "core/Log.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
+#include "effects/EmitterManager.h"
+#include "effects/ScreenFadeManger.h"
+#include "feedback/FTPUploader.h"
+#include "input/InputManager.h"
+#include "input/ReplayBrowser.h"
+#include "input/sound/MusicThemes.h"
+#include "input/sound/SoundPlayer.h"
+#include "objects/BaseDoor.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "render/BasicCamera.h"
+#include "render/GameRenderer.h"
+#include "render/TextTable.h"
+#include "script/NamedFlags.h"
+#include "script/ScriptedSequence.h"
+#include "world/LevelFile.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <bit>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kFastTravelStage = "fast_travel";
+constexpr int kLetterBoxLayer = ScreenFadeManger::kLetterBoxLayer;
+// The fade layer a stage change darkens; loading lets it lift.
+constexpr int kStageChangeFadeLayer = 3;
+constexpr uint32_t kGemBitsMask = 0xFFFF;
+
+const char* nullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+// The controller passes "" for no from-stage; an empty name must not match an unnamed portal.
+const char* nullIfEmpty(const char* text) { return text && *text ? text : nullptr; }
+
+} // namespace
+
+void World::startLoad()
+{
+    gemHolderCount = 0;
+    timer = 0;
+    collectedCount = 0;
+    timerStart = 0;
+    suppressStageBanner = 0;
+    soundPlayer().stopAllLoops();
+    gScreenFades.releaseFade(kStageChangeFadeLayer);
+}
+
+void World::loadLevel(const char* entryName, const char* stage, const char* fromStage)
+{
+    startLoad();
+    fromStage = nullIfEmpty(fromStage);
+    const std::string wanted = stage ? stage : "";
+    // The player arrives from `fromStage`; when the stage is missing or damaged the from-stage
+    // loads instead and the player arrives at the entry that leads to the missing stage.
+    if (std::optional<Bytes> level = readNamedLevel(wanted)) {
+        stageName = wanted;
+        if (loadLevelBytes(*level, wanted, entryName, fromStage))
+            return;
+    }
+    if (fromStage) {
+        logWarning("the stage \"" + wanted + "\" could not be loaded; \"" + fromStage + "\" is loaded instead");
+        if (std::optional<Bytes> level = readNamedLevel(fromStage)) {
+            stageName = fromStage;
+            if (loadLevelBytes(*level, fromStage, entryName, stage))
+                return;
+        }
+    }
+    leaveEmpty("the stage \"" + wanted + "\"" + (fromStage ? " nor the stage \"" + std::string(fromStage) + "\"" : ""));
+}
+
+void World::loadLevelFile(const char* entryName, const char* path, const char* fromStage)
+{
+    startLoad();
+    fromStage = nullIfEmpty(fromStage);
+    const std::string given = path ? path : "";
+    for (const std::string& candidate : {given, std::string(kFallbackLevelPath)}) {
+        std::optional<Bytes> level = readLevelPath(candidate);
+        if (!level) {
+            if (candidate == given)
+                logWarning("\"" + given + "\" could not be read; \"" + kFallbackLevelPath + "\" is loaded instead");
+            continue;
+        }
+        stageName = stageNameOfPath(candidate);
+        const std::string fileName = std::filesystem::path(candidate).filename().string();
+        if (fileName != kEditorTestLevelFile)
+            gameControl().setWindowTitle(fileName);
+        if (loadLevelBytes(*level, candidate, entryName, fromStage))
+            return;
+    }
+    leaveEmpty("\"" + given + "\" nor \"" + kFallbackLevelPath + "\"");
+}
+
+void World::leaveEmpty(const std::string& what)
+{
+    logWarning("no level could be loaded from " + what + "; the world stays empty");
+    stageName.clear();
+    tiles = TileMap();
+    resetObjects();
+    player().placeAt(0, 0);
+    player().active = 1;
+}
+
+bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const char* entryName, const char* arrival)
+{
+    const std::optional<LevelHeader> header = LevelHeader::read(level, opened);
+    if (!header)
+        return false;
+    const LevelHeader::Form form = LevelHeader::formOf(level);
+    header->applyTo(*this, form);
+    if (usePreviousMusic && getNamedFlag(kIgnoreKeepMusicFlag) == 0 && soundPlayer().isMusicAudible())
+        music = LevelHeader::kMusicKeep;
+    soundPlayer().setMusicFadeTarget(float(musicVolume));
+    soundPlayer().setMusicParameter(float(musicOcclusion));
+    if (background == 0 && night)
+        std::fill(std::begin(playerLight), std::end(playerLight), kNightPlayerLight);
+
+    const std::optional<size_t> tileEnd = tiles.load(level, LevelHeader::tileMapOffset(form, header->version));
+    if (!tileEnd) {
+        logWarning(opened + ": the tile map cannot be read; the level is not loaded");
+        return false;
+    }
+    maxCameraRow = tiles.height() - kCameraMarginRows;
+    resetObjects();
+    if (GameRenderer* renderer = getEngineRenderer())
+        if (BasicCamera* camera = renderer->getCamera()) {
+            camera->setZoom(BasicCamera::kZoomIn, 2);
+            camera->apply();
+        }
+
+    // Conditional deleters act once at the start and never join the object list.
+    std::vector<std::shared_ptr<Objects::GameObject>> keptAside;
+    bool replayStarted = false;
+    std::span<const uint8_t> recorded(level);
+    if (*tileEnd < level.size()) {
+        if (const std::optional<ObjectsChunk> chunk = readObjectsChunk(level, *tileEnd, opened)) {
+            loadObjects(chunk->records, keptAside);
+            if (chunk->complete && chunk->end < level.size())
+                replayStarted = startReplay(std::span(level).subspan(chunk->end), opened);
+            // A refused replay tail is not recorded again behind the level.
+            if (chunk->complete)
+                recorded = std::span(level).first(chunk->end);
+        }
+    }
+    if (!replayStarted) {
+        std::shared_ptr<Objects::GameObject> found;
+        if (findEntryPoint(arrival, found, entryName)) {
+            startCol = found->col;
+            startRow = found->row;
+        }
+        (void)gameplayInput().startRecording(recorded, opened);
+        replayPlayback = false;
+    }
+    stageHash = NameHash(stageName).value;
+    settleLoadedStage(keptAside);
+    return true;
+}
+
+void World::loadObjects(
+    const std::vector<ObjectRecordView>& records, std::vector<std::shared_ptr<Objects::GameObject>>& keptAside)
+{
+    auto& registry = ObjectTypeRegistry::instance();
+    for (const ObjectRecordView& record : records) {
+        if (record.kind == kObjectGemHolder)
+            ++gemHolderCount;
+        std::shared_ptr<Objects::GameObject> object;
+        if (!registry.createFromProperties(record.kind, record.col, record.row, record.blob, object, false))
+            continue;
+        if (record.kind == kObjectConditionalDeleter) {
+            keptAside.push_back(std::move(object));
+            continue;
+        }
+        if (record.kind == kObjectCameraCollide || record.kind == kObjectCameraFlaggedCollide)
+            cameraColliders.push_back(object);
+        insertObject(record.kind, std::move(object));
+    }
+}
+
+bool World::startReplay(std::span<const uint8_t> tail, const std::string& opened)
+{
+    showReplayLabel = 1;
+    // The browser steps through replay files; a stage opened by name is none of them.
+    if (isLevelPath(opened))
+        ReplayBrowser::instance().select(opened);
+    if (!gameplayInput().loadReplay(tail, opened)) {
+        logWarning(opened + ": the bytes after the objects are not a replay; the stage is played and recorded");
+        showReplayLabel = 0;
+        return false;
+    }
+    const SaveGame::SaveGameHeader& saved = gSaveGame.header();
+    // The replay's stage is a name from data: only its plain file name counts.
+    stageName = saved.resumeStage.empty() ? std::string(kDefaultReplayStage) : stageNameOfPath(saved.resumeStage);
+    std::shared_ptr<Objects::GameObject> found;
+    if (findEntryPoint(nullIfEmpty(saved.fromStage), found, nullIfEmpty(saved.entryName))) {
+        startCol = found->col;
+        startRow = found->row;
+    }
+    replayPlayback = true;
+    return true;
+}
+
+void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>& keptAside)
+{
+    // Stage mode and HUD.
+    const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stageHash);
+    collectedCount = std::popcount(uint32_t(record.collectedBits) & kGemBitsMask);
+    if (stageMode == StageAuto)
+        stageMode = gemHolderCount < 1 ? StageStory : StageArcade;
+    FTPUploader* uploader = gFeedbackUploader.get();
+    switch (stageMode) {
+    case StageStory:
+        if (uploader)
+            uploader->showDemoNotice(1);
+        collectedCount = gSaveGame.gemCount();
+        goalCounter.setValue(uint32_t(collectedCount));
+        break;
+    case StageArcade:
+        if (uploader)
+            uploader->showDemoNotice(0);
+        goalCounter.setValue(uint32_t(gemHolderCount));
+        break;
+    case StageTimeAttack:
+        if (uploader)
+            uploader->showDemoNotice(0);
+        collectedCount = 0;
+        timerRunning = true;
+        break;
+    default:
+        break;
+    }
+
+    // One player, at the start cell.
+    while (minerList.size() > 1)
+        minerList.pop_back();
+    player().placeAt(startCol, startRow);
+    player().active = 1;
+
+    rebuildObjectIndex();
+    for (const auto& deleter : keptAside)
+        deleter->reset();
+    keptAside.clear();
+    compactAndResetObjects();
+
+    clampCameraColumn(cameraCell);
+    cameraMoving = 0;
+    idleLook = 0;
+    cameraEase[0] = cameraEase[1] = 0.0f;
+    lastFacing = 0;
+    idleCell = {player().col(), player().row()};
+    if (followPlayer)
+        cameraTargetFromMiner(&cameraCell.x, &cameraCell.y);
+
+    EmitterManager::clear();
+
+    gSaveGame.levelRecord(stageHash).flags |= SaveGame::LevelSaveData::kVisitedBit;
+    gSaveGame.setFlag("visited_" + stageName, 1);
+
+    // Sequences the updates add join the list and are run too.
+    while (!loadSequences.empty()) {
+        const std::shared_ptr<ScriptedSequence> sequence = loadSequences.front();
+        while (!sequence->isFinished())
+            sequence->update();
+        loadSequences.erase(loadSequences.begin());
+    }
+
+    playStageMusic();
+    if (!suppressStageBanner)
+        showStageBanner();
+
+    for (const auto& collider : cameraColliders)
+        if (auto* pusher = dynamic_cast<Objects::CameraPusher*>(collider.get()))
+            pusher->pushCamera();
+    clampCameraCell(cameraCell);
+    prevCameraCell = cameraCell;
+    tiles.setActiveRegion(cameraCell.x - kCameraMarginColumns, cameraCell.x + kCameraMarginColumns,
+        cameraCell.y - kCameraMarginRows, cameraCell.y + kCameraMarginRows);
+    cameraX = float(cameraCell.x * kCellPixels);
+    cameraY = float(cameraCell.y * kCellPixels);
+    applyLighting(cameraCell.x * kCellPixels, cameraCell.y * kCellPixels);
+
+    // One tick with the player's controls held, so the stage's first frame shows it settled.
+    tickDue = true;
+    frameTime = 1;
+    player().adjustScriptLock(false);
+    tick();
+    player().adjustScriptLock(true);
+
+    (void)saveCheckpoint();
+}
+
+void World::playStageMusic()
+{
+    SoundPlayer& sound = soundPlayer();
+    switch (music) {
+    case LevelHeader::kMusicQuiet:
+        sound.setMusicParameter(float(LevelHeader::kQuietOcclusion));
+        sound.setMusicFadeTarget(float(LevelHeader::kQuietVolume));
+        break;
+    case LevelHeader::kMusicSilence:
+        sound.setMusicFadeTarget(0.0f);
+        break;
+    case LevelHeader::kMusicKeep:
+        break;
+    default:
+        // A number without a theme passes no name, and the music stays as it is.
+        sound.playMusic(musicThemeEvent(music));
+        break;
+    }
+}
+
+void World::showStageBanner()
+{
+    const NameHash stageKey(stageName + " name");
+    if (gTextTable.hasKey(stageKey.value)) {
+        if (!soundPlayer().isMusicAudible())
+            return;
+        const NameHash musicKey(soundPlayer().currentMusic() + "_name");
+        gScreenFades.pushTimedLetterBox(stageKey.value, gTextTable.hasKey(musicKey.value) ? musicKey.value : 0);
+    } else {
+        gScreenFades.releaseFade(kLetterBoxLayer);
+    }
+}
+
+bool World::findEntryPoint(const char* name, std::shared_ptr<Objects::GameObject>& out, const char* suffix) const
+{
+    if (!name)
+        return false;
+    const std::string key = suffix ? std::string(name) + "?" + suffix : std::string(name);
+    const auto fastTravel = objectsOfType(kObjectFastTravelDoor);
+    const auto entries = objectsOfType(kObjectEntryPortal);
+    const auto doors = objectsOfType(kObjectModeDoor);
+    if (!fastTravel.empty() && key == kFastTravelStage) {
+        out = fastTravel.front();
+        return true;
+    }
+    const auto firstTargeting
+        = [&out](const std::vector<std::shared_ptr<Objects::GameObject>>& list, const std::string& wanted) {
+              for (const auto& object : list) {
+                  const auto* door = dynamic_cast<const Objects::BaseDoor*>(object.get());
+                  if (door && door->target == wanted) {
+                      out = object;
+                      return true;
+                  }
+              }
+              return false;
+          };
+    const auto search = [&](const std::string& wanted) {
+        return firstTargeting(entries, wanted) || firstTargeting(doors, wanted) || firstTargeting(fastTravel, wanted);
+    };
+    return (suffix && search(key)) || search(name);
+}

@@ -1,0 +1,241 @@
+// The level file around its header: the objects chunk and its damaged forms, the writer, the
+// compressed form and the names a stage may have.
+#include "world/LevelFile.h"
+
+#include "support/LogCapture.h"
+#include "support/StageFolder.h"
+#include "support/TempFolder.h"
+#include "tiles/TileMap.h"
+#include "world/BaseWorld.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+
+namespace {
+
+ObjectRecord record(ObjectType kind, int32_t col, int32_t row, std::string blob)
+{
+    return {kind, col, row, Bytes(blob.begin(), blob.end())};
+}
+
+Bytes chunkOf(const std::vector<ObjectRecord>& records)
+{
+    Bytes out;
+    writeObjectsChunk(out, records);
+    return out;
+}
+
+void putWord(Bytes& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+// zlib's own compressor, with a gzip header (31) or a zlib one (15).
+Bytes deflated(const Bytes& plain, int windowBits)
+{
+    z_stream z {};
+    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out(deflateBound(&z, uLong(plain.size())) + 32);
+    z.next_in = const_cast<Bytef*>(plain.data());
+    z.avail_in = uInt(plain.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+} // namespace
+
+TEST(LevelFile, ObjectsChunkReadsEveryRecordAndStopsBeforeTheTail)
+{
+    Bytes file = {0xAA, 0xBB}; // the chunk need not start the buffer
+    const Bytes chunk = chunkOf({record(15, 3, 4, "gem"), record(44, -1, 7, ""), record(91, 0, 0, "lore!")});
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    EXPECT_EQ(std::string(chunk.begin(), chunk.begin() + 4), "1jbo");
+    const size_t tailAt = file.size();
+    file.insert(file.end(), {'t', 'a', 'i', 'l'});
+
+    const auto read = readObjectsChunk(file, 2, "ok.dat");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->complete);
+    EXPECT_EQ(read->end, tailAt);
+    ASSERT_EQ(read->records.size(), 3u);
+    EXPECT_EQ(read->records[0].kind, 15);
+    EXPECT_EQ(read->records[0].col, 3);
+    EXPECT_EQ(std::string(read->records[0].blob.begin(), read->records[0].blob.end()), "gem");
+    EXPECT_EQ(read->records[1].col, -1);
+    EXPECT_TRUE(read->records[1].blob.empty());
+    EXPECT_EQ(std::string(read->records[2].blob.begin(), read->records[2].blob.end()), "lore!");
+}
+
+TEST(LevelFile, DamagedObjectsChunksAreRefusedOrCutWithAWarning)
+{
+    const Bytes good = chunkOf({record(1, 0, 0, "abcd"), record(2, 1, 1, "efgh"), record(3, 2, 2, "ijkl")});
+    constexpr size_t kFirst = 8; // first record
+    constexpr size_t kRecord = 16 + 4;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        bool refused; // nothing comes back
+        size_t kept; // records kept when not refused
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"tag that is not obj1", [](Bytes& b) { b[0] = 'x'; }, true, 0, "instead of \"obj1\""},
+        {"head cut inside the count", [](Bytes& b) { b.resize(6); }, true, 0, "head is cut short"},
+        {"no bytes at all", [](Bytes& b) { b.clear(); }, true, 0, "head is cut short"},
+        {"count larger than the records", [](Bytes& b) { putWord(b, 4, 5); }, false, 3,
+            "object record 3 at byte 68 runs past the end"},
+        {"count near 2^32 with nothing behind it",
+            [](Bytes& b) {
+                b.resize(8);
+                putWord(b, 4, 0xFFFFFFFF);
+            },
+            false, 0, "object record 0 at byte 8 runs past"},
+        {"second record's length runs past the end", [](Bytes& b) { putWord(b, kFirst + kRecord + 12, 1000); }, false,
+            1, "object record 1 at byte 28 runs past the end"},
+        {"length of 2^32-1", [](Bytes& b) { putWord(b, kFirst + 12, 0xFFFFFFFF); }, false, 0,
+            "object record 0 at byte 8"},
+        {"last record's head cut", [](Bytes& b) { b.resize(kFirst + 2 * kRecord + 10); }, false, 2,
+            "object record 2 at byte 48"},
+        {"last record's blob one byte short", [](Bytes& b) { b.pop_back(); }, false, 2, "object record 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = good;
+        c.damage(bytes);
+        LogCapture log;
+        const auto read = readObjectsChunk(bytes, 0, "bad.dat");
+        EXPECT_TRUE(log.contains("bad.dat")) << log.joined();
+        EXPECT_TRUE(log.contains(c.warning)) << log.joined();
+        if (c.refused) {
+            EXPECT_FALSE(read);
+            continue;
+        }
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read->complete) << "a cut chunk leaves nothing that could be a replay";
+        EXPECT_EQ(read->records.size(), c.kept);
+        EXPECT_LE(read->end, bytes.size());
+    }
+}
+
+TEST(LevelFile, WriterLaysOutHeaderTilesObjectsAndTail)
+{
+    BaseWorld world;
+    world.tiles.resize(3, 2);
+    TileCell cell;
+    cell.type = 5;
+    world.tiles.setTileCell(2, 1, cell);
+    world.startCol = 1;
+    world.music = 9;
+    const std::vector<ObjectRecord> objects = {record(15, 0, 0, ""), record(1, 1, 0, "x"), record(15, 2, 0, "")};
+    const Bytes file = writeLevelFile(world, objects);
+
+    const auto header = LevelHeader::read(file, "w.dat");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->gemHolderCount, 2u) << "the writer counts the gem holders";
+    EXPECT_EQ(header->startCol, 1u);
+    EXPECT_EQ(header->music, 9);
+    TileMap tiles;
+    const auto end = tiles.load(file, LevelHeader::kLongSize, TileMap::OnLoad::Skip);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(tiles.tileAt(2, 1).type, 5);
+    const auto chunk = readObjectsChunk(file, *end, "w.dat");
+    ASSERT_TRUE(chunk);
+    EXPECT_EQ(chunk->records.size(), 3u);
+    EXPECT_EQ(chunk->end, file.size());
+
+    const Bytes tail = {1, 2, 3};
+    const Bytes withTail = writeLevelFile(*header, tiles, objects, tail);
+    EXPECT_EQ(withTail.size(), file.size() + 3);
+    EXPECT_EQ(std::memcmp(withTail.data(), file.data(), file.size()), 0);
+
+    TempFolder folder;
+    ASSERT_TRUE(saveLevelFile(folder.file("w.dat"), file));
+    EXPECT_EQ(readLevelPath(folder.file("w.dat")), file);
+}
+
+TEST(LevelFile, GzipLevelsAreInflatedWhateverTheirHeader)
+{
+    const Bytes level = levelBytes(LevelHeader(), "..##..\n######");
+    TempFolder folder;
+    for (int windowBits : {15 + 16, 15}) {
+        const Bytes packed = deflated(level, windowBits);
+        folder.write("a.gzip", std::string(packed.begin(), packed.end()));
+        EXPECT_EQ(readLevelPath(folder.file("a.gzip")), level) << windowBits;
+    }
+    // Any other extension is read as it is.
+    folder.write("a.bin", std::string(level.begin(), level.end()));
+    EXPECT_EQ(readLevelPath(folder.file("a.bin")), level);
+    EXPECT_FALSE(readLevelPath(folder.file("missing.gzip")));
+}
+
+TEST(LevelFile, BrokenOrOversizedCompressedLevelsAreRefused)
+{
+    const Bytes level = levelBytes(LevelHeader(), "####\n####");
+    const Bytes packed = deflated(level, 31);
+    struct Case
+    {
+        const char* what;
+        Bytes input;
+        size_t limit;
+        const char* warning;
+    };
+    Bytes cut = packed;
+    cut.resize(cut.size() / 2);
+    Bytes flipped = packed;
+    flipped[flipped.size() / 2] ^= 0xFF;
+    const Bytes zeros(1 << 20, 0);
+    const Case cases[] = {
+        {"stream cut in half", cut, kMaxLevelBytes, "broken or cut short"},
+        {"damaged in the middle", flipped, kMaxLevelBytes, "not read"},
+        {"not compressed at all", level, kMaxLevelBytes, "broken or cut short"},
+        {"empty", {}, kMaxLevelBytes, "broken or cut short"},
+        {"inflates past the limit", deflated(zeros, 31), 4096, "past the size limit"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(inflateLevel(c.input, "x.gzip", c.limit)) << c.what;
+        EXPECT_TRUE(log.contains(c.warning)) << c.what << ": " << log.joined();
+    }
+    EXPECT_EQ(inflateLevel(deflated(zeros, 31), "x.gzip", zeros.size()), zeros) << "exactly the limit is allowed";
+}
+
+TEST(LevelFile, StageNamesFromDataArePlainNames)
+{
+    struct Case
+    {
+        const char* name;
+        bool plain;
+        bool path;
+    };
+    const Case cases[] = {
+        {"op01", true, false},
+        {"w1", true, false},
+        {"fast_travel", true, false},
+        {"a stage-2", true, false},
+        {"", false, false},
+        {"w1.dat", false, true},
+        {"levels/w1", false, true},
+        {"./levels/w1.dat", false, true},
+        {"../secret", false, true},
+        {"..", false, false},
+        {"/etc/passwd", false, true},
+        {"dir\\w1", false, true},
+        {"cave.gzip", false, true},
+        {"w1\n", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isPlainStageName(c.name), c.plain) << c.name;
+        EXPECT_EQ(isLevelPath(c.name), c.path) << c.name;
+    }
+    EXPECT_FALSE(isPlainStageName(std::string(200, 'a'))) << "bounded length";
+    EXPECT_EQ(stageNameOfPath("./levels/cave.gzip"), "cave");
+    EXPECT_EQ(stageNameOfPath("w1"), "w1");
+}

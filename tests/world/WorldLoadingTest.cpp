@@ -1,0 +1,713 @@
+// Loading a stage into a world: where the level's bytes come from and what happens when they are
+// missing or damaged, the objects, the arrival point, the replay branch against the recording,
+// the stage mode and HUD, music and banner, the camera, and the order of the steps as the priming
+// tick sees it.
+#include "characters/Miner.h"
+#include "core/FileUtil.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
+#include "effects/ScreenFadeManger.h"
+#include "feedback/FTPUploader.h"
+#include "input/InputManager.h"
+#include "objects/BaseDoor.h"
+#include "script/ScriptedSequence.h"
+#include "support/LogCapture.h"
+#include "support/RecordingGameControl.h"
+#include "support/RecordingObject.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/StageFolder.h"
+#include "support/TempUserFolder.h"
+#include "world/LevelFile.h"
+#include "world/World.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <functional>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// A door or portal for tests: its target is the recording object's text.
+class RecordingDoor : public RecordingObject, public Objects::BaseDoor
+{
+public:
+    using RecordingObject::RecordingObject;
+    void afterLoad() override
+    {
+        RecordingObject::afterLoad();
+        target = text;
+    }
+};
+
+// A camera collider for tests: it moves the camera target by its number of columns.
+class RecordingCollider : public RecordingObject, public Objects::CameraPusher
+{
+public:
+    using RecordingObject::RecordingObject;
+    void pushCamera() override { note("pushCamera"); }
+};
+
+ScopedObjectKind::Maker doorMaker()
+{
+    return [](int32_t col, int32_t row, std::shared_ptr<std::vector<std::string>> log) {
+        return std::make_unique<RecordingDoor>(col, row, std::move(log));
+    };
+}
+
+// The stored record of a test object: `text` becomes a door's target, a negative number makes the
+// object refuse to load.
+ObjectRecord objectAt(ObjectType kind, int32_t col, int32_t row, const std::string& text = {}, int32_t number = 7)
+{
+    RecordingObject object(col, row, std::make_shared<std::vector<std::string>>());
+    object.text = text;
+    object.number = number;
+    return makeObjectRecord(kind, object);
+}
+
+const char* const kMap = R"(
+    ....................
+    ....................
+    ....................
+    ..........##........
+    ####################
+    ####################
+)";
+
+LevelHeader headerAt(uint32_t col, uint32_t row)
+{
+    LevelHeader h;
+    h.startCol = col;
+    h.startRow = row;
+    h.music = LevelHeader::kMusicKeep;
+    return h;
+}
+
+// A world that notes what its priming tick sees.
+class ObservedWorld : public World
+{
+public:
+    std::function<void(ObservedWorld&)> onTick;
+    int ticksRun = 0;
+    void tick() override
+    {
+        ++ticksRun;
+        if (onTick)
+            onTick(*this);
+    }
+    using World::frameMicros;
+};
+
+class WorldLoading : public ::testing::Test
+{
+protected:
+    TempUserFolder user;
+    StageFolder stages;
+    RecordingSoundPlayer sound;
+    RecordingGameControl control;
+
+    void SetUp() override
+    {
+        gSaveGame.reset();
+        gScreenFades.clear();
+    }
+    void TearDown() override
+    {
+        (void)gameplayInput().stopRecording();
+        gSaveGame.reset();
+    }
+};
+
+} // namespace
+
+TEST_F(WorldLoading, StageNamesComeFromTheArchiveElseTheLevelsFolder)
+{
+    stages.writeLevel("w1.dat", levelBytes(headerAt(1, 1), kMap));
+    {
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+        EXPECT_STREQ(world.levelName(), "w1");
+        EXPECT_EQ(world.player().col(), 1);
+        EXPECT_EQ(world.tiles.width(), 20);
+        EXPECT_EQ(world.stageHash, NameHash("w1").value);
+        EXPECT_TRUE(control.calls.empty()) << "a stage name does not change the window title";
+    }
+    stages.writeArchive({{"w1.dat", levelBytes(headerAt(4, 2), kMap)}});
+    World world;
+    world.loadLevel(nullptr, "w1", nullptr);
+    EXPECT_EQ(world.player().col(), 4) << "the archive's entry wins over the loose file";
+    EXPECT_EQ(world.player().row(), 2);
+}
+
+TEST_F(WorldLoading, MissingStageLoadsTheFromStageAtTheEntryLeadingToTheMissingOne)
+{
+    ScopedObjectKind portals(kObjectEntryPortal, doorMaker());
+    stages.writeLevel("hub.dat",
+        levelBytes(headerAt(0, 0), kMap,
+            {objectAt(kObjectEntryPortal, 3, 2, "elsewhere"), objectAt(kObjectEntryPortal, 7, 3, "w9")}));
+    LogCapture log;
+    World world;
+    world.loadLevel(nullptr, "w9", "hub");
+    EXPECT_STREQ(world.levelName(), "hub");
+    EXPECT_EQ(world.player().col(), 7);
+    EXPECT_EQ(world.player().row(), 3);
+    EXPECT_TRUE(log.contains("\"w9\" could not be loaded; \"hub\" is loaded instead")) << log.joined();
+}
+
+TEST_F(WorldLoading, NamesFromDataWithAFolderOrExtensionAreNeverOpened)
+{
+    stages.writeLevel("w1.dat", levelBytes(headerAt(5, 1), kMap));
+    stages.writeLevel("hub.dat", levelBytes(headerAt(2, 1), kMap));
+    for (const char* name : {"./levels/w1.dat", "w1.dat", "levels/w1", "../w1", "/tmp/w1"}) {
+        LogCapture log;
+        World world;
+        world.loadLevel(nullptr, name, "hub");
+        EXPECT_STREQ(world.levelName(), "hub") << name;
+        EXPECT_TRUE(log.contains("is not a plain stage name")) << name << ": " << log.joined();
+    }
+}
+
+TEST_F(WorldLoading, StageThatCannotBeOpenedLeavesAnEmptyWorldThatRuns)
+{
+    LogCapture log;
+    ObservedWorld world;
+    world.loadLevel(nullptr, "nowhere", nullptr);
+    EXPECT_EQ(world.levelName(), nullptr);
+    EXPECT_EQ(world.tiles.width(), 0);
+    EXPECT_EQ(world.miners().size(), 1u);
+    EXPECT_EQ(world.player().active, 1);
+    EXPECT_TRUE(log.contains("no level could be loaded from the stage \"nowhere\"")) << log.joined();
+    EXPECT_FALSE(gameplayInput().isRecording());
+    world.rebuildObjectIndex();
+    world.updateObjects(0, 0);
+
+    World fromToo;
+    fromToo.loadLevel(nullptr, "nowhere", "neither");
+    EXPECT_EQ(fromToo.levelName(), nullptr);
+    EXPECT_TRUE(log.contains("nor the stage \"neither\""));
+}
+
+TEST_F(WorldLoading, LevelFilesByPathWithGzipAndTheFallbackPuzzle)
+{
+    const Bytes level = levelBytes(headerAt(3, 2), kMap);
+    const std::string plain = stages.writeLevel("cave.dat", level);
+    z_stream z {};
+    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes packed(deflateBound(&z, uLong(level.size())) + 32);
+    z.next_in = const_cast<Bytef*>(level.data());
+    z.avail_in = uInt(level.size());
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    const std::string gzip = stages.writeLevel("deep.gzip", packed);
+    const std::string temp = stages.writeLevel("tempMap.dat", level);
+
+    struct Case
+    {
+        std::string path;
+        const char* stage; // null: the world stays empty
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> beforePuzzle = {
+        {plain, "cave", {"title cave.dat"}},
+        {gzip, "deep", {"title deep.gzip"}},
+        {temp, "tempMap", {}},
+        {"./levels/missing.dat", nullptr, {}},
+    };
+    for (const Case& c : beforePuzzle) {
+        control.calls.clear();
+        World world;
+        world.loadLevelFile(nullptr, c.path.c_str(), nullptr);
+        EXPECT_STREQ(world.levelName(), c.stage) << c.path;
+        EXPECT_EQ(control.calls, c.titles) << c.path;
+        if (c.stage) {
+            EXPECT_EQ(world.player().col(), 3) << c.path;
+        }
+    }
+
+    stages.writeLevel("this_is_a_puzzle.dat", levelBytes(headerAt(6, 1), kMap));
+    control.calls.clear();
+    LogCapture log;
+    World world;
+    world.loadLevelFile(nullptr, "./levels/missing.dat", nullptr);
+    EXPECT_STREQ(world.levelName(), "this_is_a_puzzle");
+    EXPECT_EQ(world.player().col(), 6);
+    EXPECT_EQ(control.calls, std::vector<std::string> {"title this_is_a_puzzle.dat"});
+    EXPECT_TRUE(log.contains("\"./levels/missing.dat\" could not be read")) << log.joined();
+}
+
+TEST_F(WorldLoading, DamagedLevelsWarnAndFallBackOrKeepWhatIsWhole)
+{
+    ScopedObjectKind kind;
+    const std::vector<ObjectRecord> objects
+        = {objectAt(kind.kind, 1, 1), objectAt(kind.kind, 2, 1), objectAt(kind.kind, 3, 1)};
+    const Bytes good = levelBytes(headerAt(5, 2), kMap, objects);
+    const size_t blob = objectAt(kind.kind, 0, 0).blob.size();
+    const size_t tileEnd = good.size() - 8 - 3 * (16 + blob);
+    stages.writeLevel("hub.dat", levelBytes(headerAt(9, 1), kMap));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        const char* loaded; // the stage that ends up loaded
+        size_t objects;
+        const char* warning;
+    };
+    const auto word = [](Bytes& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    const Case cases[] = {
+        {"file shorter than its header", [](Bytes& b) { b.resize(100); }, "hub", 0, "the level header needs 128"},
+        {"empty file", [](Bytes& b) { b.clear(); }, "hub", 0, "the level header needs"},
+        {"tile map cut short", [](Bytes& b) { b.resize(400); }, "hub", 0, "the tile map cannot be read"},
+        {"tile map with a wrong tag", [&](Bytes& b) { word(b, 128, 0x12345678); }, "hub", 0, "tile map cannot"},
+        {"tile map as large as it may not be", [&](Bytes& b) { word(b, 128 + 12, 0x7FFFFFFF); }, "hub", 0,
+            "tile map cannot"},
+        {"objects chunk with a wrong tag", [&](Bytes& b) { word(b, tileEnd, 0x626a626a); }, "w1", 0,
+            "instead of \"obj1\""},
+        {"object count past the records", [&](Bytes& b) { word(b, tileEnd + 4, 1000); }, "w1", 3, "object record 3"},
+        {"second record's length past the end", [&](Bytes& b) { word(b, tileEnd + 8 + 16 + blob + 12, 99999); }, "w1",
+            1, "object record 1"},
+        {"kind outside the table", [&](Bytes& b) { word(b, tileEnd + 8, 500); }, "w1", 2, "kind 500 is outside"},
+        {"kind with no factory", [&](Bytes& b) { word(b, tileEnd + 8, 97); }, "w1", 2, "has no factory"},
+        {"bytes after the objects that are no replay",
+            [](Bytes& b) {
+                b.insert(b.end(), {1, 2, 3, 4, 5});
+            },
+            "w1", 3, "are not a replay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = good;
+        c.damage(bytes);
+        stages.writeLevel("w1.dat", bytes);
+        LogCapture log;
+        ObservedWorld world;
+        world.loadLevel(nullptr, "w1", "hub");
+        EXPECT_STREQ(world.levelName(), c.loaded);
+        EXPECT_EQ(world.objectList().size(), c.objects);
+        EXPECT_FALSE(world.isPlayingBack());
+        EXPECT_TRUE(log.contains(c.warning)) << log.joined();
+        EXPECT_EQ(world.ticksRun, 1) << "a loaded stage runs its priming tick";
+        EXPECT_TRUE(gameplayInput().isRecording()) << "a stage that loads is recorded";
+        EXPECT_EQ(world.player().active, 1);
+    }
+}
+
+TEST_F(WorldLoading, ObjectsAreMadeKeptAsideOrRefusedByKind)
+{
+    ScopedObjectKind plain;
+    ScopedObjectKind gems(kObjectGemHolder);
+    ScopedObjectKind deleters(kObjectConditionalDeleter);
+    ScopedObjectKind colliders(kObjectCameraCollide, [](int32_t col, int32_t row, auto log) {
+        return std::make_unique<RecordingCollider>(col, row, std::move(log));
+    });
+    stages.writeLevel("w1.dat",
+        levelBytes(headerAt(2, 2), kMap,
+            {objectAt(plain.kind, 1, 1), objectAt(kObjectGemHolder, 2, 1), objectAt(kObjectGemHolder, 3, 1, "", -1),
+                objectAt(kObjectConditionalDeleter, 4, 1), objectAt(kObjectCameraCollide, 5, 1),
+                objectAt(plain.kind, 6, 1, "", -5)}));
+    World world;
+    world.loadLevel(nullptr, "w1", nullptr);
+
+    EXPECT_EQ(world.gemHolderCount, 2) << "every gem holder record counts, made or not";
+    ASSERT_EQ(world.objectList().size(), 3u);
+    EXPECT_EQ(world.objectList()[0].type, plain.kind);
+    EXPECT_EQ(world.objectList()[1].type, kObjectGemHolder);
+    EXPECT_EQ(world.objectList()[2].type, kObjectCameraCollide);
+    ASSERT_EQ(world.cameraColliders.size(), 1u);
+    EXPECT_EQ(world.cameraColliders[0], world.objectList()[2].object);
+    EXPECT_THAT(
+        *deleters.log, ElementsAre("construct@4,1", "afterLoad(number=7)@4,1", "isValidOnLoad@4,1", "reset@4,1"))
+        << "a conditional deleter is reset once and never joins the list";
+    EXPECT_THAT(*colliders.log,
+        ElementsAre("construct@5,1", "afterLoad(number=7)@5,1", "isValidOnLoad@5,1", "buildVisuals@5,1", "reset@5,1",
+            "pushCamera@5,1"));
+    EXPECT_THAT(*plain.log,
+        ElementsAre("construct@1,1", "afterLoad(number=7)@1,1", "isValidOnLoad@1,1", "construct@6,1",
+            "afterLoad(number=-5)@6,1", "isValidOnLoad@6,1", "buildVisuals@1,1", "reset@1,1"))
+        << "a refused object is dropped, the rest of the file loads";
+    EXPECT_EQ(world.objectsAtCell(1, 1).size(), 1u) << "the index is built";
+}
+
+TEST_F(WorldLoading, EntryPointsByNameAndSuffix)
+{
+    World world;
+    const auto add = [&](ObjectType kind, int col, const std::string& target) {
+        auto door = std::make_shared<RecordingDoor>(col, 0, std::make_shared<std::vector<std::string>>());
+        door->target = target;
+        world.insertObject(kind, door);
+    };
+    add(kObjectModeDoor, 1, "F?E");
+    add(kObjectEntryPortal, 2, "F?E");
+    add(kObjectFastTravelDoor, 3, "F");
+    add(kObjectModeDoor, 4, "F");
+    add(kObjectEntryPortal, 5, "G");
+    add(kObjectFastTravelDoor, 6, "H");
+    add(kObjectModeDoor, 7, "H");
+    add(kObjectFastTravelDoor, 8, "J?K");
+
+    struct Case
+    {
+        const char* name;
+        const char* suffix;
+        int col; // -1: nothing found
+    };
+    const Case cases[] = {
+        {"F", "E", 2}, // the portal named F?E wins over the door targeting it
+        {"F", nullptr, 4}, // a door before a fast-travel door
+        {"F", "X", 4}, // no F?X: the searches with F alone
+        {"G", "E", 5},
+        {"H", nullptr, 7},
+        {"J", "K", 8},
+        {"fast_travel", nullptr, 3}, // the first fast-travel door
+        {"fast", "travel", -1},
+        {"f", nullptr, -1}, // names are case-sensitive
+        {nullptr, "E", -1},
+        {"Z", nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<Objects::GameObject> found;
+        const bool ok = world.findEntryPoint(c.name, found, c.suffix);
+        EXPECT_EQ(ok, c.col >= 0) << (c.name ? c.name : "(null)");
+        if (ok) {
+            EXPECT_EQ(found->col, c.col) << c.name;
+        }
+    }
+
+    World noShrines;
+    std::shared_ptr<Objects::GameObject> found;
+    EXPECT_FALSE(noShrines.findEntryPoint("fast_travel", found, nullptr));
+}
+
+TEST_F(WorldLoading, ArrivalPointPlacesThePlayerAndAnEmptyFromStageFindsNothing)
+{
+    ScopedObjectKind portals(kObjectEntryPortal, doorMaker());
+    ScopedObjectKind doors(kObjectModeDoor, doorMaker());
+    stages.writeLevel("w2.dat",
+        levelBytes(headerAt(1, 1), kMap,
+            {objectAt(kObjectEntryPortal, 12, 2, ""), objectAt(kObjectModeDoor, 4, 3, "w1?back"),
+                objectAt(kObjectEntryPortal, 9, 3, "w1")}));
+    const struct
+    {
+        const char* entry;
+        const char* from;
+        int col;
+    } cases[] = {{"back", "w1", 4}, {nullptr, "w1", 9}, {nullptr, "", 1}, {nullptr, nullptr, 1}, {"x", "zz", 1}};
+    for (const auto& c : cases) {
+        World world;
+        world.loadLevel(c.entry, "w2", c.from);
+        EXPECT_EQ(world.player().col(), c.col) << (c.from ? c.from : "(null)");
+    }
+}
+
+TEST_F(WorldLoading, StageModeAndHudFollowTheGemHolders)
+{
+    ScopedObjectKind gems(kObjectGemHolder);
+    gSaveGame.levelRecord(NameHash("w1").value).collectedBits = 0x00050003; // 2 gems here, pearls ignored
+    gSaveGame.setFakeGemCountEnabled(true);
+    gSaveGame.setFakeGemCount(37);
+    struct Case
+    {
+        uint8_t mode;
+        int holders;
+        int32_t resolved;
+        int32_t collected;
+        uint32_t goal;
+        bool timer;
+    };
+    const Case cases[] = {
+        {0, 0, StageStory, 37, 37, false},
+        {0, 2, StageArcade, 2, 2, false},
+        {1, 2, StageStory, 37, 37, false},
+        {2, 0, StageArcade, 2, 0, false},
+        {3, 1, StageTimeAttack, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        LevelHeader header = headerAt(1, 1);
+        header.stageMode = c.mode;
+        std::vector<ObjectRecord> objects;
+        for (int i = 0; i < c.holders; ++i)
+            objects.push_back(objectAt(kObjectGemHolder, 2 + i, 2));
+        stages.writeLevel("w1.dat", levelBytes(header, kMap, objects));
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", holders " + std::to_string(c.holders));
+        EXPECT_EQ(world.stageMode, c.resolved);
+        EXPECT_EQ(world.collectedCount, c.collected);
+        EXPECT_EQ(world.goalCounter.value(), c.goal);
+        EXPECT_EQ(world.isTimerRunning(), c.timer);
+    }
+    gSaveGame.setFakeGemCountEnabled(false);
+}
+
+TEST_F(WorldLoading, StageMusicAndTheRunningMusicItMayKeep)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t music;
+        bool previous;
+        bool running; // some music plays before the load
+        int32_t ignoreKeep;
+        std::vector<std::string> calls;
+        int32_t stageMusic;
+    };
+    const Case cases[] = {
+        {"theme", 2, false, false, 0,
+            {"stopAllLoops", "setMusicFadeTarget 80", "setMusicParameter 10", "playMusic main_theme"}, 2},
+        {"quiet", 253, false, false, 0,
+            {"stopAllLoops", "setMusicFadeTarget 80", "setMusicParameter 10", "setMusicParameter 100",
+                "setMusicFadeTarget 66"},
+            253},
+        {"silence", 254, false, false, 0,
+            {"stopAllLoops", "setMusicFadeTarget 80", "setMusicParameter 10", "setMusicFadeTarget 0"}, 254},
+        {"keep", 255, false, false, 0, {"stopAllLoops", "setMusicFadeTarget 80", "setMusicParameter 10"}, 255},
+        {"number without a theme", 99, false, false, 0,
+            {"stopAllLoops", "setMusicFadeTarget 80", "setMusicParameter 10", "playMusic"}, 99},
+        {"previous music kept while it plays", 2, true, true, 0,
+            {"stopAllLoops", "setMusicFadeTarget 80", "setMusicParameter 10"}, 255},
+        {"previous music with nothing playing", 2, true, false, 0,
+            {"stopAllLoops", "setMusicFadeTarget 80", "setMusicParameter 10", "playMusic main_theme"}, 2},
+        {"previous music overruled by the story flag", 2, true, true, 1,
+            {"stopAllLoops", "setMusicFadeTarget 80", "setMusicParameter 10", "playMusic main_theme"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelHeader header = headerAt(1, 1);
+        header.music = c.music;
+        header.musicVolume = 80;
+        header.musicOcclusion = 10;
+        header.setUsePreviousMusic(c.previous);
+        stages.writeLevel("w1.dat", levelBytes(header, kMap));
+        gSaveGame.setFlag("mus_ignore_keep", c.ignoreKeep);
+        sound.stopMusic();
+        sound.setMusicFadeTarget(100);
+        if (c.running)
+            sound.playMusic("hype_theme");
+        sound.clear();
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+        std::vector<std::string> calls;
+        for (const auto& call : sound.calls()) {
+            std::string line = call.operation + (call.name.empty() ? "" : " " + call.name);
+            for (float v : call.values)
+                line += " " + std::to_string(int(v));
+            calls.push_back(line);
+        }
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(world.music, c.stageMusic);
+    }
+}
+
+TEST_F(WorldLoading, StageBannerWhenMusicPlaysAndNoBannerWithoutAStageText)
+{
+    // No text of the stage: the newest letterbox on layer 4 starts leaving.
+    stages.writeLevel("w1.dat", levelBytes(headerAt(1, 1), kMap));
+    gScreenFades.pushTimedLetterBox(1, 2);
+    World world;
+    world.loadLevel(nullptr, "w1", nullptr);
+    ASSERT_EQ(gScreenFades.fades(4).size(), 1u);
+    EXPECT_TRUE(gScreenFades.fades(4)[0].released);
+
+    // A load releases the stage-change fade of layer 3.
+    gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
+    World next;
+    next.loadLevel(nullptr, "w1", nullptr);
+    EXPECT_TRUE(gScreenFades.fades(3).back().released);
+}
+
+TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)
+{
+    struct Case
+    {
+        uint32_t col, row;
+        int32_t yOffset;
+        IntPoint cell;
+    };
+    // The map is 20 x 6: the column is held at 10 (width - 10), the row at 6 after the limit 0.
+    const Case cases[] = {{1, 1, 2, {10, 6}}, {19, 3, 0, {10, 6}}};
+    for (const Case& c : cases) {
+        LevelHeader header = headerAt(c.col, c.row);
+        header.cameraYOffset = c.yOffset;
+        stages.writeLevel("w1.dat", levelBytes(header, kMap));
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+        EXPECT_EQ(world.cameraTargetCell(), c.cell);
+        EXPECT_EQ(world.previousCameraCell(), c.cell);
+        EXPECT_EQ(world.maxCameraRowLimit(), 0);
+        EXPECT_EQ(world.cameraPixelX(), float(c.cell.x * 32));
+        EXPECT_EQ(world.cameraPixelY(), float(c.cell.y * 32));
+    }
+    // A wide, tall map keeps the player's own cell plus the offset.
+    std::string wide;
+    for (int row = 0; row < 40; ++row)
+        wide += std::string(60, row < 30 ? '.' : '#') + "\n";
+    LevelHeader header = headerAt(30, 20);
+    header.cameraYOffset = 2;
+    stages.writeLevel("w1.dat", levelBytes(header, wide));
+    World world;
+    world.loadLevel(nullptr, "w1", nullptr);
+    EXPECT_EQ(world.cameraTargetCell(), (IntPoint {30, 22}));
+    EXPECT_EQ(world.maxCameraRowLimit(), 34);
+    int32_t x0, x1, y0, y1;
+    world.tiles.activeRegion(x0, x1, y0, y1);
+    EXPECT_EQ(x0, 20);
+    EXPECT_EQ(x1, 40);
+    EXPECT_EQ(y0, 16);
+    EXPECT_EQ(y1, 28);
+}
+
+TEST_F(WorldLoading, NightStagesWithoutABackgroundLightThePlayerGrey)
+{
+    for (const auto& [background, night, grey] : {std::tuple {0, 1, true}, {1, 1, false}, {0, 0, false}}) {
+        LevelHeader header = headerAt(1, 1);
+        header.background = uint8_t(background);
+        stages.writeLevel("w1.dat", levelBytes(header, kMap));
+        gSaveGame.setFlag("timeofday", night);
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+        EXPECT_EQ(world.playerLight[0], grey ? 180 : 128) << background << night;
+    }
+}
+
+TEST_F(WorldLoading, StepsRunInOrderUpToThePrimingTickAndTheFirstCheckpoint)
+{
+    // A load sequence that takes three updates and starts a second one on its first.
+    struct Counted : ScriptedSequence
+    {
+        std::vector<std::string>& events;
+        std::string name;
+        int left;
+        std::function<void()> onFirst;
+        Counted(std::vector<std::string>& events, std::string name, int left)
+            : events(events)
+            , name(std::move(name))
+            , left(left)
+        {
+        }
+        void update() override
+        {
+            events.push_back(name);
+            if (onFirst) {
+                onFirst();
+                onFirst = nullptr;
+            }
+            --left;
+        }
+        bool isFinished() override { return left <= 0; }
+    };
+    ScopedObjectKind kind;
+    LevelHeader header = headerAt(3, 2);
+    header.music = 2;
+    stages.writeLevel("w1.dat", levelBytes(header, kMap, {objectAt(kind.kind, 5, 2)}));
+    std::vector<std::string> events;
+    ObservedWorld world;
+    auto first = std::make_shared<Counted>(events, "first", 3);
+    first->onFirst = [&] { world.addLoadSequence(std::make_shared<Counted>(events, "second", 1)); };
+    world.addLoadSequence(first);
+    world.onTick = [&](ObservedWorld& w) {
+        events.push_back("tick");
+        EXPECT_TRUE(w.isTickDue());
+        EXPECT_EQ(w.frameMicros(), 1u);
+        EXPECT_EQ(w.player().scriptLock, 1) << "the player's controls are held";
+        EXPECT_EQ(w.player().active, 1);
+        EXPECT_EQ(w.checkpointCount(), 0) << "the checkpoint comes after the tick";
+        EXPECT_TRUE(gSaveGame.levelRecord(NameHash("w1").value).isVisited());
+        EXPECT_EQ(gSaveGame.getFlag("visited_w1"), 1);
+        EXPECT_EQ(sound.namesOf("playMusic"), std::vector<std::string> {"main_theme"});
+        EXPECT_THAT(*kind.log, ::testing::Contains("reset@5,2"));
+        EXPECT_TRUE(w.loadingSequences().empty());
+        EXPECT_TRUE(gameplayInput().isRecording());
+    };
+    world.loadLevel(nullptr, "w1", nullptr);
+    EXPECT_THAT(events, ElementsAre("first", "first", "first", "second", "tick"));
+    EXPECT_EQ(world.ticksRun, 1);
+    EXPECT_EQ(world.player().scriptLock, 0);
+    EXPECT_EQ(world.checkpointCount(), 1);
+    ASSERT_FALSE(sound.calls().empty());
+    EXPECT_EQ(sound.calls().front().operation, "stopAllLoops");
+}
+
+TEST_F(WorldLoading, PlayedStageIsRecordedAndItsReplayLoadsLikeALevel)
+{
+    ScopedObjectKind portals(kObjectEntryPortal, doorMaker());
+    const Bytes level = levelBytes(headerAt(1, 1), kMap, {objectAt(kObjectEntryPortal, 8, 3, "w0?gate")});
+    stages.writeLevel("w1.dat", level);
+    gSaveGame.setResumePoint("w1", "w0", "gate");
+    std::string recording;
+    {
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+        ASSERT_TRUE(gameplayInput().isRecording());
+        recording = gameplayInput().recordingPath();
+        EXPECT_FALSE(world.isPlayingBack());
+        EXPECT_EQ(world.showReplayLabel, 0);
+    }
+    EXPECT_FALSE(gameplayInput().isRecording()) << "the world's end closes its recording";
+    const Bytes replay = readWholeFile(recording).value();
+    ASSERT_GT(replay.size(), level.size());
+    EXPECT_TRUE(std::equal(level.begin(), level.end(), replay.begin())) << "the replay starts with the level";
+
+    gSaveGame.reset();
+    World playback;
+    playback.loadLevelFile(nullptr, recording.c_str(), nullptr);
+    EXPECT_TRUE(playback.isPlayingBack());
+    EXPECT_EQ(playback.showReplayLabel, 1);
+    EXPECT_FALSE(gameplayInput().isRecording()) << "a replay is not recorded again";
+    EXPECT_EQ(gameplayInput().activeSlot(), InputManager::kReplaySlot);
+    EXPECT_STREQ(playback.levelName(), "w1") << "the stage named by the replay's save game";
+    EXPECT_EQ(playback.player().col(), 8) << "the arrival recorded in the replay's save game";
+    (void)gameplayInput().endReplay();
+}
+
+TEST_F(WorldLoading, ReplayWithoutAResumeStagePlaysAsTheDefaultStage)
+{
+    stages.writeLevel("w1.dat", levelBytes(headerAt(1, 1), kMap));
+    std::string recording;
+    {
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+        recording = gameplayInput().recordingPath();
+    }
+    World playback;
+    playback.loadLevelFile(nullptr, recording.c_str(), nullptr);
+    EXPECT_TRUE(playback.isPlayingBack());
+    EXPECT_STREQ(playback.levelName(), "op01");
+    EXPECT_EQ(playback.player().col(), 1) << "no arrival recorded: the header's start cell";
+    (void)gameplayInput().endReplay();
+}
+
+TEST_F(WorldLoading, DemoNoticeIsArmedOncePerUploader)
+{
+    struct Uploader : FTPUploader
+    {
+        void wake(const char*) override { }
+        void finish() override { }
+    };
+    gFeedbackUploader = std::make_unique<Uploader>();
+    RavazodureStatus status;
+    status.newDemo = true;
+    status.notice = "A new demo is out";
+    gFeedbackUploader->storeStatus(status, {});
+    stages.writeLevel("w1.dat", levelBytes(headerAt(1, 1), kMap));
+    {
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+    }
+    EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames);
+    EXPECT_EQ(gFeedbackUploader->noticeMessage(), "A new demo is out");
+    gFeedbackUploader->drawFundingPanel();
+    {
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+    }
+    EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames - 1) << "armed only once";
+    gFeedbackUploader.reset();
+}
