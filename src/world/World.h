@@ -98,6 +98,9 @@ public:
     // "gzip" extension is inflated first; a path that names no file loads the fallback puzzle
     // stage "levels/this_is_a_puzzle.dat" instead.
     virtual void loadLevelFile(const char* entryName, const char* path, const char* fromStage);
+    // Loads a level that is already in memory (the editor's play-test, tools, fuzzing) as the stage
+    // `name` names; a damaged level leaves the world empty.
+    void loadLevelFromMemory(const Bytes& level, const std::string& name, const char* entryName, const char* fromStage);
     // The arrival point for a player coming from `name`, with `suffix` the entry name (may be
     // null): an entry portal named "name?suffix", a door targeting it, a fast-travel door
     // targeting it, then the same three for `name` alone; "fast_travel" takes the first

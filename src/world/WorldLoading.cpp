@@ -96,6 +96,15 @@ void World::loadLevelFile(const char* entryName, const char* path, const char* f
     leaveEmpty("\"" + given + "\" nor \"" + kFallbackLevelPath + "\"");
 }
 
+void World::loadLevelFromMemory(
+    const Bytes& level, const std::string& name, const char* entryName, const char* fromStage)
+{
+    startLoad();
+    stageName = stageNameOfPath(name);
+    if (!loadLevelBytes(level, name, entryName, nullIfEmpty(fromStage)))
+        leaveEmpty("\"" + name + "\"");
+}
+
 void World::leaveEmpty(const std::string& what)
 {
     logWarning("no level could be loaded from " + what + "; the world stays empty");

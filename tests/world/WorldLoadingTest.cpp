@@ -5,6 +5,7 @@
 #include "characters/Miner.h"
 #include "core/FileUtil.h"
 #include "core/NameHash.h"
+#include "core/PigStore.h"
 #include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
 #include "feedback/FTPUploader.h"
@@ -17,6 +18,7 @@
 #include "support/RecordingSoundPlayer.h"
 #include "support/StageFolder.h"
 #include "support/TempUserFolder.h"
+#include "support/WorkingFolder.h"
 #include "world/LevelFile.h"
 #include "world/World.h"
 
@@ -710,4 +712,106 @@ TEST_F(WorldLoading, DemoNoticeIsArmedOncePerUploader)
     }
     EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames - 1) << "armed only once";
     gFeedbackUploader.reset();
+}
+
+TEST_F(WorldLoading, GeneratedVariantsLoadWithTheirVersionsRules)
+{
+    const std::string folder = std::string(std::getenv("KESTRUNE_DATA_DIR")) + "/testlevels/";
+    struct Row
+    {
+        const char* file;
+        int32_t cameraYOffset;
+        uint8_t volume;
+        uint8_t occlusion;
+        uint8_t previous;
+        uint16_t lightHeight;
+        uint16_t ambient;
+        uint16_t multiplier;
+        uint16_t radius;
+        int32_t waterRow;
+        int32_t waterOffset;
+        int32_t waterKind;
+        int32_t waveStyle;
+        int32_t offsetX;
+    };
+    const Row rows[] = {
+        {"v1.dat", 2, 66, 100, 1, 40, 128, 0x8000, 900, -1, 13, 2, 0, 0},
+        {"v2.dat", 5, 66, 100, 1, 40, 128, 0x8000, 900, -1, 13, 2, 0, 0},
+        {"v5.dat", 5, 40, 20, 0, 55, 60, 0x4000, 700, -1, 13, 2, 0, 0},
+        {"v9.dat", 5, 40, 20, 0, 55, 60, 0x4000, 700, 7, 9, 1, 2, 48},
+        {"v9_gzip.gzip", 5, 40, 20, 0, 55, 60, 0x4000, 700, 7, 9, 1, 2, 48},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        World world;
+        world.loadLevelFile(nullptr, (folder + row.file).c_str(), nullptr);
+        ASSERT_EQ(world.tiles.width(), 24) << "the tile map starts after the header of its version";
+        EXPECT_EQ(world.tiles.tileAt(1, 7).type, 1);
+        EXPECT_EQ(world.background, 1) << "set 12 reads as 1";
+        EXPECT_EQ(world.player().col(), 5);
+        EXPECT_EQ(world.player().row(), 6);
+        EXPECT_EQ(world.cameraYOffset, row.cameraYOffset);
+        EXPECT_EQ(world.musicVolume, row.volume);
+        EXPECT_EQ(world.musicOcclusion, row.occlusion);
+        EXPECT_EQ(world.usePreviousMusic, row.previous);
+        EXPECT_EQ(world.playerLightHeight, row.lightHeight);
+        EXPECT_EQ(world.ambient[2], row.ambient);
+        EXPECT_EQ(world.lightMultiplier, row.multiplier);
+        EXPECT_EQ(world.playerLightRadius, row.radius);
+        EXPECT_EQ(world.waterRow, row.waterRow);
+        EXPECT_EQ(world.waterOffset, row.waterOffset);
+        EXPECT_EQ(world.waterKind, row.waterKind);
+        EXPECT_EQ(world.waveStyle, row.waveStyle);
+        EXPECT_EQ(world.backgroundOffsetX, row.offsetX);
+        EXPECT_EQ(world.tiles.backTint(), TileMap::kLevelBackTint);
+        EXPECT_FALSE(world.isPlayingBack());
+    }
+
+    {
+        World legacy;
+        legacy.loadLevelFile(nullptr, (folder + "legacy.dat").c_str(), nullptr);
+        EXPECT_STREQ(legacy.levelName(), "legacy");
+        EXPECT_EQ(legacy.tiles.width(), 24) << "the blob starts the file";
+        EXPECT_EQ(legacy.background, 1);
+        EXPECT_EQ(legacy.cameraYOffset, 2) << "the blob's own version 1";
+        EXPECT_EQ(legacy.startCol, 5) << "the first cell's type lies where the start column would";
+        EXPECT_EQ(legacy.stageHash, NameHash("legacy").value) << "a file without objects still keys its record";
+        EXPECT_TRUE(gameplayInput().isRecording());
+    }
+
+    World replay;
+    replay.loadLevelFile(nullptr, (folder + "v9_replay.rpy").c_str(), nullptr);
+    EXPECT_TRUE(replay.isPlayingBack());
+    EXPECT_STREQ(replay.levelName(), "replayed");
+    EXPECT_EQ(replay.player().col(), 5);
+    EXPECT_EQ(gameplayInput().activeSlot(), InputManager::kReplaySlot);
+    (void)gameplayInput().endReplay();
+}
+
+TEST_F(WorldLoading, DemoStagesLoadFromTheGeneratedArchive)
+{
+    const std::string data = std::getenv("KESTRUNE_DATA_DIR");
+    WorkingFolder inData(data);
+    const auto previous = gPigStore;
+    setPigStore(std::make_shared<PigStore>(data));
+    ASSERT_TRUE(gPigStore->levels().loaded);
+    struct Row
+    {
+        const char* stage;
+        int32_t width;
+        int32_t waterRow;
+    };
+    for (const Row& row :
+        {Row {"op01", 40, -1}, Row {"w1", 32, -1}, Row {"w2", 32, 14}, Row {"this_is_a_puzzle", 22, -1}}) {
+        World world;
+        world.loadLevel(nullptr, row.stage, nullptr);
+        EXPECT_STREQ(world.levelName(), row.stage);
+        EXPECT_EQ(world.tiles.width(), row.width) << row.stage;
+        EXPECT_EQ(world.waterRow, row.waterRow) << row.stage;
+        EXPECT_EQ(world.tiles.tileAt(world.startCol, world.startRow).type, 0) << row.stage << ": the start is free";
+        EXPECT_NE(world.tiles.tileAt(world.startCol, world.startRow + 1).type, 0) << row.stage << ": on ground";
+        const Bytes loose = readWholeFile(data + "/levels/" + row.stage + ".dat").value_or(Bytes {});
+        EXPECT_EQ(readNamedLevel(row.stage), loose) << "the archive and the loose file agree";
+    }
+    setPigStore(previous);
 }

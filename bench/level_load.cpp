@@ -1,0 +1,158 @@
+// Loading a 1024 x 1024 stage with 5,000 objects into a fresh world, as a stage change does it
+// (header, tile map with its grids, every object made through the kinds registry from its blob,
+// the index, the replay recording of the level's bytes, the priming tick and the first checkpoint),
+// against the least that reading the same file costs: a memcpy of its bytes (raw) and zlib's
+// inflate plus that memcpy (gzip). Both run in the same iterations; "ratio" is ours over the
+// yardstick's.
+#include "RatioTimer.h"
+
+#include "input/InputManager.h"
+#include "objects/ObjectRecord.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "world/LevelFile.h"
+#include "world/World.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr int32_t kSide = 1024;
+constexpr int kObjects = 5'000;
+// A kind with no class of its own in the game, lent to the benchmark's objects.
+constexpr ObjectType kBenchKind = 13;
+
+// An object with a few persisted members, as a typical decoration has.
+class BenchObject : public Objects::GameObject
+{
+public:
+    using GameObject::GameObject;
+    SerialFieldList fields() override
+    {
+        return {makeInt32Field(style), makeStringField(name), makeBoolField(flip), makeInt16Field(offset)};
+    }
+    int32_t style = 3;
+    std::string name = "deco_rock";
+    bool flip = false;
+    int16_t offset = -4;
+};
+
+const ObjectKindRegistration registerBenchKind(kBenchKind, objectFactory<BenchObject>());
+
+const Bytes& levelFile()
+{
+    static const Bytes file = [] {
+        TileMap map(kSide, kSide);
+        for (int32_t row = 0; row < kSide; ++row) {
+            for (int32_t col = 0; col < kSide; ++col) {
+                TileCell cell;
+                cell.type = uint16_t(row < 8 ? 0 : 1 + (col * 7 + row) % 5);
+                cell.image = uint8_t(col % 4);
+                map.setTileCell(col, row, cell);
+                map.setBackTile(col, row, uint16_t(row % 3));
+            }
+        }
+        std::vector<ObjectRecord> objects;
+        for (int i = 0; i < kObjects; ++i) {
+            BenchObject object((i * 37) % kSide, 8 + (i * 101) % (kSide - 8));
+            object.style = i % 9;
+            objects.push_back(makeObjectRecord(kBenchKind, object));
+        }
+        LevelHeader header;
+        header.startCol = 20;
+        header.startRow = 6;
+        header.music = LevelHeader::kMusicKeep;
+        return writeLevelFile(header, map, objects);
+    }();
+    return file;
+}
+
+const Bytes& gzipFile()
+{
+    static const Bytes packed = [] {
+        const Bytes& plain = levelFile();
+        z_stream z {};
+        deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+        Bytes out(deflateBound(&z, uLong(plain.size())) + 32);
+        z.next_in = const_cast<Bytef*>(plain.data());
+        z.avail_in = uInt(plain.size());
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FINISH);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        return out;
+    }();
+    return packed;
+}
+
+// Loads the bytes into a new world and lets it go; the recording it wrote is removed (untimed would
+// be kinder, but the game pays for it on every stage change).
+void loadIntoWorld(const Bytes& level)
+{
+    std::string recorded;
+    {
+        World world;
+        world.loadLevelFromMemory(level, "bench", nullptr, nullptr);
+        benchmark::DoNotOptimize(world.objectList().size());
+        recorded = gameplayInput().recordingPath();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(recorded, ignored);
+}
+
+// zlib's inflate into a buffer of the known size.
+Bytes inflateKnown(const Bytes& packed, size_t size)
+{
+    Bytes out(size);
+    z_stream z {};
+    inflateInit2(&z, 15 + 32);
+    z.next_in = const_cast<Bytef*>(packed.data());
+    z.avail_in = uInt(packed.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    inflate(&z, Z_FINISH);
+    inflateEnd(&z);
+    return out;
+}
+
+void BM_LoadRawLevel(benchmark::State& state)
+{
+    const Bytes& level = levelFile();
+    Bytes copy(level.size());
+    RatioTimer timer {"load", "memcpy", 1e3, "ms", 1};
+    timer.run(
+        state, [&] { loadIntoWorld(level); },
+        [&] {
+            std::memcpy(copy.data(), level.data(), level.size());
+            benchmark::DoNotOptimize(copy.data());
+        });
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(level.size()));
+}
+
+void BM_LoadGzipLevel(benchmark::State& state)
+{
+    const Bytes& packed = gzipFile();
+    const size_t size = levelFile().size();
+    Bytes copy(size);
+    RatioTimer timer {"load", "inflate_memcpy", 1e3, "ms", 1};
+    timer.run(
+        state,
+        [&] {
+            const auto level = inflateLevel(packed, "bench.gzip");
+            loadIntoWorld(*level);
+        },
+        [&] {
+            const Bytes level = inflateKnown(packed, size);
+            std::memcpy(copy.data(), level.data(), level.size());
+            benchmark::DoNotOptimize(copy.data());
+        });
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadRawLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadGzipLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
