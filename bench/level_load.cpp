@@ -1,8 +1,10 @@
 // Loading a 1024 x 1024 stage with 5,000 objects into a fresh world, as a stage change does it
 // (header, tile map with its grids, every object made through the kinds registry from its blob,
 // the index, the replay recording of the level's bytes, the priming tick and the first checkpoint),
-// against the least that reading the same file costs: a memcpy of its bytes (raw) and zlib's
-// inflate plus that memcpy (gzip). Both run in the same iterations; "ratio" is ours over the
+// against the least that reading the same file costs: a memcpy of its bytes into fresh memory
+// (raw), and zlib's inflate into fresh memory plus that memcpy (gzip). Fresh memory on both sides:
+// first touches of new pages cost more than the copy itself on a virtual machine, and a load
+// always lands in new memory. Both run in the same iterations; "ratio" is ours over the
 // yardstick's.
 #include "RatioTimer.h"
 
@@ -89,8 +91,8 @@ const Bytes& gzipFile()
     return packed;
 }
 
-// Loads the bytes into a new world and lets it go; the recording it wrote is removed (untimed would
-// be kinder, but the game pays for it on every stage change).
+// Loads the bytes into a new world and lets it go. The recording the load writes is timed (the game
+// pays for it on every stage change) and then removed.
 void loadIntoWorld(const Bytes& level)
 {
     std::string recorded;
@@ -122,11 +124,11 @@ Bytes inflateKnown(const Bytes& packed, size_t size)
 void BM_LoadRawLevel(benchmark::State& state)
 {
     const Bytes& level = levelFile();
-    Bytes copy(level.size());
     RatioTimer timer {"load", "memcpy", 1e3, "ms", 1};
     timer.run(
         state, [&] { loadIntoWorld(level); },
         [&] {
+            Bytes copy(level.size());
             std::memcpy(copy.data(), level.data(), level.size());
             benchmark::DoNotOptimize(copy.data());
         });
@@ -137,7 +139,6 @@ void BM_LoadGzipLevel(benchmark::State& state)
 {
     const Bytes& packed = gzipFile();
     const size_t size = levelFile().size();
-    Bytes copy(size);
     RatioTimer timer {"load", "inflate_memcpy", 1e3, "ms", 1};
     timer.run(
         state,
@@ -147,6 +148,7 @@ void BM_LoadGzipLevel(benchmark::State& state)
         },
         [&] {
             const Bytes level = inflateKnown(packed, size);
+            Bytes copy(size);
             std::memcpy(copy.data(), level.data(), level.size());
             benchmark::DoNotOptimize(copy.data());
         });
