@@ -135,10 +135,7 @@ void World::requestCheckpointRestore()
     ticks = 0;
 }
 
-void World::setCameraCellUnclamped(int32_t col, int32_t row)
-{
-    cameraCell = {col, row};
-}
+void World::setCameraCellUnclamped(int32_t col, int32_t row) { cameraCell = {col, row}; }
 
 void World::cameraCellOf(int32_t* col, int32_t* row) const
 {
