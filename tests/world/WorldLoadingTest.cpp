@@ -11,6 +11,7 @@
 #include "feedback/FTPUploader.h"
 #include "input/InputManager.h"
 #include "objects/BaseDoor.h"
+#include "render/TextTable.h"
 #include "script/ScriptedSequence.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGameControl.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 using ::testing::ElementsAre;
@@ -508,15 +511,73 @@ TEST_F(WorldLoading, StageMusicAndTheRunningMusicItMayKeep)
     }
 }
 
-TEST_F(WorldLoading, StageBannerWhenMusicPlaysAndNoBannerWithoutAStageText)
+TEST_F(WorldLoading, StageBannerNamesTheStageAndItsMusicWhenMusicPlays)
 {
-    // No text of the stage: the newest letterbox on layer 4 starts leaving.
-    stages.writeLevel("w1.dat", levelBytes(headerAt(1, 1), kMap));
-    gScreenFades.pushTimedLetterBox(1, 2);
-    World world;
-    world.loadLevel(nullptr, "w1", nullptr);
-    ASSERT_EQ(gScreenFades.fades(4).size(), 1u);
-    EXPECT_TRUE(gScreenFades.fades(4)[0].released);
+    // Texts of this folder's own: the stage "w1" has a name, "w2" has none; one theme is named.
+    std::filesystem::create_directories("text/en");
+    {
+        // The sources are UTF-16 with a byte-order mark.
+        const std::u16string text = u"\uFEFFStage names.\n#w1 name\tThe First Cave\n#main_theme_name\tKestrune\n";
+        std::ofstream out("text/en/stages.txt", std::ios::binary);
+        for (char16_t unit : text)
+            out.put(char(unit & 0xFF)).put(char(unit >> 8));
+    }
+    ASSERT_TRUE(gTextTable.compileSources());
+    ASSERT_TRUE(gTextTable.load(kLanguageEnglish));
+    const uint32_t stageKey = NameHash("w1 name").value;
+    ASSERT_TRUE(gTextTable.hasKey(stageKey)) << gTextTable.size();
+    struct Case
+    {
+        const char* what;
+        const char* stage;
+        uint8_t music;
+        bool suppress; // a load sequence asks for no banner
+        bool banner;
+        uint32_t secondCaption;
+    };
+    const Case cases[] = {
+        {"named stage with a named theme", "w1", 2, false, true, NameHash("main_theme_name").value},
+        {"named stage with an unnamed theme", "w1", 1, false, true, 0},
+        {"named stage in silence", "w1", 254, false, false, 0},
+        {"named stage, banner suppressed by its opening", "w1", 2, true, false, 0},
+        {"stage without a name", "w2", 2, false, false, 0},
+    };
+    struct Suppress : ScriptedSequence
+    {
+        World& world;
+        explicit Suppress(World& world)
+            : world(world)
+        {
+        }
+        void update() override { world.suppressStageBanner = 1; }
+        bool isFinished() override { return world.suppressStageBanner != 0; }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelHeader header = headerAt(1, 1);
+        header.music = c.music;
+        stages.writeLevel(std::string(c.stage) + ".dat", levelBytes(header, kMap));
+        sound.stopMusic();
+        sound.setMusicFadeTarget(100);
+        gScreenFades.clear();
+        gScreenFades.pushTimedLetterBox(7, 8); // a banner still showing from before
+        World world;
+        if (c.suppress)
+            world.addLoadSequence(std::make_shared<Suppress>(world));
+        world.loadLevel(nullptr, c.stage, nullptr);
+        const auto& layer = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
+        if (c.banner) {
+            ASSERT_EQ(layer.size(), 2u);
+            EXPECT_TRUE(layer[0].released);
+            EXPECT_EQ(layer[1].captionKey, stageKey);
+            EXPECT_EQ(layer[1].secondCaptionKey, c.secondCaption);
+            EXPECT_EQ(layer[1].holdFrames, ScreenFadeManger::kTimedLetterBoxHoldFrames);
+        } else {
+            ASSERT_EQ(layer.size(), 1u);
+            // Without a stage text the old banner leaves; with one but no music it stays.
+            EXPECT_EQ(layer[0].released, std::string(c.stage) == "w2");
+        }
+    }
 
     // A load releases the stage-change fade of layer 3.
     gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
