@@ -4,6 +4,10 @@
 
 #include <wx/init.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // The toolkit's application-creation hook. It first has the toolkit compare its build options
@@ -16,6 +20,20 @@ wxAppConsole* createMyApp()
 
 wxAppInitializer appInitializer(createMyApp);
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds check for leaks here, once the application has shut down, instead of from the
+// exit handlers: those run while the GL and toolkit libraries tear their own threads down, and the
+// leak checker's walk over the threads then crashes now and again.
+void checkLeaksAfterShutDown() { __lsan_do_leak_check(); }
+#else
+void checkLeaksAfterShutDown() { }
+#endif
+
 } // namespace
 
-int main(int argc, char** argv) { return wxEntry(argc, argv); }
+int main(int argc, char** argv)
+{
+    const int status = wxEntry(argc, argv);
+    checkLeaksAfterShutDown();
+    return status;
+}
