@@ -354,7 +354,7 @@ TEST_F(TextTableTest, SubstitutionNeverLoopsAndAnEmptyPoolLeavesTokens)
     EXPECT_TRUE(log.contains("remaining tokens")) << log.joined();
 }
 
-TEST(DemoText, BothLanguagesHoldTheSameNonEmptyTexts)
+TEST(DemoText, BothLanguagesHoldTheSameNonEmptyTextsAndNameEveryStage)
 {
     const char* fromEnv = std::getenv("KESTRUNE_DATA_DIR");
     const std::string data = fromEnv ? fromEnv : "../data";
@@ -373,6 +373,11 @@ TEST(DemoText, BothLanguagesHoldTheSameNonEmptyTexts)
     EXPECT_EQ(keys[0], keys[1]);
     for (const char* key : {"fred name", "hildi name", "fred pronoun", "hildi pronoun", "bf1", "bl1", "menu ctrl up"})
         EXPECT_TRUE(keys[0].contains(key)) << key;
+    // Every demo stage shows its name as the banner when it starts.
+    const std::vector<std::string> stages = listFolderSorted(data + "/levels", ".dat");
+    EXPECT_FALSE(stages.empty());
+    for (const std::string& file : stages)
+        EXPECT_TRUE(keys[0].contains(file.substr(0, file.size() - 4) + " name")) << file;
 }
 
 TEST(TextStyle, GlobalStylesAndTheConstructorsArgumentOrder)
