@@ -1,6 +1,7 @@
 // Random stimuli on a small tile world for a bounded number of ticks: the map, its miners and the
-// stimuli come from the bytes; the core behaviours dig, break, push, stomp and flag the tiles
-// while the ticks commit and think. Besides running clean under the sanitizers, no tick may make
+// stimuli come from the bytes; the core behaviours dig, break, push, stomp and flag the tiles,
+// sand and bridges fall, crumbling blocks and explodium break and set each other off, and phase
+// blocks open and close, while the ticks commit and think. Besides running clean under the sanitizers, no tick may make
 // tiles out of nothing and no push may leave a miner outside the map.
 //
 // Bytes: width, height, tick count, one byte per cell (a symbol of kSymbols), then four bytes per
@@ -21,8 +22,9 @@ namespace {
 constexpr int kMaxSide = 12;
 constexpr int kMaxTicks = 24;
 constexpr int kMaxStimuli = 96;
-// '.' empty, '@' a miner; the rest are the types defined below.
-constexpr char kSymbols[] = ".#chTWs@";
+// '.' empty, '@' a miner; the rest are the types defined below. New symbols go at the end, so
+// that the seeds keep their meaning.
+constexpr char kSymbols[] = ".#chTWs@SBKXPk";
 
 void defineTiles()
 {
@@ -42,7 +44,29 @@ void defineTiles()
             "wall": {"BlockGUID": 5, "Reactions": {"occupied": "core_occupied", "drill": "drill_game_over",
                 "impact": "impact_really_hard", "damage": "core_damage"}},
             "switch": {"BlockGUID": 6, "Actions": {"think": "untrigger"},
-                "Reactions": {"activate": "set_triggered_ret1", "stomp": "set_triggered_ret0"}}
+                "Reactions": {"activate": "set_triggered_ret1", "stomp": "set_triggered_ret0"}},
+            "sand": {"BlockGUID": 7, "Material": "sand", "Actions": {"think": "fall_think"},
+                "Reactions": {"fall": "fall_fast", "stomp": "stomp_fastfall", "occupied": "core_occupied",
+                    "impact": "impact_loose", "damage": "core_damage", "break_tile": "core_break",
+                    "smash": "smash_flag"}},
+            "bridge": {"BlockGUID": 8, "Actions": {"init": "init_bridge", "think": "fall_think"},
+                "Reactions": {"fall": "fall_bridge", "stomp": "stomp_bridge", "occupied": "core_occupied",
+                    "push": "push", "break_tile": "core_break"}},
+            "crumble": {"BlockGUID": 9, "Actions": {"think": "crumble_think_dust"},
+                "Reactions": {"fall": "crumble_fall", "stomp": "stomp_flag", "smash": "crumble_smash",
+                    "damage": "core_damage", "break_tile": "crumble_propa_break", "occupied": "core_occupied",
+                    "explode": "explode_roots"}},
+            // Its impact reaction fires its own impact trigger again: a loop the dispatch cuts off.
+            "explodium": {"BlockGUID": 10, "Actions": {"think": "explodium_think"},
+                "Reactions": {"stomp": "stomp_flag", "impact": "impact_explode_heavy", "damage": "core_damage",
+                    "break_tile": "explodium_break", "occupied": "core_occupied", "explode": "explode_move"}},
+            "phase": {"BlockGUID": 11, "Actions": {"postInit": "phase_postinit",
+                    "onLoad": "phase_passable_onLoad_red", "think": "phase_passable_think_red"},
+                "Reactions": {"occupied": "phase_passable_occupied_red", "damage": "phase_passable_damage_red",
+                    "impact": "impact_default", "break_tile": "phase_break", "explode": "impact_explode"}},
+            "walk": {"BlockGUID": 12, "Actions": {"think": "crumble_walk_think"},
+                "Reactions": {"fall": "fall_trigger_only", "stomp": "stomp_direct_fall", "occupied": "core_occupied",
+                    "break_tile": "core_break"}}
         })",
             "fuzz tile definitions", BlockRegistry::instance());
         return true;
@@ -58,7 +82,13 @@ TileLegend legend()
         .add('h', "hover")
         .add('T', "truss")
         .add('W', "wall")
-        .add('s', "switch");
+        .add('s', "switch")
+        .add('S', "sand")
+        .add('B', "bridge")
+        .add('K', "crumble")
+        .add('X', "explodium")
+        .add('P', "phase")
+        .add('k', "walk");
 }
 
 int tileCount(const TileMap& map)
