@@ -10,6 +10,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -263,12 +266,55 @@ uint16_t tileTypeByName(std::string_view name)
     return it != types.end() ? it->second : 0;
 }
 
+namespace {
+
+// Behaviours run each other through these two calls, and a definition file can bind them into a
+// loop (an impact reaction that fires the impact trigger of its own cell). Nesting past this
+// depth refuses the innermost call (it does nothing and answers 0) instead of running out of
+// stack; the deepest nesting the behaviours need is a falling column pulling the tiles above it,
+// one call a tile.
+constexpr int kMaxBehaviourNesting = 256;
+
+int behaviourNesting = 0;
+
+struct NestedBehaviour
+{
+    NestedBehaviour() { ++behaviourNesting; }
+    ~NestedBehaviour() { --behaviourNesting; }
+    NestedBehaviour(const NestedBehaviour&) = delete;
+    NestedBehaviour& operator=(const NestedBehaviour&) = delete;
+};
+
+bool nestingAllowed(const TileMap& map, int col, int row, bool reaction, int slot)
+{
+    if (behaviourNesting < kMaxBehaviourNesting)
+        return true;
+    // Once for each type and slot, so a loop that runs every tick does not flood the log.
+    static std::set<std::tuple<uint16_t, bool, int>> warned;
+    const uint16_t type = map.tileAt(col, row).type;
+    if (warned.insert({type, reaction, slot}).second) {
+        logWarning("tile behaviours nested deeper than " + std::to_string(kMaxBehaviourNesting) + " calls at ("
+            + std::to_string(col) + ", " + std::to_string(row) + "), " + (reaction ? "trigger " : "phase ")
+            + std::to_string(slot) + " of type " + std::to_string(type)
+            + ": a definition's behaviours call each other in a loop; the innermost calls are refused");
+    }
+    return false;
+}
+
+} // namespace
+
 int tileAct(TileMap& map, int col, int row, TilePhase phase)
 {
+    if (!nestingAllowed(map, col, row, false, int(phase)))
+        return 0;
+    NestedBehaviour nested;
     return tileDef(map.tileAt(col, row).type).action(phase).act(map, col, row);
 }
 
 int tileReact(TileMap& map, int col, int row, TileTrigger trigger, BlockReactionArgs& args)
 {
+    if (!nestingAllowed(map, col, row, true, int(trigger)))
+        return 0;
+    NestedBehaviour nested;
     return tileDef(map.tileAt(col, row).type).reaction(trigger).react(map, col, row, args);
 }

@@ -114,7 +114,8 @@ inline int32_t tileSmoothness(uint16_t type) { return tileDef(type).smoothness; 
 inline const std::string& tileName(uint16_t type) { return tileDef(type).name; }
 
 // Runs the phase's action of the type in the cell (`TileMap::tileAt`, so a cell outside the map
-// reaches type 0) and answers its result.
+// reaches type 0) and answers its result. Behaviours nested too deep in each other (a loop that
+// a definition file made) are refused with a warning: the innermost call answers 0.
 int tileAct(TileMap& map, int col, int row, TilePhase phase);
 // Runs the trigger's reaction of the type in the cell and answers its result.
 int tileReact(TileMap& map, int col, int row, TileTrigger trigger, BlockReactionArgs& args);

@@ -263,3 +263,38 @@ TEST(TileDefsTest, TheShippedDefinitionsNameOnlyKnownBehaviours)
     EXPECT_EQ(tileTypeByName("dirt"), 1);
     loadTileDefsFrom("/nonexistent-tiledefs", BlockRegistry::instance());
 }
+
+TEST(TileDefsTest, BehavioursBoundIntoALoopAreCutOffWithAWarning)
+{
+    // Each definition binds a behaviour under a trigger that the behaviour fires again on its own
+    // cell, directly or through another slot.
+    struct Case
+    {
+        const char* reactions;
+        TileTrigger trigger;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"("impact": "impact_explode_heavy")", TileTrigger::Impact, "trigger 0 of type 1"},
+        {R"("impact": "impact_default", "damage": "impact_default")", TileTrigger::Impact, "trigger 4 of type 2"},
+        {R"("fall": "stomp_fastfall")", TileTrigger::Fall, "trigger 3 of type 3"},
+        {R"("break_tile": "crumble_smash")", TileTrigger::BreakTile, "trigger 1 of type 4"},
+    };
+    std::string json = "{";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        json += (i ? ", " : "") + std::string("\"loop") + std::to_string(i + 1)
+            + "\": {\"BlockGUID\": " + std::to_string(i + 1) + ", \"Reactions\": {" + cases[i].reactions + "}}";
+    }
+    ScopedTileDefs defs(json + "}");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].warning);
+        LogCapture log;
+        TileMap map(3, 3);
+        map.setTileCell(1, 1, TileCell {uint16_t(i + 1)});
+        BlockReactionArgs args {8, TileDir::Down, 1};
+        (void)tileReact(map, 1, 1, cases[i].trigger, args);
+        EXPECT_TRUE(log.contains(cases[i].warning)) << log.joined();
+        // The loop unwound: the next call runs again from the top.
+        (void)tileReact(map, 1, 1, cases[i].trigger, args);
+    }
+}
