@@ -11,6 +11,7 @@
 #include "tiles/ActivityGrid.h"
 #include "tiles/Grid2D.h"
 #include "tiles/TileCell.h"
+#include "tiles/TileDrawItem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include <span>
 #include <vector>
 
+class BasicCamera;
+class SpriteRender;
 class TileEffects;
 class TileWorld;
 
@@ -88,6 +91,7 @@ public:
     void setTileCell(int32_t col, int32_t row, const TileCell& cell) { front.at(col, row) = cell; }
 
     uint16_t backTileAt(int32_t col, int32_t row) const { return back.at(col, row).type; }
+    const BackTileCell& backCellAt(int32_t col, int32_t row) const { return back.at(col, row); }
     // The back cell for writing everything but its type.
     BackTileCell& backTileDataAt(int32_t col, int32_t row) { return back.at(col, row); }
     void setBackTile(int32_t col, int32_t row, uint16_t type) { back.at(col, row).type = type; }
@@ -209,6 +213,35 @@ public:
         int32_t dstCol, int32_t dstRow);
     void copyRegionMirroredFrom(const TileMap& source, int32_t srcCol, int32_t srcRow, int32_t width, int32_t height,
         int32_t dstCol, int32_t dstRow);
+
+    // Drawing (TileMapDraw.cpp). Each pass collects the tiles, edge blends and crust pieces of the
+    // cells in view, sorts them by height and submits them on the "tiles" sheet: to the sprite
+    // render of gRenderer (nothing without one), or to the one given. With clipping off or no
+    // camera the view is the entire map. GUI thread, inside the world's frame.
+    //
+    // The back layer, behind the objects, tinted with the back-layer tint.
+    void drawBackLayer(const BasicCamera* camera) const;
+    void drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) const;
+    // The front layer with crack overlays and the tiles moving this tick slid by `fraction` (0 to
+    // 1, how far the logic tick has advanced; other values are pulled into that range).
+    void drawFrontLayer(float fraction, const BasicCamera* camera) const;
+    void drawFrontLayer(SpriteRender& sprites, float fraction, const BasicCamera* camera) const;
+    // The editor's highlight over every front cell whose definition's first image id is 1.
+    void drawEditorOverlay(const BasicCamera* camera) const;
+    void drawEditorOverlay(SpriteRender& sprites, const BasicCamera* camera) const;
+
+    // The crust pieces of the cells x0..x1, y0..y1 (inclusive, inside the map) added to `list`, with
+    // the cells' types and crust bytes read through the two functions, so one builder serves both
+    // layers. A crust byte of kCrustStyleCount or more counts as no crust.
+    using CellTypeFn = uint16_t (*)(const TileMap& map, int32_t col, int32_t row);
+    using CellCrustFn = uint8_t (*)(const TileMap& map, int32_t col, int32_t row, CrustDir side);
+    static void buildCrust(const TileMap& map, TileDrawList& list, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+        CellTypeFn type, CellCrustFn crust);
+    // The two layers' readers for buildCrust.
+    static uint16_t frontCellType(const TileMap& map, int32_t col, int32_t row);
+    static uint8_t frontCellCrust(const TileMap& map, int32_t col, int32_t row, CrustDir side);
+    static uint16_t backCellType(const TileMap& map, int32_t col, int32_t row);
+    static uint8_t backCellCrust(const TileMap& map, int32_t col, int32_t row, CrustDir side);
 
     // The version-1 blob of the map (header, front cells, back cells) for the caller to keep.
     Bytes save() const;

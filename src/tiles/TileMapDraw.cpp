@@ -1,0 +1,461 @@
+// The tile map's drawing passes: back layer, front layer with cracks, blends and moving tiles, the
+// crust builder shared by both, and the editor's highlight. Every pass collects into one list,
+// sorts it once and submits it; nothing here touches the GPU.
+#include "tiles/TileMap.h"
+
+#include "core/NameHash.h"
+#include "render/BasicCamera.h"
+#include "render/GameRenderer.h"
+#include "render/SpriteFrame.h"
+#include "render/SpriteRender.h"
+#include "tiles/BlendNeighbourhood.h"
+#include "tiles/CrustPieces.h"
+#include "tiles/TileDefs.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kCell = 32;
+constexpr float kCellF = 32.0f;
+constexpr uint32_t kOpaqueWhite = 0xffffffff;
+// Crust pieces are 16-pixel cells of the same 1024 x 1024 sheet.
+constexpr SpriteGrid kCrustGrid {1024, 1024, 16};
+
+// The back pass (and the editor's) sees 21 x 14 cells from the camera's cell; the front pass one
+// more on every side but the bottom, for the neighbours its blends look at.
+enum class Pass
+{
+    Back,
+    Front,
+};
+
+struct CellWindow
+{
+    int32_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    int32_t columns() const { return x1 - x0 + 1; }
+    int32_t rows() const { return y1 - y0 + 1; }
+    bool contains(int32_t col, int32_t row) const { return col >= x0 && col <= x1 && row >= y0 && row <= y1; }
+    std::size_t index(int32_t col, int32_t row) const
+    {
+        return static_cast<std::size_t>(row - y0) * static_cast<std::size_t>(columns()) + (col - x0);
+    }
+};
+
+CellWindow viewWindow(const TileMap& map, const BasicCamera* camera, Pass pass)
+{
+    CellWindow w;
+    if (map.clipsToCamera() && camera) {
+        int left = 0, top = 0;
+        camera->getTopLeft(left, top);
+        const int32_t cx = left / kCell, cy = top / kCell;
+        if (pass == Pass::Back)
+            w = {cx, cx + 20, cy, cy + 13};
+        else
+            w = {cx - 1, cx + 21, cy - 1, cy + 13};
+    } else {
+        w = {0, map.width() - 1, 0, map.height() - 1};
+    }
+    map.clampRect(w.x0, w.x1, w.y0, w.y1);
+    return w;
+}
+
+NameHash tilesTexture() { return NameHash("tiles"); }
+
+uint16_t crackStage(uint16_t health)
+{
+    if (health == kTileHealthFull)
+        return TileSheetCell::NoCrack;
+    return static_cast<uint16_t>(TileSheetCell::MostCracked - health * 9u / 65535u);
+}
+
+// While the tile was hit this tick the crack grows from the stage before the hit (no undamaged
+// rule there) to the present one.
+uint16_t crackOverlay(const TileCell& cell, const TileActivity& activity, float fraction)
+{
+    const uint16_t now = crackStage(cell.health);
+    if (activity.damageFlash != 1 || cell.health == kTileHealthFull)
+        return now;
+    const int before = TileSheetCell::MostCracked - activity.healthBeforeHit * 9 / 65535;
+    return static_cast<uint16_t>(static_cast<int>(float(before) + float(now - before) * fraction));
+}
+
+// A cell as edge blending sees it, and whether it lets the back layer show through.
+struct BlendRecord
+{
+    BlendNeighbour neighbour;
+    bool transparent = false;
+};
+
+BlendRecord blendRecord(uint16_t type, uint8_t blendImage, uint16_t crack)
+{
+    const TileDef& def = tileDef(type);
+    BlendRecord r;
+    r.neighbour.key = static_cast<uint32_t>(def.Height);
+    r.neighbour.image = def.imageId(blendImage);
+    r.neighbour.smoothness = static_cast<uint8_t>(def.smoothness);
+    r.neighbour.crack = crack;
+    r.transparent = def.Transparent;
+    return r;
+}
+
+// Records of a block of cells; cells outside the block are absent (key 0).
+struct BlendRecords
+{
+    CellWindow block;
+    std::vector<BlendRecord> records;
+
+    explicit BlendRecords(const CellWindow& w)
+        : block(w)
+        , records(static_cast<std::size_t>(w.columns()) * static_cast<std::size_t>(w.rows()))
+    {
+    }
+    BlendRecord& at(int32_t col, int32_t row) { return records[block.index(col, row)]; }
+
+    // The cell's neighbourhood; its own key is 0 when it is transparent.
+    void fill(BlendNeighbourhood& hood, int32_t col, int32_t row) const
+    {
+        int slot = 0;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx, ++slot)
+                hood.cells[slot] = block.contains(col + dx, row + dy)
+                    ? records[block.index(col + dx, row + dy)].neighbour
+                    : BlendNeighbour {};
+        if (records[block.index(col, row)].transparent)
+            hood.cells[BlendNeighbourhood::Centre].key = 0;
+    }
+};
+
+TileDrawItem tileItem(uint16_t type, uint16_t image, uint16_t overlay, float x, float y)
+{
+    TileDrawItem item;
+    item.kind = TileDrawItem::TileOrBlend;
+    item.layer = TileDrawItem::kTileLayer;
+    item.height = static_cast<uint32_t>(tileHeight(type));
+    item.image = image;
+    item.overlay = overlay;
+    item.third = 0;
+    item.x = x;
+    item.y = y;
+    return item;
+}
+
+// Moving blends: the arriving cells of the 3 x 3 block around each cell, grouped by how far they
+// moved, blend only into each other and slide with their tiles.
+void addMovingBlends(const TileMap& map, const CellWindow& w, float fraction, TileDrawList& list)
+{
+    struct Arrival
+    {
+        int slot;
+        int32_t dx, dy;
+        BlendNeighbour carried;
+    };
+    BlendNeighbourhood hood;
+    for (int32_t col = w.x0; col <= w.x1; ++col)
+        for (int32_t row = w.y0; row <= w.y1; ++row) {
+            Arrival arrivals[9];
+            int count = 0;
+            int slot = 0;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx, ++slot) {
+                    if (!map.contains(col + dx, row + dy))
+                        continue;
+                    const TileActivity& a = map.activityAt(col + dx, row + dy);
+                    if (a.arrival != 1)
+                        continue;
+                    const TileCell& c = a.carried;
+                    arrivals[count++] = {slot, col + dx - a.originCol, row + dy - a.originRow,
+                        blendRecord(c.type, c.blendImage, crackStage(c.health)).neighbour};
+                }
+            // Each displacement once, in the order it first appears.
+            for (int g = 0; g < count; ++g) {
+                bool seen = false;
+                for (int e = 0; e < g && !seen; ++e)
+                    seen = arrivals[e].dx == arrivals[g].dx && arrivals[e].dy == arrivals[g].dy;
+                if (seen)
+                    continue;
+                hood.clear();
+                for (int m = g; m < count; ++m)
+                    if (arrivals[m].dx == arrivals[g].dx && arrivals[m].dy == arrivals[g].dy)
+                        hood.cells[arrivals[m].slot] = arrivals[m].carried;
+                const float dx = float(arrivals[g].dx) * kCellF, dy = float(arrivals[g].dy) * kCellF;
+                hood.emitPieces(
+                    list, float(col) * kCellF - dx + dx * fraction, float(row) * kCellF - dy + dy * fraction);
+            }
+        }
+}
+
+SpriteRender* engineSprites() { return gRenderer ? gRenderer->getSpriteRender() : nullptr; }
+
+} // namespace
+
+void sortTileDrawList(TileDrawList& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+        [](const TileDrawItem& a, const TileDrawItem& b) { return a.sortKey() < b.sortKey(); });
+}
+
+uint16_t TileMap::frontCellType(const TileMap& map, int32_t col, int32_t row) { return map.tileAt(col, row).type; }
+
+uint8_t TileMap::frontCellCrust(const TileMap& map, int32_t col, int32_t row, CrustDir side)
+{
+    const uint8_t style = map.tileAt(col, row).crust[side];
+    return style < kCrustStyleCount ? style : 0;
+}
+
+uint16_t TileMap::backCellType(const TileMap& map, int32_t col, int32_t row) { return map.backCellAt(col, row).type; }
+
+uint8_t TileMap::backCellCrust(const TileMap& map, int32_t col, int32_t row, CrustDir side)
+{
+    const uint8_t style = map.backCellAt(col, row).crust[side];
+    return style < kCrustStyleCount ? style : 0;
+}
+
+void TileMap::buildCrust(const TileMap& map, TileDrawList& list, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+    CellTypeFn type, CellCrustFn crust)
+{
+    const int32_t sideBorder = 2 * map.width(), topBorder = 2 * map.height();
+    for (int32_t i = 2 * x0; i <= 2 * x1 + 2; ++i)
+        for (int32_t j = 2 * y0; j <= 2 * y1 + 2; ++j) {
+            const bool onSide = i == 0 || i == sideBorder;
+            const bool onTop = j == 0 || j == topBorder;
+            const bool iOdd = i % 2 != 0, jOdd = j % 2 != 0;
+            enum
+            {
+                Nothing,
+                Horizontal,
+                Vertical,
+                Corner
+            } point
+                = Nothing;
+            if (onSide && onTop)
+                point = Nothing;
+            else if (iOdd)
+                point = (!jOdd && !onTop) ? Horizontal : Nothing;
+            else if (jOdd)
+                point = onSide ? Nothing : Vertical;
+            else
+                point = onSide ? Horizontal : onTop ? Vertical : Corner;
+            if (point == Nothing)
+                continue;
+
+            const float x = float(i * 16 - 8), y = float(j * 16 - 8);
+            // Columns left and right of the point, rows above and below (truncating: (0 - 1) / 2 is 0).
+            const int32_t l = (i - 1) / 2, q = l + 1, u = (j - 1) / 2, dn = u + 1;
+            auto add = [&](int style, int piece, int32_t col, int32_t row) {
+                TileDrawItem item;
+                item.kind = TileDrawItem::Crust;
+                item.layer = TileDrawItem::kTileLayer;
+                item.height = static_cast<uint32_t>(tileHeight(type(map, col, row)));
+                item.image = crustImageTable[style][piece];
+                item.x = x;
+                item.y = y;
+                list.push_back(item);
+            };
+
+            if (point == Horizontal) {
+                if (const int s = crust(map, l, dn, CrustTop))
+                    add(s, CrustPiece::TopOfLower, l, dn);
+                if (const int s = crust(map, l, u, CrustBottom))
+                    add(s, CrustPiece::BottomOfUpper, l, u);
+                continue;
+            }
+            if (point == Vertical) {
+                if (const int s = crust(map, q, u, CrustLeft))
+                    add(s, CrustPiece::LeftOfRight, q, u);
+                if (const int s = crust(map, l, u, CrustRight))
+                    add(s, CrustPiece::RightOfLeft, l, u);
+                continue;
+            }
+
+            // A corner: join two sides of one style that meet here, carry straight edges through
+            // and cap an edge that ends here. `free` stays true while nothing was joined.
+            const int a = crust(map, l, u, CrustBottom), b = crust(map, q, u, CrustBottom);
+            const int k = crust(map, q, u, CrustLeft), d = crust(map, l, u, CrustRight);
+            const int e = crust(map, l, dn, CrustTop), f = crust(map, q, dn, CrustTop);
+            const int g = crust(map, q, dn, CrustLeft), h = crust(map, l, dn, CrustRight);
+            bool free = true;
+            // One cell's side crust s at the corner: continued straight when the other cell's side
+            // has its style, joined to either of two crossing sides of its style, else capped
+            // unless `paired` (the side it would continue) has its style.
+            auto side = [&](int s, int32_t col, int32_t row, int straight, int straightPiece, int joinA, int pieceA,
+                            int joinB, int pieceB, int paired, int capPiece) {
+                if (s == 0)
+                    return;
+                if (straightPiece >= 0 && s == straight)
+                    add(s, straightPiece, col, row);
+                if (s == joinA) {
+                    add(s, pieceA, col, row);
+                    free = false;
+                }
+                if (s == joinB) {
+                    add(s, pieceB, col, row);
+                    free = false;
+                } else if (free && s != paired) {
+                    add(s, capPiece, col, row);
+                }
+            };
+            side(a, l, u, b, 15, g, 1, d, 13, b, 17);
+            side(b, q, u, 0, -1, k, 12, h, 0, a, 19);
+            side(e, l, dn, f, 4, k, 11, h, 3, f, 8);
+            side(f, q, dn, 0, -1, d, 10, g, 2, e, 6);
+            // The vertical crusts through the corner: carried on when both cells have one style,
+            // else (while nothing was joined) capped from whichever side has one.
+            auto through = [&](int upper, int32_t upperCol, int lower, int32_t lowerCol, int straightPiece,
+                               int upperCap, int lowerCap) {
+                if (upper == lower) {
+                    if (upper != 0)
+                        add(upper, straightPiece, upperCol, u);
+                } else if (free) {
+                    if (upper != 0)
+                        add(upper, upperCap, upperCol, u);
+                    else if (lower != 0)
+                        add(lower, lowerCap, lowerCol, dn);
+                }
+            };
+            through(k, q, g, q, 14, 16, 18);
+            through(d, l, h, l, 5, 9, 7);
+        }
+}
+
+void TileMap::drawBackLayer(const BasicCamera* camera) const
+{
+    if (SpriteRender* sprites = engineSprites())
+        drawBackLayer(*sprites, camera);
+}
+
+void TileMap::drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) const
+{
+    const CellWindow w = viewWindow(*this, camera, Pass::Back);
+    if (w.empty())
+        return;
+    // Blends read the back cells around the window too, cut off only at the map's edges.
+    CellWindow around {w.x0 - 1, w.x1 + 1, w.y0 - 1, w.y1 + 1};
+    clampRect(around.x0, around.x1, around.y0, around.y1);
+    BlendRecords records(around);
+    for (int32_t col = around.x0; col <= around.x1; ++col)
+        for (int32_t row = around.y0; row <= around.y1; ++row) {
+            const BackTileCell& cell = back.atUnchecked(col, row);
+            records.at(col, row) = blendRecord(cell.type, cell.blendImage, TileSheetCell::NoCrack);
+        }
+
+    TileDrawList list;
+    list.reserve(kTileDrawListReserve);
+    BlendNeighbourhood hood;
+    for (int32_t col = w.x0; col <= w.x1; ++col)
+        for (int32_t row = w.y0; row <= w.y1; ++row) {
+            if (backOnlyBehindTransparent != 0 && !tileTransparent(front.atUnchecked(col, row).type))
+                continue;
+            const BackTileCell& cell = back.atUnchecked(col, row);
+            const float x = float(col) * kCellF, y = float(row) * kCellF;
+            if (cell.type != 0) {
+                const uint16_t image = tileImageId(cell.type, cell.image);
+                if (image != kNoTileImage)
+                    list.push_back(tileItem(cell.type, image, 0, x, y));
+            }
+            records.fill(hood, col, row);
+            hood.emitPieces(list, x, y);
+        }
+    buildCrust(*this, list, w.x0, w.x1, w.y0, w.y1, backCellType, backCellCrust);
+    sortTileDrawList(list);
+
+    const uint32_t texture = tilesTexture().value;
+    for (const TileDrawItem& item : list) {
+        if (item.kind == TileDrawItem::TileOrBlend) {
+            sprites.addTileOvrBG2Indexed(item.x, item.y, item.image, item.overlay, texture, tint);
+        } else {
+            const SpriteFrame frame = kCrustGrid.cellFrame(item.image);
+            sprites.addComplexBG(item.x, item.y, 0, texture, &frame, tint);
+        }
+    }
+}
+
+void TileMap::drawFrontLayer(float fraction, const BasicCamera* camera) const
+{
+    if (SpriteRender* sprites = engineSprites())
+        drawFrontLayer(*sprites, fraction, camera);
+}
+
+void TileMap::drawFrontLayer(SpriteRender& sprites, float fraction, const BasicCamera* camera) const
+{
+    const CellWindow w = viewWindow(*this, camera, Pass::Front);
+    if (w.empty())
+        return;
+    // A fraction from outside 0..1 (or not a number) would slide tiles past their cells.
+    fraction = fraction >= 0.0f ? std::min(fraction, 1.0f) : 0.0f;
+
+    TileDrawList list;
+    list.reserve(kTileDrawListReserve);
+    // Tiles; every cell's overlay is remembered for its neighbours' blends, which see only the
+    // window.
+    BlendRecords records(w);
+    for (int32_t col = w.x0; col <= w.x1; ++col)
+        for (int32_t row = w.y0; row <= w.y1; ++row) {
+            const TileCell& cell = front.atUnchecked(col, row);
+            const uint16_t overlay
+                = cell.type == 0 ? TileSheetCell::NoCrack : crackOverlay(cell, activity.at(col, row), fraction);
+            records.at(col, row) = blendRecord(cell.type, cell.blendImage, overlay);
+            if (cell.type == 0)
+                continue;
+            const uint16_t image = tileImageId(cell.type, cell.image);
+            if (image != kNoTileImage)
+                list.push_back(tileItem(cell.type, image, overlay, float(col) * kCellF, float(row) * kCellF));
+        }
+
+    BlendNeighbourhood hood;
+    for (int32_t col = w.x0; col <= w.x1; ++col)
+        for (int32_t row = w.y0; row <= w.y1; ++row) {
+            records.fill(hood, col, row);
+            hood.emitPieces(list, float(col) * kCellF, float(row) * kCellF);
+        }
+
+    // Tiles moving this tick, slid from where their move started toward the cell they reach.
+    for (int32_t col = w.x0; col <= w.x1; ++col)
+        for (int32_t row = w.y0; row <= w.y1; ++row) {
+            const TileActivity& a = activity.at(col, row);
+            if (a.arrival != 1 || a.carried.type == 0)
+                continue;
+            const uint16_t image = tileImageId(a.carried.type, a.carried.image);
+            if (image == kNoTileImage)
+                continue;
+            const float x = float(a.originCol) * kCellF + float(col - a.originCol) * kCellF * fraction;
+            const float y = float(a.originRow) * kCellF + float(row - a.originRow) * kCellF * fraction;
+            list.push_back(tileItem(a.carried.type, image, crackStage(a.carried.health), x, y));
+        }
+    addMovingBlends(*this, w, fraction, list);
+
+    buildCrust(*this, list, w.x0, w.x1, w.y0, w.y1, frontCellType, frontCellCrust);
+    sortTileDrawList(list);
+
+    const uint32_t texture = tilesTexture().value;
+    for (const TileDrawItem& item : list) {
+        if (item.kind == TileDrawItem::TileOrBlend) {
+            sprites.addTileOvrIndexed(item.x, item.y, item.image, item.overlay, item.third, texture, kOpaqueWhite);
+        } else {
+            const SpriteFrame frame = kCrustGrid.cellFrame(item.image);
+            sprites.addComplex(item.x, item.y, 0, texture, &frame, kOpaqueWhite);
+        }
+    }
+}
+
+void TileMap::drawEditorOverlay(const BasicCamera* camera) const
+{
+    if (SpriteRender* sprites = engineSprites())
+        drawEditorOverlay(*sprites, camera);
+}
+
+void TileMap::drawEditorOverlay(SpriteRender& sprites, const BasicCamera* camera) const
+{
+    const CellWindow w = viewWindow(*this, camera, Pass::Back);
+    if (w.empty())
+        return;
+    const uint32_t texture = tilesTexture().value;
+    for (int32_t col = w.x0; col <= w.x1; ++col)
+        for (int32_t row = w.y0; row <= w.y1; ++row)
+            if (tileDef(front.atUnchecked(col, row).type).ImageIDs[0] == 1)
+                sprites.addTileIndexed(
+                    float(col * kCell), float(row * kCell), TileSheetCell::EditorHighlight, texture, kOpaqueWhite);
+}
