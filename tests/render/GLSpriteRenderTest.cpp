@@ -325,7 +325,7 @@ TEST_F(GLSpriteDraw, AQuarterTurnMovesEveryTexelOfAnAsymmetricFrame)
 }
 
 // Overlays laid over their base by their own alpha: none, part and all of the way.
-TEST_F(GLSpriteDraw, PartlyTransparentOverlaysMixByTheirAlpha)
+TEST_F(GLSpriteDraw, PartlyTransparentOverlaysMixOrCutByTheirAlpha)
 {
     // Three 32-pixel cells side by side: an empty one (the second overlay of TileOvr2 is the
     // sheet's first cell, which tile sheets keep empty), an opaque base, and an overlay whose alpha
@@ -347,39 +347,76 @@ TEST_F(GLSpriteDraw, PartlyTransparentOverlaysMixByTheirAlpha)
         const auto lay = [&](int top, int base) { return int(std::lround(top * a + base * (1 - a))); };
         return Pixel {lay(0xF0, 0x20), lay(0xD0, 0x40), lay(0x10, 0xE0), 255};
     };
+    // Tile overlays modulate instead: the base's colour times the overlay's and its coverage times
+    // the overlay's alpha, so a blend mask cuts a lent edge to its shape.
+    const auto modulated = [&](int i, int) {
+        const double a = kAlpha[i / 8] / 255.0;
+        const auto times = [&](int top, int base) { return int(std::lround(top * base / 255.0 * a)); };
+        return Pixel {times(0xF0, 0x20), times(0xD0, 0x40), times(0x10, 0xE0), int(std::lround(a * 255))};
+    };
     const SpriteFrame base = SheetSize(3 * kCell, kCell).makeFrame(kCell, 0, 0, 0, kCell, kCell);
     render.addComplexOvr(100, 300, 0, sheet.value, &base, 2.0f / 3.0f, 0.0f, 0xFFFFFFFF);
     render.addTileOvr2(200, 300, 1.0f / 3.0f, 0.0f, 2.0f / 3.0f, 0.0f, sheet.value, 0xFFFFFFFF);
     drawFrame();
     expectBlock(100, 300, kCell, kCell, mixed, "ComplexOvr");
-    expectBlock(200, 300, kCell, kCell, mixed, "TileOvr2");
+    expectBlock(200, 300, kCell, kCell, modulated, "TileOvr2");
 }
 
 TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
 {
     auto cell
         = [&](int index, int i, int j) { return texel(tilesImage, (index % 32) * 32 + i, (index / 32) * 32 + j); };
+    // The base times each overlay, stored as the G-buffer keeps it: colour weighted by coverage.
+    auto modulated = [&](std::initializer_list<int> cells, int i, int j) {
+        double r = 1, g = 1, b = 1, a = 1;
+        for (int index : cells) {
+            const Pixel t = cell(index, i, j);
+            r *= t.r / 255.0;
+            g *= t.g / 255.0;
+            b *= t.b / 255.0;
+            a *= t.a / 255.0;
+        }
+        return Pixel {int(std::lround(r * a * 255)), int(std::lround(g * a * 255)), int(std::lround(b * a * 255)),
+            int(std::lround(a * 255))};
+    };
+    // Opaque tile pictures (dirt and rock) under a crack stage (485), a partly transparent blend
+    // mask (the sharp row's piece 8) and the most damaged stage (489).
+    ASSERT_EQ(cell(36, 5, 5).a, 255);
+    ASSERT_GT(cell(448 + 8, 1, 1).a, 0);
+    ASSERT_EQ(cell(448 + 8, 20, 20).a, 0);
     render.addTileIndexed(64, 64, 33, tiles.value, 0xFFFFFFFF);
-    // Overlay A transparent (cell 0) leaves the base; overlay B opaque covers it.
-    render.addTileOvr2Indexed(128, 64, 40, 0, tiles.value, 0xFFFFFFFF);
-    render.addTileOvrIndexed(192, 64, 40, 0, 77, tiles.value, 0xFFFFFFFF);
-    render.addTileOvrBG2Indexed(256, 64, 41, 0, tiles.value, 0xFF808080);
+    // Overlay A at cell 0 is no overlay; a crack stage multiplies the base.
+    render.addTileOvr2Indexed(128, 64, 36, 0, tiles.value, 0xFFFFFFFF);
+    render.addTileOvrIndexed(192, 64, 36, 485, 0, tiles.value, 0xFFFFFFFF);
+    render.addTileOvrBG2Indexed(256, 64, 37, 0, tiles.value, 0xFF808080);
+    render.addTileOvrIndexed(320, 64, 36, 448 + 8, 489, tiles.value, 0xFFFFFFFF);
     drawFrame();
     expectBlock(
         64, 64, 32, 32, [&](int i, int j) { return cell(33, i, j); }, "Tile");
     expectEmptyAround(64, 64, 32, 32);
     expectBlock(
-        128, 64, 32, 32, [&](int i, int j) { return cell(40, i, j); }, "TileOvr, empty overlay");
+        128, 64, 32, 32, [&](int i, int j) { return cell(36, i, j); }, "TileOvr, no overlay");
     expectBlock(
-        192, 64, 32, 32, [&](int i, int j) { return cell(77, i, j); }, "TileOvr, opaque overlay B");
+        192, 64, 32, 32,
+        [&](int i, int j) {
+            return modulated({36, 485}, i, j);
+        },
+        "TileOvr, crack overlay A");
     expectBlock(
         256, 64, 32, 32,
         [&](int i, int j) {
-            const Pixel t = cell(41, i, j);
+            const Pixel t = cell(37, i, j);
             return Pixel {int(std::lround(t.r * 128 / 255.0)), int(std::lround(t.g * 128 / 255.0)),
                 int(std::lround(t.b * 128 / 255.0)), 255};
         },
         "TileOvrBG tinted");
+    expectBlock(
+        320, 64, 32, 32,
+        [&](int i, int j) {
+            return modulated({36, 448 + 8, 489}, i, j);
+        },
+        "TileOvr, mask and crack");
+    EXPECT_EQ(at(0, 340, 84).a, 0); // cut away by the mask
     EXPECT_EQ(at(1, 260, 70).r, 128); // flat normal for the background kind
 }
 

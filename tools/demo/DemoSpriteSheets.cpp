@@ -6,6 +6,7 @@
 #include "DemoAnimations.h"
 #include "DemoContent.h"
 #include "DemoSpriteImage.h"
+#include "DemoTileSheet.h"
 
 #include "core/NameHash.h"
 #include "render/SpriteSheet.h"
@@ -191,7 +192,12 @@ bool writeDemoSprites(const std::string& dataFolder)
     int colourBase = 0;
     for (const auto& t : kTriples) {
         const std::string image = t.image;
-        const int size = (image == "tiles" || image == "objects") ? 1024 : 512;
+        if (image == "tiles") {
+            ok &= writeDemoTileSheet(dataFolder, folder);
+            colourBase += 101;
+            continue;
+        }
+        const int size = image == "objects" ? 1024 : 512;
         if (isSheet(image))
             ok &= writeSheet(folder, image, colourBase);
         else

@@ -6,6 +6,10 @@
 //   normal    = the normal map's texel, mirrored with the sprite (when g_normalFlipOK) and turned
 //               with its rotation
 //   emitted   = texel * instance colour * luminance, the luminance map's texel
+// The tile overlays (TileOvr, TileOvrBG) modulate the base cell: its colour and coverage are
+// multiplied by each overlay cell's texels, so an opaque white cell changes nothing, a crack stage
+// darkens the tile along its cracks and a blend mask cuts the lent edge to the mask's shape. An
+// overlay at cell (0, 0) is no overlay. Normal and luminance stay the base's.
 // The background kinds (ComplexBG, TileOvrBG) write a flat normal: the back layer carries no
 // surface relief, so lights wash over it evenly. Text takes its colour from the instance and only
 // the coverage from the texture (glyph textures are alpha-only). Additive batches (g_additive)
@@ -48,6 +52,7 @@ out vec2 vOverlayUv;
 #ifdef TILE_OVERLAYS
 out vec2 vOverlayAUv;
 out vec2 vOverlayBUv;
+flat out vec2 vOverlayOn; // 1 for overlay A and B when given, 0 for cell (0, 0)
 #endif
 
 // Texture coordinates count v from the image's top; GL textures hold their rows from the bottom.
@@ -83,6 +88,8 @@ void main()
 #ifdef TILE_OVERLAYS
     vOverlayAUv = iTexCoord2.xy + cell;
     vOverlayBUv = iTexCoord2.zw + cell;
+    vOverlayOn = vec2(any(notEqual(iTexCoord2.xy, vec2(0.0))) ? 1.0 : 0.0,
+        any(notEqual(iTexCoord2.zw, vec2(0.0))) ? 1.0 : 0.0);
 #endif
 #else
     // Text: TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize).
@@ -112,6 +119,7 @@ in vec2 vOverlayUv;
 #ifdef TILE_OVERLAYS
 in vec2 vOverlayAUv;
 in vec2 vOverlayBUv;
+flat in vec2 vOverlayOn;
 #endif
 
 uniform sampler2D ColorTexture;
@@ -123,14 +131,6 @@ uniform bool g_additive;
 layout(location = 0) out vec4 outColour;
 layout(location = 1) out vec4 outNormal;
 layout(location = 2) out vec4 outLuminance;
-
-// `top` laid over `bottom` by top's alpha.
-vec4 over(vec4 top, vec4 bottom)
-{
-    float a = top.a + bottom.a * (1.0 - top.a);
-    vec3 rgb = a > 0.0 ? (top.rgb * top.a + bottom.rgb * bottom.a * (1.0 - top.a)) / a : vec3(0.0);
-    return vec4(rgb, a);
-}
 
 void main()
 {
@@ -144,13 +144,10 @@ void main()
     luminance = mix(luminance, texture(LumTexture, vOverlayUv).rgb, overlay.a);
 #endif
 #ifdef TILE_OVERLAYS
-    vec4 a = texture(ColorTexture, vOverlayAUv);
-    vec4 b = texture(ColorTexture, vOverlayBUv);
-    float wa = a.a;
-    float wb = b.a;
-    texel = over(b, over(a, texel));
-    normal = mix(mix(normal, texture(NormalTexture, vOverlayAUv).rgb, wa), texture(NormalTexture, vOverlayBUv).rgb, wb);
-    luminance = mix(mix(luminance, texture(LumTexture, vOverlayAUv).rgb, wa), texture(LumTexture, vOverlayBUv).rgb, wb);
+    if (vOverlayOn.x != 0.0)
+        texel *= texture(ColorTexture, vOverlayAUv);
+    if (vOverlayOn.y != 0.0)
+        texel *= texture(ColorTexture, vOverlayBUv);
 #endif
 
 #ifdef TECH_TEXT
