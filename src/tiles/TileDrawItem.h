@@ -1,7 +1,8 @@
 #pragma once
 // One entry of a tile pass's draw list, the list itself and its ordering. A pass collects every
 // tile, edge blend and crust piece of the view first, sorts the list once by height and then
-// submits it, so higher tiles and their edges draw over lower ones. Lists live for one pass.
+// submits it, so higher tiles and their edges draw over lower ones. The passes keep their list
+// (emptied at the start of each) from one pass to the next, so a frame allocates nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,5 +42,6 @@ using TileDrawList = std::vector<TileDrawItem>;
 // A pass's list starts with room for this many items.
 constexpr std::size_t kTileDrawListReserve = 800;
 
-// Stable: items of equal keys keep the order in which they were added.
+// Stable: items of equal keys keep the order in which they were added. Uses a merge buffer kept
+// between calls (GUI thread).
 void sortTileDrawList(TileDrawList& list);

@@ -13,6 +13,7 @@
 #include "tiles/TileDefs.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,12 +107,13 @@ BlendRecord blendRecord(uint16_t type, uint8_t blendImage, uint16_t crack)
 struct BlendRecords
 {
     CellWindow block;
-    std::vector<BlendRecord> records;
+    std::vector<BlendRecord>& records;
 
-    explicit BlendRecords(const CellWindow& w)
+    BlendRecords(const CellWindow& w, std::vector<BlendRecord>& storage)
         : block(w)
-        , records(static_cast<std::size_t>(w.columns()) * static_cast<std::size_t>(w.rows()))
+        , records(storage)
     {
+        records.assign(static_cast<std::size_t>(w.columns()) * static_cast<std::size_t>(w.rows()), BlendRecord {});
     }
     BlendRecord& at(int32_t col, int32_t row) { return records[block.index(col, row)]; }
 
@@ -188,14 +190,136 @@ void addMovingBlends(const TileMap& map, const CellWindow& w, float fraction, Ti
         }
 }
 
+// The storage of the passes, kept from one pass to the next so that a frame allocates nothing once
+// the largest view has been drawn: one list, its sort buffer and the cell records. A pass empties
+// what it uses first; passes never nest.
+struct PassScratch
+{
+    TileDrawList list;
+    TileDrawList sortBuffer;
+    std::vector<BlendRecord> records;
+
+    PassScratch() { list.reserve(kTileDrawListReserve); }
+    TileDrawList& freshList()
+    {
+        list.clear();
+        return list;
+    }
+};
+
+PassScratch& scratch()
+{
+    thread_local PassScratch s;
+    return s;
+}
+
+// The frame of a crust image: 16-pixel cells of the sheet. Every crust image lies in the sheet's
+// bottom eight rows of such cells, whose frames are made once; any other index is computed.
+SpriteFrame crustFrame(uint16_t image)
+{
+    constexpr int kFirst = 56 * 64, kCount = 8 * 64;
+    static const auto frames = [] {
+        std::vector<SpriteFrame> f(kCount);
+        for (int i = 0; i < kCount; ++i)
+            f[i] = kCrustGrid.cellFrame(kFirst + i);
+        return f;
+    }();
+    return image >= kFirst && image < kFirst + kCount ? frames[image - kFirst] : kCrustGrid.cellFrame(image);
+}
+
 SpriteRender* engineSprites() { return gRenderer ? gRenderer->getSpriteRender() : nullptr; }
+
+} // namespace
+
+namespace {
+
+// A bottom-up merge sort: insertion-sorted runs, then merges, which take the earlier run's item
+// first among equal keys.
+void mergeSortTileDrawList(TileDrawList& list, TileDrawList& buffer)
+{
+    const auto less = [](const TileDrawItem& a, const TileDrawItem& b) { return a.sortKey() < b.sortKey(); };
+    constexpr std::size_t kRun = 32;
+    const std::size_t n = list.size();
+    for (std::size_t start = 0; start < n; start += kRun) {
+        const std::size_t end = std::min(start + kRun, n);
+        for (std::size_t j = start + 1; j < end; ++j) {
+            const TileDrawItem item = list[j];
+            std::size_t k = j;
+            for (; k > start && less(item, list[k - 1]); --k)
+                list[k] = list[k - 1];
+            list[k] = item;
+        }
+    }
+    if (n <= kRun)
+        return;
+    buffer.resize(n);
+    TileDrawItem* from = list.data();
+    TileDrawItem* to = buffer.data();
+    for (std::size_t width = kRun; width < n; width *= 2) {
+        for (std::size_t start = 0; start < n; start += 2 * width) {
+            const std::size_t mid = std::min(start + width, n), end = std::min(start + 2 * width, n);
+            std::merge(from + start, from + mid, from + mid, from + end, to + start, less);
+        }
+        std::swap(from, to);
+    }
+    if (from != list.data())
+        std::copy(from, from + n, list.data());
+}
 
 } // namespace
 
 void sortTileDrawList(TileDrawList& list)
 {
-    std::stable_sort(list.begin(), list.end(),
-        [](const TileDrawItem& a, const TileDrawItem& b) { return a.sortKey() < b.sortKey(); });
+    // A view holds a handful of heights, three keys each: count the items of every key, lay the
+    // keys out in order and drop each item into its key's next slot, in the order of adding. The
+    // buffer is kept between passes (the library's stable sort asks for a new one every call).
+    // Lists with many distinct keys take the merge sort.
+    constexpr std::size_t kMaxKeys = 64;
+    uint32_t keys[kMaxKeys];
+    std::size_t slots[kMaxKeys];
+    std::size_t keyCount = 0;
+    TileDrawList& buffer = scratch().sortBuffer;
+    auto slotOf
+        = [&](uint32_t key) { return static_cast<std::size_t>(std::lower_bound(keys, keys + keyCount, key) - keys); };
+    uint32_t seen = list.empty() ? 0 : ~list.front().sortKey();
+    for (const TileDrawItem& item : list) {
+        const uint32_t key = item.sortKey();
+        if (key == seen || std::find(keys, keys + keyCount, key) != keys + keyCount)
+            continue;
+        seen = key;
+        if (keyCount == kMaxKeys) {
+            mergeSortTileDrawList(list, buffer);
+            return;
+        }
+        keys[keyCount++] = key;
+    }
+    if (keyCount <= 1)
+        return;
+    std::sort(keys, keys + keyCount);
+    std::fill(slots, slots + keyCount, 0);
+    uint32_t lastKey = list.front().sortKey();
+    std::size_t last = slotOf(lastKey);
+    for (const TileDrawItem& item : list) {
+        if (item.sortKey() != lastKey) {
+            lastKey = item.sortKey();
+            last = slotOf(lastKey);
+        }
+        ++slots[last];
+    }
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < keyCount; ++k)
+        next += std::exchange(slots[k], next);
+    buffer.resize(list.size());
+    lastKey = list.front().sortKey();
+    last = slotOf(lastKey);
+    for (const TileDrawItem& item : list) {
+        if (item.sortKey() != lastKey) {
+            lastKey = item.sortKey();
+            last = slotOf(lastKey);
+        }
+        buffer[slots[last]++] = item;
+    }
+    list.swap(buffer);
 }
 
 uint16_t TileMap::frontCellType(const TileMap& map, int32_t col, int32_t row) { return map.tileAt(col, row).type; }
@@ -335,15 +459,15 @@ void TileMap::drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) co
     // Blends read the back cells around the window too, cut off only at the map's edges.
     CellWindow around {w.x0 - 1, w.x1 + 1, w.y0 - 1, w.y1 + 1};
     clampRect(around.x0, around.x1, around.y0, around.y1);
-    BlendRecords records(around);
+    PassScratch& storage = scratch();
+    BlendRecords records(around, storage.records);
     for (int32_t col = around.x0; col <= around.x1; ++col)
         for (int32_t row = around.y0; row <= around.y1; ++row) {
             const BackTileCell& cell = back.atUnchecked(col, row);
             records.at(col, row) = blendRecord(cell.type, cell.blendImage, TileSheetCell::NoCrack);
         }
 
-    TileDrawList list;
-    list.reserve(kTileDrawListReserve);
+    TileDrawList& list = storage.freshList();
     BlendNeighbourhood hood;
     for (int32_t col = w.x0; col <= w.x1; ++col)
         for (int32_t row = w.y0; row <= w.y1; ++row) {
@@ -367,7 +491,7 @@ void TileMap::drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) co
         if (item.kind == TileDrawItem::TileOrBlend) {
             sprites.addTileOvrBG2Indexed(item.x, item.y, item.image, item.overlay, texture, tint);
         } else {
-            const SpriteFrame frame = kCrustGrid.cellFrame(item.image);
+            const SpriteFrame frame = crustFrame(item.image);
             sprites.addComplexBG(item.x, item.y, 0, texture, &frame, tint);
         }
     }
@@ -387,11 +511,11 @@ void TileMap::drawFrontLayer(SpriteRender& sprites, float fraction, const BasicC
     // A fraction from outside 0..1 (or not a number) would slide tiles past their cells.
     fraction = fraction >= 0.0f ? std::min(fraction, 1.0f) : 0.0f;
 
-    TileDrawList list;
-    list.reserve(kTileDrawListReserve);
+    PassScratch& storage = scratch();
+    TileDrawList& list = storage.freshList();
     // Tiles; every cell's overlay is remembered for its neighbours' blends, which see only the
     // window.
-    BlendRecords records(w);
+    BlendRecords records(w, storage.records);
     for (int32_t col = w.x0; col <= w.x1; ++col)
         for (int32_t row = w.y0; row <= w.y1; ++row) {
             const TileCell& cell = front.atUnchecked(col, row);
@@ -435,7 +559,7 @@ void TileMap::drawFrontLayer(SpriteRender& sprites, float fraction, const BasicC
         if (item.kind == TileDrawItem::TileOrBlend) {
             sprites.addTileOvrIndexed(item.x, item.y, item.image, item.overlay, item.third, texture, kOpaqueWhite);
         } else {
-            const SpriteFrame frame = kCrustGrid.cellFrame(item.image);
+            const SpriteFrame frame = crustFrame(item.image);
             sprites.addComplex(item.x, item.y, 0, texture, &frame, kOpaqueWhite);
         }
     }

@@ -3,7 +3,6 @@
 // compared with the sheet's own texels.
 #include "render/GLSpriteRender.h"
 
-#include "core/FileUtil.h"
 #include "core/NameHash.h"
 #include "platform/PngImage.h"
 #include "platform/gl/GLFramebuffer.h"
@@ -11,49 +10,24 @@
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GBuffer.h"
 #include "render/GLRenderer.h"
-#include "render/GLTextureManager.h"
 #include "render/SpriteSheet.h"
+#include "support/SpriteDrawScene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 namespace {
 
-struct Pixel
-{
-    int r, g, b, a;
-};
-
-std::string dataFolder()
-{
-    const char* fromEnv = std::getenv("KESTRUNE_DATA_DIR");
-    return fromEnv ? fromEnv : "../data";
-}
-
-RgbaImage loadImage(const std::string& path)
-{
-    RgbaImage image;
-    std::string error;
-    const auto bytes = readWholeFile(path);
-    EXPECT_TRUE(bytes && decodePng(*bytes, image, error)) << path << ": " << error;
-    return image;
-}
-
-class GLSpriteDraw : public ::testing::Test
+class GLSpriteDraw : public ::testing::Test, protected SpriteDrawScene
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(display.createContext(true));
-        ASSERT_TRUE(display.makeCurrent());
-        ASSERT_TRUE(gbuffer.create(1280, 720, 3));
-        camera.setCentre(640, 360); // no zoom: world pixels are target pixels, top-left (0, 0)
-        render.createResources(1280, 720);
+        ASSERT_TRUE(start());
         dean = textures.registerTexture("dean.png", "dean_norm.png", "nonormal.png");
         tiles = textures.registerTexture("tiles.png", "tilesnormal.png", "tileslum.png");
         textures.update();
@@ -62,28 +36,6 @@ protected:
         tilesImage = loadImage(images + "tiles.png");
     }
 
-    // Swaps, sets the view and draws layer 1 into the cleared G-buffer, as a frame does.
-    void drawFrame()
-    {
-        render.swapBuffers();
-        render.setView(0, 0, 1280, 720);
-        gbuffer.bindForDrawing();
-        gbuffer.clear(0, 0, 0, 0);
-        render.draw(1);
-        for (int t = 0; t < 3; ++t)
-            targets[t] = gbuffer.readRgbaTopDown(t);
-    }
-
-    Pixel at(int target, int x, int y) const
-    {
-        const uint8_t* p = &targets[target][(size_t(y) * 1280 + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-    static Pixel texel(const RgbaImage& image, int x, int y)
-    {
-        const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
     SpriteFrame frame(const char* name) const { return deanSheet.getFrame(NameHash(name).value); }
     PixelRect rect(const char* name) const { return deanSheet.getRect(NameHash(name).value); }
 
@@ -132,16 +84,9 @@ protected:
             EXPECT_EQ(at(0, px, py).a, 0) << "(" << px << ", " << py << ")";
     }
 
-    HeadlessGLDisplay display;
-    std::string images = dataFolder() + "/images/";
-    GLTextureManager textures {images, false};
-    GLFramebuffer gbuffer;
-    BasicCamera camera;
-    GLSpriteRender render {&camera, &textures};
     SpriteSheet deanSheet;
     RgbaImage deanImage, tilesImage;
     NameHash dean, tiles;
-    std::vector<uint8_t> targets[3];
 };
 
 } // namespace
@@ -466,7 +411,7 @@ TEST_F(GLSpriteDraw, PlayViewDoublesEveryTexel)
 // ambient pass and the stretch onto the back buffer.
 TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
 {
-    const std::string images = dataFolder() + "/images/";
+    const std::string images = SpriteDrawScene::dataFolder() + "/images/";
     auto headless = std::make_unique<HeadlessGLDisplay>(1280, 720, 1920, 1080);
     HeadlessGLDisplay* display = headless.get();
     GLRenderer::Options options;
@@ -477,7 +422,7 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
 
     SpriteSheet sheet;
     ASSERT_TRUE(sheet.loadTpk(images + "dean.tpk"));
-    const RgbaImage image = loadImage(images + "dean.png");
+    const RgbaImage image = SpriteDrawScene::loadImage(images + "dean.png");
     const PixelRect r = sheet.getRect(NameHash("standing_0.png").value);
     const SpriteFrame f = sheet.getFrame(NameHash("standing_0.png").value);
     const uint32_t texture

@@ -2,13 +2,16 @@
 // positions each pass submits, and in which order.
 #include "tiles/TileMap.h"
 
+#include "core/FileUtil.h"
 #include "core/NameHash.h"
 #include "render/BasicCamera.h"
 #include "support/AsciiTileMap.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSpriteRender.h"
 #include "support/ScopedTileDefs.h"
+#include "support/SpriteDrawScene.h"
 #include "tiles/CrustPieces.h"
+#include "tiles/TileDefs.h"
 
 #include <gtest/gtest.h>
 
@@ -428,3 +431,107 @@ TEST_F(TileMapDrawTest, CellsWithoutADefinitionOrImageAreSkipped)
 }
 
 } // namespace
+
+namespace {
+
+// The game's own tile definitions, as the data folder holds them.
+ScopedTileDefs::Files gameTileDefs()
+{
+    ScopedTileDefs::Files files;
+    const std::string folder = SpriteDrawScene::dataFolder() + "/tiledefs/";
+    for (const auto& name : listFolderSorted(folder, ".json")) {
+        const auto bytes = readWholeFile(folder + name);
+        EXPECT_TRUE(bytes) << name;
+        if (bytes)
+            files.emplace_back(name, std::string(bytes->begin(), bytes->end()));
+    }
+    return files;
+}
+
+// One frame of a small map drawn by the real sprite render into the G-buffer, on the demo sheet.
+class TileMapFrameTest : public ::testing::Test, protected SpriteDrawScene
+{
+protected:
+    void SetUp() override
+    {
+        initCrustPieceTable();
+        ASSERT_TRUE(start());
+        textures.registerTexture("tiles.png", "tilesnormal.png", "tileslum.png");
+        textures.update();
+        sheet = loadImage(images + "tiles.png");
+    }
+
+    void drawMap(const TileMap& map, float fraction)
+    {
+        map.drawBackLayer(render, nullptr);
+        map.drawFrontLayer(render, fraction, nullptr);
+        drawFrame();
+    }
+    // Pixel (i, j) of 32-pixel cell `index`.
+    Pixel cellTexel(int index, int i, int j) const
+    {
+        return texel(sheet, (index % 32) * 32 + i, (index / 32) * 32 + j);
+    }
+    void expectPixel(int x, int y, Pixel want, const char* what) const
+    {
+        const Pixel got = at(0, x, y);
+        EXPECT_TRUE(std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 && std::abs(got.b - want.b) <= 1
+            && std::abs(got.a - want.a) <= 1)
+            << what << " at (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b << "," << got.a
+            << " want " << want.r << "," << want.g << "," << want.b << "," << want.a;
+    }
+
+    ScopedTileDefs defs {gameTileDefs()};
+    RgbaImage sheet;
+};
+
+} // namespace
+
+TEST_F(TileMapFrameTest, SmallMapShowsTilesEdgesCracksAndCrusts)
+{
+    const uint16_t dirt = tileTypeByName("dirt"), rock = tileTypeByName("rock");
+    ASSERT_NE(dirt, 0);
+    ASSERT_NE(rock, 0);
+    ASSERT_GT(tileHeight(rock), tileHeight(dirt));
+    // . . . .
+    // d r . .    the rock lends its edge to the dirt on its left; the dirt wears a crust on top
+    // d d d .    the lower-right dirt is badly damaged
+    TileMap map(4, 3);
+    for (const auto& [col, row, type] :
+        {std::tuple {0, 1, dirt}, {1, 1, rock}, {0, 2, dirt}, {1, 2, dirt}, {2, 2, dirt}}) {
+        TileCell c;
+        c.type = type;
+        map.setTileCell(col, row, c);
+    }
+    map.tileDataAt(0, 1).crust[TileMap::CrustTop] = 1;
+    map.tileDataAt(2, 2).health = 0;
+    drawMap(map, 0);
+
+    const int dirtImage = tileImageId(dirt, 0), rockImage = tileImageId(rock, 0);
+    // Inside the dirt, clear of every edge: the dirt picture itself.
+    expectPixel(12, 2 * 32 + 14, cellTexel(dirtImage, 12, 14), "plain dirt");
+    // The dirt's right rim, against the higher rock: the rock's picture shows through its mask.
+    expectPixel(30, 32 + 20, cellTexel(rockImage, 30, 20), "rock edge over the dirt");
+    // The rock itself, and the empty cells are left clear.
+    expectPixel(32 + 16, 32 + 16, cellTexel(rockImage, 16, 16), "rock");
+    EXPECT_EQ(at(0, 3 * 32 + 16, 16).a, 0);
+    // The crust on the dirt's top: the crust piece's texel (a 16-pixel cell lying over the border).
+    const int crust = crustImageTable[1][CrustPiece::TopOfLower];
+    const Pixel crustTexel = texel(sheet, (crust % 64) * 16 + 4, (crust / 64) * 16 + 9);
+    ASSERT_EQ(crustTexel.a, 255);
+    expectPixel(8 + 4, 24 + 9, crustTexel, "crust");
+    // A crack of the most damaged stage darkens the dirt under its ink; elsewhere the dirt shows.
+    int inked = 0;
+    for (int j = 4; j < 28 && inked < 3; ++j)
+        for (int i = 4; i < 28 && inked < 3; ++i) {
+            const Pixel ink = cellTexel(489, i, j), d = cellTexel(dirtImage, i, j);
+            if (ink.r > 100)
+                continue;
+            ++inked;
+            expectPixel(64 + i, 64 + j,
+                {int(std::lround(d.r * ink.r / 255.0)), int(std::lround(d.g * ink.g / 255.0)),
+                    int(std::lround(d.b * ink.b / 255.0)), 255},
+                "crack");
+        }
+    EXPECT_EQ(inked, 3);
+}
