@@ -95,11 +95,12 @@ protected:
         }
         return out;
     }
-    std::vector<Drawn> drawnOf(Call call) const
+    // The tiles among drawn items (blends left out).
+    static std::vector<Drawn> drawnOf(Call call, const std::vector<Drawn>& items)
     {
         std::vector<Drawn> out;
-        for (const auto& d : drawn())
-            if (d.call == call)
+        for (const auto& d : items)
+            if (d.call == call && !isBlendMask(d.overlay))
                 out.push_back(d);
         return out;
     }
@@ -324,6 +325,22 @@ TEST_F(TileMapDrawTest, MovingTileSlidesFromItsOriginAndItsEdgesSlideWithIt)
     const std::set<std::tuple<float, float, int>> want
         = {{-16, 0, 7}, {-16, 32, 1}, {-16, 64, 6}, {16, 0, 3}, {16, 64, 2}, {48, 0, 4}, {48, 32, 0}, {48, 64, 5}};
     EXPECT_EQ(blends, want);
+}
+
+TEST_F(TileMapDrawTest, TileMovedTwiceSlidesFromItsFirstCellUntilTheCommit)
+{
+    TileMap map = tileMapFromAscii("c..\n...", legend());
+    map.setActiveRegion(0, 2, 0, 1);
+    map.moveTile(0, 0, 1, 0);
+    map.moveTile(1, 0, 2, 0);
+    // Between the ticks: nothing at the start, the crate a quarter of its way over two cells.
+    EXPECT_EQ(drawnOf(Call::TileOvrIndexed, front(map, 0.25f)),
+        (std::vector<Drawn> {{Call::TileOvrIndexed, 16, 0, 48, 479, 0}}));
+    // The next tick writes it into its cell; it no longer slides.
+    map.setActiveRegion(0, 2, 0, 1);
+    map.commitMovedTiles();
+    EXPECT_EQ(drawnOf(Call::TileOvrIndexed, front(map, 0.25f)),
+        (std::vector<Drawn> {{Call::TileOvrIndexed, 64, 0, 48, 479, 0}}));
 }
 
 TEST_F(TileMapDrawTest, TilesMovingTogetherBlendIntoEachOtherOnly)
