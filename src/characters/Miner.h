@@ -163,6 +163,9 @@ public:
     // "relic_pigirons" relic two spark bursts.
     void runDust(int offset);
 
+    // The frame's drawing between the previous and the current cell by `alpha`. Minimal form: draws
+    // nothing; the miner's animation and drawing come with its drawing code.
+    virtual void draw(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
     // The pixel position of the last draw.
     void drawnPosition(float* x, float* y) const
     {

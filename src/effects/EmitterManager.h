@@ -32,4 +32,9 @@ public:
         int /*imageIndex*/, int /*col*/, int /*row*/, float /*a*/, float /*b*/, int /*particleCount*/)
     {
     }
+    // Once per frame: the live emitters advance by the frame's time and finished ones go. Then the
+    // low and the high particle pools of every live emitter are drawn in their passes.
+    static void update(int32_t /*elapsedMicros*/) { }
+    static void drawLow() { }
+    static void drawHigh() { }
 };

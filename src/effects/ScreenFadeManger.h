@@ -11,6 +11,10 @@
 class ScreenFadeManger
 {
 public:
+    // Draws the fades of one layer, advancing them by the frame's time. Minimal form: draws nothing;
+    // the fade drawing and timing come with the effects code.
+    void drawLayer(int layer, int32_t elapsedMicros) { (void)layer, (void)elapsedMicros; }
+
     static constexpr int kLayerCount = 5;
 
     struct Fade

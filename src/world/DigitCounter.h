@@ -22,6 +22,8 @@ public:
     // roll through every intermediate value.
     void setValue(uint32_t value);
     uint32_t value() const { return current; }
+    // Draws the rolling digits at (x, 24) of the HUD view. Minimal form: draws nothing yet.
+    void draw() { }
     float target(int digit) const { return digit >= 0 && digit < kMaxDigits ? targets[std::size_t(digit)] : 0.0f; }
 
 private:

@@ -68,44 +68,6 @@ void World::enter()
             camera->setZoom(1, 2);
 }
 
-void World::cameraTargetFromMiner(int32_t* col, int32_t* row)
-{
-    const Miner& p = player();
-    const IntPoint target {p.col(), wrapAdd(p.row(), cameraYOffset)};
-    if (col)
-        *col = target.x;
-    if (row)
-        *row = target.y;
-    lastFacing = p.facing();
-    lastCameraTarget = target;
-}
-
-void World::clampCameraColumn(IntPoint& cell) const
-{
-    if (cell.x < kCameraMarginColumns)
-        cell.x = kCameraMarginColumns;
-    if (int64_t(cell.x) + kCameraMarginColumns >= tiles.width())
-        cell.x = tiles.width() - kCameraMarginColumns;
-}
-
-void World::clampCameraCell(IntPoint& cell) const
-{
-    clampCameraColumn(cell);
-    if (cell.y > maxCameraRow)
-        cell.y = maxCameraRow;
-    if (cell.y < kCameraMarginRows)
-        cell.y = kCameraMarginRows;
-}
-
-int32_t World::saveCheckpoint()
-{
-    if (!checkpointsEnabled)
-        return 0;
-    (void)player(); // a world without a player cannot keep a checkpoint
-    hasCheckpoint = 1;
-    return ++savedCheckpoints;
-}
-
 void World::handleMenuButtons()
 {
     constexpr int kMapButton = 11; // BTN_FCRIGHT
@@ -134,8 +96,6 @@ void World::requestCheckpointRestore()
     restoreRequested = 1;
     ticks = 0;
 }
-
-void World::setCameraCellUnclamped(int32_t col, int32_t row) { cameraCell = {col, row}; }
 
 void World::cameraCellOf(int32_t* col, int32_t* row) const
 {
@@ -563,4 +523,21 @@ int32_t World::decrementLocalFlag(uint32_t hash)
     int32_t& value = flags[hash];
     value = int32_t(uint32_t(value) - 1u);
     return value;
+}
+
+int32_t World::saveCheckpoint()
+{
+    if (!checkpointsEnabled)
+        return 0;
+    (void)player(); // a world without a player cannot keep a checkpoint
+    hasCheckpoint = 1;
+    return ++savedCheckpoints;
+}
+
+void World::restoreCheckpoint()
+{
+    if (!hasCheckpoint || !checkpointsEnabled)
+        return;
+    ++restartCount;
+    shake.reset();
 }

@@ -3,13 +3,14 @@
 // created at run time, its scripted sequences, stage-local flags, HUD counters and clock. Owned by
 // the game controller (a fresh one for every stage change; the title screen is one too); GUI
 // thread only, no locks.
-// Loading (WorldLoading.cpp) reads a level file into the world. Minimal form: the logic tick,
-// checkpoint snapshots and the camera's per-tick target and smoothing come with the stage code;
-// here the camera holds its state, `cameraTargetFromMiner` targets the player's cell plus the camera
-// offset, and `saveCheckpoint` only counts.
+// Loading (WorldLoading.cpp) reads a level file into the world. The frame (WorldTick.cpp) runs the
+// logic tick when the clock makes one due, then the camera and the drawing passes every frame
+// (WorldCamera.cpp, WorldDraw.cpp).
+// Minimal form: checkpoint snapshots come with the checkpoint code; `saveCheckpoint` only counts.
 
 #include "core/ByteIO.h"
 #include "core/IntPoint.h"
+#include "core/IntRect.h"
 #include "core/Stopwatch.h"
 #include "objects/GameObject.h"
 #include "objects/ObjectRecord.h"
@@ -107,9 +108,50 @@ public:
     // fast-travel door. False for a null name or when nothing matches.
     bool findEntryPoint(const char* name, std::shared_ptr<Objects::GameObject>& out, const char* suffix) const;
 
-    // Camera (the target cell and the smoothed pixel centre).
-    // The target from the player: its cell with the camera offset added to the row.
+    // The map, inventory and pause buttons, at the end of every tick, tested in that order.
+    virtual void handleMenuButtons();
+
+    // Objects whose index leaves lie this far around the camera target are drawn: the view's half
+    // size in cells plus this margin.
+    static constexpr int32_t kDrawMarginCells = 2;
+    // Tiles think this many columns and rows around the camera and the miners.
+    static constexpr int32_t kTileWindowColumns = 24;
+    static constexpr int32_t kTileWindowRows = 16;
+    // The play view in pixels (the 1280 x 720 screen at zoom 1/2); the HUD is laid out in it.
+    static constexpr int32_t kViewWidth = 640;
+    static constexpr int32_t kViewHeight = 360;
+    // The player's light: its height above the stage, and the offset from its drawn corner.
+    static constexpr float kPlayerLightHeight = 40.0f;
+    static constexpr float kPlayerLightOffset = 16.0f;
+    // The developer free camera moves this many pixels a frame per arrow key.
+    static constexpr int32_t kFreeCameraSpeed = 2;
+
+    // One frame: the object index rebuilt, the logic tick when one is due (checkpoint restore,
+    // tiles, miners, objects, camera target, sequences, colliders, clamp), then camera smoothing,
+    // the shake and the drawing passes, and the menu buttons. A world without a player ends the
+    // program.
+    void tick() override;
+    // The logic tick alone (the part of tick() that runs when one is due).
+    void logicTick();
+    // Moves the tiles' active region to the box around the camera target, the previous target and
+    // every miner, widened by the tile window and pulled inside the map; then the moves of the last
+    // tick arrive and the region's tiles think.
+    void updateActiveTileWindow();
+
+    // Camera: a target cell set per tick, and a pixel centre that follows it every frame.
+    // The target from the player's movement: four cells ahead walking right, three walking left,
+    // the row plus the stage's camera offset (and the fall when it is two rows or more), and the
+    // idle look-ahead of a player standing still. Ends the program without a player.
     void cameraTargetFromMiner(int32_t* col, int32_t* row);
+    // One frame of the pixel centre toward the target: eased divisors by distance, scaled by the
+    // frame's length; an overshoot from the positive side snaps.
+    void smoothCamera();
+    // The target clamped into the margins, and the pixel centre snapped to it (scripts).
+    void setCameraCell(int32_t col, int32_t row);
+    void setCameraLookOffset(int32_t dy) { cameraLookOffset = {0, dy}; }
+    // The cells of (target + look offset) plus or minus 10 columns and 6 rows.
+    IntRect activeArea() const;
+    void cameraPixelPosition(int32_t* x, int32_t* y) const;
     // Pulls a target cell inside the margins: the column to at least 10 and below width - 10, the
     // row to at most maxCameraRow and then at least 6.
     void clampCameraCell(IntPoint& cell) const;
@@ -117,13 +159,35 @@ public:
     IntPoint cameraTargetCell() const { return cameraCell; }
     IntPoint previousCameraCell() const { return prevCameraCell; }
     int32_t maxCameraRowLimit() const { return maxCameraRow; }
+    void setMaxCameraRow(int32_t row) { maxCameraRow = row; }
+    bool isCameraMoving() const { return cameraMoving != 0; }
+    bool isIdleLookOn() const { return idleLook != 0; }
+    float cameraEaseX() const { return cameraEase[0]; }
+    float cameraEaseY() const { return cameraEase[1]; }
 
-    // Checkpoints: stores the stage's checkpoint and answers the new count, 0 when checkpoints are
-    // disabled.
+    // The frame's view centre in pixels (smoothed camera plus shake, or the free camera) and the
+    // draw rectangle in cells around it.
+    IntPoint viewCentre() const { return frameCentre; }
+    IntRect drawRect() const { return frameRect; }
+    // All drawing passes of one frame for the view centre, in their fixed order.
+    void drawPasses(float alpha);
+    // The HUD's goal icon in arcade mode.
+    static constexpr int32_t kHudGoalIcon = 11;
+    static constexpr uint32_t kHudGoalIconColour = 0xFFD04040u;
+    // The cell under the mouse in this frame's view.
+    IntPoint cellUnderMouse() const;
+
+    // Checkpoints. Minimal form: the snapshot comes with the checkpoint code. Saving only counts;
+    // a restore with no checkpoint or with checkpoints disabled does nothing, otherwise it counts
+    // the restart and settles the shake.
     int32_t saveCheckpoint();
+    void restoreCheckpoint();
 
-    // The map, inventory and pause buttons, at the end of every tick, tested in that order.
-    virtual void handleMenuButtons();
+    // Developer mode only: the free camera follows its own pixel position, moved by the arrow keys,
+    // and with `drag` carries the player along.
+    void setFreeCamera(bool on, bool drag);
+    bool isFreeCameraOn() const { return freeCamera; }
+    IntPoint freeCameraPosition() const { return freeCameraPos; }
 
     // One clock step, once per frame before the tick: waits until more than kMinFrameMicros have
     // passed since the previous step (sleeping until shortly before, then polling), credits at
@@ -132,6 +196,13 @@ public:
     void advanceClock();
 
     bool isTickDue() const { return tickDue; }
+    // The next tick() runs as a frame of `micros` microseconds, with a logic tick when `due`,
+    // whatever the clock says (loading's priming tick; tests).
+    void forceFrame(bool due, uint64_t micros)
+    {
+        tickDue = due;
+        frameTime = micros;
+    }
     int32_t tickCount() const { return ticks; }
     uint64_t tickAccumulator() const { return accumulator; }
     // Microseconds credited to this frame.
@@ -166,7 +237,7 @@ public:
     void requestCheckpointRestore();
 
     // The camera target cell. The unclamped form sets it and nothing else (the player's look mode).
-    void setCameraCellUnclamped(int32_t col, int32_t row);
+    void setCameraCellUnclamped(int32_t col, int32_t row) { cameraCell = {col, row}; }
     void cameraCellOf(int32_t* col, int32_t* row) const;
 
     // Kicks of the world's screen shake.
@@ -298,6 +369,14 @@ protected:
     int32_t lastFacing = 0;
     IntPoint idleCell;
     int32_t maxCameraRow = 0;
+    // The developer free camera and the queued tile edits of developer clicks.
+    bool freeCamera = false;
+    bool freeCameraDrag = false;
+    IntPoint freeCameraPos;
+    std::vector<std::pair<IntPoint, uint16_t>> debugTilePaints;
+    // The frame's view centre and draw rectangle.
+    IntPoint frameCentre;
+    IntRect frameRect;
 
 private:
     // Step one of every load: counters to 0, loops stopped, the stage-change fade released.
@@ -317,6 +396,23 @@ private:
     void showStageBanner();
     // Nothing could be loaded: an empty map with the player at (0, 0), and the game runs on.
     void leaveEmpty(const std::string& what);
+    // Developer keys of the frame: the free camera's toggle and movement, tile paint clicks.
+    void developerFrameKeys();
+    void developerTickKeys();
+    void drawHud();
+    void drawReplayLabel();
+    void drawCursorCell();
+    // The stage-wide passes that belong to other code (background, water, tiles).
+    // Minimal form: they draw nothing; the background, water and tile passes come with their code.
+    enum class StagePass
+    {
+        Background,
+        WaterBack,
+        BackTiles,
+        FrontTiles,
+        WaterFront,
+    };
+    void drawStagePass(StagePass pass, float alpha);
 
     bool tickDue = false;
     int32_t ticks = 0;

@@ -1,0 +1,231 @@
+// The drawing passes of one frame, in their fixed order, and the HUD of the stage modes. Each pass
+// only submits sprites, rectangles and lights; the renderer draws them in submission order.
+
+#include "characters/Miner.h"
+#include "core/GameControl.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
+#include "effects/EmitterManager.h"
+#include "effects/ScreenFadeManger.h"
+#include "feedback/FTPUploader.h"
+#include "input/RawInputState.h"
+#include "render/BasicCamera.h"
+#include "render/FreetypeRenderer.h"
+#include "render/GameRenderer.h"
+#include "render/SpriteFrame.h"
+#include "render/SpriteRender.h"
+#include "render/TextStyle.h"
+#include "script/ScriptedSequence.h"
+#include "world/HudServices.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+// The HUD's frames are cut from the objects sheet.
+constexpr const char* kHudSheet = "objects";
+constexpr SheetSize kHudSheetSize {1024.0f, 1024.0f};
+constexpr uint32_t kHudColour = 0xFFFFFFFFu;
+// The developer highlight of the cell under the mouse.
+constexpr uint32_t kCursorColour = 0x60FFFFFFu;
+// The replay label: a black copy half a pixel down and right under the white text.
+constexpr const char* kReplayLabel = "Playing: ";
+constexpr float kReplayLabelX = 64.0f;
+constexpr float kReplayLabelY = 24.0f;
+constexpr float kShadowOffset = 0.5f;
+constexpr TextStyle kReplayShadowStyle {kAlignLeft, 0xFF000000u, 0.5f, 0, 0, 0xFFFFFFFFu};
+
+struct HudFrame
+{
+    float u, v, size, x, y;
+};
+
+void centreCamera(int32_t x, int32_t y)
+{
+    if (GameRenderer* renderer = getEngineRenderer())
+        if (BasicCamera* camera = renderer->getCamera()) {
+            camera->setCentre(x, y);
+            camera->apply();
+        }
+}
+
+void drawHudFrame(SpriteRender& sprites, const HudFrame& f)
+{
+    const SpriteFrame frame = kHudSheetSize.makeFrame(f.u, f.v, 0.0f, 0.0f, f.size, f.size);
+    sprites.addComplex(f.x, f.y, 0.0f, NameHash(kHudSheet).value, &frame, kHudColour);
+}
+
+SpriteRender* spriteRender()
+{
+    GameRenderer* renderer = getEngineRenderer();
+    return renderer ? renderer->getSpriteRender() : nullptr;
+}
+
+} // namespace
+
+void World::drawPasses(float alpha)
+{
+    const int32_t micro = int32_t(std::min<uint64_t>(frameMicros(), INT32_MAX));
+    const int32_t cx = frameCentre.x;
+    const int32_t cy = frameCentre.y;
+    // Held by pointer for the frame: an object's draw may not drop it from the list.
+    const ObjectIndex::PayloadSet drawSet = [this] {
+        ObjectIndex::PayloadSet set;
+        index().collectNear(frameRect, set);
+        return set;
+    }();
+    const auto eachDrawn = [&drawSet](auto pass) {
+        for (const ObjectIndexEntry& entry : drawSet)
+            pass(*entry.second.second);
+    };
+    const auto runningSequences = sequences;
+    const auto eachSequence = [&runningSequences](auto pass) {
+        for (const auto& sequence : runningSequences)
+            pass(*sequence);
+    };
+
+    applyLighting(cx, cy);
+    centreCamera(cx, cy);
+    drawStagePass(StagePass::Background, alpha);
+    drawStagePass(StagePass::WaterBack, alpha);
+    gScreenFades.drawLayer(0, micro);
+    drawStagePass(StagePass::BackTiles, alpha);
+    eachDrawn([&](Objects::GameObject& o) { o.drawBackest(alpha, micro); });
+    eachSequence([&](ScriptedSequence& s) { s.drawBackest(alpha, micro); });
+    gScreenFades.drawLayer(1, micro);
+    drawStagePass(StagePass::FrontTiles, alpha);
+    EmitterManager::update(micro);
+    EmitterManager::drawLow();
+    eachDrawn([&](Objects::GameObject& o) { o.drawBack(alpha, micro); });
+    eachSequence([&](ScriptedSequence& s) { s.drawBack(alpha, micro); });
+    gScreenFades.drawLayer(2, micro);
+    Miner& p = player();
+    for (size_t i = 1; i < minerList.size(); ++i)
+        minerList[i]->draw(alpha, micro);
+    p.draw(alpha, micro);
+    if (GameRenderer* renderer = getEngineRenderer()) {
+        RenderLight light;
+        float x = 0.0f;
+        float y = 0.0f;
+        p.drawnPosition(&x, &y);
+        light.x = x + kPlayerLightOffset;
+        light.y = y + kPlayerLightOffset;
+        light.height = kPlayerLightHeight;
+        light.red = playerLight[0];
+        light.green = playerLight[1];
+        light.blue = playerLight[2];
+        light.radius = playerLightRadius;
+        renderer->addLight(light);
+    }
+    eachDrawn([&](Objects::GameObject& o) { o.drawFront(alpha, micro); });
+    EmitterManager::drawHigh();
+    eachSequence([&](ScriptedSequence& s) { s.drawFront(alpha, micro); });
+    // Lights come from every object, not only those in view: a light reaches past its cell.
+    const std::vector<ObjectEntry> everyObject(objects.begin(), objects.end());
+    for (const ObjectEntry& entry : everyObject)
+        entry.object->drawLight(alpha, micro);
+    eachSequence([&](ScriptedSequence& s) { s.drawLight(alpha, micro); });
+    drawStagePass(StagePass::WaterFront, alpha);
+    gScreenFades.drawLayer(3, micro);
+    gScreenFades.drawLayer(4, micro);
+
+    centreCamera(kViewWidth / 2, kViewHeight / 2);
+    const bool hud = hudShown && gameControl().isHudVisible();
+    if (hud)
+        eachDrawn([&](Objects::GameObject& o) { o.drawOverlay(alpha, micro); });
+    eachSequence([&](ScriptedSequence& s) { s.drawOverlay(alpha, micro); });
+    if (hud)
+        drawHud();
+    if (gameControl().developerMode())
+        drawCursorCell();
+    centreCamera(cx, cy);
+    if (showReplayLabel)
+        drawReplayLabel();
+}
+
+void World::drawHud()
+{
+    (void)player(); // the HUD belongs to a world with a player
+    SpriteRender* sprites = spriteRender();
+    if (sprites) {
+        switch (stageMode) {
+        case StageStory:
+            drawHudFrame(*sprites, {352, 320, 32, 557, 23});
+            drawHudFrame(*sprites, {416, 320, 16, 566, 28});
+            goalCounter.draw();
+            break;
+        case StageArcade: {
+            drawHudFrame(*sprites, {352, 320, 32, 514, 23});
+            drawHudFrame(*sprites, {384, 320, 32, 570, 23});
+            hudServices().drawHudIcon(kHudGoalIcon, 576.0f, 28.0f, kHudGoalIconColour);
+            drawHudFrame(*sprites, {128, 352, 16, 523, 28});
+            const uint32_t collected = gSaveGame.levelRecord(stageHash).collectedBits & 0xFFFFu;
+            collectedCount = std::popcount(collected);
+            collectedCounter.setValue(uint32_t(collectedCount));
+            collectedCounter.draw();
+            goalCounter.draw();
+            break;
+        }
+        case StageTimeAttack:
+            if (timerRunning) {
+                timer = ticks < timerStart ? 0 : uint32_t(ticks - timerStart);
+                drawHudFrame(*sprites, {352, 320, 32, 508, 23});
+                const uint32_t best = uint32_t(gSaveGame.levelRecord(stageHash).bestTime);
+                drawHudFrame(
+                    *sprites, timer < best ? HudFrame {432, 320, 16, 517, 28} : HudFrame {432, 336, 16, 517, 28});
+                timeCounter.setValue(timer * 10 / 60);
+                timeCounter.draw();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    hudServices().drawItemNotices();
+    gSaveGame.drawSavingIcon();
+    if (gFeedbackUploader)
+        gFeedbackUploader->drawFundingPanel();
+}
+
+IntPoint World::cellUnderMouse() const
+{
+    // The mouse is in 1280 x 720 render pixels; the play view shows them at one half.
+    const IntPoint mouse = gRawInput.mousePosition();
+    const int64_t x = int64_t(frameCentre.x) + mouse.x / 2 - kViewWidth / 2;
+    const int64_t y = int64_t(frameCentre.y) + mouse.y / 2 - kViewHeight / 2;
+    const auto cell
+        = [](int64_t p) { return int32_t(std::clamp<int64_t>(p < 0 ? (p - 31) / 32 : p / 32, INT32_MIN, INT32_MAX)); };
+    return {cell(x), cell(y)};
+}
+
+void World::drawCursorCell()
+{
+    SpriteRender* sprites = spriteRender();
+    if (!sprites)
+        return;
+    const IntPoint cell = cellUnderMouse();
+    // In view coordinates: the cell's corner relative to the view's top-left.
+    const float x = float(int64_t(cell.x) * kCellPixels - frameCentre.x + kViewWidth / 2);
+    const float y = float(int64_t(cell.y) * kCellPixels - frameCentre.y + kViewHeight / 2);
+    const SpriteFrame frame = kHudSheetSize.makeFrame(0, 0, 0, 0, float(kCellPixels), float(kCellPixels));
+    sprites->addComplex(x, y, 0.0f, 0, &frame, kCursorColour);
+}
+
+void World::drawReplayLabel()
+{
+    if (!gFontRenderer)
+        return;
+    const std::string text = kReplayLabel + stageName;
+    TextBounds bounds;
+    gFontRenderer->drawString(
+        &bounds, kReplayLabelX + kShadowOffset, kReplayLabelY + kShadowOffset, text, &kReplayShadowStyle);
+    gFontRenderer->drawString(&bounds, kReplayLabelX, kReplayLabelY, text, &gTextStyleLeft);
+}
+
+void World::drawStagePass(StagePass pass, float alpha)
+{
+    (void)pass;
+    (void)alpha;
+}

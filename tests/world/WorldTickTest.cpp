@@ -1,0 +1,402 @@
+// The frame of the play world: the logic tick's steps in their order, and the drawing passes in
+// theirs, seen through objects, sequences and colliders that log what they are asked to do and the
+// recording renderer that logs what they submit.
+
+#include "characters/Miner.h"
+#include "core/SaveGame.h"
+#include "render/FreetypeRenderer.h"
+#include "render/TextStyle.h"
+#include "script/ScriptedSequence.h"
+#include "support/RecordingGameControl.h"
+#include "support/RecordingObject.h"
+#include "support/RecordingRenderer.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::shared_ptr<std::vector<std::string>>;
+
+std::string cell(IntPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+class TestWorld : public World
+{
+public:
+    void name(const std::string& stage) { stageName = stage; }
+    void setTimer(int32_t start) { timerStart = start, timerRunning = true; }
+};
+
+// Logs its update with the world's camera target at that moment, and runs a hook.
+class LoggingSequence : public ScriptedSequence
+{
+public:
+    LoggingSequence(World& world, Log log, std::string name)
+        : world(world)
+        , log(std::move(log))
+        , name(std::move(name))
+    {
+    }
+    void update() override
+    {
+        log->push_back(name + " update target=" + cell(world.cameraTargetCell()));
+        if (onUpdate)
+            onUpdate();
+    }
+    bool isFinished() override { return finished; }
+    // Each pass submits a sprite whose colour names the pass: 0x5E00 + pass.
+    void drawBackest(float, int32_t) override { submit(1); }
+    void drawBack(float, int32_t) override { submit(2); }
+    void drawFront(float, int32_t) override { submit(3); }
+    void drawOverlay(float, int32_t) override { submit(4); }
+    void drawLight(float, int32_t) override { submit(5); }
+
+    static void submit(uint32_t pass)
+    {
+        SpriteFrame frame;
+        gRenderer->getSpriteRender()->addComplex(0, 0, 0, 0, &frame, 0x5E00 + pass);
+    }
+
+    World& world;
+    Log log;
+    std::string name;
+    bool finished = false;
+    std::function<void()> onUpdate;
+};
+
+// A stage object that logs its update with the camera target and the restarts seen, and whose draw
+// passes submit a sprite coloured 0x0B00 + pass (its light pass also adds a light).
+class LoggingObject : public RecordingObject
+{
+public:
+    LoggingObject(World& world, int col, int row, Log log, std::string name)
+        : RecordingObject(col, row, log)
+        , world(world)
+        , name(std::move(name))
+    {
+        onUpdate = [this](RecordingObject&) {
+            this->log->push_back(this->name + " update target=" + cell(this->world.cameraTargetCell())
+                + " restarts=" + std::to_string(this->world.restartCount));
+            if (then)
+                then();
+        };
+    }
+    void drawBackest(float, int32_t) override { submit(1); }
+    void drawBack(float, int32_t) override { submit(2); }
+    void drawFront(float, int32_t) override { submit(3); }
+    void drawOverlay(float, int32_t) override { submit(4); }
+    void drawLight(float, int32_t) override
+    {
+        submit(5);
+        RenderLight light;
+        light.radius = 7;
+        gRenderer->addLight(light);
+    }
+    void submit(uint32_t pass)
+    {
+        SpriteFrame frame;
+        gRenderer->getSpriteRender()->addComplex(float(col), float(row), 0, 0, &frame, 0x0B00 + pass);
+    }
+
+    World& world;
+    std::string name;
+    std::function<void()> then;
+};
+
+// A camera collider that logs the target it is given and pushes it far up and left.
+class PushingCollider : public RecordingObject, public Objects::CameraPusher
+{
+public:
+    PushingCollider(World& world, Log log)
+        : RecordingObject(0, 0, log)
+        , world(world)
+    {
+    }
+    void pushCamera() override
+    {
+        log->push_back("collider push target=" + cell(world.cameraTargetCell()));
+        world.setCameraCellUnclamped(-5, -5);
+    }
+    World& world;
+};
+
+struct TickStage
+{
+    RecordingGameControl control;
+    RecordingRenderer renderer;
+    TestWorld world;
+    Log log = std::make_shared<std::vector<std::string>>();
+
+    TickStage()
+    {
+        world.tiles.resize(200, 100);
+        world.resetObjects();
+        world.setMaxCameraRow(94);
+        world.player().placeAt(30, 20);
+        world.setCameraCell(20, 15);
+    }
+
+    std::shared_ptr<LoggingObject> place(int col, int row, const std::string& name)
+    {
+        auto object = std::make_shared<LoggingObject>(world, col, row, log, name);
+        world.insertObject(13, object);
+        return object;
+    }
+
+    void frame(bool tick)
+    {
+        world.forceFrame(tick, 16'666);
+        world.tick();
+    }
+
+    std::vector<std::string> updates() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : *log)
+            if (line.find("update target") != std::string::npos || line.find("push") != std::string::npos)
+                out.push_back(line);
+        return out;
+    }
+};
+
+} // namespace
+
+namespace {
+
+TEST(WorldTick, LogicTickRunsItsStepsInOrder)
+{
+    TickStage s;
+    // Enough objects far away that the index splits, so only leaves near the camera are updated.
+    for (int i = 0; i < 17; ++i)
+        s.place(180 + i % 5, 80 + i / 5, "far");
+    s.world.saveCheckpoint();
+    s.world.requestCheckpointRestore();
+    auto near = s.place(21, 15, "near");
+    auto gone = s.place(22, 15, "gone");
+    gone->then = [&] { gone->removed = 1; };
+    bool spawned = false;
+    near->then = [&] {
+        if (!std::exchange(spawned, true))
+            s.world.queueObject(13, std::make_shared<LoggingObject>(s.world, 23, 15, s.log, "spawned"));
+    };
+    auto sequence = std::make_shared<LoggingSequence>(s.world, s.log, "sequence");
+    bool added = false;
+    sequence->onUpdate = [&] {
+        if (!std::exchange(added, true))
+            s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "added"));
+    };
+    s.world.addSequence(sequence);
+    s.world.cameraColliders.push_back(std::make_shared<PushingCollider>(s.world, s.log));
+
+    s.frame(true);
+    // The restore runs first; objects see the last tick's target; the target from the player is
+    // set before the sequences step and the colliders push; the clamp comes last.
+    const std::vector<std::string> first {
+        "near update target=20,15 restarts=1",
+        "gone update target=20,15 restarts=1",
+        "sequence update target=32,20",
+        "collider push target=32,20",
+    };
+    EXPECT_EQ(s.updates(), first);
+    EXPECT_EQ(cell(s.world.cameraTargetCell()), "10,6") << "the collider's push is clamped";
+    EXPECT_EQ(cell({s.world.player().col(), s.world.player().row()}), "30,20")
+        << "the player stood idle facing right, so the target looked two columns ahead";
+    EXPECT_EQ(s.world.restoreRequested, 0);
+    // The tile window: camera (20, 15) and the player's cell before its update (30, 20), widened
+    // by 24 columns and 16 rows and pulled inside the map.
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    s.world.tiles.activeRegion(x0, x1, y0, y1);
+    EXPECT_EQ(std::vector<int32_t>({x0, x1, y0, y1}), std::vector<int32_t>({0, 54, 0, 36}));
+    EXPECT_EQ(s.world.objectList().size(), 18u) << "the removed object is gone";
+    ASSERT_EQ(s.world.pendingList().size(), 1u) << "the spawned object waits";
+
+    s.log->clear();
+    s.world.cameraColliders.clear();
+    s.world.followPlayer = 0;
+    s.world.setCameraCell(20, 15);
+    s.frame(true);
+    // The added sequence runs from the next tick on, ahead of the one that added it. The spawned
+    // object joins the list after the update set was taken, so it waits one tick more.
+    const std::vector<std::string> second {
+        "near update target=20,15 restarts=1",
+        "added update target=20,15",
+        "sequence update target=20,15",
+    };
+    EXPECT_EQ(s.updates(), second);
+    EXPECT_EQ(s.world.objectList().back().object->col, 23);
+    s.log->clear();
+    s.frame(true);
+    EXPECT_EQ(s.updates().at(1), "spawned update target=20,15 restarts=1");
+
+    s.log->clear();
+    s.frame(false);
+    EXPECT_TRUE(s.updates().empty()) << "a frame without a due tick updates nothing";
+}
+
+TEST(WorldTick, FinishedSequencesAreDroppedWithoutAnUpdate)
+{
+    TickStage s;
+    auto done = std::make_shared<LoggingSequence>(s.world, s.log, "done");
+    done->finished = true;
+    auto running = std::make_shared<LoggingSequence>(s.world, s.log, "running");
+    s.world.addSequence(done);
+    s.world.addSequence(running);
+    s.frame(true);
+    ASSERT_EQ(s.world.runningSequences().size(), 1u);
+    EXPECT_EQ(s.world.runningSequences()[0], running);
+    EXPECT_EQ(s.updates().size(), 1u);
+}
+
+// The colours the frame submitted, in order, and whether each HUD frame is where the table says.
+std::vector<uint32_t> colours(const RecordingRenderer& renderer)
+{
+    std::vector<uint32_t> out;
+    for (const RecordedSprite& sprite : renderer.sprites.sprites())
+        out.push_back(sprite.colour);
+    return out;
+}
+
+class RecordingFonts : public FreetypeRenderer
+{
+public:
+    void setFont(int) override { }
+    void uploadGlyphs() override { }
+    void cacheGlyphs(const char16_t*, unsigned) override { }
+    void toWide(std::u16string& out, const std::string& text) override { out.assign(text.begin(), text.end()); }
+    TextBounds* drawString(TextBounds* out, float x, float y, const std::string& text, const TextStyle* style) override
+    {
+        calls.push_back(text + " @" + std::to_string(x) + "," + std::to_string(y) + " colour "
+            + std::to_string(style->colour) + " scale " + std::to_string(style->scale));
+        return out;
+    }
+    TextBounds* drawWide(TextBounds* out, float, float, const char16_t*, int, const TextStyle*) override { return out; }
+    TextBounds* layoutDraw(TextBounds* out, float, float, const char16_t*, int, const TextStyle*) override
+    {
+        return out;
+    }
+    TextBounds* measure(TextBounds* out, float, float, const char16_t*, int, const TextStyle*) override { return out; }
+    std::vector<std::string> calls;
+};
+
+struct ScopedFonts
+{
+    RecordingFonts fonts;
+    FreetypeRenderer* previous = std::exchange(gFontRenderer, &fonts);
+    ~ScopedFonts() { gFontRenderer = previous; }
+};
+
+constexpr uint32_t kHud = 0xFFFFFFFFu;
+
+TEST(WorldTick, PassesRunInTheirFixedOrder)
+{
+    TickStage s;
+    ScopedFonts fonts;
+    s.world.stageMode = StageStory;
+    s.world.playerLightRadius = 90;
+    s.world.playerLight[0] = 200;
+    s.place(20, 15, "drawn");
+    s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "sequence"));
+    s.world.name("w1");
+    s.world.showReplayLabel = 1;
+
+    s.frame(false);
+    const std::vector<uint32_t> golden {
+        0x0B01, 0x5E01, 0x0B02, 0x5E02, 0x0B03, 0x5E03, 0x0B05, 0x5E05, 0x0B04, 0x5E04, kHud, kHud};
+    EXPECT_EQ(colours(s.renderer), golden) << s.renderer.sprites.describe();
+    // The player's light comes before every object's light.
+    ASSERT_EQ(s.renderer.lights.size(), 2u);
+    EXPECT_EQ(s.renderer.lights[0].radius, 90);
+    EXPECT_EQ(s.renderer.lights[0].red, 200);
+    EXPECT_EQ(s.renderer.lights[0].height, 40.0f);
+    EXPECT_EQ(s.renderer.lights[1].radius, 7);
+    // The replay label: a black shadow half a pixel off, then the white text.
+    const std::vector<std::string> label {
+        "Playing: w1 @64.500000,24.500000 colour 4278190080 scale 0.500000",
+        "Playing: w1 @64.000000,24.000000 colour " + std::to_string(gTextStyleLeft.colour) + " scale "
+            + std::to_string(gTextStyleLeft.scale),
+    };
+    EXPECT_EQ(fonts.fonts.calls, label);
+    // The camera ends centred on the stage again: (20, 15) x 32.
+    EXPECT_EQ(cell(s.world.viewCentre()), "640,480");
+    int left = 0, top = 0, width = 0, height = 0;
+    s.renderer.getCamera()->getTopLeft(left, top);
+    s.renderer.getCamera()->getViewSize(width, height);
+    EXPECT_EQ(left + width / 2, 640);
+    EXPECT_EQ(top + height / 2, 480);
+
+    // With the HUD switched off the objects' overlay and the HUD go; the sequences' overlay and
+    // the replay label stay.
+    s.control.hud = false;
+    s.renderer.sprites.reset();
+    fonts.fonts.calls.clear();
+    s.frame(false);
+    const std::vector<uint32_t> hidden {0x0B01, 0x5E01, 0x0B02, 0x5E02, 0x0B03, 0x5E03, 0x0B05, 0x5E05, 0x5E04};
+    EXPECT_EQ(colours(s.renderer), hidden);
+    EXPECT_EQ(fonts.fonts.calls, label);
+}
+
+TEST(WorldTick, ObjectsOutsideTheDrawRectangleAreNotDrawnButStillLight)
+{
+    TickStage s;
+    for (int i = 0; i < 17; ++i)
+        s.place(180 + i % 5, 80 + i / 5, "far");
+    s.place(20, 15, "near");
+    s.world.hudShown = 0;
+    s.frame(false);
+    const std::vector<uint32_t> near {0x0B01, 0x0B02, 0x0B03};
+    std::vector<uint32_t> drawn = colours(s.renderer);
+    drawn.erase(std::remove(drawn.begin(), drawn.end(), 0x0B05u), drawn.end());
+    EXPECT_EQ(drawn, near);
+    EXPECT_EQ(s.renderer.lights.size(), 1u + 18u);
+}
+
+TEST(WorldTick, HudOfEachStageMode)
+{
+    struct Row
+    {
+        int32_t mode;
+        int32_t bestTime;
+        // (u, v, x, y) of every HUD frame in order.
+        std::vector<std::array<float, 4>> frames;
+        uint32_t counter; // the mode's counter value afterwards
+    };
+    const Row rows[] = {
+        {StageStory, -1, {{352, 320, 557, 23}, {416, 320, 566, 28}}, 0},
+        {StageArcade, -1, {{352, 320, 514, 23}, {384, 320, 570, 23}, {128, 352, 523, 28}}, 3},
+        {StageTimeAttack, -1, {{352, 320, 508, 23}, {432, 320, 517, 28}}, 2},
+        {StageTimeAttack, 5, {{352, 320, 508, 23}, {432, 336, 517, 28}}, 2},
+        {StageAuto, -1, {}, 0},
+    };
+    for (const Row& row : rows) {
+        TickStage s;
+        auto& record = gSaveGame.levelRecord(s.world.stageHash);
+        const auto saved = record;
+        record.bestTime = row.bestTime;
+        record.collectedBits = 0b1011 | (1 << 20); // three gems and a pearl
+        s.world.stageMode = row.mode;
+        s.world.setTimer(-12); // twelve ticks of a running timer: two seconds
+        s.frame(false);
+        std::vector<std::array<float, 4>> frames;
+        for (const RecordedSprite& sprite : s.renderer.sprites.sprites())
+            if (sprite.colour == kHud)
+                frames.push_back({sprite.frame.u * 1024.0f, sprite.frame.v * 1024.0f, sprite.x, sprite.y});
+        EXPECT_EQ(frames, row.frames) << "mode " << row.mode << " best " << row.bestTime;
+        if (row.mode == StageArcade) {
+            EXPECT_EQ(s.world.collectedCounter.value(), row.counter);
+        }
+        if (row.mode == StageTimeAttack) {
+            EXPECT_EQ(s.world.timeCounter.value(), row.counter);
+            EXPECT_EQ(s.world.timeAttackTimer(), 12u);
+        }
+        record = saved;
+    }
+}
+
+} // namespace
