@@ -1,9 +1,10 @@
 // Demo content: a few original stages drawn as text and written through the game's level writer
 // into "levels/" and the archive "levels.pig": "op01", the stage a fresh save starts in, to walk
-// and dig in; "w1" with crates to push and sand that falls; "w2" with a flooded cave; and
-// "this_is_a_puzzle", the stage a missing level file falls back to. Beside them, in "testlevels/",
-// the loader's variants the tests read: the same small stage in header versions 1, 2, 5 and 9, the
-// legacy form without a header, a gzip stream and a level with a replay appended.
+// and dig in; "w1" with crates to push and sand that falls; "w2" with a flooded cave; the title's
+// backdrops "title_mine" and "title_deep"; and "this_is_a_puzzle", the stage a missing level file
+// falls back to. Beside them, in "testlevels/", the loader's variants the tests read: the same small
+// stage in header versions 1, 2, 5 and 9, the legacy form without a header, a gzip stream and a
+// level with a replay appended.
 
 #include "DemoContent.h"
 
@@ -140,6 +141,41 @@ std::vector<Stage> stages()
                 "Bdddddddddddddd..ddddddddddddddB",
                 "Bddddddddddddddrrdddddd...dddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+            }},
+        // The title's backdrops: the player stands still while sand pours into the shaft.
+        {"title_mine", header(8, 6, 255),
+            {
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+                "B............................B",
+                "B..............sss...........B",
+                "B..............ddd...........B",
+                "B.......................c....B",
+                "B.....................ddddd..B",
+                "B....................ddddddd.B",
+                "Bddddddddddd..dddddddddddddddB",
+                "Bdddrrdddddd..ddddddsssddrrddB",
+                "Bddddddddddd..dddddddddddddddB",
+                "Bddtttttdddd..ddddrrrrdddddddB",
+                "Bdddddddddddssdddddddddddddd.B",
+                "BdrrrddddddddddddddddddddddrrB",
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+            }},
+        {"title_deep", header(8, 6, 255),
+            {
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+                "BrrrrrrrrrrrrrrrrrrrrrrrrrrrrB",
+                "Brrrr....................rrrrB",
+                "Brr......................sssrB",
+                "Br.......................rrrrB",
+                "Br..........................rB",
+                "Br..........................rB",
+                "BrrrrrrrrrrrrrrddrrrrrrrrrrrrB",
+                "BrrrrrrdddrrrrrddrrrrrsssrrrrB",
+                "BrrrrrrdddrrrrrddrrrrrrrrrrrrB",
+                "BrrtttttrrrrrrrddrrrrrrrrrrrrB",
+                "BrrrrrrrrrrrrrrssrrrrrrrrrrrrB",
+                "BrrrrrrrrrrrrrrrrrrrrrrrrrrrrB",
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
         {"this_is_a_puzzle", header(2, 5, 255),
             {
