@@ -333,11 +333,12 @@ TEST_F(WorldLoading, ObjectsAreMadeKeptAsideOrRefusedByKind)
         << "a conditional deleter is reset once and never joins the list";
     EXPECT_THAT(*colliders.log,
         ElementsAre("construct@5,1", "afterLoad(number=7)@5,1", "isValidOnLoad@5,1", "buildVisuals@5,1", "reset@5,1",
-            "pushCamera@5,1"));
+            "pushCamera@5,1", "update@5,1", "pushCamera@5,1"))
+        << "pushed once at the load, then updated and pushed again by the priming tick";
     EXPECT_THAT(*plain.log,
         ElementsAre("construct@1,1", "afterLoad(number=7)@1,1", "isValidOnLoad@1,1", "construct@6,1",
-            "afterLoad(number=-5)@6,1", "isValidOnLoad@6,1", "buildVisuals@1,1", "reset@1,1"))
-        << "a refused object is dropped, the rest of the file loads";
+            "afterLoad(number=-5)@6,1", "isValidOnLoad@6,1", "buildVisuals@1,1", "reset@1,1", "update@1,1"))
+        << "a refused object is dropped, the rest of the file loads and runs the priming tick";
     EXPECT_EQ(world.objectsAtCell(1, 1).size(), 1u) << "the index is built";
 }
 
