@@ -609,7 +609,8 @@ TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)
         EXPECT_EQ(world.cameraPixelX(), float(c.cell.x * 32));
         EXPECT_EQ(world.cameraPixelY(), float(c.cell.y * 32));
     }
-    // A wide, tall map keeps the player's own cell plus the offset.
+    // A wide, tall map keeps the player's target: standing still facing right it looks two columns
+    // ahead, and the row is its own plus the offset.
     std::string wide;
     for (int row = 0; row < 40; ++row)
         wide += std::string(60, row < 30 ? '.' : '#') + "\n";
@@ -618,14 +619,15 @@ TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)
     stages.writeLevel("w1.dat", levelBytes(header, wide));
     World world;
     world.loadLevel(nullptr, "w1", nullptr);
-    EXPECT_EQ(world.cameraTargetCell(), (IntPoint {30, 22}));
+    EXPECT_EQ(world.cameraTargetCell(), (IntPoint {32, 22}));
     EXPECT_EQ(world.maxCameraRowLimit(), 34);
+    // The priming tick moved the tile window around the target and the player at (30, 20).
     int32_t x0, x1, y0, y1;
     world.tiles.activeRegion(x0, x1, y0, y1);
-    EXPECT_EQ(x0, 20);
-    EXPECT_EQ(x1, 40);
-    EXPECT_EQ(y0, 16);
-    EXPECT_EQ(y1, 28);
+    EXPECT_EQ(x0, 6);
+    EXPECT_EQ(x1, 56);
+    EXPECT_EQ(y0, 4);
+    EXPECT_EQ(y1, 38);
 }
 
 TEST_F(WorldLoading, NightStagesWithoutABackgroundLightThePlayerGrey)
@@ -765,14 +767,16 @@ TEST_F(WorldLoading, DemoNoticeIsArmedOncePerUploader)
         World world;
         world.loadLevel(nullptr, "w1", nullptr);
     }
-    EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames);
+    EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames - 1)
+        << "armed before the priming tick, whose HUD pass ran one frame of it";
     EXPECT_EQ(gFeedbackUploader->noticeMessage(), "A new demo is out");
     gFeedbackUploader->drawFundingPanel();
     {
         World world;
         world.loadLevel(nullptr, "w1", nullptr);
     }
-    EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames - 1) << "armed only once";
+    EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames - 3)
+        << "armed only once: the frame above and the second priming tick ran on";
     gFeedbackUploader.reset();
 }
 
