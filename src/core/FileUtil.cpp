@@ -170,6 +170,23 @@ std::vector<std::string> listFolderSorted(const std::string& folder, std::string
     return listEntriesSorted(folder, suffix, S_IFREG);
 }
 
+void forEachDefinitionFile(const std::string& folder, size_t maxBytes, std::string_view what,
+    const std::function<void(std::string_view text, const std::string& path)>& add)
+{
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '/')
+        prefix += '/';
+    for (const std::string& name : listFolderSorted(folder, ".json")) {
+        const std::string path = prefix + name;
+        const auto bytes = readWholeFile(path, maxBytes);
+        if (!bytes) {
+            logWarning(path + ": cannot be read; its " + std::string(what) + " are skipped");
+            continue;
+        }
+        add(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
+    }
+}
+
 std::vector<std::string> listSubfoldersSorted(const std::string& folder)
 {
     return listEntriesSorted(folder, {}, S_IFDIR);

@@ -6,6 +6,7 @@
 
 #include "core/ByteIO.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +33,10 @@ std::optional<int64_t> fileWriteTimeNanos(const std::string& path);
 // Names of the regular files in `folder` whose name ends with `suffix` (case-sensitive; empty for
 // all), sorted bytewise. A missing folder gives an empty list.
 std::vector<std::string> listFolderSorted(const std::string& folder, std::string_view suffix = {});
+// The definition folders' reading: every "*.json" file directly in `folder`, in bytewise name
+// order, read whole and handed to `add` with its path. A file that cannot be read (or is larger
+// than `maxBytes`) is skipped with the warning "<path>: cannot be read; its <what> are skipped".
+void forEachDefinitionFile(const std::string& folder, size_t maxBytes, std::string_view what,
+    const std::function<void(std::string_view text, const std::string& path)>& add);
 // Names of the folders in `folder` (links to folders included), sorted bytewise; empty when missing.
 std::vector<std::string> listSubfoldersSorted(const std::string& folder);

@@ -84,6 +84,10 @@ public:
     // What the null renderer was told, for tests.
     int framesRendered() const { return framesRendered_; }
     const std::vector<RenderLight>& lights() const { return lights_; }
+    float ambientRed() const { return ambient_[0]; }
+    float ambientGreen() const { return ambient_[1]; }
+    float ambientBlue() const { return ambient_[2]; }
+    float attenuation() const { return attenuation_; }
     float viewX() const { return viewX_; }
     float viewY() const { return viewY_; }
     float viewWidth() const { return viewWidth_; }

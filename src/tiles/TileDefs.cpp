@@ -207,19 +207,8 @@ void loadTileDefsFrom(const std::string& folder, const BlockRegistry& registry)
     DefinitionTable& t = table();
     t.defs.clear();
     t.defs.reserve(100);
-    std::string prefix = folder;
-    if (!prefix.empty() && prefix.back() != '/')
-        prefix += '/';
-    for (const std::string& name : listFolderSorted(folder, ".json")) {
-        const std::string path = prefix + name;
-        const auto bytes = readWholeFile(path, kMaxDefinitionFileBytes);
-        if (!bytes) {
-            logWarning(path + ": cannot be read; its tile definitions are skipped");
-            continue;
-        }
-        addTileDefsFromText(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path, registry);
-    }
+    forEachDefinitionFile(folder, kMaxDefinitionFileBytes, "tile definitions",
+        [&](std::string_view text, const std::string& path) { addTileDefsFromText(text, path, registry); });
 }
 
 void addTileDefsFromText(std::string_view text, const std::string& what, const BlockRegistry& registry)

@@ -49,9 +49,3 @@ void BaseWorld::addLightZone(int32_t col, int32_t row, int32_t red, int32_t gree
 {
     lightZones.push_back({col, row, red, green, blue, radius});
 }
-
-void BaseWorld::applyLighting(int32_t x, int32_t y)
-{
-    (void)x, (void)y;
-    lightZones.clear();
-}

@@ -32,6 +32,10 @@ enum StageMode : int32_t
     StageTimeAttack = 3,
 };
 
+// The background set a stage's `background` number names ("Forest" becomes "NightForest" at
+// night); null for 4 (no background) and for every number outside the table.
+const char* backgroundSetName(int32_t index, bool night);
+
 class BaseWorld : public GameTask
 {
 public:
@@ -68,12 +72,21 @@ public:
     void setBackgroundOffset(int32_t y);
     void addLightZone(int32_t col, int32_t row, int32_t red, int32_t green, int32_t blue, int32_t radius);
     const std::vector<LightZone>& queuedLightZones() const { return lightZones; }
-    // The frame's lighting for a camera centre in pixels; the queued light zones are consumed.
-    // Minimal form: the zones are dropped; the ambient light and the zones' lights come with the
-    // lighting code.
-    void applyLighting(int32_t x, int32_t y);
     // Drops the zones queued for this frame (the lighting pass consumed them).
     void clearLightZones() { lightZones.clear(); }
+
+    // The stage-wide passes of every frame; (x, y) is the camera centre in pixels, the columns and
+    // top row those of the frame's draw rectangle, tick the logic tick count and alpha the draw
+    // fraction between ticks. Each only submits to the renderer (nothing without one).
+    // Ambient colour and light multiplier from the level, night and the queued light zones (a zone
+    // with no radius is ignored); empties the zone queue.
+    void applyLighting(int32_t x, int32_t y);
+    // The background set's layers, placed in the 640 x 360 view; the renderer's camera is restored.
+    void drawBackground(int32_t x, int32_t y);
+    // The two animated surface strips behind the tiles.
+    void drawWaterBack(uint32_t tick, float alpha, int32_t leftCol, int32_t topRow, int32_t rightCol);
+    // The translucent water body and the surface strip over the objects.
+    void drawWaterFront(uint32_t tick, float alpha, int32_t leftCol, int32_t topRow, int32_t rightCol);
 
     // The stage settings, filled by the level loader.
     int32_t background = kDefaultBackground;

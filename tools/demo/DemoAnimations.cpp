@@ -2,6 +2,7 @@
 // written as ".anm" files through the game's own animation set writer.
 #include "DemoAnimations.h"
 
+#include "DemoBackgrounds.h"
 #include "DemoContent.h"
 
 #include "core/NameHash.h"
@@ -216,8 +217,12 @@ DemoPack demoPack(const std::string& sheet)
         return stillsPack(2, {"shrine_base.png", "door_open.png", "door_locked.png", "column_top.png"}, 32);
     if (sheet == "relics")
         return stillsPack(1, {"relic_pigirons.png", "relic_generosity.png", "relic_lantern.png"}, 32);
-    if (sheet == "bgs")
-        return stillsPack(1, {"sky.png", "cave_far.png", "cave_near.png"}, 96);
+    if (sheet == "bgs") {
+        // The background pictures, each of its own size, after the sheet's "default".
+        DemoPack pack = stillsPack(1, {}, 32);
+        pack.stills = demoBackgroundImages();
+        return pack;
+    }
     if (sheet == "boss" || sheet == "varaha" || sheet == "borror")
         return stillsPack(2, {}, 48);
     return {};

@@ -4,6 +4,7 @@
 #include "DemoSpriteSheets.h"
 
 #include "DemoAnimations.h"
+#include "DemoBackgrounds.h"
 #include "DemoContent.h"
 #include "DemoSpriteImage.h"
 #include "DemoTileSheet.h"
@@ -118,7 +119,8 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
     sheet.setPadding(static_cast<uint32_t>(layout.padding));
     int n = 0;
     for (const auto& p : layout.placed) {
-        drawNumberedBox(img, p.x, p.y, p.image.width, p.image.height, n, colourBase + n);
+        if (!paintDemoBackground(img, p.x, p.y, p.image))
+            drawNumberedBox(img, p.x, p.y, p.image.width, p.image.height, n, colourBase + n);
         sheet.addEntry(NameHash(p.image.name).value,
             {uint32_t(p.x), uint32_t(p.y), uint32_t(p.image.width + layout.padding),
                 uint32_t(p.image.height + layout.padding)});
@@ -155,7 +157,8 @@ DemoSheetLayout demoSheetLayout(const std::string& sheet)
     const size_t index = static_cast<size_t>(std::find(names.begin(), names.end(), sheet) - names.begin());
     layout.version = index % 2 ? 2 : 1;
     layout.padding = layout.version == 2 ? 1 : 0;
-    layout.width = 512;
+    // The background pictures are wide: their sheet is twice the size of the others.
+    layout.width = sheet == "bgs" ? 1024 : 512;
     // Shelf packing, row by row.
     int x = 0, y = 0, rowHeight = 0;
     for (const auto& image : demoSheetImages(sheet)) {
@@ -169,7 +172,7 @@ DemoSheetLayout demoSheetLayout(const std::string& sheet)
         x += w;
         rowHeight = std::max(rowHeight, h);
     }
-    layout.height = 512;
+    layout.height = layout.width;
     return layout;
 }
 
@@ -198,10 +201,14 @@ bool writeDemoSprites(const std::string& dataFolder)
             continue;
         }
         const int size = image == "objects" ? 1024 : 512;
-        if (isSheet(image))
+        if (isSheet(image)) {
             ok &= writeSheet(folder, image, colourBase);
-        else
-            ok &= save(numberedGrid(size, colourBase), folder, image + ".png");
+        } else {
+            DemoSpriteImage grid = numberedGrid(size, colourBase);
+            if (image == "objects")
+                paintDemoSolidCell(grid);
+            ok &= save(grid, folder, image + ".png");
+        }
         const std::string normal = t.normal;
         if (normal != "defnormal")
             ok &= save(DemoSpriteImage(size, size, kFlatNormal), folder, normal + ".png");

@@ -4,6 +4,8 @@
 // carries a number.
 #include "DemoTileSheet.h"
 
+#include "DemoBackgrounds.h"
+
 #include "DemoSpriteImage.h"
 
 #include "tiles/BlockRegistry.h"
@@ -740,6 +742,7 @@ bool writeDemoTileSheet(const std::string& dataFolder, const std::string& images
         c.frame(0, 0, kCell, kCell, 2, {255, 230, 0, 255});
     }
 
+    paintDemoWater(sheet);
     bool ok = saveImage(sheet, imagesFolder, "tiles.png");
     ok &= saveImage(DemoSpriteImage(kSheet, kSheet, {128, 128, 255, 255}), imagesFolder, "tilesnormal.png");
     ok &= saveImage(lum, imagesFolder, "tileslum.png");
