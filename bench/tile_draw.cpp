@@ -10,7 +10,7 @@
 #include "render/BasicCamera.h"
 #include "render/SpriteRenderQueue.h"
 #include "tiles/BlockRegistry.h"
-#include "tiles/CrustPieces.h"
+#include "tiles/CrustTables.h"
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
 

@@ -26,7 +26,7 @@
 #include "render/SpriteRegistry.h"
 #include "render/TextTable.h"
 #include "render/TextureManager.h"
-#include "tiles/CrustPieces.h"
+#include "tiles/CrustTables.h"
 #include "tiles/TileDefs.h"
 #include "ui/EscMenu.h"
 #include "ui/LoadoutMenu.h"

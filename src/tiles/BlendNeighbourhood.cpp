@@ -1,6 +1,6 @@
 #include "tiles/BlendNeighbourhood.h"
 
-#include "tiles/CrustPieces.h"
+#include "tiles/CrustTables.h"
 #include "tiles/TileDefs.h"
 
 namespace {

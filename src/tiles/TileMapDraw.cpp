@@ -9,7 +9,7 @@
 #include "render/SpriteFrame.h"
 #include "render/SpriteRender.h"
 #include "tiles/BlendNeighbourhood.h"
-#include "tiles/CrustPieces.h"
+#include "tiles/CrustTables.h"
 #include "tiles/TileDefs.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Edge blending of one cell: which neighbours lend their edge, with which mask and crack.
 #include "tiles/BlendNeighbourhood.h"
 
-#include "tiles/CrustPieces.h"
+#include "tiles/CrustTables.h"
 #include "tiles/TileDefs.h"
 
 #include <gtest/gtest.h>

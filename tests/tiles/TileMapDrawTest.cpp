@@ -10,7 +10,7 @@
 #include "support/RecordingSpriteRender.h"
 #include "support/ScopedTileDefs.h"
 #include "support/SpriteDrawScene.h"
-#include "tiles/CrustPieces.h"
+#include "tiles/CrustTables.h"
 #include "tiles/TileDefs.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "DemoSpriteImage.h"
 
 #include "tiles/BlockRegistry.h"
-#include "tiles/CrustPieces.h"
+#include "tiles/CrustTables.h"
 #include "tiles/TileDefs.h"
 
 #include <algorithm>
@@ -613,12 +613,12 @@ void drawBand(Cell& c, Band band, Span span, DemoColour colour, int style)
 
 void drawCrustPiece(Cell& c, int piece, DemoColour colour, int style)
 {
-    struct Part
+    struct Stroke
     {
         Band band;
         Span span;
     };
-    static const std::vector<Part> kParts[kCrustPieces] = {
+    static const std::vector<Stroke> kStrokes[kCrustPieces] = {
         {{UpperH, Second}, {LeftV, Second}}, // 0
         {{UpperH, First}, {RightV, Second}}, // 1
         {{LowerH, Second}, {RightV, Second}}, // 2
@@ -640,7 +640,7 @@ void drawCrustPiece(Cell& c, int piece, DemoColour colour, int style)
         {{RightV, Second}}, // 18
         {{UpperH, Second}}, // 19
     };
-    for (const Part& p : kParts[piece])
+    for (const Stroke& p : kStrokes[piece])
         drawBand(c, p.band, p.span, colour, style);
 }
 

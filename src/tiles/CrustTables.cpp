@@ -1,4 +1,4 @@
-#include "tiles/CrustPieces.h"
+#include "tiles/CrustTables.h"
 
 #include <iterator>
 

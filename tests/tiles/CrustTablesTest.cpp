@@ -1,5 +1,5 @@
 // The crust image table and the edge-blend piece table.
-#include "tiles/CrustPieces.h"
+#include "tiles/CrustTables.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ std::vector<int> piecesOf(int mask)
 
 } // namespace
 
-TEST(CrustPiecesTest, CrustImagesAreDisjointTenByTwoBlocksAtTheFootOfTheSheet)
+TEST(CrustTablesTest, CrustImagesAreDisjointTenByTwoBlocksAtTheFootOfTheSheet)
 {
     std::set<int> cells;
     for (int s = 1; s < kCrustStyleCount; ++s) {
@@ -45,7 +45,7 @@ TEST(CrustPiecesTest, CrustImagesAreDisjointTenByTwoBlocksAtTheFootOfTheSheet)
     EXPECT_EQ(crustImageTable[19][10], 3742 + 64);
 }
 
-TEST(CrustPiecesTest, BlendPiecesFollowTheContactShape)
+TEST(CrustTablesTest, BlendPiecesFollowTheContactShape)
 {
     initCrustPieceTable();
     const std::vector<std::pair<int, std::vector<int>>> cases = {
@@ -76,7 +76,7 @@ TEST(CrustPiecesTest, BlendPiecesFollowTheContactShape)
     }
 }
 
-TEST(CrustPiecesTest, BuildingTheBlendTableAgainChangesNothing)
+TEST(CrustTablesTest, BuildingTheBlendTableAgainChangesNothing)
 {
     initCrustPieceTable();
     std::vector<std::vector<int>> first;
