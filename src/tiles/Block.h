@@ -5,6 +5,8 @@
 // per-tile state lives in the cell bytes and the tile map's activity records. Owned by the tile
 // definitions (TileDefs.h); created by name through the BlockRegistry; GUI thread only.
 
+#include "core/IntPoint.h"
+
 #include <cstdint>
 
 class TileMap;
@@ -45,6 +47,25 @@ constexpr int32_t Right = 1;
 constexpr int32_t Left = 2;
 constexpr int32_t Down = 3;
 constexpr int32_t Up = 4;
+
+// One of the four directions above.
+inline bool isStraight(int32_t direction) { return direction >= Right && direction <= Up; }
+// The cell step of a direction; (0, 0) for any other code.
+inline IntPoint step(int32_t direction)
+{
+    switch (direction) {
+    case Right:
+        return {1, 0};
+    case Left:
+        return {-1, 0};
+    case Down:
+        return {0, 1};
+    case Up:
+        return {0, -1};
+    default:
+        return {0, 0};
+    }
+}
 } // namespace TileDir
 
 // Bits of an occupancy query's kind (the amount of the occupied trigger), named by their values.

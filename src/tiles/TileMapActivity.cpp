@@ -13,25 +13,6 @@
 
 namespace {
 
-// The cell step of a direction (TileDir 1-4); (0, 0) for any other code.
-IntPoint stepOf(int32_t direction)
-{
-    switch (direction) {
-    case TileDir::Right:
-        return {1, 0};
-    case TileDir::Left:
-        return {-1, 0};
-    case TileDir::Down:
-        return {0, 1};
-    case TileDir::Up:
-        return {0, -1};
-    default:
-        return {0, 0};
-    }
-}
-
-bool isPushDirection(int32_t direction) { return direction >= TileDir::Right && direction <= TileDir::Up; }
-
 // The animation a rider that could not follow its tile is asked to play.
 const uint32_t kCantDigSide = NameHash("cant_dig_side").value;
 
@@ -114,10 +95,10 @@ void TileMap::moveTile(int32_t srcCol, int32_t srcRow, int32_t dstCol, int32_t d
 
 int TileMap::pushTile(int32_t col, int32_t row, int32_t n, int32_t direction, int32_t kind, bool carry)
 {
-    if (!contains(col, row) || n <= 0 || !isPushDirection(direction))
+    if (!contains(col, row) || n <= 0 || !TileDir::isStraight(direction))
         return 0;
     TileWorld& w = world();
-    const IntPoint d = stepOf(direction);
+    const IntPoint d = TileDir::step(direction);
     const IntPoint above {col, row - 1};
     bool hasRider = false;
     bool hasPushedMiner = false;
@@ -204,9 +185,9 @@ int TileMap::pushTile(int32_t col, int32_t row, int32_t n, int32_t direction, in
 
 int TileMap::canPushTile(int32_t col, int32_t row, int32_t direction)
 {
-    const IntPoint d = stepOf(direction);
+    const IntPoint d = TileDir::step(direction);
     const IntPoint ahead {col + d.x, row + d.y};
-    if (!isPushDirection(direction) || !contains(col, row) || !contains(ahead.x, ahead.y))
+    if (!TileDir::isStraight(direction) || !contains(col, row) || !contains(ahead.x, ahead.y))
         return 0;
     TileWorld& w = world();
     // Only a miner in the cell ahead of a sideways push is shoved; one on top rides along.

@@ -60,6 +60,10 @@ public:
     // Makes the light watcher of the cell (an object that leaves once the cell's tile changes)
     // with these light settings (position in world pixels); false when none was made.
     virtual bool spawnTileLight(int col, int row, const RenderLight& light) = 0;
+
+    // The world's logic tick count (behaviours that work in alternating phases read its parity);
+    // 0 for a map without a play world.
+    virtual int32_t tickCount() = 0;
 };
 
 // The answers of a map without a world: the map's own pushed cells and tiles, no miners, no
@@ -82,6 +86,7 @@ public:
     void setLocalFlag(uint32_t, int32_t) override { }
     bool spawnObject(int32_t, int, int) override { return false; }
     bool spawnTileLight(int, int, const RenderLight&) override { return false; }
+    int32_t tickCount() override { return 0; }
 
     static NullTileWorld& instance();
 };

@@ -204,6 +204,8 @@ public:
         frameTime = micros;
     }
     int32_t tickCount() const { return ticks; }
+    // Puts the tick counter at a value, for a driver that runs logic ticks without the clock.
+    void setTickCount(int32_t count) { ticks = count; }
     uint64_t tickAccumulator() const { return accumulator; }
     // Microseconds credited to this frame.
     uint64_t frameMicros() const { return frameTime; }

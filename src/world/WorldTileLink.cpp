@@ -95,6 +95,8 @@ bool WorldTileLink::spawnTileLight(int col, int row, const RenderLight& light)
     return true;
 }
 
+int32_t WorldTileLink::tickCount() { return play ? play->tickCount() : 0; }
+
 void WorldTileLink::spawnTileCrumble(int tileType, int imageIndex, int col, int row, int direction)
 {
     EmitterManager::spawnTileCrumble(tileType, imageIndex, col, row, direction);

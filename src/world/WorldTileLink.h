@@ -34,6 +34,7 @@ public:
     void setLocalFlag(uint32_t hash, int32_t value) override;
     bool spawnObject(int32_t objectType, int col, int row) override;
     bool spawnTileLight(int col, int row, const RenderLight& light) override;
+    int32_t tickCount() override;
 
     void spawnTileCrumble(int tileType, int imageIndex, int col, int row, int direction) override;
     void spawnTileChunks(int tileType, int col, int row, int direction) override;

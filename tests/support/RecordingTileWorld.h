@@ -45,6 +45,9 @@ public:
         return true;
     }
 
+    int32_t tickCount() override { return ticks; }
+    int32_t ticks = 0;
+
 private:
     static std::string cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
 };

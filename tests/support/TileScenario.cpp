@@ -184,6 +184,8 @@ void TileScenario::run(int count)
             tiles.setActiveRegion(0, tiles.width() - 1, 0, tiles.height() - 1);
         else
             tiles.setActiveRegion(region[0], region[1], region[2], region[3]);
+        // The clock counts a tick before it runs it, so scenario tick 0 is the world's tick 1.
+        playWorld->setTickCount(ticks + 1);
         tiles.commitMovedTiles();
         tiles.thinkActiveRegion();
         if (device) {

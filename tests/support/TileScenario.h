@@ -17,8 +17,9 @@
 //
 // '@' is a miner standing in an empty cell: the first is the world's player, each further one
 // another miner of the world. A tick runs as the world runs it: the whole map is the active
-// region (setRegion narrows it), the moves of the tick before are committed, every tile of the
-// region thinks; then the stimuli of that tick are applied in the order given, as the player and
+// region (setRegion narrows it), the world's tick count is set to the tick's number plus one (the
+// clock counts a tick before running it), the moves of the tick before are committed, every tile
+// of the region thinks; then the stimuli of that tick are applied in the order given, as the player and
 // the objects act after the tile pass. While the scenario lives its world is the current one, so
 // stage-local flags reach it.
 //
