@@ -201,3 +201,25 @@ int PhaseReaction::react(TileMap& map, int col, int row, BlockReactionArgs& args
 int PhaseReaction::reactSolid(TileMap&, int, int, BlockReactionArgs&) { return Block::kNothing; }
 
 int PhaseReaction::reactOpen(TileMap&, int, int, BlockReactionArgs&) { return Block::kNothing; }
+
+void stopArrivingFall(TileMap& map, int col, int row)
+{
+    if (!map.contains(col, row))
+        return;
+    TileActivity& arriving = map.activityAt(col, row);
+    if (arriving.arrival) {
+        arriving.carried.fallCounter = 0;
+        arriving.fellOut = 0;
+    }
+}
+
+void holdFall(TileMap& map, int col, int row)
+{
+    if (!map.contains(col, row))
+        return;
+    stopArrivingFall(map, col, row);
+    if (map.tileAt(col, row).type != 0) {
+        map.tileDataAt(col, row).fallCounter = 0;
+        map.prevActivityAt(col, row).fellOut = 0;
+    }
+}

@@ -46,6 +46,13 @@ public:
     virtual void onLanded(TileMap& map, int col, int row, BlockReactionArgs& args);
 };
 
+// Keeps the tile arriving in (col, row) this tick from starting a fall there (its carried fall
+// counter and the cell's fell-out flag cleared).
+void stopArrivingFall(TileMap& map, int col, int row);
+// As stopArrivingFall, and the tile standing in the cell neither starts nor goes on with a fall:
+// how pistons and poppers hold the block in front of them. Cells outside the map are left alone.
+void holdFall(TileMap& map, int col, int row);
+
 // Base of the fall reactions; the registration gives the fall delay in ticks (first parameter).
 // The reaction decides the state, moves a falling tile one cell down and pulls the tile above
 // along; a tile coming to rest smashes the tile below it.

@@ -28,6 +28,11 @@ public:
     // (only for kind bit 2) and the objects are asked in that order. `map` is the asking map.
     virtual bool isCellOccupied(TileMap& map, int col, int row, int kind, int direction, bool checkPushed) = 0;
 
+    // How many miners the world has (the player is number 0).
+    virtual int minerCount() = 0;
+    // Among the miners in column `col`, the one nearest to `row` (the first of equals) with its
+    // row distance in `distance`; kNoMiner when no miner stands in the column.
+    virtual MinerId nearestMinerInColumn(int col, int row, int& distance) = 0;
     // Some miner's own cell is exactly (col, row).
     virtual bool isMinerAt(int col, int row) = 0;
     // The first miner standing on (col, row) (callers ask only where isMinerAt found one); kNoMiner
@@ -42,6 +47,9 @@ public:
     virtual void setDirection(MinerId miner, int direction) = 0;
     // The miner's next update takes a cleared scripted control record with this forced button.
     virtual void forceButton(MinerId miner, uint8_t button) = 0;
+    // The miner's next update takes a cleared scripted control record with only the recall flag
+    // set, as if the recall button were held.
+    virtual void forceRecall(MinerId miner) = 0;
     // Requests an animation by the NameHash of its name; an unforced request of the animation
     // already requested does nothing.
     virtual void playAnimation(MinerId miner, bool force, uint32_t animation) = 0;
@@ -57,6 +65,8 @@ public:
     // Makes an object of a kind at the cell, joining the world at its next tick; false when the
     // kind refused it or there is nothing to hold it.
     virtual bool spawnObject(int32_t objectType, int col, int row) = 0;
+    // An object of that kind stands in the cell.
+    virtual bool hasObjectOfType(int32_t objectType, int col, int row) = 0;
     // Makes the light watcher of the cell (an object that leaves once the cell's tile changes)
     // with these light settings (position in world pixels); false when none was made.
     virtual bool spawnTileLight(int col, int row, const RenderLight& light) = 0;
@@ -72,6 +82,8 @@ class NullTileWorld final : public TileWorld
 {
 public:
     bool isCellOccupied(TileMap& map, int col, int row, int kind, int direction, bool checkPushed) override;
+    int minerCount() override { return 0; }
+    MinerId nearestMinerInColumn(int, int, int&) override { return kNoMiner; }
     bool isMinerAt(int, int) override { return false; }
     MinerId findMinerNear(int, int) override { return kNoMiner; }
     IntPoint minerCell(MinerId) override { return {}; }
@@ -79,12 +91,14 @@ public:
     void setRow(MinerId, int) override { }
     void setDirection(MinerId, int) override { }
     void forceButton(MinerId, uint8_t) override { }
+    void forceRecall(MinerId) override { }
     void playAnimation(MinerId, bool, uint32_t) override { }
     int32_t getNamedFlag(const std::string&) override { return 0; }
     void setNamedFlag(const std::string&, int32_t) override { }
     int32_t localFlag(uint32_t) override { return 0; }
     void setLocalFlag(uint32_t, int32_t) override { }
     bool spawnObject(int32_t, int, int) override { return false; }
+    bool hasObjectOfType(int32_t, int, int) override { return false; }
     bool spawnTileLight(int, int, const RenderLight&) override { return false; }
     int32_t tickCount() override { return 0; }
 

@@ -20,6 +20,16 @@ bool WorldTileLink::isCellOccupied(TileMap&, int col, int row, int kind, int dir
 
 Miner* WorldTileLink::miner(MinerId id) const { return play ? play->minerAt(id) : nullptr; }
 
+int WorldTileLink::minerCount() { return play ? int(play->miners().size()) : 0; }
+
+TileWorld::MinerId WorldTileLink::nearestMinerInColumn(int col, int row, int& distance)
+{
+    int index = 0;
+    if (!play || (distance = play->nearestMinerInColumn(col, row, &index)) == World::kNoMiner)
+        return kNoMiner;
+    return MinerId(index);
+}
+
 bool WorldTileLink::isMinerAt(int col, int row) { return play && play->isMinerAt(col, row); }
 
 TileWorld::MinerId WorldTileLink::findMinerNear(int col, int row)
@@ -61,6 +71,13 @@ void WorldTileLink::forceButton(MinerId id, uint8_t button)
     withMiner(id, [&](Miner& m) { m.forceButton(button); });
 }
 
+void WorldTileLink::forceRecall(MinerId id)
+{
+    MinerControls recall;
+    recall.recall = 1;
+    withMiner(id, [&](Miner& m) { m.forceControls(recall); });
+}
+
 void WorldTileLink::playAnimation(MinerId id, bool force, uint32_t animation)
 {
     withMiner(id, [&](Miner& m) { m.playAnimation(force, animation); });
@@ -81,6 +98,11 @@ void WorldTileLink::setLocalFlag(uint32_t hash, int32_t value)
 bool WorldTileLink::spawnObject(int32_t objectType, int col, int row)
 {
     return play && play->spawnObject(objectType, col, row);
+}
+
+bool WorldTileLink::hasObjectOfType(int32_t objectType, int col, int row)
+{
+    return play && !play->objectsOfTypeAtCell(objectType, col, row).empty();
 }
 
 bool WorldTileLink::spawnTileLight(int col, int row, const RenderLight& light)

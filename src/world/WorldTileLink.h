@@ -20,6 +20,8 @@ public:
     WorldTileLink& operator=(const WorldTileLink&) = delete;
 
     bool isCellOccupied(TileMap& map, int col, int row, int kind, int direction, bool checkPushed) override;
+    int minerCount() override;
+    MinerId nearestMinerInColumn(int col, int row, int& distance) override;
     bool isMinerAt(int col, int row) override;
     MinerId findMinerNear(int col, int row) override;
     IntPoint minerCell(MinerId miner) override;
@@ -27,12 +29,14 @@ public:
     void setRow(MinerId miner, int row) override;
     void setDirection(MinerId miner, int direction) override;
     void forceButton(MinerId miner, uint8_t button) override;
+    void forceRecall(MinerId miner) override;
     void playAnimation(MinerId miner, bool force, uint32_t animation) override;
     int32_t getNamedFlag(const std::string& name) override;
     void setNamedFlag(const std::string& name, int32_t value) override;
     int32_t localFlag(uint32_t hash) override;
     void setLocalFlag(uint32_t hash, int32_t value) override;
     bool spawnObject(int32_t objectType, int col, int row) override;
+    bool hasObjectOfType(int32_t objectType, int col, int row) override;
     bool spawnTileLight(int col, int row, const RenderLight& light) override;
     int32_t tickCount() override;
 

@@ -583,9 +583,9 @@ TEST_F(MinerUpdateTest, IdleCycleSitsThenPicksAFlourishByTheWorldTick)
             seen.push_back(name + "@" + std::to_string(tick));
         last = name;
     }
-    // "standing" for 7 ticks, then "sit"; after 48 more the world's tick count (0 here) picks
-    // "frolic", which ends only when its animation has finished.
-    EXPECT_EQ(seen, (std::vector<std::string> {"standing@0", "sit@6", "frolic@55"}));
+    // "standing" for 7 ticks, then "sit"; after 48 more the world's tick count (56 in the
+    // harness's tick 55, so 2 modulo 3) picks "prance".
+    EXPECT_EQ(seen, (std::vector<std::string> {"standing@0", "sit@6", "prance@55"}));
 }
 
 TEST_F(MinerUpdateTest, LookModeMovesTheCameraAndWalkingBringsItBack)

@@ -6,6 +6,7 @@
 
 #include "tiles/TileWorld.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     {
         return NullTileWorld::instance().isCellOccupied(map, col, row, kind, direction, checkPushed);
     }
+    int minerCount() override { return 0; }
+    MinerId nearestMinerInColumn(int, int, int&) override { return kNoMiner; }
     bool isMinerAt(int, int) override { return false; }
     MinerId findMinerNear(int, int) override { return kNoMiner; }
     IntPoint minerCell(MinerId) override { return {}; }
@@ -28,6 +31,7 @@ public:
     void setRow(MinerId, int) override { }
     void setDirection(MinerId, int) override { }
     void forceButton(MinerId, uint8_t) override { }
+    void forceRecall(MinerId) override { }
     void playAnimation(MinerId, bool, uint32_t) override { }
     int32_t getNamedFlag(const std::string&) override { return 0; }
     void setNamedFlag(const std::string&, int32_t) override { }
@@ -37,6 +41,12 @@ public:
     {
         spawned.push_back("object " + std::to_string(type) + " at " + cell(col, row));
         return true;
+    }
+    // The objects it was asked to make count as standing where they were made.
+    bool hasObjectOfType(int32_t type, int col, int row) override
+    {
+        const std::string line = "object " + std::to_string(type) + " at " + cell(col, row);
+        return std::find(spawned.begin(), spawned.end(), line) != spawned.end();
     }
     bool spawnTileLight(int col, int row, const RenderLight& light) override
     {

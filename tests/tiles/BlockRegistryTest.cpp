@@ -38,8 +38,9 @@ struct PlainReaction : Block::Reaction
 };
 
 // Families whose behaviour classes are in the program; each registers every name it owns.
-const std::set<BlockFamily> kLandedFamilies = {BlockFamily::Core, BlockFamily::Falling, BlockFamily::Crumbling,
-    BlockFamily::Phase, BlockFamily::Laser, BlockFamily::Piston};
+const std::set<BlockFamily> kLandedFamilies
+    = {BlockFamily::Core, BlockFamily::Falling, BlockFamily::Crumbling, BlockFamily::Phase, BlockFamily::Laser,
+        BlockFamily::Piston, BlockFamily::Lava, BlockFamily::Gas, BlockFamily::Roots, BlockFamily::HoverSlidePop};
 
 } // namespace
 

@@ -54,16 +54,6 @@ Step facingOf(uint8_t image)
     }
 }
 
-// Keeps the tile on its way into (col, row) from starting a fall there.
-void stopArrivalFalling(TileMap& map, int col, int row)
-{
-    TileActivity& arriving = map.activityAt(col, row);
-    if (arriving.arrival) {
-        arriving.carried.fallCounter = 0;
-        arriving.fellOut = 0;
-    }
-}
-
 class PistonThink : public FallThink
 {
 public:
@@ -84,13 +74,9 @@ public:
             if (map.world().tickCount() % 2 != 0) {
                 if (pushPhase(map, col, row, fc, fr, facing))
                     return Block::kHandled;
-            } else if (facing.direction != TileDir::Up && map.contains(fc, fr)) {
+            } else if (facing.direction != TileDir::Up) {
                 // The hold phase: the block in front neither starts nor goes on with a fall.
-                stopArrivalFalling(map, fc, fr);
-                if (map.tileAt(fc, fr).type != 0) {
-                    map.tileDataAt(fc, fr).fallCounter = 0;
-                    map.prevActivityAt(fc, fr).fellOut = 0;
-                }
+                holdFall(map, fc, fr);
             }
         }
 
@@ -108,7 +94,7 @@ private:
             map.tileDataAt(col, row).state2 &= uint8_t(~PistonBit::All);
             return false;
         }
-        stopArrivalFalling(map, fc, fr);
+        stopArrivingFall(map, fc, fr);
         uint8_t state = map.tileAt(col, row).state2;
         if (map.tileAt(fc, fr).type == 0) {
             state &= uint8_t(~PistonBit::Armed);
