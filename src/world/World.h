@@ -404,8 +404,9 @@ private:
     void drawHud();
     void drawReplayLabel();
     void drawCursorCell();
-    // The stage-wide passes that belong to other code (background, water, tiles).
-    // Minimal form: they draw nothing; the background, water and tile passes come with their code.
+    // The stage-wide passes drawn by the base world and the tile map: the background at the view
+    // centre, the water strips over the draw rectangle's columns with the tick count and the draw
+    // fraction, and the two tile layers in the window around the renderer's camera.
     enum class StagePass
     {
         Background,

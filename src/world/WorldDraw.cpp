@@ -226,6 +226,26 @@ void World::drawReplayLabel()
 
 void World::drawStagePass(StagePass pass, float alpha)
 {
-    (void)pass;
-    (void)alpha;
+    // The tile passes cut their window from the renderer's camera, which the frame has just centred
+    // on the view; without a camera they draw the entire map.
+    GameRenderer* renderer = getEngineRenderer();
+    const BasicCamera* camera = renderer ? renderer->getCamera() : nullptr;
+    const uint32_t tick = uint32_t(ticks);
+    switch (pass) {
+    case StagePass::Background:
+        drawBackground(frameCentre.x, frameCentre.y);
+        break;
+    case StagePass::WaterBack:
+        drawWaterBack(tick, alpha, frameRect.x0, frameRect.y0, frameRect.x1);
+        break;
+    case StagePass::BackTiles:
+        tiles.drawBackLayer(camera);
+        break;
+    case StagePass::FrontTiles:
+        tiles.drawFrontLayer(alpha, camera);
+        break;
+    case StagePass::WaterFront:
+        drawWaterFront(tick, alpha, frameRect.x0, frameRect.y0, frameRect.x1);
+        break;
+    }
 }

@@ -3,15 +3,20 @@
 // recording renderer that logs what they submit.
 
 #include "characters/Miner.h"
+#include "core/NameHash.h"
 #include "core/SaveGame.h"
+#include "effects/BackgroundDefs.h"
 #include "render/FreetypeRenderer.h"
+#include "render/SpriteRegistry.h"
 #include "render/TextStyle.h"
 #include "script/ScriptedSequence.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingObject.h"
 #include "support/RecordingRenderer.h"
+#include "support/ScopedTileDefs.h"
 #include "world/World.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,6 +298,104 @@ struct ScopedFonts
 };
 
 constexpr uint32_t kHud = 0xFFFFFFFFu;
+
+// What one recorded sprite belongs to: the stage passes by texture and call (the water strips by
+// their overlay values), objects and sequences by the colour naming their pass, the HUD frames.
+std::string passOf(const RecordedSprite& sprite)
+{
+    using Call = RecordedSprite::Call;
+    if (sprite.texture == NameHash("bgs").value)
+        return "background";
+    if (sprite.texture == NameHash("tiles").value) {
+        if (sprite.call == Call::ComplexOvr)
+            return sprite.values[1] == 0.705078125f ? "water back" : "water front";
+        if (sprite.colour == 0xD8FFFFFFu)
+            return "water front";
+        if (sprite.call == Call::TileOvrBG2Indexed || sprite.call == Call::ComplexBG)
+            return "back tiles";
+        return "front tiles";
+    }
+    if (sprite.colour == kHud)
+        return "hud";
+    const uint32_t owner = sprite.colour & 0xFF00u;
+    return (owner == 0x0B00u          ? "object "
+                   : owner == 0x5E00u ? "sequence "
+                                      : "other ")
+        + std::to_string(sprite.colour & 0xFFu);
+}
+
+// The passes of a frame in submission order, runs of one pass counted once.
+std::vector<std::string> passes(const RecordingRenderer& renderer)
+{
+    std::vector<std::string> out;
+    for (const RecordedSprite& sprite : renderer.sprites.sprites())
+        if (const std::string pass = passOf(sprite); out.empty() || out.back() != pass)
+            out.push_back(pass);
+    return out;
+}
+
+// The only background set is "Ruin", of one fitted picture, for as long as this lives.
+struct ScopedRuinBackground
+{
+    ScopedRuinBackground()
+    {
+        SpriteSheet& bgs = getSpriteRegistry().getOrCreateSheet("bgs");
+        bgs.setSize(512, 512);
+        bgs.addEntry(NameHash("pass_strip.png").value, {0, 0, 100, 50});
+        loadBackgroundDefsFrom("/nonexistent-bgs");
+        addBackgroundDefsFromText(R"({"Ruin": {"layers": [{"image": "pass_strip.png", "scroll": "fit"}]}})", "test");
+    }
+    ~ScopedRuinBackground() { loadBackgroundDefsFrom("/nonexistent-bgs"); }
+};
+
+TEST(WorldTick, StagePassesDrawAroundTheCamera)
+{
+    // Every stage pass present: a background set, water in view, a back and a front tile beside the
+    // camera target (20, 15), and one object and one sequence between them.
+    ScopedTileDefs defs(
+        R"({"empty": {"BlockGUID": 0, "Transparent": true}, "dirt": {"BlockGUID": 1, "ImageIDs": [32]}})");
+    ScopedRuinBackground ruin;
+    TickStage s;
+    s.world.stageMode = StageStory;
+    s.world.background = 3;
+    s.world.waterRow = 17;
+    s.world.tiles.setBackTile(19, 15, 1);
+    TileCell dirt;
+    dirt.type = 1;
+    s.world.tiles.setTileCell(21, 15, dirt);
+    s.place(20, 15, "drawn");
+    s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "sequence"));
+    s.frame(false);
+    const std::vector<std::string> golden {"background", "water back", "back tiles", "object 1", "sequence 1",
+        "front tiles", "object 2", "sequence 2", "object 3", "sequence 3", "object 5", "sequence 5", "water front",
+        "object 4", "sequence 4", "hud"};
+    EXPECT_EQ(passes(s.renderer), golden) << s.renderer.sprites.describe();
+
+    // The tiles are drawn at their cells; the water's columns are the draw rectangle's: the view
+    // centre (640, 480) less half the 640 x 360 view and two cells, to the right edge plus two.
+    std::vector<std::string> tiles;
+    std::vector<float> waterColumns;
+    for (const RecordedSprite& sprite : s.renderer.sprites.sprites()) {
+        const std::string pass = passOf(sprite);
+        if (pass.ends_with("tiles") && sprite.call != RecordedSprite::Call::ComplexBG)
+            tiles.push_back(pass + " " + std::to_string(int(sprite.x)) + "," + std::to_string(int(sprite.y)));
+        if (pass == "water back")
+            waterColumns.push_back(sprite.x / 32);
+    }
+    EXPECT_THAT(tiles, ::testing::IsSupersetOf({"back tiles 608,480", "front tiles 672,480"}));
+    ASSERT_FALSE(waterColumns.empty());
+    EXPECT_EQ(*std::min_element(waterColumns.begin(), waterColumns.end()), 8.0f);
+    EXPECT_EQ(*std::max_element(waterColumns.begin(), waterColumns.end()), 32.0f);
+
+    // A camera far from the tiles draws neither of them, and water below the view draws no strip.
+    s.world.setCameraCell(150, 80);
+    s.renderer.sprites.reset();
+    s.frame(false);
+    const std::vector<std::string> far = passes(s.renderer);
+    EXPECT_EQ(std::count(far.begin(), far.end(), "back tiles"), 0) << s.renderer.sprites.describe();
+    EXPECT_EQ(std::count(far.begin(), far.end(), "front tiles"), 0);
+    EXPECT_EQ(std::count(far.begin(), far.end(), "water back"), 0);
+}
 
 TEST(WorldTick, PassesRunInTheirFixedOrder)
 {

@@ -1,0 +1,245 @@
+// A demo stage played through the real game controller and drawn by the real renderer: the data
+// folder's tile definitions, sheets and levels, the controller's loading frame, a stage change,
+// keys fed through the game's key filter, logic ticks from the frame clock, and frames composed
+// on a headless OpenGL context. The last frame is kept as a PNG under the build folder and a few
+// of its pixels are checked against what the tile sheet holds for the cells in view.
+#include "app/GameCore.h"
+#include "app/MyApp.h"
+#include "characters/Miner.h"
+#include "core/FileUtil.h"
+#include "effects/ScreenFadeManger.h"
+#include "input/InputManager.h"
+#include "input/RawInputState.h"
+#include "input/WXKeyboard.h"
+#include "platform/PngImage.h"
+#include "platform/gl/HeadlessGLDisplay.h"
+#include "render/GLFrameRunner.h"
+#include "render/GLRenderer.h"
+#include "support/FrameClock.h"
+#include "support/TempFolder.h"
+#include "support/WorkingFolder.h"
+#include "tiles/BlockRegistry.h"
+#include "tiles/TileDefs.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
+// The play view shows the stage at twice its size.
+constexpr int kZoom = 2;
+constexpr int kCell = 32;
+constexpr int kRightKey = 'D';
+
+using Colour = std::array<double, 3>;
+
+// The mean colour of a rectangle of an RGBA image of rows from the top.
+Colour meanColour(const std::vector<uint8_t>& rgba, int width, int x0, int y0, int w, int h)
+{
+    Colour sum {};
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum[size_t(c)] += rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + size_t(c)];
+    for (double& c : sum)
+        c /= double(w * h);
+    return sum;
+}
+
+// The colour as a direction: the lights of these stages are grey, so they scale a surface's colour
+// without turning it, and the shading of a pixel drops out.
+Colour hue(Colour c)
+{
+    const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    for (double& v : c)
+        v = length > 0 ? v / length : 0;
+    return c;
+}
+
+double hueDistance(const Colour& a, const Colour& b)
+{
+    const Colour ha = hue(a), hb = hue(b);
+    return std::sqrt(
+        (ha[0] - hb[0]) * (ha[0] - hb[0]) + (ha[1] - hb[1]) * (ha[1] - hb[1]) + (ha[2] - hb[2]) * (ha[2] - hb[2]));
+}
+
+class StagePlayFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* fromEnv = std::getenv("KESTRUNE_DATA_DIR");
+        ASSERT_NE(fromEnv, nullptr);
+        data = fromEnv;
+        inData = std::make_unique<WorkingFolder>(data);
+        ASSERT_TRUE(readPng(data + "/images/tiles.png", tilesSheet));
+        loadTileDefsFrom(data + "/tiledefs/", BlockRegistry::instance());
+
+        GLRenderer::Options options;
+        options.imageFolder = data + "/images/";
+        options.watchImages = false;
+        renderer = std::make_unique<GLRenderer>(
+            std::make_unique<HeadlessGLDisplay>(kScreenWidth, kScreenHeight, 1920, 1080), std::move(options));
+        gRenderer = gEngineRenderer = renderer.get();
+
+        // Input as at start-up: no keys held, the first device active, nothing recorded.
+        gRawInput.init();
+        gScreenFades.clear();
+        gGameplayKeyboard->releaseBoundKeys();
+        InputManager& input = gameplayInput();
+        (void)input.stopRecording();
+        input.setSlot(InputManager::kReplaySlot, nullptr);
+        input.setActiveSlot(0);
+        core = std::make_unique<GameCore>();
+    }
+    void TearDown() override
+    {
+        MyApp::applyGameKey(false, kRightKey, 0);
+        (void)gameplayInput().stopRecording();
+        core.reset();
+        gRenderer = gEngineRenderer = nullptr;
+        renderer.reset();
+        loadTileDefsFrom(emptyDefs.path(), BlockRegistry::instance());
+        gScreenFades.clear();
+    }
+
+    static bool readPng(const std::string& path, RgbaImage& image)
+    {
+        const auto bytes = readWholeFile(path);
+        std::string error;
+        return bytes && decodePng(*bytes, image, error);
+    }
+
+    // Frames until the play world has run `ticks` more logic ticks.
+    void runTicks(int ticks)
+    {
+        World* world = core->playWorld();
+        ASSERT_NE(world, nullptr);
+        const int32_t until = world->tickCount() + ticks;
+        for (int frame = 0; frame < 100 * ticks && core->playWorld()->tickCount() < until; ++frame)
+            core->tick();
+        ASSERT_GE(core->playWorld()->tickCount(), until);
+    }
+
+    // The composed picture of the last frame, kept as a PNG beside the build's data folder.
+    void capture(const std::string& name)
+    {
+        composed = renderer->frameRunner().composedImage().readRgbaTopDown(0);
+        ASSERT_EQ(composed.size(), size_t(kScreenWidth) * kScreenHeight * 4);
+        const std::filesystem::path folder = std::filesystem::path(data).parent_path() / "artefacts";
+        std::filesystem::create_directories(folder);
+        Bytes png;
+        ASSERT_TRUE(encodePng(kScreenWidth, kScreenHeight, composed, false, png));
+        const std::string path = (folder / name).string();
+        ASSERT_TRUE(writeFileAtomically(path, png));
+        std::printf("frame kept as %s\n", path.c_str());
+    }
+
+    // Screen pixel of a stage pixel in the last frame, whose view is centred on the world's view
+    // centre.
+    IntPoint screenOf(int stageX, int stageY) const
+    {
+        const IntPoint centre = core->playWorld()->viewCentre();
+        return {(stageX - centre.x) * kZoom + kScreenWidth / 2, (stageY - centre.y) * kZoom + kScreenHeight / 2};
+    }
+
+    // The mean colour of the middle quarter of a cell on the screen, and on the tile sheet for the
+    // image its front tile shows.
+    static constexpr int kMiddle = kCell / 4;
+    static constexpr int kMiddleInset = (kCell - kMiddle) / 2;
+    Colour cellOnScreen(int col, int row) const
+    {
+        const IntPoint p = screenOf(col * kCell + kMiddleInset, row * kCell + kMiddleInset);
+        return meanColour(composed, kScreenWidth, p.x, p.y, kMiddle * kZoom, kMiddle * kZoom);
+    }
+    Colour cellOnSheet(int col, int row) const
+    {
+        const TileCell cell = core->playWorld()->tiles.tileAt(col, row);
+        const uint16_t image = tileImageId(cell.type, cell.image);
+        const int x = image % 32 * kCell + kMiddleInset, y = image / 32 * kCell + kMiddleInset;
+        return meanColour(tilesSheet.pixels, tilesSheet.width, x, y, kMiddle, kMiddle);
+    }
+    // Whether the cell lies wholly in view, with a cell's margin.
+    bool inView(int col, int row) const
+    {
+        const IntPoint a = screenOf((col - 1) * kCell, (row - 1) * kCell);
+        const IntPoint b = screenOf((col + 2) * kCell, (row + 2) * kCell);
+        return a.x >= 0 && a.y >= 0 && b.x <= kScreenWidth && b.y <= kScreenHeight;
+    }
+    // A front tile of this type inside a run of three of its type in its row, with tiles above and
+    // below it: the edge blends and crusts of its neighbours stay clear of its middle.
+    bool embedded(int col, int row, uint16_t type) const
+    {
+        const TileMap& map = core->playWorld()->tiles;
+        const auto typeAt = [&map](int c, int r) { return map.contains(c, r) ? map.tileAt(c, r).type : uint16_t(0); };
+        return typeAt(col - 1, row) == type && typeAt(col + 1, row) == type && typeAt(col, row - 1) != 0
+            && typeAt(col, row + 1) != 0;
+    }
+
+    FrameClock clock {1};
+    std::string data;
+    std::unique_ptr<WorkingFolder> inData;
+    TempFolder emptyDefs;
+    RgbaImage tilesSheet;
+    std::unique_ptr<GLRenderer> renderer;
+    std::unique_ptr<GameCore> core;
+    std::vector<uint8_t> composed;
+};
+
+TEST_F(StagePlayFrame, WalkedStageShowsItsTilesWhereTheyLie)
+{
+    core->tick(); // the loading frame: resources, tasks, the title
+    ASSERT_TRUE(core->resourcesLoaded());
+    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
+    core->tick();
+    World* world = core->playWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_STREQ(world->levelName(), "w1");
+    const int startCol = world->player().col();
+    const int startRow = world->player().row();
+
+    // Right held through the key filter for two ticks walks the player right.
+    MyApp::applyGameKey(true, kRightKey, 0);
+    runTicks(2);
+    MyApp::applyGameKey(false, kRightKey, 0);
+    runTicks(3);
+    world = core->playWorld();
+    EXPECT_GT(world->player().col(), startCol) << "the held key walked the player";
+    EXPECT_EQ(world->player().row(), startRow);
+    capture("stage_w1_frame.png");
+
+    // Every dirt and rock cell in view between tiles shows the sheet's picture of its tile: dirt
+    // brown, rock grey.
+    const uint16_t dirt = tileTypeByName("dirt");
+    const uint16_t rock = tileTypeByName("rock");
+    int checked[2] = {};
+    for (int row = 0; row < world->tiles.height(); ++row)
+        for (int col = 0; col < world->tiles.width(); ++col) {
+            const uint16_t type = world->tiles.tileAt(col, row).type;
+            if ((type != dirt && type != rock) || !inView(col, row) || !embedded(col, row, type))
+                continue;
+            const Colour screen = cellOnScreen(col, row);
+            EXPECT_LT(hueDistance(screen, cellOnSheet(col, row)), 0.08)
+                << "cell " << col << "," << row << " shows (" << screen[0] << ", " << screen[1] << ", " << screen[2]
+                << ")";
+            EXPECT_GT(screen[0] + screen[1] + screen[2], 30.0) << "cell " << col << "," << row << " is lit";
+            ++checked[type == rock ? 1 : 0];
+        }
+    EXPECT_GT(checked[0], 10) << "dirt cells checked";
+    EXPECT_GT(checked[1], 0) << "rock cells checked";
+    // An empty cell above the ground shows no dirt.
+    const Colour air = cellOnScreen(startCol, startRow - 3);
+    const Colour dirtPicture = cellOnSheet(1, 9);
+    EXPECT_GT(hueDistance(air, dirtPicture), 0.1) << "air shows (" << air[0] << ", " << air[1] << ", " << air[2] << ")";
+}
+
+} // namespace
