@@ -1,11 +1,13 @@
 #pragma once
 // Times our work and its yardstick in the same run, iteration by iteration, so both see the same
 // machine load: the benchmark's own time is ours; the counters give both averages and "ratio",
-// ours over the yardstick's. `prepare`, when given, runs before each pair untimed.
+// ours over the yardstick's. `prepare`, when given, runs before each pair untimed. With
+// `threadCpuTime` both are timed as this thread's CPU time instead of wall time.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -17,12 +19,24 @@ struct RatioTimer
     double scale = 1e6;
     std::string unit = "us";
     int warmUps = 2;
+    bool threadCpuTime = false;
 
     static double secondsOf(const std::function<void()>& work)
     {
         const auto start = std::chrono::steady_clock::now();
         work();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    static double cpuSecondsOf(const std::function<void()>& work)
+    {
+        const auto now = [] {
+            timespec t {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+        };
+        const double start = now();
+        work();
+        return now() - start;
     }
 
     void run(benchmark::State& state, const std::function<void()>& mine, const std::function<void()>& yardstick,
@@ -34,13 +48,14 @@ struct RatioTimer
             mine();
             yardstick();
         }
+        const auto time = threadCpuTime ? cpuSecondsOf : secondsOf;
         double ourSeconds = 0, theirSeconds = 0;
         for (auto _ : state) {
             if (prepare)
                 prepare();
-            const double seconds = secondsOf(mine);
+            const double seconds = time(mine);
             ourSeconds += seconds;
-            theirSeconds += secondsOf(yardstick);
+            theirSeconds += time(yardstick);
             state.SetIterationTime(seconds);
         }
         const double n = double(state.iterations());
