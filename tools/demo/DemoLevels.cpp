@@ -77,12 +77,17 @@ LevelHeader header(uint32_t startCol, uint32_t startRow, uint8_t music)
     return h;
 }
 
+// The header with a water line whose surface bobs slowly.
+LevelHeader flooded(LevelHeader h, int32_t waterRow)
+{
+    h.waterRow = waterRow;
+    h.waterOffset = 13;
+    h.waveStyle = 1;
+    return h;
+}
+
 std::vector<Stage> stages()
 {
-    LevelHeader flooded = header(3, 6, 3);
-    flooded.waterRow = 14;
-    flooded.waterOffset = 13;
-    flooded.waveStyle = 1;
     return {
         {"op01", header(4, 6, 0),
             {
@@ -121,7 +126,7 @@ std::vector<Stage> stages()
                 "BddddddddddddtttttdddddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        {"w2", flooded,
+        {"w2", flooded(header(3, 6, 3), 14),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
                 "B..............................B",
@@ -142,8 +147,9 @@ std::vector<Stage> stages()
                 "Bddddddddddddddrrdddddd...dddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The title's backdrops: the player stands still while sand pours into the shaft.
-        {"title_mine", header(8, 6, 255),
+        // The title's backdrops: the player stands still while sand pours down the shaft into
+        // the flooded cave below.
+        {"title_mine", flooded(header(8, 6, 255), 10),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
                 "B............................B",
@@ -153,10 +159,10 @@ std::vector<Stage> stages()
                 "B.....................ddddd..B",
                 "B....................ddddddd.B",
                 "Bddddddddddd..dddddddddddddddB",
-                "Bdddrrdddddd..ddddddsssddrrddB",
-                "Bddddddddddd..dddddddddddddddB",
-                "Bddtttttdddd..ddddrrrrdddddddB",
-                "Bdddddddddddssdddddddddddddd.B",
+                "BdddrrddddddssddddddsssddrrddB",
+                "Bdddd.............dddddddddddB",
+                "Bddd...............drrrrdddddB",
+                "Bdd................ddddddddd.B",
                 "BdrrrddddddddddddddddddddddrrB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
