@@ -2,11 +2,13 @@
 // folder's tile definitions, sheets and levels, the controller's loading frame, a stage change,
 // keys fed through the game's key filter, logic ticks from the frame clock, and frames composed
 // on a headless OpenGL context. The last frame is kept as a PNG under the build folder and a few
-// of its pixels are checked against what the tile sheet holds for the cells in view.
+// of its pixels are checked against what the tile sheet holds for the cells in view. The title's
+// backdrop stage is drawn the same way under the title.
 #include "app/GameCore.h"
 #include "app/MyApp.h"
 #include "characters/Miner.h"
 #include "core/FileUtil.h"
+#include "core/GameMode.h"
 #include "effects/ScreenFadeManger.h"
 #include "input/InputManager.h"
 #include "input/RawInputState.h"
@@ -20,10 +22,12 @@
 #include "support/WorkingFolder.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
+#include "ui/TitleMenu.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -119,15 +123,21 @@ protected:
         return bytes && decodePng(*bytes, image, error);
     }
 
-    // Frames until the play world has run `ticks` more logic ticks.
+    // The world on the screen: the title's backdrop or the play world.
+    World& shown() const
+    {
+        World* world = core->mode() == GameMode::Title ? static_cast<World*>(core->titleMenu()) : core->playWorld();
+        EXPECT_NE(world, nullptr);
+        return *world;
+    }
+
+    // Frames until the shown world has run `ticks` more logic ticks.
     void runTicks(int ticks)
     {
-        World* world = core->playWorld();
-        ASSERT_NE(world, nullptr);
-        const int32_t until = world->tickCount() + ticks;
-        for (int frame = 0; frame < 100 * ticks && core->playWorld()->tickCount() < until; ++frame)
+        const int32_t until = shown().tickCount() + ticks;
+        for (int frame = 0; frame < 100 * ticks && shown().tickCount() < until; ++frame)
             core->tick();
-        ASSERT_GE(core->playWorld()->tickCount(), until);
+        ASSERT_GE(shown().tickCount(), until);
     }
 
     // The composed picture of the last frame, kept as a PNG beside the build's data folder.
@@ -148,7 +158,7 @@ protected:
     // centre.
     IntPoint screenOf(int stageX, int stageY) const
     {
-        const IntPoint centre = core->playWorld()->viewCentre();
+        const IntPoint centre = shown().viewCentre();
         return {(stageX - centre.x) * kZoom + kScreenWidth / 2, (stageY - centre.y) * kZoom + kScreenHeight / 2};
     }
 
@@ -163,7 +173,7 @@ protected:
     }
     Colour cellOnSheet(int col, int row) const
     {
-        const TileCell cell = core->playWorld()->tiles.tileAt(col, row);
+        const TileCell cell = shown().tiles.tileAt(col, row);
         const uint16_t image = tileImageId(cell.type, cell.image);
         const int x = image % 32 * kCell + kMiddleInset, y = image / 32 * kCell + kMiddleInset;
         return meanColour(tilesSheet.pixels, tilesSheet.width, x, y, kMiddle, kMiddle);
@@ -179,10 +189,34 @@ protected:
     // below it: the edge blends and crusts of its neighbours stay clear of its middle.
     bool embedded(int col, int row, uint16_t type) const
     {
-        const TileMap& map = core->playWorld()->tiles;
+        const TileMap& map = shown().tiles;
         const auto typeAt = [&map](int c, int r) { return map.contains(c, r) ? map.tileAt(c, r).type : uint16_t(0); };
         return typeAt(col - 1, row) == type && typeAt(col + 1, row) == type && typeAt(col, row - 1) != 0
             && typeAt(col, row + 1) != 0;
+    }
+
+    // Every dirt and rock cell in view between tiles, above any water, shows the sheet's picture
+    // of its tile: dirt brown, rock grey. Counts the cells checked of each.
+    void expectTilesFromTheSheet(int& dirtCells, int& rockCells) const
+    {
+        World& world = shown();
+        const uint16_t dirt = tileTypeByName("dirt");
+        const uint16_t rock = tileTypeByName("rock");
+        // The surface strips reach a cell above the water line.
+        const int32_t dryRows = world.waterRow >= 0 ? world.waterRow - 1 : world.tiles.height();
+        dirtCells = rockCells = 0;
+        for (int row = 0; row < std::min(world.tiles.height(), dryRows); ++row)
+            for (int col = 0; col < world.tiles.width(); ++col) {
+                const uint16_t type = world.tiles.tileAt(col, row).type;
+                if ((type != dirt && type != rock) || !inView(col, row) || !embedded(col, row, type))
+                    continue;
+                const Colour screen = cellOnScreen(col, row);
+                EXPECT_LT(hueDistance(screen, cellOnSheet(col, row)), 0.08)
+                    << "cell " << col << "," << row << " shows (" << screen[0] << ", " << screen[1] << ", " << screen[2]
+                    << ")";
+                EXPECT_GT(screen[0] + screen[1] + screen[2], 30.0) << "cell " << col << "," << row << " is lit";
+                ++(type == rock ? rockCells : dirtCells);
+            }
     }
 
     FrameClock clock {1};
@@ -195,47 +229,48 @@ protected:
     std::vector<uint8_t> composed;
 };
 
-TEST_F(StagePlayFrame, WalkedStageShowsItsTilesWhereTheyLie)
+TEST_F(StagePlayFrame, TitleShowsItsBackdropStageRunning)
 {
     core->tick(); // the loading frame: resources, tasks, the title
+    ASSERT_EQ(core->mode(), GameMode::Title);
+    runTicks(3);
+    ASSERT_STREQ(shown().levelName(), "title_mine");
+    capture("title_frame.png");
+
+    int dirtCells = 0, rockCells = 0;
+    expectTilesFromTheSheet(dirtCells, rockCells);
+    EXPECT_GE(dirtCells, 2) << "between the grass line and the cave";
+    // The flooded cave under the shaft shows the water's blue.
+    const int waterRow = shown().waterRow;
+    ASSERT_GE(waterRow, 0);
+    const Colour water = cellOnScreen(8, waterRow + 1);
+    EXPECT_GT(water[2], water[0] + 10) << "water shows (" << water[0] << ", " << water[1] << ", " << water[2] << ")";
+}
+
+TEST_F(StagePlayFrame, WalkedStageShowsItsTilesWhereTheyLie)
+{
+    core->tick();
     ASSERT_TRUE(core->resourcesLoaded());
     ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
     core->tick();
-    World* world = core->playWorld();
-    ASSERT_NE(world, nullptr);
-    ASSERT_STREQ(world->levelName(), "w1");
-    const int startCol = world->player().col();
-    const int startRow = world->player().row();
+    ASSERT_EQ(core->mode(), GameMode::Play);
+    ASSERT_STREQ(shown().levelName(), "w1");
+    const int startCol = shown().player().col();
+    const int startRow = shown().player().row();
 
     // Right held through the key filter for two ticks walks the player right.
     MyApp::applyGameKey(true, kRightKey, 0);
     runTicks(2);
     MyApp::applyGameKey(false, kRightKey, 0);
     runTicks(3);
-    world = core->playWorld();
-    EXPECT_GT(world->player().col(), startCol) << "the held key walked the player";
-    EXPECT_EQ(world->player().row(), startRow);
+    EXPECT_GT(shown().player().col(), startCol) << "the held key walked the player";
+    EXPECT_EQ(shown().player().row(), startRow);
     capture("stage_w1_frame.png");
 
-    // Every dirt and rock cell in view between tiles shows the sheet's picture of its tile: dirt
-    // brown, rock grey.
-    const uint16_t dirt = tileTypeByName("dirt");
-    const uint16_t rock = tileTypeByName("rock");
-    int checked[2] = {};
-    for (int row = 0; row < world->tiles.height(); ++row)
-        for (int col = 0; col < world->tiles.width(); ++col) {
-            const uint16_t type = world->tiles.tileAt(col, row).type;
-            if ((type != dirt && type != rock) || !inView(col, row) || !embedded(col, row, type))
-                continue;
-            const Colour screen = cellOnScreen(col, row);
-            EXPECT_LT(hueDistance(screen, cellOnSheet(col, row)), 0.08)
-                << "cell " << col << "," << row << " shows (" << screen[0] << ", " << screen[1] << ", " << screen[2]
-                << ")";
-            EXPECT_GT(screen[0] + screen[1] + screen[2], 30.0) << "cell " << col << "," << row << " is lit";
-            ++checked[type == rock ? 1 : 0];
-        }
-    EXPECT_GT(checked[0], 10) << "dirt cells checked";
-    EXPECT_GT(checked[1], 0) << "rock cells checked";
+    int dirtCells = 0, rockCells = 0;
+    expectTilesFromTheSheet(dirtCells, rockCells);
+    EXPECT_GT(dirtCells, 10);
+    EXPECT_GT(rockCells, 0);
     // An empty cell above the ground shows no dirt.
     const Colour air = cellOnScreen(startCol, startRow - 3);
     const Colour dirtPicture = cellOnSheet(1, 9);
