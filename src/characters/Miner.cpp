@@ -185,8 +185,9 @@ void Miner::runDust(int offset)
     if (getNamedFlag("relic_pigirons") != kRelicOwned || relicEffectsOff)
         return;
     const int shift = left ? -8 - offset : offset + 8;
-    const float x = float(cellCol * 32 + 16 + shift);
-    const float y = float(cellRow * 32 + 20);
+    // 64-bit: a hostile level can place the miner at the edge of the integer range.
+    const float x = float(int64_t(cellCol) * 32 + 16 + shift);
+    const float y = float(int64_t(cellRow) * 32 + 20);
     constexpr uint32_t kSparkValue = uint32_t(-32768);
     for (int burst = 0; burst < 2; ++burst)
         EmitterManager::spawnSparks(x, y, facingDir, kSparkValue, true);

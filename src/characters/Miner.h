@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class SpriteRender;
 class World;
 
 // The control record of one miner tick.
@@ -85,9 +86,9 @@ public:
     Miner(const Miner&) = delete;
     Miner& operator=(const Miner&) = delete;
 
-    // Registers the miners' animation frame events (dig and step sounds, dust); once at resource
-    // load. Minimal form: the frame events come with the miner's animation and drawing.
-    static void registerFrameEvents() { }
+    // Loads the miners' sheets ("boar", "sboar", "hildi") and registers their animation frame
+    // events (dig, step and thud sounds, dust, sweat), and makes "fast_fall"; once at resource load.
+    static void registerFrameEvents();
 
     // Look mode: the camera target leaves the player and moves kLookCells per look offset; "sit".
     virtual void look(MinerControls controls);
@@ -159,13 +160,18 @@ public:
     const std::string& sheetName() const { return sheet; }
     AnimatedSprite& animatedSprite() { return sprite; }
 
+    // Draws the miner between its previous and current cell (`fraction` of the logic tick),
+    // with its ground shadow, combo glow or light and trail, then lets a waiting animation request
+    // start and advances the sprite by the frame's time, which fires its frame events. Every frame.
+    void draw(float fraction, int elapsedMicroseconds);
+    // The talk sound of the sheet's character and "sit" (odd n) or "sit_talk" (even n); nothing
+    // for 0.
+    void talk(uint16_t n);
+
     // A front "run_dust" puff at the cell, shifted by `offset` pixels along the facing, and with the
     // "relic_pigirons" relic two spark bursts.
     void runDust(int offset);
 
-    // The frame's drawing between the previous and the current cell by `alpha`. Minimal form: draws
-    // nothing; the miner's animation and drawing come with its drawing code.
-    virtual void draw(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
     // The pixel position of the last draw.
     void drawnPosition(float* x, float* y) const
     {
@@ -230,6 +236,10 @@ private:
         bool movedAlongQueue = false;
         bool turned = false;
     };
+
+    // Drawing: the ground shadow under the placed sprite, and the start of waiting requests.
+    void drawShadow(SpriteRender& sprites, float x, float fromY, float toY, float fraction);
+    void syncAnimation();
 
     void advanceTimers();
     void resetPerTickFlags();

@@ -223,6 +223,20 @@ void paintDemoWater(DemoSpriteImage& tiles)
 
 void paintDemoSolidCell(DemoSpriteImage& objects) { objects.fillRect(960, 352, 32, 32, {255, 255, 255, 255}); }
 
+void paintDemoShadow(DemoSpriteImage& effects)
+{
+    effects.fillRect(480, 480, 32, 32, kClear);
+    // A flat dark ellipse near the cell's top: the miner draws the cell's top edge 3 pixels above
+    // its feet, so the ellipse straddles the ground line. Darker in the middle.
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double dx = (x - 15.5) / 13.0, dy = (y - 6.5) / 3.5;
+            const double r = dx * dx + dy * dy;
+            if (r <= 1.0)
+                effects.set(480 + x, 480 + y, {0, 0, 0, uint8_t(40 + 100 * (1.0 - r))});
+        }
+}
+
 const std::vector<DemoSheetImage>& demoBackgroundImages()
 {
     static const std::vector<DemoSheetImage> images = [] {

@@ -2,7 +2,7 @@
 // The demo stage backdrop art: the background pictures of the "bgs" sheet, simple original
 // silhouettes (hills, cave bands, columns, scrap heaps, temple bricks, waves, a moon) that the
 // background sets of data/objdefs/bgs/ repeat, tint and extend with fill colours; and the water
-// and solid-fill cells of the "tiles" and "objects" textures.
+// and solid-fill cells of the "tiles" and "objects" textures and the shadow of the "effects" one.
 
 #include "DemoSpriteImage.h"
 #include "DemoSpriteSheets.h"
@@ -14,6 +14,8 @@
 void paintDemoWater(DemoSpriteImage& tiles);
 // The solid white cell of the "objects" texture at (960, 352) that every filled rectangle stretches.
 void paintDemoSolidCell(DemoSpriteImage& objects);
+// The miner's ground shadow: the last cell (255) of the 512 x 512 "effects" texture.
+void paintDemoShadow(DemoSpriteImage& effects);
 
 // Every background picture with its size, in sheet order.
 const std::vector<DemoSheetImage>& demoBackgroundImages();

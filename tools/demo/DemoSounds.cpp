@@ -117,6 +117,8 @@ const std::vector<EffectRecipe>& effectRecipes()
         {"stomp_windup", false, 2, [] { return sweep(Wave::triangle, 180, 520, 0.3f); }},
         {"stomp_hit", false, 2, [] { return thud(140, 40, 0.35f, 24); }},
         {"boar_thud", false, 2, [] { return thud(160, 70, 0.15f, 25); }},
+        {"dig_dirt", false, 4, [] { return burst(0.09f, 0.7f, 46, 0.45f); }},
+        {"dig_stone", false, 4, [] { return burst(0.06f, 0.15f, 47, 0.5f); }},
         {"talk_fred", false, 2, [] { return voice(330); }},
         {"talk_hildi", false, 2, [] { return voice(520); }},
         // Objects and characters.

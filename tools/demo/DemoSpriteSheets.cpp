@@ -207,6 +207,8 @@ bool writeDemoSprites(const std::string& dataFolder)
             DemoSpriteImage grid = numberedGrid(size, colourBase);
             if (image == "objects")
                 paintDemoSolidCell(grid);
+            else if (image == "effects")
+                paintDemoShadow(grid);
             ok &= save(grid, folder, image + ".png");
         }
         const std::string normal = t.normal;
