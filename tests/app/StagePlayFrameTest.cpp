@@ -265,12 +265,32 @@ TEST_F(StagePlayFrame, WalkedStageShowsItsTilesWhereTheyLie)
     runTicks(3);
     EXPECT_GT(shown().player().col(), startCol) << "the held key walked the player";
     EXPECT_EQ(shown().player().row(), startRow);
+    // The frame the player's sprite shows now is the one the next frame draws.
+    Miner& player = shown().player();
+    const SpriteFrame playerFrame = player.animatedSprite().getFrame();
+    core->tick();
     capture("stage_w1_frame.png");
 
     int dirtCells = 0, rockCells = 0;
     expectTilesFromTheSheet(dirtCells, rockCells);
     EXPECT_GT(dirtCells, 10);
     EXPECT_GT(rockCells, 0);
+
+    // The player stands in its cell showing its sheet's frame: the middle of the cell on the
+    // screen has the colour of the middle of that frame on the sheet.
+    RgbaImage sheet;
+    ASSERT_TRUE(readPng(data + "/images/" + player.sheetName() + ".png", sheet));
+    const int half = 4;
+    const IntPoint onScreen
+        = screenOf(player.col() * kCell + kCell / 2 - half, player.row() * kCell + kCell / 2 - half);
+    const Colour shownColour
+        = meanColour(composed, kScreenWidth, onScreen.x, onScreen.y, 2 * half * kZoom, 2 * half * kZoom);
+    const int texelX = int((playerFrame.u + playerFrame.uSize / 2) * float(sheet.width));
+    const int texelY = int((playerFrame.v + playerFrame.vSize / 2) * float(sheet.height));
+    const Colour sheetColour = meanColour(sheet.pixels, sheet.width, texelX - half, texelY - half, 2 * half, 2 * half);
+    EXPECT_LT(hueDistance(shownColour, sheetColour), 0.08)
+        << "the player shows (" << shownColour[0] << ", " << shownColour[1] << ", " << shownColour[2]
+        << "), its frame holds (" << sheetColour[0] << ", " << sheetColour[1] << ", " << sheetColour[2] << ")";
     // An empty cell above the ground shows no dirt.
     const Colour air = cellOnScreen(startCol, startRow - 3);
     const Colour dirtPicture = cellOnSheet(1, 9);
