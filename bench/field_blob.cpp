@@ -1,7 +1,7 @@
 // Reading 5,000 twenty-field records from their field blobs, timed in the same loop as copying the
 // same bytes record by record with memcpy, the yardstick: the "ratio" counter is the cost of
 // building each field list and checking every field on top of moving the bytes.
-#include "core/Serializable.h"
+#include "core/SerialLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +37,12 @@ struct TwentyFields : Serializable
     }
 };
 
+// The same record naming its type's shared layout, as records with a fixed list do.
+struct TwentyFieldsWithLayout : TwentyFields
+{
+    SerialLayout* fieldLayout() override { return &SerialLayout::of<TwentyFieldsWithLayout>(); }
+};
+
 struct Blobs
 {
     Bytes all;
@@ -64,11 +70,11 @@ const Blobs& blobs()
     return b;
 }
 
-void BM_FieldBlobsAgainstMemcpy(benchmark::State& state)
+template <typename Record> void BM_FieldBlobsAgainstMemcpy(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const Blobs& b = blobs();
-    std::vector<TwentyFields> records(kRecords);
+    std::vector<Record> records(kRecords);
     Bytes target(b.all.size());
     Clock::duration ours {};
     Clock::duration yardstick {};
@@ -95,4 +101,6 @@ void BM_FieldBlobsAgainstMemcpy(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FieldBlobsAgainstMemcpy)->Unit(benchmark::kMicrosecond);
+// Records with a shared layout (the game's objects), and records whose list is built for every read.
+BENCHMARK(BM_FieldBlobsAgainstMemcpy<TwentyFieldsWithLayout>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldBlobsAgainstMemcpy<TwentyFields>)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
 // Field blobs from arbitrary bytes: every field type, read into a record and written back; what
-// was written reads back to the same record and writes the same bytes again.
-#include "core/Serializable.h"
+// was written reads back to the same record and writes the same bytes again. A twin record with a
+// shared layout reads every input to the same members as the list does, into fresh members and
+// into members left by the previous input.
+#include "core/SerialLayout.h"
 
 #include <wx/log.h>
 
@@ -29,6 +31,11 @@ struct AllFields : Serializable
     }
 };
 
+struct AllFieldsWithLayout : AllFields
+{
+    SerialLayout* fieldLayout() override { return &SerialLayout::of<AllFieldsWithLayout>(); }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Bytes twice;
     serializeFields(twice, again);
     if (!(again == record) || twice != out)
+        std::abort();
+
+    AllFieldsWithLayout fresh;
+    deserializeFields(fresh, std::span(data, size));
+    static AllFieldsWithLayout reused; // holds what the previous input left
+    AllFields reusedByList = reused;
+    deserializeFields(reused, std::span(data, size));
+    deserializeFields(reusedByList, std::span(data, size));
+    if (!(fresh == record) || !(reused == reusedByList))
         std::abort();
     return 0;
 }

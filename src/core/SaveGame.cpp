@@ -5,6 +5,7 @@
 #include "core/FourCC.h"
 #include "core/Log.h"
 #include "core/NameHash.h"
+#include "core/SerialLayout.h"
 
 #include <algorithm>
 #include <bit>
@@ -120,6 +121,12 @@ SerialFieldList SaveGame::LevelSaveData::fields()
 {
     return {makeInt32Field(bestTime), makeInt32Field(collectedBits), makeInt32Field(foundBits), makeInt32Field(flags)};
 }
+
+// Each record lists only its own members, the same way for every object: their blobs are read by
+// their type's steps.
+SerialLayout* SaveGame::ConfigData::fieldLayout() { return &SerialLayout::of<ConfigData>(); }
+SerialLayout* SaveGame::SaveGameHeader::fieldLayout() { return &SerialLayout::of<SaveGameHeader>(); }
+SerialLayout* SaveGame::LevelSaveData::fieldLayout() { return &SerialLayout::of<LevelSaveData>(); }
 
 // --- object, slot, folder --------------------------------------------------------------------
 

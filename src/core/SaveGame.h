@@ -48,6 +48,7 @@ public:
         static constexpr int32_t kConsentAnswered = 2;
 
         SerialFieldList fields() override;
+        SerialLayout* fieldLayout() override;
 
         bool vsyncEnabled() const { return vsync != 0; }
         void setVsync(bool on) { vsync = on ? 1 : 0; }
@@ -81,6 +82,7 @@ public:
 
         SaveGameHeader();
         SerialFieldList fields() override;
+        SerialLayout* fieldLayout() override;
     };
 
     // One visited stage.
@@ -97,6 +99,7 @@ public:
         int32_t flags = 0; // kVisitedBit, kCompletedBit
 
         SerialFieldList fields() override;
+        SerialLayout* fieldLayout() override;
         bool isVisited() const { return (flags & kVisitedBit) != 0; }
         bool isCompleted() const { return (flags & kCompletedBit) != 0; }
     };

@@ -21,6 +21,22 @@ enum SerialFieldType : int32_t
     SerialStringList = 5, // std::vector<std::string>: 32-bit count, then each string
 };
 
+// Bytes a fixed-size field takes in a blob and in memory; 0 for strings, lists and unknown codes.
+constexpr std::size_t serialFieldWidth(SerialFieldType type)
+{
+    switch (type) {
+    case SerialBool:
+    case SerialByte:
+        return 1;
+    case SerialInt16:
+        return 2;
+    case SerialInt32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 struct SerialField
 {
     SerialFieldType type;

@@ -10,12 +10,19 @@
 #include <string>
 #include <vector>
 
+class SerialLayout;
+
 class Serializable
 {
 public:
     virtual ~Serializable() = default;
     // The persistent members in their fixed order; a derived record appends to its base's list.
     virtual SerialFieldList fields() = 0;
+    // A record whose list names only its own members (no elements of a container it points to) and
+    // is the same for every object of its type returns `&SerialLayout::of<ItsOwnType>()` (core/SerialLayout.h) here,
+    // and its blobs are then read and written without building the list. A derived record that does not name its own
+    // layout falls back to its list.
+    virtual SerialLayout* fieldLayout() { return nullptr; }
     virtual int32_t reservedHook() { return 0; }
 };
 

@@ -23,7 +23,9 @@ public:
     GameObject(int32_t col, int32_t row);
     ~GameObject() override = default;
 
-    // The persistent members; the base has none (the cell travels beside the blob).
+    // The persistent members; the base has none (the cell travels beside the blob). A kind whose
+    // list names only its own members also names its layout (`fieldLayout`), so checkpoints and the
+    // editor's copies read its blob without building the list.
     SerialFieldList fields() override { return {}; }
 
     // May the object exist where it is now (a decoration asks for its support).

@@ -151,6 +151,30 @@ TEST(FieldBlob, UnterminatedStringsAndHugeCountsStopAtTheEnd)
     EXPECT_EQ(partial.list[2], "");
 }
 
+// A text is found by its terminator a word at a time: bytes of 1 next to a 0 that belongs to an
+// earlier field are text, wherever the text starts and ends.
+TEST(FieldBlob, TextsBesideZeroBytesKeepTheirBytes)
+{
+    const struct
+    {
+        Bytes blob;
+        std::string text;
+    } cases[] = {
+        {{0, 0, 0, 0, 0, 1, 1, 1}, "\x01\x01\x01"}, // unterminated
+        {{0, 0, 0, 0, 0, 1, 1, 0}, "\x01\x01"},
+        {{0, 0, 0, 0, 0, 1, 0, 1}, "\x01"},
+        {{7, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B"},
+        {{7, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 0, 10}, "\x01\x02\x03\x04\x05\x06\x07\x08"},
+        {{7, 0, 0, 0, 1}, ""},
+    };
+    for (const auto& c : cases) {
+        Record r;
+        r.text = "previous";
+        deserializeFields(r, c.blob);
+        EXPECT_EQ(r.text, c.blob.size() > 5 ? c.text : "previous") << ::testing::PrintToString(c.blob);
+    }
+}
+
 // A record longer than the list's inline room, extended by a derived record as the game's objects
 // are: its list moves to the heap and keeps every entry through copies and moves.
 TEST(FieldBlob, LongDerivedListsRoundTrip)

@@ -1,0 +1,90 @@
+#pragma once
+// The field list of one record type whose list names only the object's own members, in the same way
+// for every object of the type, compiled once into steps: fixed-size members that lie side by side in
+// the object, as they do in the blob, become one copy. Reading a blob through it spares building the
+// list for every object (checkpoints and editor copies read many). One per record type, a
+// function-local static made by `of`; the first reader builds it under a lock, after which it is
+// read-only and any thread may use it. Blobs are little-endian, so only such hosts use layouts.
+
+#include "core/Serializable.h"
+
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <typeinfo>
+#include <vector>
+
+// One step of a compiled list, at `offset` bytes from the record's Serializable part.
+struct SerialStep
+{
+    enum Kind : uint32_t
+    {
+        Copy, // `size` blob bytes straight into the members there
+        Bools, // `size` bool members inside the copy just made, from its bytes `back` bytes before its end
+        String, // a std::string member
+        StringList, // a std::vector<std::string> member
+    };
+    Kind kind;
+    uint32_t size;
+    std::ptrdiff_t offset;
+    uint32_t back = 0;
+    bool operator==(const SerialStep&) const = default;
+};
+
+class SerialLayout
+{
+public:
+    // The layout of records of exactly the type `Record`.
+    template <typename Record> static SerialLayout& of()
+    {
+        static SerialLayout layout(typeid(Record));
+        return layout;
+    }
+
+    SerialLayout(const SerialLayout&) = delete;
+    SerialLayout& operator=(const SerialLayout&) = delete;
+
+    // The steps of `record`, built from its list the first time; null when `record` is not of the
+    // layout's own type (a derived record that did not name its own layout) or the host is not
+    // little-endian, and its list must be used. Inline: every read of such a record asks, and once
+    // the steps are built the answer is a type test.
+    const std::vector<SerialStep>* stepsFor(Serializable& record)
+    {
+        if constexpr (std::endian::native != std::endian::little)
+            return nullptr;
+        // Type objects are merged across the program, so the address settles the common case.
+        const std::type_info& recordType = typeid(record);
+        if (&recordType != &type && recordType != type)
+            return nullptr;
+        if (kCheckEveryUse || !built.load(std::memory_order_acquire))
+            return buildOrCheck(record);
+        return &steps;
+    }
+
+    // The steps of a field list, `base` being the record's Serializable part. Types the blob does not
+    // know take no bytes and are left out.
+    static std::vector<SerialStep> compile(const SerialFieldList& list, const void* base);
+
+private:
+    // Builds without NDEBUG (the test build) check every use of a layout against the record's own
+    // list, so a record that names a layout while its list varies fails its tests, not a player's read.
+#ifdef NDEBUG
+    static constexpr bool kCheckEveryUse = false;
+#else
+    static constexpr bool kCheckEveryUse = true;
+#endif
+
+    explicit SerialLayout(const std::type_info& type)
+        : type(type)
+    {
+    }
+
+    const std::vector<SerialStep>* buildOrCheck(Serializable& record);
+
+    const std::type_info& type;
+    std::atomic<bool> built {false};
+    std::mutex building;
+    std::vector<SerialStep> steps;
+};

@@ -1,0 +1,233 @@
+#include "core/SerialLayout.h"
+
+#include "core/FatalError.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+
+void PrintTo(const SerialStep& step, std::ostream* out)
+{
+    *out << "{kind " << step.kind << ", size " << step.size << ", offset " << step.offset << ", back " << step.back
+         << "}";
+}
+
+namespace {
+
+// Every field type, laid out so that the steps must merge across types (ints, bools and bytes side
+// by side), split at padding (before the int16) and at strings, and skip an unknown type code.
+struct Mixed : Serializable
+{
+    std::array<int32_t, 3> ints {};
+    std::array<bool, 2> flags {};
+    uint8_t byte = 0;
+    int16_t half = 0;
+    std::string name;
+    int32_t afterName = 0;
+    bool lastFlag = false;
+    std::vector<std::string> list;
+    std::string tail;
+
+    SerialFieldList fields() override
+    {
+        SerialFieldList out;
+        for (int32_t& v : ints)
+            out.push_back(makeInt32Field(v));
+        for (bool& f : flags)
+            out.push_back(makeBoolField(f));
+        out.push_back(makeByteField(byte));
+        out.push_back(makeInt16Field(half));
+        out.push_back(makeStringField(name));
+        out.push_back(makeInt32Field(afterName));
+        out.push_back({SerialFieldType(9), &afterName});
+        out.push_back(makeBoolField(lastFlag));
+        out.push_back(makeStringListField(list));
+        out.push_back(makeStringField(tail));
+        return out;
+    }
+    bool operator==(const Mixed& o) const
+    {
+        return ints == o.ints && flags == o.flags && byte == o.byte && half == o.half && name == o.name
+            && afterName == o.afterName && lastFlag == o.lastFlag && list == o.list && tail == o.tail;
+    }
+};
+
+struct MixedWithLayout : Mixed
+{
+    SerialLayout* fieldLayout() override { return &SerialLayout::of<MixedWithLayout>(); }
+};
+
+template <typename Record> Record withOldValues()
+{
+    Record r;
+    r.ints = {-1, -2, -3};
+    r.flags = {true, true};
+    r.byte = 0xEE;
+    r.half = -7;
+    r.name = "an old name, longer than the new";
+    r.afterName = 99;
+    r.lastFlag = true;
+    r.list = {"old"};
+    r.tail = "old tail";
+    return r;
+}
+
+Bytes sourceBlob()
+{
+    Mixed source;
+    source.ints = {1, 0x01020304, -5};
+    source.flags = {true, false};
+    source.byte = 200;
+    source.half = -300;
+    source.name = "object_77";
+    source.afterName = 123456;
+    source.lastFlag = true;
+    source.list = {"", "one", "twelve bytes"};
+    source.tail = "the end";
+    Bytes blob;
+    serializeFields(blob, source);
+    return blob;
+}
+
+} // namespace
+
+// The steps must give exactly what the list gives, for every length a blob can be cut to and for
+// bytes a writer never makes (a bool byte of 2, a NUL inside a name), whatever the record held.
+TEST(SerialLayout, StepsReadAsTheListAtEveryCutAndOnOddBytes)
+{
+    const Bytes whole = sourceBlob();
+    std::vector<Bytes> blobs;
+    for (size_t cut = 0; cut <= whole.size(); ++cut)
+        blobs.emplace_back(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+    Bytes odd = whole;
+    odd[12] = 2; // the first bool
+    odd[20] = 0; // inside the name
+    blobs.push_back(odd);
+
+    for (const Bytes& blob : blobs) {
+        Mixed byList = withOldValues<Mixed>();
+        MixedWithLayout bySteps = withOldValues<MixedWithLayout>();
+        deserializeFields(byList, blob);
+        deserializeFields(bySteps, blob);
+        EXPECT_TRUE(static_cast<Mixed&>(bySteps) == byList) << "blob of " << blob.size() << " bytes";
+    }
+
+    MixedWithLayout fresh;
+    deserializeFields(fresh, whole);
+    Bytes again;
+    serializeFields(again, fresh);
+    EXPECT_EQ(again, whole);
+}
+
+// One object read again and again (as checkpoints restore the same objects): nothing of an earlier
+// read survives, whether the new texts are shorter or longer.
+TEST(SerialLayout, ReadingIntoAUsedRecordKeepsNothingOfTheLastRead)
+{
+    auto blobWith = [](const std::string& name, std::vector<std::string> list) {
+        MixedWithLayout r;
+        r.name = name;
+        r.list = std::move(list);
+        r.tail = name + name;
+        Bytes blob;
+        serializeFields(blob, r);
+        return blob;
+    };
+    MixedWithLayout reused;
+    for (const auto& [name, list] : std::vector<std::pair<std::string, std::vector<std::string>>> {
+             {"a rather long object name beyond any inline room", {"x", "yy", "zzz"}},
+             {"short", {"w"}},
+             {"", {}},
+             {"longer again", {"", "v"}},
+         }) {
+        const Bytes blob = blobWith(name, list);
+        deserializeFields(reused, blob);
+        MixedWithLayout fresh;
+        deserializeFields(fresh, blob);
+        EXPECT_TRUE(static_cast<Mixed&>(reused) == fresh) << name;
+        EXPECT_EQ(reused.name, name);
+        EXPECT_EQ(reused.list, list);
+    }
+}
+
+// The fixed-size members that lie side by side in the object become one copy, the bools taking
+// their bytes from the blob; padding and strings end a copy; an unknown type code takes no step.
+TEST(SerialLayout, SideBySideMembersBecomeOneCopy)
+{
+    MixedWithLayout r;
+    const auto* base = reinterpret_cast<const uint8_t*>(static_cast<Serializable*>(&r));
+    auto at = [&](const void* member) { return static_cast<const uint8_t*>(member) - base; };
+    const std::vector<SerialStep> steps = SerialLayout::compile(r.fields(), base);
+    const bool halfFollowsByte = at(&r.half) == at(&r.byte) + 1;
+    std::vector<SerialStep> expected {
+        {SerialStep::Copy, 12 + 2 + 1 + (halfFollowsByte ? 2u : 0u), at(&r.ints)},
+        {SerialStep::Bools, 2, at(&r.flags), 3},
+    };
+    if (!halfFollowsByte)
+        expected.push_back({SerialStep::Copy, 2, at(&r.half)});
+    expected.push_back({SerialStep::String, 1, at(&r.name)});
+    const bool lastFlagFollows = at(&r.lastFlag) == at(&r.afterName) + 4;
+    expected.push_back({SerialStep::Copy, lastFlagFollows ? 5u : 4u, at(&r.afterName)});
+    if (!lastFlagFollows)
+        expected.push_back({SerialStep::Copy, 1, at(&r.lastFlag)});
+    expected.push_back({SerialStep::Bools, 1, at(&r.lastFlag), 1});
+    expected.push_back({SerialStep::StringList, 1, at(&r.list)});
+    expected.push_back({SerialStep::String, 1, at(&r.tail)});
+    EXPECT_EQ(steps, expected);
+}
+
+// A derived record that appends members but names no layout of its own reads through its list, not
+// through its base's steps (which would drop the appended members).
+TEST(SerialLayout, DerivedRecordWithoutItsOwnLayoutUsesItsList)
+{
+    struct Derived : MixedWithLayout
+    {
+        int32_t extra = 0;
+        SerialFieldList fields() override
+        {
+            SerialFieldList out = Mixed::fields();
+            out.push_back(makeInt32Field(extra));
+            return out;
+        }
+    };
+    Derived source;
+    source.name = "derived";
+    source.extra = 4242;
+    Bytes blob;
+    serializeFields(blob, source);
+
+    Derived read;
+    EXPECT_EQ(read.fieldLayout()->stepsFor(read), nullptr);
+    deserializeFields(read, blob);
+    EXPECT_EQ(read.name, "derived");
+    EXPECT_EQ(read.extra, 4242);
+}
+
+// A record that names a layout while its list depends on its state breaks the layout's contract;
+// the test build checks every use and stops at the first list that differs.
+TEST(SerialLayout, ListThatVariesFromTheLayoutFailsTheCheck)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only builds without NDEBUG check every use";
+#endif
+    struct Varying : Serializable
+    {
+        std::array<int32_t, 4> words {};
+        size_t used = 2;
+        SerialFieldList fields() override
+        {
+            SerialFieldList out;
+            for (size_t i = 0; i < used; ++i)
+                out.push_back(makeInt32Field(words[i]));
+            return out;
+        }
+        SerialLayout* fieldLayout() override { return &SerialLayout::of<Varying>(); }
+    };
+    const Bytes blob {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+    Varying first;
+    deserializeFields(first, blob);
+    EXPECT_EQ(first.words[1], 2);
+    Varying second;
+    second.used = 3;
+    EXPECT_THROW(deserializeFields(second, blob), FatalErrorException);
+}
