@@ -3,7 +3,7 @@
 // keys fed through the game's key filter, logic ticks from the frame clock, and frames composed
 // on a headless OpenGL context. The last frame is kept as a PNG under the build folder and a few
 // of its pixels are checked against what the tile sheet holds for the cells in view. The title's
-// backdrop stage is drawn the same way under the title.
+// backdrop stage is drawn the same way under the title, with the player lit by its light.
 #include "app/GameCore.h"
 #include "app/MyApp.h"
 #include "characters/Miner.h"
@@ -245,6 +245,72 @@ TEST_F(StagePlayFrame, TitleShowsItsBackdropStageRunning)
     ASSERT_GE(waterRow, 0);
     const Colour water = cellOnScreen(8, waterRow + 1);
     EXPECT_GT(water[2], water[0] + 10) << "water shows (" << water[0] << ", " << water[1] << ", " << water[2] << ")";
+}
+
+TEST_F(StagePlayFrame, TitlePlayerStandsLitBeforeItsBackdropAndWater)
+{
+    core->tick();
+    ASSERT_EQ(core->mode(), GameMode::Title);
+    runTicks(3);
+    ASSERT_STREQ(shown().levelName(), "title_mine");
+    ASSERT_GE(shown().waterRow, 0);
+    capture("title_player_frame.png");
+
+    // The middle of the player's picture (clear of the frame number and the corner mark) as drawn,
+    // and in the "boar" sheet at the frame the sprite shows.
+    Miner& player = shown().player();
+    float x = 0, y = 0;
+    player.drawnPosition(&x, &y);
+    constexpr int kInset = 12, kSide = 8;
+    const auto playerOnScreen = [&] {
+        const IntPoint p = screenOf(int(x) + kInset, int(y) + kInset);
+        return meanColour(composed, kScreenWidth, p.x, p.y, kSide * kZoom, kSide * kZoom);
+    };
+    RgbaImage boar;
+    ASSERT_TRUE(readPng(data + "/images/boar.png", boar));
+    const SpriteFrame frame = player.animatedSprite().getFrame();
+    ASSERT_EQ(frame.width, float(kCell));
+    const int u = int(std::lround(std::min(frame.u, frame.u + frame.uSize) * float(boar.width)));
+    const int v = int(std::lround(frame.v * float(boar.height)));
+    const Colour picture = meanColour(boar.pixels, boar.width, u + kInset, v + kInset, kSide, kSide);
+    const Colour lit = playerOnScreen();
+    EXPECT_LT(hueDistance(lit, picture), 0.08)
+        << "the player shows (" << lit[0] << ", " << lit[1] << ", " << lit[2] << "), its picture (" << picture[0]
+        << ", " << picture[1] << ", " << picture[2] << ")";
+
+    // A sky cell above the ground shows the backdrop, not the empty screen behind it.
+    constexpr int kSkyCol = 4, kSkyRow = 5;
+    ASSERT_TRUE(inView(kSkyCol, kSkyRow));
+    ASSERT_EQ(shown().tiles.tileAt(kSkyCol, kSkyRow).type, 0);
+    const Colour sky = cellOnScreen(kSkyCol, kSkyRow);
+    // Under the water line the cave is tinted blue.
+    const Colour water = cellOnScreen(8, shown().waterRow + 1);
+
+    // The same frame without the player's light, the background and the water.
+    shown().playerLight[0] = shown().playerLight[1] = shown().playerLight[2] = 0;
+    shown().background = 4; // no set has this number
+    const int32_t waterRow = shown().waterRow;
+    shown().waterRow = -1;
+    core->tick();
+    composed = renderer->frameRunner().composedImage().readRgbaTopDown(0);
+    player.drawnPosition(&x, &y);
+    const Colour unlit = playerOnScreen();
+    const auto brightness = [](const Colour& c) { return c[0] + c[1] + c[2]; };
+    // Without its light the player has only the stage's grey ambient (128 of 255); its light, close
+    // by and as strong again, takes it most of the way to its picture's own colour.
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(unlit[c], picture[c] * 128.0 / 255.0, 3.0) << "channel " << c;
+    EXPECT_GT(brightness(lit), 1.7 * brightness(unlit))
+        << "lit (" << lit[0] << ", " << lit[1] << ", " << lit[2] << "), unlit (" << unlit[0] << ", " << unlit[1] << ", "
+        << unlit[2] << ")";
+    const Colour bare = cellOnScreen(kSkyCol, kSkyRow);
+    EXPECT_GT(std::abs(brightness(sky) - brightness(bare)) + 100 * hueDistance(sky, bare), 30.0)
+        << "sky (" << sky[0] << ", " << sky[1] << ", " << sky[2] << "), without the backdrop (" << bare[0] << ", "
+        << bare[1] << ", " << bare[2] << ")";
+    const Colour dry = cellOnScreen(8, waterRow + 1);
+    EXPECT_GT(water[2] / brightness(water), dry[2] / brightness(dry) + 0.05)
+        << "water (" << water[0] << ", " << water[1] << ", " << water[2] << "), dry (" << dry[0] << ", " << dry[1]
+        << ", " << dry[2] << ")";
 }
 
 TEST_F(StagePlayFrame, WalkedStageShowsItsTilesWhereTheyLie)

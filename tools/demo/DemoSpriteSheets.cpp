@@ -38,6 +38,37 @@ void drawNumberedBox(DemoSpriteImage& img, int x, int y, int w, int h, int numbe
     img.fillRect(x + w - 1 - mark, y + h - 1 - mark, mark, mark, kWhite);
 }
 
+// One picture of a player character, 32 pixels square: a boar in profile facing left (the sheets
+// face left) on a clear ground, so the ground shadow drawn under it shows. Its body takes the
+// picture's palette colour and keeps the cell's middle opaque; the legs step with the frame's
+// number and the number itself floats above the back, so animations and frames can be told apart.
+void drawDemoMiner(DemoSpriteImage& img, int x, int y, int number, int colourIndex)
+{
+    const DemoColour body = demoPaletteColour(colourIndex);
+    const DemoColour dark = darker(body);
+    const auto ellipse = [&](double cx, double cy, double rx, double ry, DemoColour c) {
+        for (int py = 0; py < 32; ++py)
+            for (int px = 0; px < 32; ++px) {
+                const double dx = (px + 0.5 - cx) / rx, dy = (py + 0.5 - cy) / ry;
+                if (dx * dx + dy * dy <= 1.0)
+                    img.set(x + px, y + py, c);
+            }
+    };
+    // Legs first, so the body overlaps their tops; odd frames swap the leading pair.
+    const int step = number % 2;
+    for (const int legX : {9, 20})
+        img.fillRect(x + legX + step, y + 24, 3, 8, dark);
+    for (const int legX : {13, 25})
+        img.fillRect(x + legX - step, y + 24, 3, 8, dark);
+    ellipse(17.5, 19.0, 12.0, 8.5, body);
+    ellipse(8.0, 15.0, 6.5, 6.0, body); // head
+    img.fillRect(x + 1, y + 15, 3, 4, {240, 170, 180, 255}); // snout
+    img.fillRect(x + 6, y + 12, 2, 2, kBlack); // eye
+    img.fillRect(x + 9, y + 7, 3, 3, dark); // ear
+    img.fillRect(x + 29, y + 15, 2, 2, dark); // tail
+    img.drawNumber(x + 18, y + 2, number, 1, kBlack);
+}
+
 // A texture of 32-pixel cells numbered row by row, as tile-indexed drawing addresses them. Cell 0
 // stays transparent: an overlay at (0, 0) means "no overlay".
 DemoSpriteImage numberedGrid(int size, int colourBase)
@@ -119,8 +150,15 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
     sheet.setPadding(static_cast<uint32_t>(layout.padding));
     int n = 0;
     for (const auto& p : layout.placed) {
-        if (!paintDemoBackground(img, p.x, p.y, p.image))
+        const bool player = std::find(demoPlayerPackNames().begin(), demoPlayerPackNames().end(), name)
+            != demoPlayerPackNames().end();
+        if (paintDemoBackground(img, p.x, p.y, p.image)) {
+            // A backdrop picture of its own.
+        } else if (player && p.image.width == 32 && p.image.height == 32) {
+            drawDemoMiner(img, p.x, p.y, n, colourBase + n);
+        } else {
             drawNumberedBox(img, p.x, p.y, p.image.width, p.image.height, n, colourBase + n);
+        }
         sheet.addEntry(NameHash(p.image.name).value,
             {uint32_t(p.x), uint32_t(p.y), uint32_t(p.image.width + layout.padding),
                 uint32_t(p.image.height + layout.padding)});
