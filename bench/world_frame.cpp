@@ -80,7 +80,8 @@ private:
 struct Stage
 {
     QueueRenderer renderer;
-    World world;
+    // Made once the miners' sheets are loaded, as in the game, so the player's sprite finds them.
+    std::unique_ptr<World> stageWorld;
     bool ready = false;
 
     Stage()
@@ -92,6 +93,9 @@ struct Stage
         loadTileDefsFrom("./tiledefs/", BlockRegistry::instance());
         loadBackgroundDefs();
         (void)getSpriteRegistry().getOrCreateSheet("bgs").loadTpk("./images/bgs.tpk");
+        Miner::registerFrameEvents();
+        stageWorld = std::make_unique<World>();
+        World& world = *stageWorld;
         world.enter();
         world.loadLevelFile(nullptr, "./levels/w1.dat", "");
         std::filesystem::current_path(previous);
@@ -124,7 +128,11 @@ struct Stage
         }
         ready = true;
     }
-    ~Stage() { gRenderer = gEngineRenderer = nullptr; }
+    ~Stage()
+    {
+        stageWorld.reset();
+        gRenderer = gEngineRenderer = nullptr;
+    }
 };
 
 Stage& stage()
@@ -146,7 +154,7 @@ void BM_LogicTickAgainstGridCopy(benchmark::State& state)
     RatioTimer timer {"tick", "copy"};
     timer.threadCpuTime = true;
     timer.run(
-        state, [&] { s.world.logicTick(); },
+        state, [&] { s.stageWorld->logicTick(); },
         [&] {
             std::memcpy(to.data(), from.data(), bytes);
             benchmark::ClobberMemory();
@@ -165,8 +173,8 @@ void BM_FrameSubmissionsAgainstVectorFill(benchmark::State& state)
     CpuQueue& queue = s.renderer.queue;
     // One frame tells how many records a frame submits; the yardstick fills as many.
     queue.swapBuffers();
-    s.world.forceFrame(false, 16'666);
-    s.world.tick();
+    s.stageWorld->forceFrame(false, 16'666);
+    s.stageWorld->tick();
     const uint32_t records = queue.submitted();
     std::vector<ComplexSpriteInstanceData> fill;
     RatioTimer timer {"frame", "fill"};
@@ -174,8 +182,8 @@ void BM_FrameSubmissionsAgainstVectorFill(benchmark::State& state)
     timer.run(
         state,
         [&] {
-            s.world.forceFrame(false, 16'666);
-            s.world.tick();
+            s.stageWorld->forceFrame(false, 16'666);
+            s.stageWorld->tick();
         },
         [&] {
             fill.clear();
