@@ -74,20 +74,7 @@ const Bytes& levelFile()
 
 const Bytes& gzipFile()
 {
-    static const Bytes packed = [] {
-        const Bytes& plain = levelFile();
-        z_stream z {};
-        deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-        Bytes out(deflateBound(&z, uLong(plain.size())) + 32);
-        z.next_in = const_cast<Bytef*>(plain.data());
-        z.avail_in = uInt(plain.size());
-        z.next_out = out.data();
-        z.avail_out = uInt(out.size());
-        deflate(&z, Z_FINISH);
-        out.resize(z.total_out);
-        deflateEnd(&z);
-        return out;
-    }();
+    static const Bytes packed = deflateLevel(levelFile(), 6).value();
     return packed;
 }
 

@@ -171,6 +171,31 @@ std::optional<Bytes> inflateLevel(std::span<const uint8_t> compressed, std::stri
     return out;
 }
 
+std::optional<Bytes> deflateLevel(std::span<const uint8_t> plain, int effort, PackedHeader header)
+{
+    z_stream z {};
+    // 15 window bits, plus 16 for a gzip header instead of a zlib one.
+    const int windowBits = header == PackedHeader::Gzip ? 15 + 16 : 15;
+    if (plain.size() > UINT32_MAX || deflateInit2(&z, effort, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        logWarning("a level could not be packed: the compressor could not start");
+        return std::nullopt;
+    }
+    // deflateBound leaves room for a zlib header; a gzip one is longer.
+    Bytes out(deflateBound(&z, uLong(plain.size())) + 32);
+    z.next_in = const_cast<Bytef*>(plain.data());
+    z.avail_in = uInt(plain.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(std::min<size_t>(out.size(), UINT32_MAX));
+    const int result = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (result != Z_STREAM_END) {
+        logWarning("a level could not be packed: the compressor stopped early");
+        return std::nullopt;
+    }
+    return out;
+}
+
 std::optional<Bytes> readLevelPath(const std::string& path)
 {
     if (!isRegularFile(path))

@@ -80,3 +80,14 @@ std::optional<Bytes> readLevelPath(const std::string& path);
 // that inflates past `maxBytes`.
 std::optional<Bytes> inflateLevel(
     std::span<const uint8_t> compressed, std::string_view source, size_t maxBytes = kMaxLevelBytes);
+// The header a packed level starts with; the reader takes either.
+enum class PackedHeader
+{
+    Gzip,
+    Zlib,
+};
+// Packs a level (or any bytes) into the one stream `inflateLevel` reads, at zlib's compression
+// `effort` (0 fastest to 9 smallest); the "gzip" files of the demo content and the benchmarks come
+// from here. Nothing (warned) when the compressor fails or the input is too large for one stream.
+std::optional<Bytes> deflateLevel(
+    std::span<const uint8_t> plain, int effort = 9, PackedHeader header = PackedHeader::Gzip);

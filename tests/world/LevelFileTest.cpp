@@ -176,6 +176,29 @@ TEST(LevelFile, GzipLevelsAreInflatedWhateverTheirHeader)
     EXPECT_FALSE(readLevelPath(folder.file("missing.gzip")));
 }
 
+// The packer the demo content and the benchmarks use writes the header asked for, at any effort,
+// and what it packs reads back whole; an effort zlib does not know is refused with a warning.
+TEST(LevelFile, PackedLevelsReadBackWithEitherHeader)
+{
+    Bytes level = levelBytes(LevelHeader(), "..##..\n######\n#....#");
+    level.resize(level.size() + 5000, 0x5A);
+    for (int effort : {0, 6, 9}) {
+        const auto gzip = deflateLevel(level, effort);
+        ASSERT_TRUE(gzip) << effort;
+        EXPECT_EQ(Bytes(gzip->begin(), gzip->begin() + 2), (Bytes {0x1F, 0x8B})) << effort;
+        EXPECT_EQ(inflateLevel(*gzip, "a.gzip"), level) << effort;
+        const auto zlib = deflateLevel(level, effort, PackedHeader::Zlib);
+        ASSERT_TRUE(zlib) << effort;
+        EXPECT_EQ((*zlib)[0] & 0x0F, Z_DEFLATED) << effort;
+        EXPECT_EQ(inflateLevel(*zlib, "a.gzip"), level) << effort;
+    }
+    EXPECT_TRUE(deflateLevel(Bytes {}).has_value());
+    EXPECT_EQ(inflateLevel(*deflateLevel(Bytes {}), "empty.gzip"), Bytes {});
+    LogCapture log;
+    EXPECT_FALSE(deflateLevel(level, 42));
+    EXPECT_TRUE(log.contains("could not be packed")) << log.joined();
+}
+
 TEST(LevelFile, BrokenOrOversizedCompressedLevelsAreRefused)
 {
     const Bytes level = levelBytes(LevelHeader(), "####\n####");

@@ -25,7 +25,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -198,17 +197,9 @@ TEST_F(WorldLoading, LevelFilesByPathWithGzipAndTheFallbackPuzzle)
 {
     const Bytes level = levelBytes(headerAt(3, 2), kMap);
     const std::string plain = stages.writeLevel("cave.dat", level);
-    z_stream z {};
-    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes packed(deflateBound(&z, uLong(level.size())) + 32);
-    z.next_in = const_cast<Bytef*>(level.data());
-    z.avail_in = uInt(level.size());
-    z.next_out = packed.data();
-    z.avail_out = uInt(packed.size());
-    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    const std::string gzip = stages.writeLevel("deep.gzip", packed);
+    const std::optional<Bytes> packed = deflateLevel(level);
+    ASSERT_TRUE(packed);
+    const std::string gzip = stages.writeLevel("deep.gzip", *packed);
     const std::string temp = stages.writeLevel("tempMap.dat", level);
 
     struct Case

@@ -18,11 +18,11 @@
 
 #include <wx/mstream.h>
 #include <wx/tarstrm.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,21 +225,6 @@ bool writeArchive(const std::string& path, const std::vector<std::pair<std::stri
     return write(path, archive);
 }
 
-Bytes gzipOf(const Bytes& plain)
-{
-    z_stream z {};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, uLong(plain.size())) + 32);
-    z.next_in = const_cast<Bytef*>(plain.data());
-    z.avail_in = uInt(plain.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 // The tail a recording of the variant stage leaves: the story state with its resume point, the
 // recording's header and a walk to the right for twelve ticks.
 Bytes replayTail()
@@ -303,7 +288,8 @@ bool writeVariants(const std::string& folder)
         ok = ok && write(folder + "/v" + std::to_string(version) + ".dat", writeLevelFile(h, map, {}));
     }
     const Bytes current = writeLevelFile(stored, map, {});
-    ok = ok && write(folder + "/v9_gzip.gzip", gzipOf(current));
+    const std::optional<Bytes> packed = deflateLevel(current);
+    ok = ok && packed && write(folder + "/v9_gzip.gzip", *packed);
     ok = ok && write(folder + "/v9_replay.rpy", writeLevelFile(stored, map, {}, replayTail()));
     // The legacy form: the blob with the legacy tags and nothing before it, no objects chunk.
     Bytes legacy = map.save();
