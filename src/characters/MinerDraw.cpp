@@ -22,11 +22,14 @@ constexpr float kShadowArrivalAlpha = 230.0f;
 // The anchor of a miner within its cell: bottom centre, 4 pixels above the cell's bottom edge.
 constexpr int kAnchorX = 16;
 constexpr int kAnchorY = 28;
-// The combo light: height, radius and the colour steps per combo level above the glow threshold.
+// The combo light: height, radius, its place from the drawn position, and the colour steps per
+// combo level above the glow threshold (a blue light).
 constexpr float kComboLightHeight = 30.0f;
 constexpr int32_t kComboLightRadius = 800;
 constexpr float kComboLightOffset = 16.0f;
-// The frolic's last tick before it ends in a leap or a bump.
+constexpr int32_t kComboLightRedGreenStep = 8;
+constexpr int32_t kComboLightBlueStep = 32;
+// The logic tick of a finished frolic at which it ends in a leap or a bump.
 constexpr int kFrolicEndTicks = 4;
 
 constexpr uint32_t kWalkIn = NameHash("walk_in").value;
@@ -113,9 +116,9 @@ void Miner::draw(float fraction, int elapsedMicroseconds)
             light.x = p.x + kComboLightOffset;
             light.y = p.y + kComboLightOffset;
             light.height = kComboLightHeight;
-            light.red = 8 * level;
-            light.green = 8 * level;
-            light.blue = 32 * level;
+            light.red = kComboLightRedGreenStep * level;
+            light.green = kComboLightRedGreenStep * level;
+            light.blue = kComboLightBlueStep * level;
             light.radius = kComboLightRadius;
             gRenderer->addLight(light);
         }
