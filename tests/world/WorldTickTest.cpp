@@ -6,8 +6,10 @@
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "effects/BackgroundDefs.h"
+#include "render/AnimationSet.h"
 #include "render/FreetypeRenderer.h"
 #include "render/SpriteRegistry.h"
+#include "render/SpriteSheet.h"
 #include "render/TextStyle.h"
 #include "script/ScriptedSequence.h"
 #include "support/RecordingGameControl.h"
@@ -306,6 +308,10 @@ std::string passOf(const RecordedSprite& sprite)
     using Call = RecordedSprite::Call;
     if (sprite.texture == NameHash("bgs").value)
         return "background";
+    if (sprite.texture == NameHash("boar").value)
+        return "player";
+    if (sprite.texture == NameHash("sboar").value)
+        return "rival";
     if (sprite.texture == NameHash("tiles").value) {
         if (sprite.call == Call::ComplexOvr)
             return sprite.values[1] == 0.705078125f ? "water back" : "water front";
@@ -348,14 +354,44 @@ struct ScopedRuinBackground
     ~ScopedRuinBackground() { loadBackgroundDefsFrom("/nonexistent-bgs"); }
 };
 
+// The player's and the rival's sheets hold one 32 x 32 picture as their "default" animation for
+// as long as this lives; they are empty again after.
+struct ScopedMinerSheets
+{
+    static constexpr const char* kSheets[] = {"boar", "sboar"};
+    ScopedMinerSheets()
+    {
+        for (const char* name : kSheets) {
+            const uint32_t picture = NameHash(std::string(name) + "_pass.png").value;
+            SpriteSheet& sheet = getSpriteRegistry().getOrCreateSheet(name);
+            sheet.setSize(256, 256);
+            sheet.addEntry(picture, {0, 0, 32, 32});
+            AnimationFrame frame;
+            frame.frameId = picture;
+            frame.duration = 1;
+            getSpriteRegistry().getOrCreateAnimationSet(name).addAnimation("default", AnimationInfo {}, {frame});
+        }
+    }
+    ~ScopedMinerSheets()
+    {
+        for (const char* name : kSheets) {
+            getSpriteRegistry().getOrCreateSheet(name) = SpriteSheet();
+            getSpriteRegistry().getOrCreateAnimationSet(name) = AnimationSet();
+        }
+    }
+};
+
 TEST(WorldTick, StagePassesDrawAroundTheCamera)
 {
     // Every stage pass present: a background set, water in view, a back and a front tile beside the
-    // camera target (20, 15), and one object and one sequence between them.
+    // camera target (20, 15), one object and one sequence between them, and the player and a rival
+    // with pictures to show.
     ScopedTileDefs defs(
         R"({"empty": {"BlockGUID": 0, "Transparent": true}, "dirt": {"BlockGUID": 1, "ImageIDs": [32]}})");
     ScopedRuinBackground ruin;
+    ScopedMinerSheets miners;
     TickStage s;
+    s.world.addMiner(std::make_unique<Miner>(25, 15, "sboar"));
     s.world.stageMode = StageStory;
     s.world.background = 3;
     s.world.waterRow = 17;
@@ -366,9 +402,10 @@ TEST(WorldTick, StagePassesDrawAroundTheCamera)
     s.place(20, 15, "drawn");
     s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "sequence"));
     s.frame(false);
+    // The rival comes before the player, both between the objects' back and front passes.
     const std::vector<std::string> golden {"background", "water back", "back tiles", "object 1", "sequence 1",
-        "front tiles", "object 2", "sequence 2", "object 3", "sequence 3", "object 5", "sequence 5", "water front",
-        "object 4", "sequence 4", "hud"};
+        "front tiles", "object 2", "sequence 2", "rival", "player", "object 3", "sequence 3", "object 5", "sequence 5",
+        "water front", "object 4", "sequence 4", "hud"};
     EXPECT_EQ(passes(s.renderer), golden) << s.renderer.sprites.describe();
 
     // The tiles are drawn at their cells; the water's columns are the draw rectangle's: the view
