@@ -1,14 +1,23 @@
-// The behaviour registry: creation by name, the fallback, replacement, and the table of names
-// counted against what is registered.
+// The behaviour registry: creation by name, the fallback, replacement, the table of names
+// counted against what is registered, and every registered behaviour kept inside its map.
 #include "tiles/BlockRegistry.h"
 
+#include "characters/Miner.h"
 #include "core/FatalError.h"
+#include "support/LogCapture.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/RecordingTileEffects.h"
+#include "support/ScopedTileDefs.h"
+#include "support/TileScenario.h"
 #include "tiles/BlockBehaviourTable.h"
+#include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -36,11 +45,6 @@ struct PlainReaction : Block::Reaction
 {
     int react(TileMap&, int, int, BlockReactionArgs&) override { return 42; }
 };
-
-// Families whose behaviour classes are in the program; each registers every name it owns.
-const std::set<BlockFamily> kLandedFamilies
-    = {BlockFamily::Core, BlockFamily::Falling, BlockFamily::Crumbling, BlockFamily::Phase, BlockFamily::Laser,
-        BlockFamily::Piston, BlockFamily::Lava, BlockFamily::Gas, BlockFamily::Roots, BlockFamily::HoverSlidePop};
 
 } // namespace
 
@@ -145,22 +149,83 @@ TEST(BlockRegistryTest, TheTableNamesEveryBehaviourOnce)
     EXPECT_EQ(generator->params.first, 0);
 }
 
-TEST(BlockRegistryTest, TheProcessRegistryHoldsEveryNameOfTheLandedFamiliesAndNothingElse)
+// Every family's classes are linked into the program, so the process registry holds each name of
+// the table under its own kind, and nothing besides them and the fallback.
+TEST(BlockRegistryTest, TheProcessRegistryHoldsEveryNameOfTheTableAndNothingElse)
 {
     const BlockRegistry& registry = BlockRegistry::instance();
-    std::size_t actions = 1, reactions = 1; // "default"
     EXPECT_TRUE(registry.hasAction(NameHash("default")));
     EXPECT_TRUE(registry.hasReaction(NameHash("default")));
+    std::set<BlockFamily> families;
     for (const auto& row : blockBehaviourTable()) {
-        const bool landed = kLandedFamilies.contains(row.family);
         const bool isAction = row.kind == BlockKind::Action;
-        EXPECT_EQ(isAction ? registry.hasAction(NameHash(row.name)) : registry.hasReaction(NameHash(row.name)), landed)
+        EXPECT_TRUE(isAction ? registry.hasAction(NameHash(row.name)) : registry.hasReaction(NameHash(row.name)))
             << row.name;
         EXPECT_FALSE(isAction ? registry.hasReaction(NameHash(row.name)) : registry.hasAction(NameHash(row.name)))
             << row.name;
-        if (landed)
-            (isAction ? actions : reactions) += 1;
+        families.insert(row.family);
     }
-    EXPECT_EQ(registry.actionCount(), actions);
-    EXPECT_EQ(registry.reactionCount(), reactions);
+    EXPECT_EQ(families.size(), std::size_t(BlockFamily::Roots) + 1);
+    // The table's 38 actions and 69 reactions, each with the fallback "default".
+    EXPECT_EQ(registry.actionCount(), 39u);
+    EXPECT_EQ(registry.reactionCount(), 70u);
+}
+
+// Every behaviour, run on a map whose every cell is at an edge and at cells outside it, with cell
+// bytes that send it down each of its paths (charged, triggered, moving, fully grown, every facing,
+// images past the last facing) and reaction records of every direction: a grid access outside the
+// map ends the program (an exception here), and the player must stay on the map.
+TEST(BlockRegistryTest, NoBehaviourReachesOutsideTheMap)
+{
+    struct Bytes
+    {
+        uint8_t state, state2, fallCounter;
+    };
+    const uint8_t images[] = {0, 1, 2, 3, 6, 9};
+    const uint8_t flagSets[] = {0x00, 0x01, 0x04, 0x85, 0xff};
+    const Bytes bytes[] = {{0, 0, 0}, {255, 12, 13}, {255, 255, 255}, {62, 1, 1}};
+    const BlockReactionArgs records[] = {{0, 0, 0}, {5, 1, 1}, {5, 2, 1}, {5, 3, 0}, {5, 4, 0}, {0xffff, 9, 0}};
+    // The player stands in the top middle; the bottom right cell stays empty.
+    const IntPoint cells[] = {{0, 0}, {2, 0}, {0, 1}, {1, 1}, {-1, 0}, {0, -1}, {3, 1}, {1, 2}};
+
+    LogCapture log; // the block spawner a broken root leaves has no object kind here
+    RecordingSoundPlayer sounds;
+    RecordingTileEffects effects;
+    for (const auto& row : blockBehaviourTable()) {
+        SCOPED_TRACE(row.name);
+        const bool isAction = row.kind == BlockKind::Action;
+        // Reactions are called directly and not bound: bound under the triggers they send, each
+        // would fan out into itself on every neighbour.
+        const std::string slots = isAction ? std::string(R"(, "Actions": {"think": ")") + row.name + "\"}" : "";
+        ScopedTileDefs defs(R"({"t": {"BlockGUID": 1)" + slots + "}}");
+        TileScenario s("t@t\ntt.", TileLegend().add('t', "t"));
+        s.map().setEffects(&effects);
+        auto action = BlockRegistry::instance().createAction(row.name);
+        auto reaction = BlockRegistry::instance().createReaction(row.name);
+
+        for (uint8_t image : images)
+            for (uint8_t flags : flagSets)
+                for (const Bytes& b : bytes) {
+                    for (const IntPoint& at : {IntPoint {0, 0}, IntPoint {2, 0}, IntPoint {0, 1}, IntPoint {1, 1}}) {
+                        TileCell& cell = s.map().tileDataAt(at.x, at.y);
+                        cell.type = 1;
+                        cell.flags = flags;
+                        cell.image = image;
+                        cell.state = b.state;
+                        cell.state2 = b.state2;
+                        cell.fallCounter = b.fallCounter;
+                    }
+                    for (const IntPoint& at : cells) {
+                        if (isAction) {
+                            ASSERT_NO_THROW(action->act(s.map(), at.x, at.y)) << at.x << "," << at.y;
+                        } else {
+                            for (BlockReactionArgs args : records)
+                                ASSERT_NO_THROW(reaction->react(s.map(), at.x, at.y, args)) << at.x << "," << at.y;
+                        }
+                    }
+                    ASSERT_NO_THROW(s.run(1));
+                    const Miner& player = *s.world().miners()[0];
+                    ASSERT_TRUE(s.map().contains(player.col(), player.row())) << player.col() << "," << player.row();
+                }
+    }
 }

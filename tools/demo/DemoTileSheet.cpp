@@ -294,6 +294,17 @@ void drawHoverCrate(Cell& c, int v)
     c.rect(5, 31, 22, 1, {150, 220, 255, 160});
 }
 
+// A crate that flies along its row: jets glowing on both sides, brighter while it flies (image 1).
+void drawOverBlock(Cell& c, int v)
+{
+    drawCrate(c, v, {150, 128, 96, 255});
+    const DemoColour jet = v ? DemoColour {120, 230, 255, 255} : DemoColour {70, 150, 200, 255};
+    for (int x : {0, 29}) {
+        c.rect(x, 8, 3, 16, jet);
+        c.rect(x == 0 ? 3 : 28, 12, 1, 8, {200, 240, 255, 200});
+    }
+}
+
 void drawSlide(Cell& c, int v)
 {
     c.grain({108, 120, 132, 255}, 4, 6, -16, 103 + v);
@@ -410,6 +421,7 @@ const std::vector<TileStyle>& tileStyles()
         {"sand", drawSand},
         {"truss", drawTruss},
         {"hover", drawHoverCrate},
+        {"over", drawOverBlock}, // after "hover": "hover_crate" holds "over" too
         {"crate",
             [](Cell& c, int v) {
                 drawCrate(c, v, {170, 110, 56, 255});
