@@ -5,7 +5,6 @@
 
 #include "core/FileUtil.h"
 #include "core/GameRandom.h"
-#include "input/ControlButton.h"
 #include "input/InputManager.h"
 #include "platform/LinuxUserSystemSource.h"
 #include "support/ScopedTileDefs.h"
@@ -37,38 +36,6 @@ TileLegend coreLegend()
     TileLegend legend;
     legend.add('d', "dirt").add('#', "rock").add('h', "truss").add('x', "crate").add('B', "bedrock");
     return legend;
-}
-
-std::vector<uint32_t> masksOf(std::string_view letters)
-{
-    std::vector<uint32_t> masks;
-    std::istringstream groups {std::string(letters)};
-    for (std::string group; groups >> group;) {
-        uint32_t mask = 0;
-        for (char c : group) {
-            switch (c) {
-            case 'R':
-                mask |= controlButtonBit(BTN_DPRIGHT);
-                break;
-            case 'L':
-                mask |= controlButtonBit(BTN_DPLEFT);
-                break;
-            case 'U':
-                mask |= controlButtonBit(BTN_DPUP);
-                break;
-            case 'D':
-                mask |= controlButtonBit(BTN_DPDOWN);
-                break;
-            case 'S':
-                mask |= controlButtonBit(BTN_FCLEFT);
-                break;
-            default:
-                break;
-            }
-        }
-        masks.push_back(mask);
-    }
-    return masks;
 }
 
 } // namespace
@@ -139,8 +106,7 @@ TEST_F(MinerScenarioTest, DigPushClimbAndFallRules)
     };
     for (const Row& row : rows) {
         TileScenario scenario(row.start, coreLegend());
-        const auto masks = masksOf(row.input);
-        scenario.press(masks, row.slot).run(int(masks.size()));
+        scenario.play(row.input, row.slot);
         EXPECT_EQ(scenario.picture(), asciiPicture(row.end)) << row.name;
         EXPECT_TRUE(scenario.playerState().starts_with(row.player))
             << row.name << "\n  is:       " << scenario.playerState() << "\n  expected: " << row.player;
@@ -167,8 +133,7 @@ std::vector<std::string> playedTrace()
     for (int i = 0; i < 34; ++i)
         letters += "R ";
     letters += "S - - - - - - L L UR - - R R R S - - - - D D D - -";
-    const auto masks = masksOf(letters);
-    scenario.press(masks).run(int(masks.size()));
+    scenario.play(letters);
     std::vector<std::string> trace = scenario.trace();
     for (const auto& [key, spring] : scenario.world().shake.allSprings())
         trace.push_back("shake " + std::to_string(key.stiffness) + " " + std::to_string(spring.velocityX) + " "
@@ -234,7 +199,7 @@ TEST_F(MinerScenarioTest, RowsRecordedAsAReplayPlayBackTheSameTrace)
         BBBBBBBd..
         BBBBBBBBBB
     )";
-    const auto masks = masksOf("R R R R R R R R R R R R R R R R S - - - L L UR - - R R R R R R S - - -");
+    const auto masks = buttonMasks("R R R R R R R R R R R R R R R R S - - - L L UR - - R R R R R R S - - -");
     const Bytes level(16, 'L');
     std::vector<std::string> recorded;
     std::string path;

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,44 +131,6 @@ TileLegend legend()
     return symbols;
 }
 
-// Buttons of one tick as letters: R L U D right, left, up, down; S stomp; A ability; C recall;
-// K camera right; '-' nothing.
-uint32_t maskOf(std::string_view letters)
-{
-    uint32_t mask = 0;
-    for (char letter : letters) {
-        switch (letter) {
-        case 'R':
-            mask |= controlButtonBit(BTN_DPRIGHT);
-            break;
-        case 'L':
-            mask |= controlButtonBit(BTN_DPLEFT);
-            break;
-        case 'U':
-            mask |= controlButtonBit(BTN_DPUP);
-            break;
-        case 'D':
-            mask |= controlButtonBit(BTN_DPDOWN);
-            break;
-        case 'S':
-            mask |= controlButtonBit(BTN_FCLEFT);
-            break;
-        case 'A':
-            mask |= controlButtonBit(BTN_FCRIGHT);
-            break;
-        case 'C':
-            mask |= controlButtonBit(BTN_FCUP);
-            break;
-        case 'K':
-            mask |= controlButtonBit(BTN_RSRIGHT);
-            break;
-        default:
-            break;
-        }
-    }
-    return mask;
-}
-
 // The tile scenario with its player driven by buttons: the map drawn as text with the player at
 // 'P', one tick per mask.
 class MinerField
@@ -190,12 +151,7 @@ public:
     Miner& player() { return world.player(); }
     void tick(uint32_t mask) { scenario.step(mask); }
     // One tick per space-separated group of letters.
-    void play(std::string_view masks)
-    {
-        std::istringstream groups {std::string(masks)};
-        for (std::string group; groups >> group;)
-            tick(maskOf(group));
-    }
+    void play(std::string_view masks) { scenario.play(masks); }
 
     // The map with 'P' over the player's cell, then the requested and the playing animation.
     std::string picture()
@@ -307,7 +263,7 @@ TEST_F(MinerUpdateTest, SameTypeDigsGrowTheComboAndItsPowerUntilTheMinerDigsThro
     std::vector<std::string> digs;
     for (int tick = 0; tick < 12; ++tick) {
         reactionLog().clear();
-        field.tick(maskOf("R"));
+        field.tick(buttonMask("R"));
         if (!reactionLog().empty())
             digs.push_back(reactionLog().front() + " combo " + std::to_string(field.player().combo) + " at "
                 + std::to_string(field.player().col()) + " " + minerAnimationName(field.player().requestedAnimation()));
@@ -351,7 +307,7 @@ TEST_F(MinerUpdateTest, ComboPowerTopsOutAndOtherTypesHalveItBeforeTheyAreRememb
         miner.combo = c.combo;
         miner.comboHold = 5; // no decay this tick
         miner.lastDigType = tileTypeByName(c.lastType);
-        field.tick(maskOf("R"));
+        field.tick(buttonMask("R"));
         const std::string label = std::to_string(c.combo) + " " + c.lastType + " -> " + c.target;
         EXPECT_EQ(joined(reactionLog()), c.power) << label;
         EXPECT_EQ(miner.combo, c.comboAfter) << label;
@@ -390,7 +346,7 @@ TEST_F(MinerUpdateTest, TheComboFlashRunsWhileTheQueueIsWalked)
     miner.combo = 10;
     miner.comboHold = 1;
     miner.comboStep = 2;
-    field.tick(maskOf("S")); // the hold runs out; the stomp queues three steps
+    field.tick(buttonMask("S")); // the hold runs out; the stomp queues three steps
     field.tick(0); // 10 -> 9
     field.tick(0); // 9 -> 8 while a step is still queued
     EXPECT_TRUE(miner.hasQueuedSteps());
@@ -403,7 +359,7 @@ TEST_F(MinerUpdateTest, GroundStompStrikesOnTheSecondTickAndReactsAroundOnTheThi
 {
     MinerField field(".....\n.....\n..P..\n#####\n#####");
     Miner& miner = field.player();
-    field.tick(maskOf("S"));
+    field.tick(buttonMask("S"));
     EXPECT_EQ(minerAnimationName(miner.requestedAnimation()), "stomp");
     EXPECT_EQ(miner.stepQueue().size(), 3u);
     EXPECT_TRUE(reactionLog().empty());
@@ -439,7 +395,7 @@ TEST_F(MinerUpdateTest, DiveCoversTwoRowsPerTickAndLandsWithAStomp)
 {
     MinerField field(".P.\n...\n...\n...\n...\n###");
     Miner& miner = field.player();
-    field.tick(maskOf("S"));
+    field.tick(buttonMask("S"));
     EXPECT_EQ(miner.diving, 1);
     EXPECT_EQ(miner.row(), 2);
     EXPECT_EQ(minerAnimationName(miner.requestedAnimation()), "fast_fall");
@@ -460,13 +416,13 @@ TEST_F(MinerUpdateTest, DisabledStompStartsNeitherAStompNorADive)
 {
     gSaveGame.setFlag("disable_stomp", 1);
     MinerField ground(".P.\n###");
-    ground.tick(maskOf("S"));
+    ground.tick(buttonMask("S"));
     EXPECT_EQ(ground.player().stompPending, 0);
     EXPECT_FALSE(ground.player().hasQueuedSteps());
     EXPECT_EQ(ground.player().stompAllowed, 0);
 
     MinerField air(".P.\n...\n...\n###");
-    air.tick(maskOf("S"));
+    air.tick(buttonMask("S"));
     EXPECT_EQ(air.player().diving, 0);
     EXPECT_EQ(air.player().row(), 1) << "an ordinary fall";
 }
@@ -475,18 +431,18 @@ TEST_F(MinerUpdateTest, FreezeHoldsOverAGapAndTheScriptLockStillFallsAndWalksThe
 {
     MinerField frozen(".P.\n...\n###");
     frozen.player().forceButton(1);
-    frozen.tick(maskOf("R"));
+    frozen.tick(buttonMask("R"));
     EXPECT_EQ(frozen.player().row(), 0);
     EXPECT_EQ(frozen.player().col(), 1);
 
     MinerField locked(".P.\n...\n###");
     locked.player().adjustScriptLock(false);
-    locked.tick(maskOf("R"));
+    locked.tick(buttonMask("R"));
     EXPECT_EQ(locked.player().row(), 1) << "no input, but gravity";
     EXPECT_EQ(locked.player().col(), 1);
 
     MinerField queued("P..\n#..\n##.");
-    queued.tick(maskOf("R")); // a step down is queued
+    queued.tick(buttonMask("R")); // a step down is queued
     queued.player().adjustScriptLock(false);
     queued.tick(0);
     queued.tick(0);
@@ -502,13 +458,13 @@ TEST_F(MinerUpdateTest, AMinerOnTheHeadTakesAllDigPower)
     MinerField field("...\n.Pd\n.dd\n###");
     auto rider = std::make_unique<Miner>(1, 0);
     field.world.addMiner(std::move(rider));
-    field.tick(maskOf("D"));
+    field.tick(buttonMask("D"));
     EXPECT_EQ(joined(reactionLog()), "impact 0");
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "holdupboar_start");
     field.tick(0);
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "holdupboar_start") << "idle under a miner";
     reactionLog().clear();
-    field.tick(maskOf("R"));
+    field.tick(buttonMask("R"));
     EXPECT_EQ(joined(reactionLog()), "impact 0") << "sideways too";
     EXPECT_EQ(field.world.tiles.tileAt(2, 1).type, tileTypeByName("dirt"));
 }
@@ -518,7 +474,7 @@ TEST_F(MinerUpdateTest, HeldRecallAsksTheWorldForItsCheckpointAfterSixTicks)
     MinerField field(".P.\n###");
     field.world.hasCheckpoint = 1;
     for (int tick = 0; tick < 6; ++tick) {
-        field.tick(maskOf("C"));
+        field.tick(buttonMask("C"));
         EXPECT_EQ(field.world.restoreRequested, tick == 5 ? 1 : 0) << tick;
         EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "shock");
     }
@@ -565,7 +521,7 @@ TEST_F(MinerUpdateTest, IdleMinerBracesUnderFallingTilesWithinFourRows)
     EXPECT_EQ(bumped.player().hitAboveTicks, Miner::kHitAboveTicks - 1);
     MinerField running("d..\nP..\n###");
     running.world.tiles.tileDataAt(0, 0).fallCounter = 1;
-    running.tick(maskOf("R"));
+    running.tick(buttonMask("R"));
     EXPECT_EQ(minerAnimationName(running.player().requestedAnimation()), "oh_shit_run");
     EXPECT_EQ(running.player().col(), 1);
 }
@@ -591,7 +547,7 @@ TEST_F(MinerUpdateTest, IdleCycleSitsThenPicksAFlourishByTheWorldTick)
 TEST_F(MinerUpdateTest, LookModeMovesTheCameraAndWalkingBringsItBack)
 {
     MinerField field("....\n.P..\n####");
-    field.tick(maskOf("KR"));
+    field.tick(buttonMask("KR"));
     int col = 0;
     int row = 0;
     field.world.cameraCellOf(&col, &row);
@@ -600,7 +556,7 @@ TEST_F(MinerUpdateTest, LookModeMovesTheCameraAndWalkingBringsItBack)
     EXPECT_EQ(field.world.followPlayer, 0);
     EXPECT_EQ(field.player().col(), 1) << "look mode does not walk";
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "sit");
-    field.tick(maskOf("R"));
+    field.tick(buttonMask("R"));
     EXPECT_EQ(field.world.followPlayer, 1);
     EXPECT_EQ(field.player().col(), 2);
 }
@@ -609,10 +565,10 @@ TEST_F(MinerUpdateTest, CalmMinerFrolicsAndNeverDigs)
 {
     MinerField field("P.d\n###");
     field.player().calm = 1;
-    field.tick(maskOf("R"));
+    field.tick(buttonMask("R"));
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "frolic");
     EXPECT_EQ(field.player().col(), 1);
-    field.tick(maskOf("R"));
+    field.tick(buttonMask("R"));
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "cant_dig_side");
     EXPECT_TRUE(reactionLog().empty()) << "no push and no impact";
 }
@@ -621,7 +577,7 @@ TEST_F(MinerUpdateTest, AStepDownOntoATileThatStartsToFallPeersInstead)
 {
     MinerField field("P..\n#..\n##.");
     field.beforeUpdate = [](World& world) { world.tiles.activityAt(1, 2).fellOut = 1; };
-    field.tick(maskOf("R"));
+    field.tick(buttonMask("R"));
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "peer");
     EXPECT_FALSE(field.player().hasQueuedSteps());
 }
@@ -633,14 +589,14 @@ TEST_F(MinerUpdateTest, DeveloperHoverMovesFreelyInsideTheMap)
     MinerField field("...\n.P.\n...");
     // Hover is ControlButton 13; the letters have none, so the masks are built here.
     const uint32_t hover = controlButtonBit(BTN_LTRIG2);
-    field.tick(hover | maskOf("R"));
+    field.tick(hover | buttonMask("R"));
     EXPECT_EQ(field.player().col(), 2);
     EXPECT_EQ(field.player().row(), 1) << "no gravity";
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "psych_hover_start");
-    field.tick(hover | maskOf("R"));
+    field.tick(hover | buttonMask("R"));
     EXPECT_EQ(field.player().col(), 2) << "not off the map";
-    field.tick(hover | maskOf("U"));
+    field.tick(hover | buttonMask("U"));
     EXPECT_EQ(field.player().row(), 0);
-    field.tick(maskOf("R"));
+    field.tick(buttonMask("R"));
     EXPECT_EQ(field.player().row(), 1) << "without hover it falls";
 }

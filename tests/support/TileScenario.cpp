@@ -2,12 +2,15 @@
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"
+#include "input/ControlButton.h"
 #include "support/GameplayFakeDevice.h"
 #include "tiles/TileDefs.h"
 #include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <algorithm>
+#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -151,6 +154,27 @@ void TileScenario::apply(const TileStimulus& stimulus)
     answers.push_back(tileReact(tiles, stimulus.col, stimulus.row, stimulus.trigger, args));
 }
 
+uint32_t buttonMask(std::string_view letters)
+{
+    static constexpr std::pair<char, ControlButton> kLetters[] = {{'R', BTN_DPRIGHT}, {'L', BTN_DPLEFT},
+        {'U', BTN_DPUP}, {'D', BTN_DPDOWN}, {'S', BTN_FCLEFT}, {'A', BTN_FCRIGHT}, {'C', BTN_FCUP}, {'K', BTN_RSRIGHT}};
+    uint32_t mask = 0;
+    for (char letter : letters)
+        for (const auto& [named, button] : kLetters)
+            if (letter == named)
+                mask |= controlButtonBit(button);
+    return mask;
+}
+
+std::vector<uint32_t> buttonMasks(std::string_view groups)
+{
+    std::vector<uint32_t> masks;
+    std::istringstream words {std::string(groups)};
+    for (std::string group; words >> group;)
+        masks.push_back(buttonMask(group));
+    return masks;
+}
+
 TileScenario& TileScenario::press(const std::vector<uint32_t>& more, int slot)
 {
     if (!device) {
@@ -171,6 +195,13 @@ void TileScenario::step(uint32_t mask)
     masks.resize(std::max(masks.size(), std::size_t(ticks) + 1), 0);
     masks[std::size_t(ticks)] = mask;
     run(1);
+}
+
+TileScenario& TileScenario::play(std::string_view groups, int slot)
+{
+    const std::vector<uint32_t> more = buttonMasks(groups);
+    press(more, slot).run(int(more.size()));
+    return *this;
 }
 
 void TileScenario::run(int count)

@@ -34,6 +34,7 @@
 //         ###
 //     )", legend);
 //     s.press({controlButtonBit(BTN_DPRIGHT), controlButtonBit(BTN_DPRIGHT)}).run(2);
+//     s.play("R R");   // the same, written as button letters
 
 #include "support/AsciiTileMap.h"
 #include "tiles/Block.h"
@@ -82,6 +83,12 @@ TileStimulus flag(int col, int row, uint8_t bits);
 // Puts a miner of the world (0 is the player) on a cell, as a step of its own would.
 TileStimulus moveMiner(int miner, int col, int row);
 
+// The buttons of one tick as letters: R L U D the directions, S stomp, A ability, C recall, K the
+// camera to the right; any other letter ('-' by custom) presses nothing.
+uint32_t buttonMask(std::string_view letters);
+// One mask for each space-separated group of letters ("R R UR - S").
+std::vector<uint32_t> buttonMasks(std::string_view groups);
+
 class TileScenario
 {
 public:
@@ -104,6 +111,8 @@ public:
     TileScenario& press(const std::vector<uint32_t>& masks, int slot = 1);
     // One tick with `mask` pressed.
     void step(uint32_t mask);
+    // Presses buttonMasks(groups) as press() does and runs one tick for each group.
+    TileScenario& play(std::string_view groups, int slot = 1);
     // Runs between the tile pass and the miners of every driven tick (a test's own setting of
     // this tick's activity records).
     std::function<void(World&)> beforeMiners;
