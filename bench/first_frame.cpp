@@ -1,11 +1,12 @@
 // Start-up: the time from starting the game (in a window, in the build's data folder) to its first
 // picture, against a bare toolkit GL program started the same way in the same iteration, and the
-// time one thread takes to decode the images that first picture uploads. The aim is at most twice
-// the bare program plus that decode. Each program runs as a child process on the display the
-// benchmark has; its time runs from the fork to the "First frame drawn" line on its stderr. The
-// game is then stopped with SIGTERM, which it takes as a quit. Counters: game_ms, bare_ms,
-// decode_ms, aim_ms (2 x bare + decode), "ratio" game over bare and "of_aim" game over aim.
-#include "app/GameCore.h"
+// time one thread takes to decode the images that first picture needed (the files the game names
+// in its "Images made for the first frame:" line). The aim is at most twice the bare program plus
+// that decode. Each program runs as a child process on the display the benchmark has; its time
+// runs from the fork to the "First frame drawn" line on its stderr. The game is then stopped with
+// SIGTERM, which it takes as a quit. Counters: game_ms, bare_ms, decode_ms, aim_ms (2 x bare +
+// decode), "ratio" game over bare, "of_aim" game over aim, and first_frame_images, the number of
+// image files the game made for its first frame.
 #include "core/FileUtil.h"
 #include "platform/PngImage.h"
 
@@ -20,6 +21,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +29,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds from the fork to the first "First frame drawn" line of the child's stderr; negative
-// when the child ended or stayed silent for a minute without one. The child is stopped after.
-double secondsToFirstFrame(const std::vector<std::string>& command, const std::string& folder)
+// What one start of a program showed: seconds from the fork to the first "First frame drawn" line
+// of its stderr (negative when the child ended or stayed silent for a minute without one), and the
+// image files it named as made for that frame. The child is stopped after.
+struct Start
 {
+    double seconds = -1;
+    std::vector<std::string> images;
+};
+
+Start startUntilFirstFrame(const std::vector<std::string>& command, const std::string& folder)
+{
+    Start result;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
-        return -1;
+        return result;
     std::vector<char*> argv;
     for (const std::string& word : command)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -50,19 +60,28 @@ double secondsToFirstFrame(const std::vector<std::string>& command, const std::s
         _exit(127);
     }
     close(out[1]);
-    double seconds = -1;
+    static const std::string kImagesLine = "Images made for the first frame: ";
     std::string pending;
     pollfd watch {out[0], POLLIN, 0};
-    while (seconds < 0 && poll(&watch, 1, 60'000) > 0) {
+    while (result.seconds < 0 && poll(&watch, 1, 60'000) > 0) {
         char chunk[4096];
         const ssize_t n = read(out[0], chunk, sizeof chunk);
         if (n <= 0)
             break;
         pending.append(chunk, size_t(n));
         if (pending.find("First frame drawn") != std::string::npos)
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        else if (const size_t lastLine = pending.rfind('\n'); lastLine != std::string::npos)
-            pending.erase(0, lastLine + 1);
+            result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // Whole lines only: the images line is read once its end has arrived.
+        for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (const size_t at = line.find(kImagesLine); at != std::string::npos) {
+                std::istringstream words(line.substr(at + kImagesLine.size()));
+                for (std::string word; words >> word;)
+                    if (word != "none")
+                        result.images.push_back(word);
+            }
+        }
     }
     if (pid > 0) {
         kill(pid, SIGTERM);
@@ -81,14 +100,14 @@ double secondsToFirstFrame(const std::vector<std::string>& command, const std::s
         }
     }
     close(out[0]);
-    return seconds;
+    return result;
 }
 
-// One thread reading and decoding every image the loading frame registers.
-double secondsToDecodeStartupImages(const std::string& imageFolder)
+// One thread reading and decoding the images the first frame needed.
+double secondsToDecode(const std::string& imageFolder, const std::vector<std::string>& files)
 {
     const Clock::time_point start = Clock::now();
-    for (const std::string& file : GameCore::startupImageFiles()) {
+    for (const std::string& file : files) {
         RgbaImage image;
         std::string error;
         const auto bytes = readWholeFile(imageFolder + file);
@@ -105,22 +124,24 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
     const std::vector<std::string> game {KESTRUNE_BENCH_GAME_EXE, "-w"};
     const std::vector<std::string> bare {KESTRUNE_BENCH_BARE_EXE};
     // One start of each first, so that both find the libraries and files in the page cache.
-    if (secondsToFirstFrame(game, data) < 0 || secondsToFirstFrame(bare, data) < 0) {
+    if (startUntilFirstFrame(game, data).seconds < 0 || startUntilFirstFrame(bare, data).seconds < 0) {
         state.SkipWithError("a program ended or stayed silent before its first frame");
         return;
     }
     double gameSeconds = 0, bareSeconds = 0, decodeSeconds = 0;
+    size_t images = 0;
     for (auto _ : state) {
-        const double ours = secondsToFirstFrame(game, data);
-        const double yardstick = secondsToFirstFrame(bare, data);
-        if (ours < 0 || yardstick < 0) {
+        const Start ours = startUntilFirstFrame(game, data);
+        const Start yardstick = startUntilFirstFrame(bare, data);
+        if (ours.seconds < 0 || yardstick.seconds < 0) {
             state.SkipWithError("a program ended or stayed silent before its first frame");
             return;
         }
-        gameSeconds += ours;
-        bareSeconds += yardstick;
-        decodeSeconds += secondsToDecodeStartupImages(data + "/images/");
-        state.SetIterationTime(ours);
+        gameSeconds += ours.seconds;
+        bareSeconds += yardstick.seconds;
+        decodeSeconds += secondsToDecode(data + "/images/", ours.images);
+        images = ours.images.size();
+        state.SetIterationTime(ours.seconds);
     }
     const double n = double(state.iterations());
     const double aim = 2 * bareSeconds + decodeSeconds;
@@ -130,6 +151,7 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
     state.counters["aim_ms"] = aim / n * 1e3;
     state.counters["ratio"] = gameSeconds / bareSeconds;
     state.counters["of_aim"] = gameSeconds / aim;
+    state.counters["first_frame_images"] = double(images);
 }
 // Each start takes about a second: a fixed count keeps the run short.
 BENCHMARK(BM_FirstFrameAgainstBareGLProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -193,6 +193,14 @@ void GLRenderer::renderFrame()
     frame_.projection = Matrix4::orthoOffCenter(0.0f, float(kScreenWidth), float(kScreenHeight), 0.0f, -1.0f, 1.0f);
     frame_.view = Matrix4::identity();
     frame_.runFrame();
+    if (!firstFrameDone_) {
+        // What the first picture cost in images: start-up time is measured against their decoding.
+        firstFrameDone_ = true;
+        std::string files;
+        for (const std::string& file : textures_.filesMade())
+            files += (files.empty() ? "" : " ") + file;
+        logMessage("Images made for the first frame: " + (files.empty() ? std::string("none") : files));
+    }
 }
 
 void GLRenderer::clearSprites()

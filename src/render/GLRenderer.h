@@ -110,6 +110,7 @@ private:
     IntRect pointerClip_;
     bool requestedVSync_ = false;
     PointerView* pointerView_ = nullptr;
+    bool firstFrameDone_ = false;
     bool captureReady_ = false;
     bool captureRequested_ = false;
     CaptureRequest captureRequest_;

@@ -3,61 +3,18 @@
 #include "core/FatalError.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
-#include "platform/PngImage.h"
+#include "platform/gl/GLHeaders.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <future>
-#include <thread>
-#include <vector>
+#include <unordered_set>
 
 #include <unistd.h>
 
 namespace {
-
-// Image files larger than this are refused before being read.
-constexpr size_t kMaxImageFileBytes = size_t(256) << 20;
-// Images decoded at once in one update: enough to keep every decoding thread busy while bounding
-// the memory the decoded pixels take before their upload (two groups at most: one uploading, the
-// next decoding).
-constexpr size_t kDecodeGroup = 16;
-// Threads that decode besides the GL thread, which decodes too.
-constexpr unsigned kMaxDecodeHelpers = 3;
-
-// Reads and decodes the files at `paths` (empty paths are skipped) on up to four threads: start-up
-// loads tens of megabytes of images before its first frame, and libpng decodes one image per
-// thread. Results in the order of `paths`.
-std::vector<DecodedImage> decodeImageFiles(const std::vector<std::string>& paths)
-{
-    std::vector<DecodedImage> out(paths.size());
-    std::atomic<size_t> next {0};
-    const auto work = [&] {
-        for (size_t i = next.fetch_add(1); i < paths.size(); i = next.fetch_add(1)) {
-            if (paths[i].empty())
-                continue;
-            const auto bytes = readWholeFile(paths[i], kMaxImageFileBytes);
-            if (!bytes)
-                out[i].error = "cannot be read";
-            else
-                out[i].decoded = decodePng(*bytes, out[i].image, out[i].error, RowOrder::BottomFirst);
-        }
-    };
-    const size_t files = size_t(std::count_if(paths.begin(), paths.end(), [](const auto& p) { return !p.empty(); }));
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min<size_t>({files > 0 ? files - 1 : 0, cores - 1, kMaxDecodeHelpers});
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (size_t i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (auto& thread : threads)
-        thread.join();
-    return out;
-}
 
 // Magenta and black squares of 8 texels, magenta at the top-left corner: unmistakable wherever a
 // missing image is drawn. Rows from the bottom, as GL takes them.
@@ -175,6 +132,9 @@ void GLTextureManager::getTextureSize(NameHash texture, int* width, int* height)
     const auto found = textures_.find(texture);
     if (found == textures_.end())
         return;
+    // An in-memory texture has its size from the start; a file's comes from the file.
+    if (found->second.deferred && !found->second.path.empty())
+        makeDeferred(texture, found->second);
     *width = found->second.width;
     *height = found->second.height;
 }
@@ -183,7 +143,11 @@ GLTexture* GLTextureManager::getTexture(NameHash texture)
 {
     std::lock_guard guard(lock_);
     const auto found = textures_.find(texture);
-    return found != textures_.end() ? found->second.texture.get() : nullptr;
+    if (found == textures_.end())
+        return nullptr;
+    if (found->second.deferred)
+        makeDeferred(texture, found->second);
+    return found->second.texture.get();
 }
 
 NameHash GLTextureManager::normalMapOf(NameHash texture) const
@@ -204,6 +168,18 @@ size_t GLTextureManager::pendingCount() const
 {
     std::lock_guard guard(lock_);
     return pending_.size();
+}
+
+size_t GLTextureManager::deferredCount() const
+{
+    std::lock_guard guard(lock_);
+    return deferred_.size();
+}
+
+std::vector<std::string> GLTextureManager::filesMade() const
+{
+    std::lock_guard guard(lock_);
+    return filesMade_;
 }
 
 void GLTextureManager::reloadChangedFiles()
@@ -248,6 +224,7 @@ void GLTextureManager::update()
     if (watch_)
         pollWatcher();
     std::lock_guard guard(lock_);
+    advanceDeferred();
     if (pending_.empty()) {
         if (scanOwed_) {
             scanOwed_ = false;
@@ -255,40 +232,126 @@ void GLTextureManager::update()
         }
         return;
     }
-    // Each texture once, in the order first queued; the files of a group are read and decoded in
-    // parallel, then uploaded in that order on this thread (the only one with the GL context).
-    std::vector<NameHash> queue;
-    queue.reserve(pending_.size());
-    std::unordered_map<NameHash, bool> queued;
+    // Each texture once, in the order first queued. Textures never made wait for their first use;
+    // the rest (reloads, re-registrations, a deferred texture registered again) load now.
+    std::vector<NameHash> now;
+    std::unordered_set<NameHash> queued;
     for (const NameHash hash : pending_) {
-        if (queued.emplace(hash, true).second)
-            queue.push_back(hash);
+        if (!queued.insert(hash).second)
+            continue;
+        TextureEntry& entry = textures_[hash];
+        if (entry.texture == nullptr && !entry.deferred)
+            defer(hash, entry);
+        else
+            now.push_back(hash);
     }
     pending_.clear();
-    // The next group decodes while this one uploads, so the uploads hide most of the decoding.
-    const auto decodeGroup = [this, &queue](size_t first) {
-        const size_t count = std::min(kDecodeGroup, queue.size() - first);
-        std::vector<std::string> paths(count);
-        for (size_t i = 0; i < count; ++i)
-            paths[i] = textures_[queue[first + i]].path;
-        return std::async(std::launch::async, decodeImageFiles, std::move(paths));
-    };
-    std::future<std::vector<DecodedImage>> decoding = decodeGroup(0);
-    for (size_t first = 0; first < queue.size(); first += kDecodeGroup) {
-        std::vector<DecodedImage> images = decoding.get();
-        if (first + kDecodeGroup < queue.size())
-            decoding = decodeGroup(first + kDecodeGroup);
-        for (size_t i = 0; i < images.size(); ++i)
-            loadEntry(queue[first + i], textures_[queue[first + i]], images[i]);
-    }
+    loadNow(now);
     if (scanOwed_) {
         scanOwed_ = false;
         reloadChangedFiles();
     }
 }
 
+void GLTextureManager::loadNow(const std::vector<NameHash>& hashes)
+{
+    // Every file goes to the helpers first; the GL thread then takes them in order, decoding any
+    // that no helper has reached yet, and uploads each while the helpers decode the next.
+    std::vector<ImageDecodeQueue::Ticket> tickets(hashes.size(), ImageDecodeQueue::kNoTicket);
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        TextureEntry& entry = textures_[hashes[i]];
+        undefer(hashes[i], entry);
+        if (!entry.path.empty())
+            tickets[i] = decoder_.submit(entry.path);
+    }
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        DecodedImage image = decoder_.take(tickets[i]);
+        loadEntry(hashes[i], textures_[hashes[i]], image);
+    }
+}
+
+void GLTextureManager::defer(NameHash hash, TextureEntry& entry)
+{
+    entry.deferred = true;
+    entry.ticket = ImageDecodeQueue::kNoTicket;
+    deferred_.push_back(hash);
+    // The file's time now: a change from here on, even before the texture is made, is found by
+    // the next scan and loads it again.
+    if (!entry.path.empty() && entry.lastWrite == 0)
+        entry.lastWrite = fileWriteTimeNanos(entry.path).value_or(0);
+}
+
+void GLTextureManager::undefer(NameHash hash, TextureEntry& entry)
+{
+    if (!entry.deferred)
+        return;
+    decoder_.drop(entry.ticket);
+    entry.ticket = ImageDecodeQueue::kNoTicket;
+    entry.deferred = false;
+    deferred_.erase(std::find(deferred_.begin(), deferred_.end(), hash));
+}
+
+void GLTextureManager::makeDeferred(NameHash hash, TextureEntry& entry)
+{
+    // Its companions are drawn with it: the helpers decode them while this thread decodes it.
+    for (const auto* links : {&normalMaps_, &lumMaps_}) {
+        const auto link = links->find(hash);
+        if (link == links->end() || link->second == hash)
+            continue;
+        const auto companion = textures_.find(link->second);
+        if (companion != textures_.end() && companion->second.deferred && !companion->second.path.empty()
+            && companion->second.ticket == ImageDecodeQueue::kNoTicket)
+            companion->second.ticket = decoder_.submit(companion->second.path);
+    }
+    DecodedImage image;
+    if (!entry.path.empty())
+        image = entry.ticket != ImageDecodeQueue::kNoTicket ? decoder_.take(entry.ticket)
+                                                            : ImageDecodeQueue::decodeFile(entry.path);
+    entry.ticket = ImageDecodeQueue::kNoTicket;
+    undefer(hash, entry);
+    // Asked for in the middle of drawing: the unit the caller is setting up keeps its texture.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    loadEntry(hash, entry, image);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+}
+
+void GLTextureManager::advanceDeferred()
+{
+    if (deferred_.empty())
+        return;
+    // Textures deferred by an earlier frame: their files go to the helpers now (not while the
+    // frame that deferred them is still being drawn), and what has been decoded is made, a few
+    // megabytes a frame, in the order deferred.
+    for (const NameHash hash : deferred_) {
+        TextureEntry& entry = textures_[hash];
+        if (!entry.path.empty() && entry.ticket == ImageDecodeQueue::kNoTicket)
+            entry.ticket = decoder_.submit(entry.path);
+    }
+    size_t made = 0;
+    for (size_t i = 0; i < deferred_.size() && made < kDeferredBytesPerFrame;) {
+        const NameHash hash = deferred_[i];
+        TextureEntry& entry = textures_[hash];
+        std::optional<DecodedImage> image;
+        if (entry.path.empty())
+            image.emplace();
+        else
+            image = decoder_.tryTake(entry.ticket);
+        if (!image) {
+            ++i;
+            continue;
+        }
+        entry.ticket = ImageDecodeQueue::kNoTicket;
+        undefer(hash, entry);
+        loadEntry(hash, entry, *image);
+        made += size_t(entry.width) * size_t(entry.height) * (entry.format == GLTexture::Format::Alpha8 ? 1 : 4);
+    }
+}
+
 void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry, DecodedImage& decoded)
 {
+    if (entry.texture == nullptr && !entry.path.empty())
+        filesMade_.push_back(entry.path.substr(imageFolder_.size()));
     if (entry.path.empty()) {
         auto texture = std::make_unique<GLTexture>();
         const auto pixels

@@ -1,16 +1,20 @@
 #pragma once
 // The texture manager on OpenGL: textures from PNG files in the image folder (with their normal
-// and luminance companions) and empty in-memory textures, created in one batch at the start of
-// every frame from a queue that registration fills. Files written while the game runs are
-// reloaded: an inotify watch on the image folder is polled every frame with a zero timeout, and
-// files whose modification time advanced are queued again. A failed reload keeps the old texture;
-// a file missing at its first load gets a visible 32x32 placeholder. Owned by the renderer; all
-// calls on the GUI thread, with the GL context current for `update`, which reads and decodes the
-// queued files on a few helper threads of its own before uploading them.
+// and luminance companions) and empty in-memory textures. Registration queues work for the start
+// of the next frame (`update`). A texture made for the first time is not made there but deferred:
+// it is made the first time it is asked for (`getTexture`, `getTextureSize`), which may be in the
+// middle of a frame, or else by later frames, which decode the deferred files on helper threads and
+// upload a few megabytes of them each, so the first frame makes only what it draws and the rest
+// arrives without a long frame. Reloads and re-registrations of a texture load in the frame's
+// `update`. Files written while the game runs are reloaded: an inotify watch on the image folder
+// is polled every frame with a zero timeout, and files whose modification time advanced are queued
+// again. A failed reload keeps the old texture; a file missing at its first load gets a visible
+// 32x32 placeholder. Owned by the renderer; all calls on the GUI thread, with the GL context current
+// for `update`, `getTexture` and `getTextureSize`.
 
 #include "platform/DirectoryWatcher.h"
-#include "platform/PngImage.h"
 #include "platform/gl/GLTexture.h"
+#include "render/ImageDecodeQueue.h"
 #include "render/TextureManager.h"
 
 #include <cstdint>
@@ -19,20 +23,16 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-
-// An image file read and decoded off the GL thread, waiting for its upload.
-struct DecodedImage
-{
-    bool decoded = false;
-    RgbaImage image;
-    std::string error; // why it was not decoded
-};
+#include <vector>
 
 class GLTextureManager : public TextureManager
 {
 public:
     // The side of the placeholder given to an image that cannot be loaded.
     static constexpr int kPlaceholderSize = 32;
+    // Texel bytes of deferred textures a frame makes before it stops for this frame (it makes one
+    // at least): a 1024x1024 sheet.
+    static constexpr size_t kDeferredBytesPerFrame = size_t(4) << 20;
 
     // `imageFolder` is where registered file names are looked up ("./images/" in the game).
     // With `watch` set, the folder is watched for changes; a folder that cannot be watched ends
@@ -49,7 +49,8 @@ public:
     void getTextureSize(NameHash texture, int* width, int* height) override;
     void update() override;
 
-    // The GL texture, or null until the next `update` has created it (or when never registered).
+    // The GL texture, or null until the next `update` (or when never registered). A deferred
+    // texture is made now, leaving the active unit's texture binding as it was.
     GLTexture* getTexture(NameHash texture);
     // The linked companion's hash; 0 when there is none.
     NameHash normalMapOf(NameHash texture) const;
@@ -57,6 +58,10 @@ public:
 
     // Hashes waiting for the next `update`, in order (duplicates kept).
     size_t pendingCount() const;
+    // Textures deferred and not made yet.
+    size_t deferredCount() const;
+    // The image files whose textures were made, in the order of their first making.
+    std::vector<std::string> filesMade() const;
     // Drops every GL texture; for the owner to call with the context current before it goes.
     void releaseTextures();
 
@@ -73,12 +78,21 @@ private:
         int width = 0;
         int height = 0;
         GLTexture::Format format = GLTexture::Format::Rgba8;
+        // Waiting to be made on first use or by a later frame, its file decoding under `ticket`
+        // once a frame has handed it to the helpers.
+        bool deferred = false;
+        ImageDecodeQueue::Ticket ticket = ImageDecodeQueue::kNoTicket;
     };
 
     // The name of an image file: the file name without its last extension.
     static std::string_view textureName(std::string_view file);
     NameHash queueFile(std::string_view file);
     void linkCompanion(std::unordered_map<NameHash, NameHash>& links, NameHash texture, std::string_view file);
+    void defer(NameHash hash, TextureEntry& entry);
+    void undefer(NameHash hash, TextureEntry& entry);
+    void makeDeferred(NameHash hash, TextureEntry& entry);
+    void advanceDeferred();
+    void loadNow(const std::vector<NameHash>& hashes);
     void loadEntry(NameHash hash, TextureEntry& entry, DecodedImage& decoded);
     void loadPlaceholder(TextureEntry& entry);
     void pollWatcher();
@@ -93,5 +107,9 @@ private:
     std::unordered_map<NameHash, TextureEntry> textures_;
     std::unordered_map<NameHash, NameHash> normalMaps_;
     std::unordered_map<NameHash, NameHash> lumMaps_;
+    // Deferred textures in the order deferred.
+    std::vector<NameHash> deferred_;
+    std::vector<std::string> filesMade_;
+    ImageDecodeQueue decoder_;
     mutable std::recursive_mutex lock_;
 };

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -137,7 +140,8 @@ TEST_F(GLTextureManagerTest, FailedReloadKeepsTheOldTexture)
     makeRenderer();
     writeImage("boar.png", 4, 4, 0xFF00FF00);
     const NameHash boar = textures().registerTexture("boar.png", "boar.png", "boar.png");
-    renderer->renderFrame();
+    // Drawn, so made: a texture not made yet has no old content to keep.
+    EXPECT_EQ(drawnColour(boar), rgbaOf(0xFF00FF00));
     LogCapture log;
     temp.write("images/boar.png", "\x89PNG\r\n\x1a\n truncated");
     ageForward("boar.png");
@@ -244,6 +248,62 @@ TEST_F(GLTextureManagerTest, InMemoryTexturesAlphaAndArgb)
     ASSERT_TRUE(mapTexture->upload(0, 31, 1, 1, GLTexture::Pixels::ArgbWords, bytes));
     EXPECT_EQ(texel(map, 0, 0), rgbaOf(0x80112233u));
     EXPECT_FALSE(mapTexture->upload(63, 31, 2, 1, GLTexture::Pixels::ArgbWords, std::vector<uint8_t>(8)));
+}
+
+// The first frame makes only what it draws (and says which files that was); the frames after it
+// make the rest, never more than one 1024x1024 sheet a frame, until every texture exists with its
+// file's texels.
+TEST_F(GLTextureManagerTest, TexturesAreMadeWhenFirstDrawnAndTheRestByLaterFrames)
+{
+    makeRenderer();
+    LogCapture log;
+    writeImage("big1.png", 1024, 1024, 0xFF102030);
+    writeImage("big2.png", 1024, 1024, 0xFF405060);
+    writeImage("small.png", 8, 8, 0xFF708090);
+    writeImage("drawn.png", 4, 4, 0xFFFF8000);
+    writeImage("drawn_norm.png", 4, 4, 0xFF8080FF);
+    for (const char* file : {"big1.png", "big2.png", "small.png"})
+        textures().registerTexture(file, file, file);
+    const NameHash drawn = textures().registerTexture("drawn.png", "drawn_norm.png", "drawn_norm.png");
+    const NameHash canvas = textures().createTexture("canvas", 64, 32, false);
+
+    EXPECT_EQ(drawnColour(drawn), rgbaOf(0xFFFF8000));
+    // The painter binds no companions: only the drawn image itself was needed.
+    EXPECT_EQ(textures().filesMade(), std::vector<std::string> {"drawn.png"});
+    EXPECT_TRUE(log.contains("Images made for the first frame: drawn.png")) << log.joined();
+    EXPECT_EQ(textures().deferredCount(), 5u);
+
+    for (int frame = 0; frame < 500 && textures().deferredCount() > 0; ++frame) {
+        const size_t before = textures().filesMade().size();
+        renderer->renderFrame();
+        const auto made = textures().filesMade();
+        const auto sheets = std::count_if(made.begin() + std::ptrdiff_t(before), made.end(),
+            [](const std::string& file) { return file.starts_with("big"); });
+        EXPECT_LE(sheets, 1) << "frame " << frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(textures().deferredCount(), 0u);
+    EXPECT_EQ(texel(NameHash("big1"), 1023, 0), rgbaOf(0xFF102030));
+    EXPECT_EQ(texel(NameHash("big2"), 0, 1023), rgbaOf(0xFF405060));
+    EXPECT_EQ(texel(NameHash("small"), 7, 7), rgbaOf(0xFF708090));
+    EXPECT_EQ(texel(canvas, 63, 31), (Rgba {0, 0, 0, 0}));
+    EXPECT_FALSE(log.contains("placeholder"));
+}
+
+// A file saved again after its texture was deferred, perhaps after the helpers decoded it, is
+// drawn with its new content.
+TEST_F(GLTextureManagerTest, DeferredFileSavedAgainShowsItsNewContent)
+{
+    makeRenderer();
+    writeImage("boar.png", 4, 4, 0xFFFF0000);
+    const NameHash boar = textures().registerTexture("boar.png", "boar.png", "boar.png");
+    renderer->renderFrame(); // deferred
+    renderer->renderFrame(); // handed to the helpers
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    writeImage("boar.png", 4, 4, 0xFF00FF00);
+    ageForward("boar.png");
+    renderer->renderFrame();
+    EXPECT_EQ(drawnColour(boar), rgbaOf(0xFF00FF00));
 }
 
 TEST_F(GLTextureManagerTest, ReloadKeyQueuesOnlyChangedFilesAndWaitsForAnEmptyQueue)

@@ -25,6 +25,14 @@ UploadFormat uploadFormat(GLTexture::Pixels pixels)
     return {GL_RGBA, 4};
 }
 
+// glClearTexImage: core from GL 4.4, or the extension. Asked once; every context of this program
+// comes from the same driver.
+bool canClearTextures()
+{
+    static const bool can = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
+    return can;
+}
+
 } // namespace
 
 GLTexture::~GLTexture() { release(); }
@@ -90,14 +98,20 @@ bool GLTexture::create(int width, int height, Format format, Pixels pixels, std:
         const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
+    // Zero texels without a buffer of zeros where the context can clear a texture: uploading
+    // megabytes of zeros costs as much as uploading an image.
+    const bool clearLater = data.empty() && canClearTextures();
     std::vector<uint8_t> zeros;
     const void* source = data.data();
-    if (data.empty()) {
+    if (data.empty() && !clearLater) {
         zeros.assign(size_t(width) * size_t(height) * up.bytesPerTexel, 0);
         source = zeros.data();
     }
     while (glGetError() != GL_NO_ERROR) { }
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, up.format, GL_UNSIGNED_BYTE, source);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, up.format, GL_UNSIGNED_BYTE,
+        clearLater ? nullptr : source);
+    if (clearLater)
+        glClearTexImage(name, 0, up.format, GL_UNSIGNED_BYTE, nullptr);
     const bool ok = glGetError() == GL_NO_ERROR;
     glBindTexture(GL_TEXTURE_2D, 0);
     id_ = name;
