@@ -1,18 +1,24 @@
 // Tile definitions read from files in a temporary folder, the name tables and the dispatch by type.
 #include "tiles/TileDefs.h"
 
+#include "characters/Miner.h"
 #include "core/FileUtil.h"
 #include "core/json/JsonReader.h"
 #include "support/AsciiTileMap.h"
 #include "support/LogCapture.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/ScopedTileDefs.h"
+#include "support/TileScenario.h"
 #include "tiles/BlockBehaviourTable.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileMap.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -297,4 +303,110 @@ TEST(TileDefsTest, BehavioursBoundIntoALoopAreCutOffWithAWarning)
         // The loop unwound: the next call runs again from the top.
         (void)tileReact(map, 1, 1, cases[i].trigger, args);
     }
+}
+
+namespace {
+
+// Every definition file the game ships, for ScopedTileDefs.
+ScopedTileDefs::Files shippedDefinitionFiles()
+{
+    const char* source = std::getenv("KESTRUNE_SOURCE_DIR");
+    const std::string folder = std::string(source ? source : ".") + "/data/tiledefs";
+    ScopedTileDefs::Files files;
+    for (const auto& file : listFolderSorted(folder, ".json")) {
+        const auto bytes = readWholeFile(folder + "/" + file);
+        if (bytes)
+            files.emplace_back(file, std::string(bytes->begin(), bytes->end()));
+    }
+    return files;
+}
+
+// Places every tile of the scenario's picture again, so each runs its init as a tile put down in
+// the editor does.
+TileScenario& planted(TileScenario& s)
+{
+    TileMap& map = s.map();
+    for (int row = 0; row < map.height(); ++row)
+        for (int col = 0; col < map.width(); ++col)
+            if (const uint16_t type = map.tileAt(col, row).type)
+                map.placeTile(col, row, type);
+    return s;
+}
+
+} // namespace
+
+// The shipped moving and living tiles work through their own bindings: each row is one family's
+// tile doing its part in a small cave, so a behaviour bound under the wrong phase or trigger in
+// the data shows here.
+TEST(TileDefsTest, TheShippedTilesOfEachFamilyDoTheirPart)
+{
+    ScopedTileDefs defs(shippedDefinitionFiles());
+    RecordingSoundPlayer sounds;
+    TileLegend legend;
+    legend.add('B', "bedrock").add('d', "dirt").add('Z', "laser_right").add('G', "generator");
+    legend.add('P', "piston").add('b', "piston_block").add('H', "hover_crate").add('O', "over_block");
+    legend.add('s', "slide_tile").add('p', "popper").add('g', "gas").add('R', "roots").add('M', "mushboom");
+    legend.add('L', "lava");
+
+    struct Row
+    {
+        const char* what;
+        const char* start;
+        uint8_t image; // of the top-left cell, where the facing is read from it
+        bool charge; // the top-left cell
+        int ticks;
+        const char* end;
+    };
+    const Row rows[] = {
+        {"the generator keeps the laser firing: dirt breaks on the third hit", "GZ..d\nBBBBB", 0, false, 3,
+            "GZ...\nBBBBB"},
+        {"before that the dirt holds", "GZ..d\nBBBBB", 0, false, 2, "GZ..d\nBBBBB"},
+        {"a charged piston facing right arms, then pushes the block", "Pb..\nBBBB", 3, true, 5, "P.b.\nBBBB"},
+        {"a hover crate rises under the player", "@\n.\nH\n.", 0, false, 1, "@\nH\n.\n."},
+        {"an over block flies to the player's side", "@..O\nBBBB", 0, false, 1, "@O..\nBBBB"},
+        {"fresh gas waits a tick, then spreads to the sides and down", ".g.\n...\nBBB", 0, false, 2, "ggg\n.g.\nBBB"},
+        {"roots grow to full growth and spread", "R.\nBB", 0, false, 9, "RR\nBB"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TileScenario s(row.start, legend);
+        planted(s).map().tileDataAt(0, 0).image = row.image;
+        if (row.charge)
+            s.at(0, trigger(0, 0, TileTrigger::Charge, {}));
+        s.run(row.ticks);
+        EXPECT_EQ(s.picture(), asciiPicture(row.end));
+    }
+
+    TileScenario slide(".s\nBB", legend);
+    planted(slide).map().tileDataAt(1, 0).image = 2; // facing left
+    slide.at(0, stomp(1, 0)).run(2);
+    EXPECT_EQ(slide.picture(), asciiPicture(".s\nBB")) << "a stomped tile waits a tick";
+    slide.run(1);
+    EXPECT_EQ(slide.picture(), asciiPicture("s.\nBB"));
+
+    TileScenario popper("p@....\nBBBBBB", legend);
+    planted(popper).map().tileDataAt(0, 0).image = 6; // facing right
+    popper.run(2);
+    EXPECT_EQ(popper.world().player().col(), 4) << "held a tick, then flung the reach";
+
+    // Lava seeds its bubble level from its place and fills it every tick.
+    TileScenario lava(".....\nLLLLL", legend);
+    planted(lava);
+    EXPECT_EQ(lava.map().tileAt(0, 1).state, 0);
+    EXPECT_NE(lava.map().tileAt(4, 1).state, lava.map().tileAt(3, 1).state);
+    const uint8_t level = lava.map().tileAt(0, 1).state;
+    lava.run(1);
+    EXPECT_GT(lava.map().tileAt(0, 1).state, level);
+
+    // A mushboom with a free cell beside it tries a sprout there and starts its cooldown.
+    TileScenario mushboom("M.\nBB", legend);
+    planted(mushboom);
+    LogCapture log; // the mushboom objects have no kind here yet
+    mushboom.run(1);
+    EXPECT_TRUE(log.contains("\"mushboom_right\"")) << log.joined();
+    EXPECT_EQ(mushboom.map().tileAt(0, 0).state2, 1) << "one sprout tried";
+    EXPECT_EQ(mushboom.map().tileAt(0, 0).state, 23) << "the cooldown of 24 ran a tick";
+
+    // The two laser rows fired on five ticks in all.
+    EXPECT_EQ(sounds.namesOf("sustainSound"), std::vector<std::string>(5, "laser_loop"));
 }
