@@ -19,15 +19,24 @@ struct AllFields : Serializable
     std::string str;
     std::vector<std::string> list;
     std::string tail;
+    // Members side by side, which a layout reads as copies holding groups of bools.
+    int32_t word = 0;
+    bool f1 = false;
+    bool f2 = false;
+    uint8_t byte2 = 0;
+    bool f3 = false;
+    int16_t half = 0;
     bool operator==(const AllFields& other) const
     {
         return b == other.b && i == other.i && byte == other.byte && s == other.s && str == other.str
-            && list == other.list && tail == other.tail;
+            && list == other.list && tail == other.tail && word == other.word && f1 == other.f1 && f2 == other.f2
+            && byte2 == other.byte2 && f3 == other.f3 && half == other.half;
     }
     SerialFieldList fields() override
     {
         return {makeBoolField(b), makeInt32Field(i), makeByteField(byte), makeInt16Field(s), makeStringField(str),
-            makeStringListField(list), makeStringField(tail)};
+            makeStringListField(list), makeStringField(tail), makeInt32Field(word), makeBoolField(f1),
+            makeBoolField(f2), makeByteField(byte2), makeBoolField(f3), makeInt16Field(half)};
     }
 };
 

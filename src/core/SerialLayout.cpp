@@ -7,48 +7,31 @@
 std::vector<SerialStep> SerialLayout::compile(const SerialFieldList& list, const void* base)
 {
     std::vector<SerialStep> out;
-    // Where the last copy step ends in the object, and the bool step that follows it, if any: the
-    // next fixed-size member extends them when it starts there.
-    std::ptrdiff_t copyEnd = 0;
-    size_t copyAt = SIZE_MAX;
-    size_t boolsAt = SIZE_MAX;
+    // The copy step being extended (null once a string ends it) and where it ends in the object:
+    // the next fixed-size member extends it when it starts there, unless it is a bool that would
+    // start a second group of bools in the copy.
+    SerialStep* copy = nullptr;
     for (const SerialField& f : list) {
         const std::ptrdiff_t offset = static_cast<const uint8_t*>(f.target) - static_cast<const uint8_t*>(base);
         if (f.type == SerialString || f.type == SerialStringList) {
             out.push_back({f.type == SerialString ? SerialStep::String : SerialStep::StringList, 1, offset});
-            copyAt = SIZE_MAX;
+            copy = nullptr;
             continue;
         }
         const uint32_t width = static_cast<uint32_t>(serialFieldWidth(f.type));
         if (width == 0)
             continue;
-        if (copyAt == SIZE_MAX || offset != copyEnd) {
-            copyAt = out.size();
-            boolsAt = SIZE_MAX;
-            out.push_back({SerialStep::Copy, 0, offset});
+        const bool isBool = f.type == SerialBool;
+        const bool extends = copy && copy->offset + std::ptrdiff_t(copy->size) == offset
+            && (!isBool || copy->bools == 0 || copy->boolsAt + copy->bools == copy->size);
+        if (!extends)
+            copy = &out.emplace_back(SerialStep {SerialStep::Copy, 0, offset});
+        if (isBool) {
+            if (copy->bools == 0)
+                copy->boolsAt = copy->size;
+            ++copy->bools;
         }
-        out[copyAt].size += width;
-        copyEnd = offset + width;
-        if (f.type != SerialBool) {
-            boolsAt = SIZE_MAX;
-        } else if (boolsAt != SIZE_MAX) {
-            ++out[boolsAt].size;
-        } else {
-            boolsAt = out.size();
-            out.push_back({SerialStep::Bools, 1, offset});
-        }
-    }
-    // A bool step reads its bytes from the blob, back from where its copy ended (not from the copied
-    // members: a byte read back from a wide store stalls).
-    std::ptrdiff_t copyOffset = 0;
-    uint32_t copySize = 0;
-    for (SerialStep& step : out) {
-        if (step.kind == SerialStep::Copy) {
-            copyOffset = step.offset;
-            copySize = step.size;
-        } else if (step.kind == SerialStep::Bools) {
-            step.back = static_cast<uint32_t>(copyOffset + copySize - step.offset);
-        }
+        copy->size += width;
     }
     return out;
 }

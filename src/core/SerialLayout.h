@@ -21,15 +21,15 @@ struct SerialStep
 {
     enum Kind : uint32_t
     {
-        Copy, // `size` blob bytes straight into the members there
-        Bools, // `size` bool members inside the copy just made, from its bytes `back` bytes before its end
+        Copy, // `size` blob bytes into the members there; of them, the `bools` from `boolsAt` on are bools
         String, // a std::string member
         StringList, // a std::vector<std::string> member
     };
     Kind kind;
     uint32_t size;
     std::ptrdiff_t offset;
-    uint32_t back = 0;
+    uint32_t boolsAt = 0;
+    uint32_t bools = 0;
     bool operator==(const SerialStep&) const = default;
 };
 

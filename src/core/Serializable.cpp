@@ -204,15 +204,12 @@ bool readBySteps(const std::vector<SerialStep>& steps, uint8_t* base, const uint
             if (static_cast<size_t>(end - p) < step.size)
                 return false;
             copySmall(target, p, step.size);
+            // The bools take their bytes from the blob, not back from the members just stored (a
+            // byte load from a wide store stalls); only the byte 1 reads as true.
+            for (uint32_t i = step.boolsAt; i < step.boolsAt + step.bools; ++i)
+                reinterpret_cast<bool*>(target)[i] = p[i] == 1;
             p += step.size;
             break;
-        case SerialStep::Bools: {
-            // Only the byte 1 reads as true.
-            const uint8_t* const from = p - step.back;
-            for (uint32_t i = 0; i < step.size; ++i)
-                reinterpret_cast<bool*>(target)[i] = from[i] == 1;
-            break;
-        }
         case SerialStep::String:
             if (p == end || !(p = readString(begin, p, end, *reinterpret_cast<std::string*>(target))))
                 return true;

@@ -9,19 +9,21 @@
 
 void PrintTo(const SerialStep& step, std::ostream* out)
 {
-    *out << "{kind " << step.kind << ", size " << step.size << ", offset " << step.offset << ", back " << step.back
-         << "}";
+    *out << "{kind " << step.kind << ", size " << step.size << ", offset " << step.offset << ", bools " << step.bools
+         << " from " << step.boolsAt << "}";
 }
 
 namespace {
 
 // Every field type, laid out so that the steps must merge across types (ints, bools and bytes side
-// by side), split at padding (before the int16) and at strings, and skip an unknown type code.
+// by side), split at a second group of bools, at padding and at strings, and skip an unknown type
+// code.
 struct Mixed : Serializable
 {
     std::array<int32_t, 3> ints {};
     std::array<bool, 2> flags {};
     uint8_t byte = 0;
+    bool late = false;
     int16_t half = 0;
     std::string name;
     int32_t afterName = 0;
@@ -37,6 +39,7 @@ struct Mixed : Serializable
         for (bool& f : flags)
             out.push_back(makeBoolField(f));
         out.push_back(makeByteField(byte));
+        out.push_back(makeBoolField(late));
         out.push_back(makeInt16Field(half));
         out.push_back(makeStringField(name));
         out.push_back(makeInt32Field(afterName));
@@ -48,8 +51,8 @@ struct Mixed : Serializable
     }
     bool operator==(const Mixed& o) const
     {
-        return ints == o.ints && flags == o.flags && byte == o.byte && half == o.half && name == o.name
-            && afterName == o.afterName && lastFlag == o.lastFlag && list == o.list && tail == o.tail;
+        return ints == o.ints && flags == o.flags && byte == o.byte && late == o.late && half == o.half
+            && name == o.name && afterName == o.afterName && lastFlag == o.lastFlag && list == o.list && tail == o.tail;
     }
 };
 
@@ -64,6 +67,7 @@ template <typename Record> Record withOldValues()
     r.ints = {-1, -2, -3};
     r.flags = {true, true};
     r.byte = 0xEE;
+    r.late = true;
     r.half = -7;
     r.name = "an old name, longer than the new";
     r.afterName = 99;
@@ -102,6 +106,7 @@ TEST(SerialLayout, StepsReadAsTheListAtEveryCutAndOnOddBytes)
         blobs.emplace_back(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
     Bytes odd = whole;
     odd[12] = 2; // the first bool
+    odd[15] = 3; // the bool after the byte
     odd[20] = 0; // inside the name
     blobs.push_back(odd);
 
@@ -150,30 +155,27 @@ TEST(SerialLayout, ReadingIntoAUsedRecordKeepsNothingOfTheLastRead)
     }
 }
 
-// The fixed-size members that lie side by side in the object become one copy, the bools taking
-// their bytes from the blob; padding and strings end a copy; an unknown type code takes no step.
+// The fixed-size members that lie side by side in the object become one copy, with at most one
+// group of bools (a second starts a copy of its own); padding and strings end a copy; an unknown
+// type code takes no step.
 TEST(SerialLayout, SideBySideMembersBecomeOneCopy)
 {
     MixedWithLayout r;
     const auto* base = reinterpret_cast<const uint8_t*>(static_cast<Serializable*>(&r));
     auto at = [&](const void* member) { return static_cast<const uint8_t*>(member) - base; };
-    const std::vector<SerialStep> steps = SerialLayout::compile(r.fields(), base);
-    const bool halfFollowsByte = at(&r.half) == at(&r.byte) + 1;
-    std::vector<SerialStep> expected {
-        {SerialStep::Copy, 12 + 2 + 1 + (halfFollowsByte ? 2u : 0u), at(&r.ints)},
-        {SerialStep::Bools, 2, at(&r.flags), 3},
+    // What the ABI makes of the members, which the steps below depend on.
+    ASSERT_EQ(at(&r.late), at(&r.byte) + 1);
+    ASSERT_EQ(at(&r.half), at(&r.late) + 1);
+    ASSERT_EQ(at(&r.lastFlag), at(&r.afterName) + 4);
+    const std::vector<SerialStep> expected {
+        {SerialStep::Copy, 12 + 2 + 1, at(&r.ints), 12, 2},
+        {SerialStep::Copy, 1 + 2, at(&r.late), 0, 1},
+        {SerialStep::String, 1, at(&r.name)},
+        {SerialStep::Copy, 4 + 1, at(&r.afterName), 4, 1},
+        {SerialStep::StringList, 1, at(&r.list)},
+        {SerialStep::String, 1, at(&r.tail)},
     };
-    if (!halfFollowsByte)
-        expected.push_back({SerialStep::Copy, 2, at(&r.half)});
-    expected.push_back({SerialStep::String, 1, at(&r.name)});
-    const bool lastFlagFollows = at(&r.lastFlag) == at(&r.afterName) + 4;
-    expected.push_back({SerialStep::Copy, lastFlagFollows ? 5u : 4u, at(&r.afterName)});
-    if (!lastFlagFollows)
-        expected.push_back({SerialStep::Copy, 1, at(&r.lastFlag)});
-    expected.push_back({SerialStep::Bools, 1, at(&r.lastFlag), 1});
-    expected.push_back({SerialStep::StringList, 1, at(&r.list)});
-    expected.push_back({SerialStep::String, 1, at(&r.tail)});
-    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(SerialLayout::compile(r.fields(), base), expected);
 }
 
 // A derived record that appends members but names no layout of its own reads through its list, not
