@@ -1,7 +1,7 @@
 // Field blobs from arbitrary bytes: every field type, read into a record and written back; what
 // was written reads back to the same record and writes the same bytes again. A twin record with a
 // shared layout reads every input to the same members as the list does, into fresh members and
-// into members left by the previous input.
+// into members left by the previous input, and writes the same bytes.
 #include "core/SerialLayout.h"
 
 #include <wx/log.h>
@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AllFields reusedByList = reused;
     deserializeFields(reused, std::span(data, size));
     deserializeFields(reusedByList, std::span(data, size));
-    if (!(fresh == record) || !(reused == reusedByList))
+    Bytes bySteps;
+    serializeFields(bySteps, fresh);
+    if (!(fresh == record) || !(reused == reusedByList) || bySteps != out)
         std::abort();
     return 0;
 }

@@ -6,44 +6,6 @@
 #include <bit>
 #include <cstring>
 
-void serializeFields(Bytes& out, Serializable& record)
-{
-    // Room for 512 more bytes, grown geometrically: callers append many records to one buffer, and
-    // an exact reserve per record would copy the whole buffer each time.
-    if (out.capacity() - out.size() < 512)
-        out.reserve(std::max(out.size() + 512, 2 * out.capacity()));
-    ByteWriter w(out);
-    for (const SerialField& f : record.fields()) {
-        switch (f.type) {
-        case SerialBool:
-            // Read the byte itself: a bool member holding any non-zero byte is written as 1.
-            w.write<uint8_t>(*static_cast<const uint8_t*>(f.target) != 0 ? 1 : 0);
-            break;
-        case SerialInt32:
-            w.write(*static_cast<uint32_t*>(f.target));
-            break;
-        case SerialByte:
-            w.write(*static_cast<uint8_t*>(f.target));
-            break;
-        case SerialInt16:
-            w.write(*static_cast<uint16_t*>(f.target));
-            break;
-        case SerialString:
-            w.writeCString(*static_cast<std::string*>(f.target));
-            break;
-        case SerialStringList: {
-            const auto& list = *static_cast<std::vector<std::string>*>(f.target);
-            w.write(static_cast<uint32_t>(list.size()));
-            for (const auto& s : list)
-                w.writeCString(s);
-            break;
-        }
-        default:
-            break;
-        }
-    }
-}
-
 namespace {
 
 // Runs are a few dozen bytes: copied inline in overlapping words, a library call would cost more.
@@ -223,7 +185,83 @@ bool readBySteps(const std::vector<SerialStep>& steps, uint8_t* base, const uint
     return true;
 }
 
+void writeStringList(ByteWriter& w, const std::vector<std::string>& list)
+{
+    w.write(static_cast<uint32_t>(list.size()));
+    for (const auto& s : list)
+        w.writeCString(s);
+}
+
+[[gnu::noinline]] void writeByList(ByteWriter& w, Serializable& record)
+{
+    for (const SerialField& f : record.fields()) {
+        switch (f.type) {
+        case SerialBool:
+            // Read the byte itself: a bool member holding any non-zero byte is written as 1.
+            w.write<uint8_t>(*static_cast<const uint8_t*>(f.target) != 0 ? 1 : 0);
+            break;
+        case SerialInt32:
+            w.write(*static_cast<uint32_t*>(f.target));
+            break;
+        case SerialByte:
+            w.write(*static_cast<uint8_t*>(f.target));
+            break;
+        case SerialInt16:
+            w.write(*static_cast<uint16_t*>(f.target));
+            break;
+        case SerialString:
+            w.writeCString(*static_cast<std::string*>(f.target));
+            break;
+        case SerialStringList:
+            writeStringList(w, *static_cast<std::vector<std::string>*>(f.target));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void writeBySteps(Bytes& out, const std::vector<SerialStep>& steps, const uint8_t* base)
+{
+    ByteWriter w(out);
+    for (const SerialStep& step : steps) {
+        const uint8_t* const source = base + step.offset;
+        switch (step.kind) {
+        case SerialStep::Copy: {
+            const size_t at = out.size();
+            w.writeBytes(source, step.size);
+            // A bool member holding any non-zero byte is written as 1.
+            for (uint32_t i = step.boolsAt; i < step.boolsAt + step.bools; ++i)
+                out[at + i] = source[i] != 0 ? 1 : 0;
+            break;
+        }
+        case SerialStep::String:
+            w.writeCString(*reinterpret_cast<const std::string*>(source));
+            break;
+        case SerialStep::StringList:
+            writeStringList(w, *reinterpret_cast<const std::vector<std::string>*>(source));
+            break;
+        }
+    }
+}
+
 } // namespace
+
+void serializeFields(Bytes& out, Serializable& record)
+{
+    // Room for 512 more bytes, grown geometrically: callers append many records to one buffer, and
+    // an exact reserve per record would copy the whole buffer each time.
+    if (out.capacity() - out.size() < 512)
+        out.reserve(std::max(out.size() + 512, 2 * out.capacity()));
+    if (SerialLayout* layout = record.fieldLayout()) {
+        if (const std::vector<SerialStep>* steps = layout->stepsFor(record)) {
+            writeBySteps(out, *steps, reinterpret_cast<const uint8_t*>(&record));
+            return;
+        }
+    }
+    ByteWriter w(out);
+    writeByList(w, record);
+}
 
 // Every record read goes through here (checkpoints and editor copies of objects too), so the
 // position stays in a register: each helper hands back where the next field starts, null when the

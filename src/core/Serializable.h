@@ -19,9 +19,9 @@ public:
     // The persistent members in their fixed order; a derived record appends to its base's list.
     virtual SerialFieldList fields() = 0;
     // A record whose list names only its own members (no elements of a container it points to) and
-    // is the same for every object of its type returns `&SerialLayout::of<ItsOwnType>()` (core/SerialLayout.h) here,
-    // and its blobs are then read and written without building the list. A derived record that does not name its own
-    // layout falls back to its list.
+    // is the same for every object of its type returns `&SerialLayout::of<ItsOwnType>()` here
+    // (core/SerialLayout.h); its blobs are then read and written by its type's compiled steps,
+    // without building the list. A derived record that names no layout of its own uses its list.
     virtual SerialLayout* fieldLayout() { return nullptr; }
     virtual int32_t reservedHook() { return 0; }
 };
@@ -39,5 +39,6 @@ inline SerialField makeStringListField(std::vector<std::string>& m) { return {Se
 // Appends the encoding of every field of `record` to `out` (which is not cleared).
 void serializeFields(Bytes& out, Serializable& record);
 // Assigns the members of `record` from `blob` in list order. A blob that ends early leaves the
-// remaining members as they were; trailing bytes are ignored. Never reads past the blob.
+// remaining members as they were; trailing bytes are ignored. Never reads past the blob, which
+// must not lie inside the record's own members.
 void deserializeFields(Serializable& record, std::span<const uint8_t> blob);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <ostream>
 
 void PrintTo(const SerialStep& step, std::ostream* out)
@@ -123,6 +124,25 @@ TEST(SerialLayout, StepsReadAsTheListAtEveryCutAndOnOddBytes)
     Bytes again;
     serializeFields(again, fresh);
     EXPECT_EQ(again, whole);
+}
+
+// Writing by steps gives the list's bytes, appended after what the buffer holds, with a bool that
+// holds a byte other than 0 or 1 written as 1.
+TEST(SerialLayout, StepsWriteAsTheList)
+{
+    MixedWithLayout bySteps = withOldValues<MixedWithLayout>();
+    Mixed byList = withOldValues<Mixed>();
+    const uint8_t two = 2;
+    for (Mixed* r : {static_cast<Mixed*>(&bySteps), &byList}) {
+        std::memcpy(&r->flags[1], &two, 1);
+        std::memcpy(&r->late, &two, 1);
+    }
+    Bytes fromList {0xAB, 0xCD};
+    Bytes fromSteps = fromList;
+    serializeFields(fromList, byList);
+    serializeFields(fromSteps, bySteps);
+    EXPECT_EQ(fromSteps, fromList);
+    EXPECT_EQ(fromSteps[2 + 13], 1); // the second bool
 }
 
 // One object read again and again (as checkpoints restore the same objects): nothing of an earlier
