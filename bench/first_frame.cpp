@@ -4,9 +4,14 @@
 // in its "Images made for the first frame:" line). The aim is at most twice the bare program plus
 // that decode. Each program runs as a child process on the display the benchmark has; its time
 // runs from the fork to the "First frame drawn" line on its stderr. The game is then stopped with
-// SIGTERM, which it takes as a quit. Counters: game_ms, bare_ms, decode_ms, aim_ms (2 x bare +
-// decode), "ratio" game over bare, "of_aim" game over aim, and first_frame_images, the number of
-// image files the game made for its first frame.
+// SIGTERM, which it takes as a quit.
+// The driver's on-disk shader cache decides much of a software GL start: without it, compiling the
+// frame's shaders for the CPU takes longer than everything else together. The main figures are a
+// first start's, with the cache off for both programs; the game is also started with a cache of
+// the benchmark's own that its earlier starts have filled, as every later start on a machine is.
+// Counters: game_ms, bare_ms, decode_ms, aim_ms (2 x bare + decode), "ratio" game over bare,
+// "of_aim" game over aim; warm_game_ms and warm_of_aim with the filled cache; first_frame_images,
+// the number of image files the game made for its first frame.
 #include "core/FileUtil.h"
 #include "platform/PngImage.h"
 
@@ -15,6 +20,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,7 +45,9 @@ struct Start
     std::vector<std::string> images;
 };
 
-Start startUntilFirstFrame(const std::vector<std::string>& command, const std::string& folder)
+// `environment` holds NAME=VALUE settings added to the child's environment.
+Start startUntilFirstFrame(
+    const std::vector<std::string>& command, const std::string& folder, const std::vector<std::string>& environment)
 {
     Start result;
     int out[2];
@@ -55,6 +64,10 @@ Start startUntilFirstFrame(const std::vector<std::string>& command, const std::s
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0)
             dup2(quiet, STDOUT_FILENO);
+        for (const std::string& setting : environment) {
+            const size_t equals = setting.find('=');
+            setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        }
         if (chdir(folder.c_str()) == 0)
             execv(argv[0], argv.data());
         _exit(127);
@@ -123,26 +136,36 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
     const std::string data = KESTRUNE_BENCH_DATA_DIR;
     const std::vector<std::string> game {KESTRUNE_BENCH_GAME_EXE, "-w"};
     const std::vector<std::string> bare {KESTRUNE_BENCH_BARE_EXE};
-    // One start of each first, so that both find the libraries and files in the page cache.
-    if (startUntilFirstFrame(game, data).seconds < 0 || startUntilFirstFrame(bare, data).seconds < 0) {
+    const std::filesystem::path cache
+        = std::filesystem::temp_directory_path() / ("kestrune-first-frame-cache-" + std::to_string(getpid()));
+    std::filesystem::create_directories(cache);
+    const std::vector<std::string> cold {"MESA_SHADER_CACHE_DISABLE=true"};
+    const std::vector<std::string> warm {"MESA_SHADER_CACHE_DIR=" + cache.string()};
+    // One start of each first, so that both find the libraries and files in the page cache, and
+    // the game's shaders are in the benchmark's own cache.
+    if (startUntilFirstFrame(game, data, warm).seconds < 0 || startUntilFirstFrame(bare, data, cold).seconds < 0) {
         state.SkipWithError("a program ended or stayed silent before its first frame");
+        std::filesystem::remove_all(cache);
         return;
     }
-    double gameSeconds = 0, bareSeconds = 0, decodeSeconds = 0;
+    double gameSeconds = 0, bareSeconds = 0, decodeSeconds = 0, warmSeconds = 0;
     size_t images = 0;
     for (auto _ : state) {
-        const Start ours = startUntilFirstFrame(game, data);
-        const Start yardstick = startUntilFirstFrame(bare, data);
-        if (ours.seconds < 0 || yardstick.seconds < 0) {
+        const Start ours = startUntilFirstFrame(game, data, cold);
+        const Start yardstick = startUntilFirstFrame(bare, data, cold);
+        const Start oursWarm = startUntilFirstFrame(game, data, warm);
+        if (ours.seconds < 0 || yardstick.seconds < 0 || oursWarm.seconds < 0) {
             state.SkipWithError("a program ended or stayed silent before its first frame");
-            return;
+            break;
         }
         gameSeconds += ours.seconds;
         bareSeconds += yardstick.seconds;
+        warmSeconds += oursWarm.seconds;
         decodeSeconds += secondsToDecode(data + "/images/", ours.images);
         images = ours.images.size();
         state.SetIterationTime(ours.seconds);
     }
+    std::filesystem::remove_all(cache);
     const double n = double(state.iterations());
     const double aim = 2 * bareSeconds + decodeSeconds;
     state.counters["game_ms"] = gameSeconds / n * 1e3;
@@ -151,6 +174,8 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
     state.counters["aim_ms"] = aim / n * 1e3;
     state.counters["ratio"] = gameSeconds / bareSeconds;
     state.counters["of_aim"] = gameSeconds / aim;
+    state.counters["warm_game_ms"] = warmSeconds / n * 1e3;
+    state.counters["warm_of_aim"] = warmSeconds / aim;
     state.counters["first_frame_images"] = double(images);
 }
 // Each start takes about a second: a fixed count keeps the run short.
