@@ -264,7 +264,19 @@ namespace {
 // one call a tile.
 constexpr int kMaxBehaviourNesting = 256;
 
+// Depth alone does not bound a loop that fans out ("explode_roots" under "damage" fires its own
+// cell's damage four times a call, so 256 levels make 4^256 calls), so one outermost call and
+// everything it sets off may make at most this many calls; past it every further call of that
+// dispatch is refused as above. The longest work a dispatch needs is a line across the map: a
+// beam asks each free cell on its way, 65539 calls on the widest map a level may hold (65536
+// cells); a push that walks a whole row costs a few calls a cell, under 2^19; a nesting chain is
+// at most 256 calls deep with a few calls each. The budget is 16 times the beam, and stops a
+// runaway loop after a fraction of a second of work instead of never.
+constexpr uint64_t kMaxCallsPerDispatch = uint64_t(1) << 20;
+
 int behaviourNesting = 0;
+// Calls made since the outermost call began, refused ones included.
+uint64_t dispatchCalls = 0;
 
 struct NestedBehaviour
 {
@@ -274,19 +286,51 @@ struct NestedBehaviour
     NestedBehaviour& operator=(const NestedBehaviour&) = delete;
 };
 
-bool nestingAllowed(const TileMap& map, int col, int row, bool reaction, int slot)
+const std::string& slotName(bool reaction, int slot)
 {
+    const NameTable& names = reaction ? nameTables().triggers : nameTables().phases;
+    for (const auto& [name, number] : names) {
+        if (number == slot)
+            return name;
+    }
+    static const std::string unknown = "?";
+    return unknown;
+}
+
+// Logs once for each cause, type and slot, so a loop that runs every tick does not flood the log.
+void warnOnce(bool budget, uint16_t type, bool reaction, int slot, const std::string& message)
+{
+    static std::set<std::tuple<bool, uint16_t, bool, int>> warned;
+    if (warned.insert({budget, type, reaction, slot}).second)
+        logWarning(message);
+}
+
+std::string cellText(int col, int row) { return "(" + std::to_string(col) + ", " + std::to_string(row) + ")"; }
+
+bool callAllowed(const TileMap& map, int col, int row, bool reaction, int slot)
+{
+    if (behaviourNesting == 0)
+        dispatchCalls = 0;
+    if (++dispatchCalls > kMaxCallsPerDispatch) {
+        // Only the first refusal of a dispatch builds the warning: the rest are many and cheap.
+        if (dispatchCalls > kMaxCallsPerDispatch + 1)
+            return false;
+        const uint16_t type = map.tileAt(col, row).type;
+        warnOnce(true, type, reaction, slot,
+            "tile behaviours made more than " + std::to_string(kMaxCallsPerDispatch) + " calls in one dispatch: the "
+                + (reaction ? "reaction \"" : "phase \"") + slotName(reaction, slot) + "\" of tile \"" + tileName(type)
+                + "\" (type " + std::to_string(type) + ") at " + cellText(col, row)
+                + " and every further call of this dispatch are refused; the definition's behaviours set each "
+                  "other off without end");
+        return false;
+    }
     if (behaviourNesting < kMaxBehaviourNesting)
         return true;
-    // Once for each type and slot, so a loop that runs every tick does not flood the log.
-    static std::set<std::tuple<uint16_t, bool, int>> warned;
     const uint16_t type = map.tileAt(col, row).type;
-    if (warned.insert({type, reaction, slot}).second) {
-        logWarning("tile behaviours nested deeper than " + std::to_string(kMaxBehaviourNesting) + " calls at ("
-            + std::to_string(col) + ", " + std::to_string(row) + "), " + (reaction ? "trigger " : "phase ")
-            + std::to_string(slot) + " of type " + std::to_string(type)
+    warnOnce(false, type, reaction, slot,
+        "tile behaviours nested deeper than " + std::to_string(kMaxBehaviourNesting) + " calls at " + cellText(col, row)
+            + ", " + (reaction ? "trigger " : "phase ") + std::to_string(slot) + " of type " + std::to_string(type)
             + ": a definition's behaviours call each other in a loop; the innermost calls are refused");
-    }
     return false;
 }
 
@@ -294,7 +338,7 @@ bool nestingAllowed(const TileMap& map, int col, int row, bool reaction, int slo
 
 int tileAct(TileMap& map, int col, int row, TilePhase phase)
 {
-    if (!nestingAllowed(map, col, row, false, int(phase)))
+    if (!callAllowed(map, col, row, false, int(phase)))
         return 0;
     NestedBehaviour nested;
     return tileDef(map.tileAt(col, row).type).action(phase).act(map, col, row);
@@ -302,7 +346,7 @@ int tileAct(TileMap& map, int col, int row, TilePhase phase)
 
 int tileReact(TileMap& map, int col, int row, TileTrigger trigger, BlockReactionArgs& args)
 {
-    if (!nestingAllowed(map, col, row, true, int(trigger)))
+    if (!callAllowed(map, col, row, true, int(trigger)))
         return 0;
     NestedBehaviour nested;
     return tileDef(map.tileAt(col, row).type).reaction(trigger).react(map, col, row, args);

@@ -115,7 +115,9 @@ inline const std::string& tileName(uint16_t type) { return tileDef(type).name; }
 
 // Runs the phase's action of the type in the cell (`TileMap::tileAt`, so a cell outside the map
 // reaches type 0) and answers its result. Behaviours nested too deep in each other (a loop that
-// a definition file made) are refused with a warning: the innermost call answers 0.
+// a definition file made) are refused with a warning: the innermost call answers 0. So is every
+// call past the 2^20th that one outermost call sets off (a loop that fans out), which bounds the
+// work of a dispatch whatever the definitions bind.
 int tileAct(TileMap& map, int col, int row, TilePhase phase);
 // Runs the trigger's reaction of the type in the cell and answers its result.
 int tileReact(TileMap& map, int col, int row, TileTrigger trigger, BlockReactionArgs& args);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -409,4 +410,59 @@ TEST(TileDefsTest, TheShippedTilesOfEachFamilyDoTheirPart)
 
     // The two laser rows fired on five ticks in all.
     EXPECT_EQ(sounds.namesOf("sustainSound"), std::vector<std::string>(5, "laser_loop"));
+}
+
+// A binding that sets off its own trigger more than once a call (on its own cell, or back and
+// forth between neighbours) fans out: the nesting cap alone would let one stimulus run 4^256
+// calls. The tick finishes, and the log names the tile and the reaction once.
+TEST(TileDefsTest, ALoopThatFansOutStopsWithinItsTickAndWarnsOnce)
+{
+    ScopedTileDefs defs(R"({
+        "rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}},
+        "root_loop": {"BlockGUID": 70,
+            "Reactions": {"impact": "impact_default", "damage": "explode_roots", "occupied": "core_occupied"}},
+        "smash_loop": {"BlockGUID": 71,
+            "Reactions": {"break_tile": "crumble_smash", "fall": "crumble_smash", "occupied": "core_occupied"}}
+    })");
+    TileLegend legend;
+    legend.add('#', "rock").add('r', "root_loop").add('x', "smash_loop");
+    struct Case
+    {
+        const char* picture;
+        TileStimulus stimulus;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"@\nr\n#", impact(0, 1, 8, TileDir::Down), R"(reaction "damage" of tile "root_loop" (type 70))"},
+        // Each break breaks its own cell again and pulls the tile above: 256 calls a level.
+        {"x\nx\nx\n#", trigger(0, 2, TileTrigger::BreakTile, {}),
+            R"(reaction "break_tile" of tile "smash_loop" (type 71))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        LogCapture log;
+        TileScenario s(c.picture, legend);
+        s.at(0, c.stimulus).at(1, c.stimulus).run(2);
+        const auto& lines = log.lines();
+        const auto overruns = std::count_if(lines.begin(), lines.end(),
+            [](const std::string& line) { return line.find("calls in one dispatch") != std::string::npos; });
+        EXPECT_EQ(overruns, 1) << log.joined();
+        EXPECT_TRUE(log.contains(c.warning)) << log.joined();
+    }
+}
+
+// The longest work one legitimate dispatch does is a line across the map: a charged laser on the
+// widest map a level may hold asks every free cell on its way and still burns the far tile.
+TEST(TileDefsTest, ABeamAcrossTheWidestMapRunsWhole)
+{
+    ScopedTileDefs defs(shippedDefinitionFiles());
+    TileLegend legend;
+    legend.add('B', "bedrock").add('d', "dirt").add('Z', "laser_right");
+    const int width = int(TileMap::kMaxBlobSide);
+    TileScenario s("Z" + std::string(width - 2, '.') + "d\n" + std::string(width, 'B'), legend);
+    s.map().tileDataAt(0, 0).state2 = 3; // charged for three shots
+    LogCapture log;
+    s.run(3);
+    EXPECT_EQ(s.map().tileAt(width - 1, 0).type, 0) << "the dirt breaks on the third hit";
+    EXPECT_FALSE(log.contains("calls in one dispatch")) << log.joined();
 }
