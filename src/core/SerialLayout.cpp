@@ -38,15 +38,17 @@ std::vector<SerialStep> SerialLayout::compile(const SerialFieldList& list, const
 
 const std::vector<SerialStep>* SerialLayout::buildOrCheck(Serializable& record)
 {
-    if (!built.load(std::memory_order_acquire)) {
+    const std::vector<SerialStep>* built = steps.load(std::memory_order_acquire);
+    if (!built) {
         const std::lock_guard lock(building);
-        if (!built.load(std::memory_order_relaxed)) {
-            steps = compile(record.fields(), &record);
-            built.store(true, std::memory_order_release);
-            return &steps;
+        built = steps.load(std::memory_order_relaxed);
+        if (!built) {
+            built = new std::vector<SerialStep>(compile(record.fields(), &record));
+            steps.store(built, std::memory_order_release);
+            return built;
         }
     }
-    if (compile(record.fields(), &record) != steps)
+    if (compile(record.fields(), &record) != *built)
         fatalError(std::string("the field list of ") + type.name() + " differs from its type's shared layout");
-    return &steps;
+    return built;
 }

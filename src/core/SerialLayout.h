@@ -3,8 +3,9 @@
 // for every object of the type, compiled once into steps: fixed-size members that lie side by side in
 // the object, as they do in the blob, become one copy. Reading a blob through it spares building the
 // list for every object (checkpoints and editor copies read many). One per record type, a
-// function-local static made by `of`; the first reader builds it under a lock, after which it is
-// read-only and any thread may use it. Blobs are little-endian, so only such hosts use layouts.
+// function-local static made by `of`, initialised at compile time (asking for it costs no guard);
+// the first reader builds its steps under a lock, after which they are read-only and any thread may
+// use them. Blobs are little-endian, so only such hosts use layouts.
 
 #include "core/Serializable.h"
 
@@ -39,7 +40,7 @@ public:
     // The layout of records of exactly the type `Record`.
     template <typename Record> static SerialLayout& of()
     {
-        static SerialLayout layout(typeid(Record));
+        static constinit SerialLayout layout(typeid(Record));
         return layout;
     }
 
@@ -58,9 +59,10 @@ public:
         const std::type_info& recordType = typeid(record);
         if (&recordType != &type && recordType != type)
             return nullptr;
-        if (kCheckEveryUse || !built.load(std::memory_order_acquire))
+        const std::vector<SerialStep>* built = steps.load(std::memory_order_acquire);
+        if (kCheckEveryUse || !built)
             return buildOrCheck(record);
-        return &steps;
+        return built;
     }
 
     // The steps of a field list, `base` being the record's Serializable part. Types the blob does not
@@ -76,7 +78,7 @@ private:
     static constexpr bool kCheckEveryUse = true;
 #endif
 
-    explicit SerialLayout(const std::type_info& type)
+    constexpr explicit SerialLayout(const std::type_info& type)
         : type(type)
     {
     }
@@ -84,7 +86,8 @@ private:
     const std::vector<SerialStep>* buildOrCheck(Serializable& record);
 
     const std::type_info& type;
-    std::atomic<bool> built {false};
     std::mutex building;
-    std::vector<SerialStep> steps;
+    // Made once and kept for the life of the program, so the layout needs no destructor (nor a
+    // guard for one).
+    std::atomic<const std::vector<SerialStep>*> steps {nullptr};
 };
