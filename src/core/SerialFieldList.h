@@ -1,8 +1,9 @@
 #pragma once
-// A record's field list: its SerialField entries in blob order. A list is built afresh on every
-// read and write of a field blob (checkpoints and editor copies of objects go through it), so the
-// first kInlineFields entries live inside the list itself and most lists never touch the heap;
-// a longer list moves to the heap once and doubles from there. Owned by the caller of `fields`.
+// A record's field list: its SerialField entries in blob order. Unless the record's type has a
+// shared layout (core/SerialLayout.h), a list is built afresh on every read and write of a field
+// blob, so the first kInlineFields entries live inside the list itself and most lists never touch
+// the heap; a longer list moves to the heap once and doubles from there. Owned by the caller of
+// `fields`.
 
 #include <algorithm>
 #include <cstddef>
