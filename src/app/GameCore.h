@@ -78,7 +78,7 @@ public:
     // The Loading frame's two halves.
     void loadResources();
     // The image files loadResources registers (sheets with their normal and luminance maps, the
-    // world map's companions), each once: the first frame uploads all of them.
+    // world map's companions), each once; the renderer makes each when it is first drawn.
     static std::vector<std::string> startupImageFiles();
     void createTasks();
 

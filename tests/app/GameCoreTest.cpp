@@ -308,7 +308,7 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
     EXPECT_EQ(renderer.calls.back(), "renderFrame");
 }
 
-// The loading frame draws the first picture, with every registered image uploaded, and says when.
+// The loading frame registers every start-up image, draws the first picture and says when.
 TEST_F(GameCoreTest, FirstFrameIsTheLoadingFrameAndIsLogged)
 {
     LogCapture messages;
