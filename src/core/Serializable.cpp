@@ -161,8 +161,8 @@ bool readBySteps(const std::vector<SerialStep>& steps, uint8_t* base, const uint
     static_assert(sizeof(bool) == 1, "a bool member takes its one blob byte");
     for (const SerialStep& step : steps) {
         uint8_t* const target = base + step.offset;
-        switch (step.kind) {
-        case SerialStep::Copy:
+        // Copies come first: most steps are, and a test ahead of the rest runs faster than a switch.
+        if (step.kind == SerialStep::Copy) [[likely]] {
             if (static_cast<size_t>(end - p) < step.size)
                 return false;
             copySmall(target, p, step.size);
@@ -171,16 +171,16 @@ bool readBySteps(const std::vector<SerialStep>& steps, uint8_t* base, const uint
             for (uint32_t i = step.boolsAt; i < step.boolsAt + step.bools; ++i)
                 reinterpret_cast<bool*>(target)[i] = p[i] == 1;
             p += step.size;
-            break;
-        case SerialStep::String:
-            if (p == end || !(p = readString(begin, p, end, *reinterpret_cast<std::string*>(target))))
-                return true;
-            break;
-        case SerialStep::StringList:
-            if (p == end || !(p = readStringList(begin, p, end, *reinterpret_cast<std::vector<std::string>*>(target))))
-                return true;
-            break;
+            continue;
         }
+        // A string or a list of them, which stays as it is at the end of the blob.
+        if (p == end)
+            return true;
+        p = step.kind == SerialStep::String
+            ? readString(begin, p, end, *reinterpret_cast<std::string*>(target))
+            : readStringList(begin, p, end, *reinterpret_cast<std::vector<std::string>*>(target));
+        if (!p)
+            return true;
     }
     return true;
 }
