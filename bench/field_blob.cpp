@@ -1,6 +1,7 @@
 // Reading 5,000 twenty-field records from their field blobs, timed in the same loop as copying the
 // same bytes record by record with memcpy, the yardstick: the "ratio" counter is the cost of
-// building each field list and checking every field on top of moving the bytes.
+// finding each record's fields and checking them on top of moving the bytes. Records whose type
+// names a shared layout read by its compiled steps; the others build their field list per read.
 #include "core/SerialLayout.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +102,6 @@ template <typename Record> void BM_FieldBlobsAgainstMemcpy(benchmark::State& sta
 
 } // namespace
 
-// Records with a shared layout (the game's objects), and records whose list is built for every read.
+// Records with a shared layout (what the game's object kinds name), and records read by their list.
 BENCHMARK(BM_FieldBlobsAgainstMemcpy<TwentyFieldsWithLayout>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FieldBlobsAgainstMemcpy<TwentyFields>)->Unit(benchmark::kMicrosecond);
