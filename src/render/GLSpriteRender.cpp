@@ -21,7 +21,9 @@ const uint16_t kQuadIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr GLuint kFirstInstanceLocation = 2; // TEXCOORD1; TEXCOORD2.. follow
 constexpr GLuint kColourLocation = 6;
 
-const char* techniqueDefine(SpriteTechniqueId id)
+// The define each technique's program is compiled with. TileOvrBG shares TileOvr's program and
+// flattens its normal through a uniform.
+const char* programDefine(SpriteTechniqueId id)
 {
     switch (id) {
     case SpriteTechniqueId::Text:
@@ -37,7 +39,7 @@ const char* techniqueDefine(SpriteTechniqueId id)
     case SpriteTechniqueId::TileOvr:
         return "TECH_TILE_OVR";
     case SpriteTechniqueId::TileOvrBG:
-        return "TECH_TILE_OVR_BG";
+        return "TECH_TILE_OVR";
     }
     return "";
 }
@@ -112,18 +114,29 @@ void GLSpriteRender::createResources(int width, int height)
         const auto id = static_cast<SpriteTechniqueId>(i);
         const SpriteTechnique& layout = SpriteTechnique::get(id);
         auto t = std::make_unique<Technique>();
-        const std::string text = std::string("#define ") + techniqueDefine(id) + "\n" + std::string(*source);
-        if (!t->program.build(std::string("sprite ") + layout.name, text))
-            fatalError("sprite technique " + std::string(layout.name) + ": " + t->program.error());
-        t->viewProj = t->program.uniform("g_ViewProj");
-        t->tileSheetParam = t->program.uniform("tileSheetParam");
-        t->normalFlipOK = t->program.uniform("g_normalFlipOK");
-        t->additive = t->program.uniform("g_additive");
-        t->program.use();
-        glUniform4f(t->tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
-        glUniform1i(t->program.uniform("ColorTexture"), kColourUnit);
-        glUniform1i(t->program.uniform("NormalTexture"), kNormalUnit);
-        glUniform1i(t->program.uniform("LumTexture"), kLumUnit);
+        t->flatNormal = id == SpriteTechniqueId::TileOvrBG;
+        const std::string define = programDefine(id);
+        for (int j = 0; j < i && !t->program; ++j)
+            if (define == programDefine(static_cast<SpriteTechniqueId>(j)))
+                t->program = techniques[size_t(j)]->program;
+        if (!t->program) {
+            auto made = std::make_unique<Program>();
+            const std::string text = "#define " + define + "\n" + std::string(*source);
+            if (!made->program.build(std::string("sprite ") + layout.name, text))
+                fatalError("sprite technique " + std::string(layout.name) + ": " + made->program.error());
+            made->viewProj = made->program.uniform("g_ViewProj");
+            made->tileSheetParam = made->program.uniform("tileSheetParam");
+            made->normalFlipOK = made->program.uniform("g_normalFlipOK");
+            made->additive = made->program.uniform("g_additive");
+            made->flatNormal = made->program.uniform("g_flatNormal");
+            made->program.use();
+            glUniform4f(made->tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
+            glUniform1i(made->program.uniform("ColorTexture"), kColourUnit);
+            glUniform1i(made->program.uniform("NormalTexture"), kNormalUnit);
+            glUniform1i(made->program.uniform("LumTexture"), kLumUnit);
+            t->program = made.get();
+            programs.push_back(std::move(made));
+        }
         // The quad on stream 0; the instance attributes are pointed at each batch when it is drawn.
         if (!t->vertexArray.create())
             fatalError("the sprite render's vertex arrays cannot be created");
@@ -215,11 +228,12 @@ void GLSpriteRender::draw(int layer)
     useGBufferBlend(false);
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
         glBindSampler(GLuint(unit), sampler);
-    for (auto& t : techniques) {
-        t->viewProjSet = false;
-        t->lastNormalFlipOK = -1;
-        t->lastAdditive = -1;
-        t->lastTileSheetParam = {-1, -1, -1, -1};
+    for (auto& p : programs) {
+        p->viewProjSet = false;
+        p->lastNormalFlipOK = -1;
+        p->lastAdditive = -1;
+        p->lastFlatNormal = -1;
+        p->lastTileSheetParam = {-1, -1, -1, -1};
     }
 
     // Trackers: state is only changed when it differs from what this draw set last.
@@ -285,28 +299,33 @@ void GLSpriteRender::draw(int layer)
             continue;
 
         Technique& t = *techniques[static_cast<int>(batch.technique->id)];
+        Program& p = *t.program;
         if (batch.technique != lastTechnique) {
-            t.program.use();
+            p.program.use();
             t.vertexArray.bind();
             lastTechnique = batch.technique;
         }
-        if (!t.viewProjSet) {
-            glUniformMatrix4fv(t.viewProj, 1, GL_FALSE, viewProjection.m.data());
-            t.viewProjSet = true;
+        if (!p.viewProjSet) {
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProjection.m.data());
+            p.viewProjSet = true;
         }
         const std::array<float, 4> sheet = {colour.width, kTileCellPixels, 1.0f / colour.width, 1.0f / colour.height};
-        if (t.tileSheetParam >= 0 && sheet != t.lastTileSheetParam) {
-            glUniform4f(t.tileSheetParam, sheet[0], sheet[1], sheet[2], sheet[3]);
-            t.lastTileSheetParam = sheet;
+        if (p.tileSheetParam >= 0 && sheet != p.lastTileSheetParam) {
+            glUniform4f(p.tileSheetParam, sheet[0], sheet[1], sheet[2], sheet[3]);
+            p.lastTileSheetParam = sheet;
         }
         const int flipOK = additive ? 0 : 1;
-        if (flipOK != t.lastNormalFlipOK) {
-            glUniform1i(t.normalFlipOK, flipOK);
-            t.lastNormalFlipOK = flipOK;
+        if (flipOK != p.lastNormalFlipOK) {
+            glUniform1i(p.normalFlipOK, flipOK);
+            p.lastNormalFlipOK = flipOK;
         }
-        if (int(additive) != t.lastAdditive) {
-            glUniform1i(t.additive, int(additive));
-            t.lastAdditive = int(additive);
+        if (int(additive) != p.lastAdditive) {
+            glUniform1i(p.additive, int(additive));
+            p.lastAdditive = int(additive);
+        }
+        if (p.flatNormal >= 0 && int(t.flatNormal) != p.lastFlatNormal) {
+            glUniform1i(p.flatNormal, int(t.flatNormal));
+            p.lastFlatNormal = int(t.flatNormal);
         }
         bindBatchInstances(t, *batch.technique, batchOffsets[i]);
         glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()));

@@ -40,8 +40,8 @@ public:
     void setView(float x, float y, float width, float height) override;
     void draw(int layer) override;
 
-    // Compiles the seven programs and makes the quad, the stream buffer and the fallback
-    // textures; a program that does not compile ends the program.
+    // Compiles the programs of the seven techniques and makes the quad, the stream buffer and the
+    // fallback textures; a program that does not compile ends the program.
     void createResources(int width, int height) override;
     void onDeviceReset(int width, int height) override;
     void onDeviceLost() override { }
@@ -51,15 +51,24 @@ public:
     int drawCallsLastFrame() const { return drawCalls; }
 
 private:
-    struct Technique
+    // A compiled program with its uniforms. TileOvrBG draws with TileOvr's program (a uniform
+    // flattens its normal): a software driver compiles each program for the CPU at its first draw,
+    // and both kinds are drawn in the first frame of nearly every stage.
+    struct Program
     {
         GLProgram program;
-        GLVertexArray vertexArray;
-        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1;
+        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1;
         // What was last set on this program within one draw, so unchanged values are not sent.
         std::array<float, 4> lastTileSheetParam {};
-        int lastNormalFlipOK = -1, lastAdditive = -1;
+        int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1;
         bool viewProjSet = false;
+    };
+    struct Technique
+    {
+        Program* program = nullptr; // owned by `programs`
+        GLVertexArray vertexArray;
+        // Set for a technique that shares a program with its normal flattened.
+        bool flatNormal = false;
     };
 
     void bindBatchInstances(const Technique& technique, const SpriteTechnique& layout, size_t offset) const;
@@ -69,6 +78,7 @@ private:
     int renderWidth = 1280, renderHeight = 720;
     Matrix4 viewProjection = Matrix4::identity();
     std::array<std::unique_ptr<Technique>, kSpriteTechniqueCount> techniques;
+    std::vector<std::unique_ptr<Program>> programs;
     GLBuffer quadVertices, quadIndices, stream;
     std::vector<size_t> batchOffsets;
     // Bound when a batch names a texture that does not exist (yet): transparent colour, a flat

@@ -335,6 +335,9 @@ TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
     render.addTileOvrIndexed(192, 64, 36, 485, 0, tiles.value, 0xFFFFFFFF);
     render.addTileOvrBG2Indexed(256, 64, 37, 0, tiles.value, 0xFF808080);
     render.addTileOvrIndexed(320, 64, 36, 448 + 8, 489, tiles.value, 0xFFFFFFFF);
+    // The background kind shares the overlay kind's program: an overlay cell drawn after it
+    // draws as one drawn before.
+    render.addTileOvr2Indexed(384, 64, 36, 0, tiles.value, 0xFFFFFFFF);
     drawFrame();
     expectBlock(
         64, 64, 32, 32, [&](int i, int j) { return cell(33, i, j); }, "Tile");
@@ -363,6 +366,14 @@ TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
         "TileOvr, mask and crack");
     EXPECT_EQ(at(0, 340, 84).a, 0); // cut away by the mask
     EXPECT_EQ(at(1, 260, 70).r, 128); // flat normal for the background kind
+    expectBlock(
+        384, 64, 32, 32, [&](int i, int j) { return cell(36, i, j); }, "TileOvr after TileOvrBG");
+    expectBlock(
+        384, 64, 32, 32,
+        [](int, int) {
+            return Pixel {128, 128, 255, 255};
+        },
+        "TileOvr normal after TileOvrBG", 1);
 }
 
 TEST_F(GLSpriteDraw, BatchesOfSixHundredFortyDrawInSubmissionOrder)

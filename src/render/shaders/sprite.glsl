@@ -1,6 +1,6 @@
-// The sprite techniques. One source, seven programs: GLSpriteRender compiles it once per technique
-// with one of TECH_TEXT, TECH_COMPLEX, TECH_COMPLEX_BG, TECH_COMPLEX_OVR, TECH_TILE, TECH_TILE_OVR,
-// TECH_TILE_OVR_BG defined. Every program draws the unit quad once per instance record and writes
+// The sprite techniques. One source, six programs: GLSpriteRender compiles it with one of
+// TECH_TEXT, TECH_COMPLEX, TECH_COMPLEX_BG, TECH_COMPLEX_OVR, TECH_TILE, TECH_TILE_OVR defined;
+// TileOvrBG draws with the TECH_TILE_OVR program and g_flatNormal set. Every program draws the unit quad once per instance record and writes
 // the three G-buffer targets (layout: render/GBuffer.h), each with the coverage in alpha:
 //   reflected = texel * instance colour * (1 - luminance)
 //   normal    = the normal map's texel, mirrored with the sprite (when g_normalFlipOK) and turned
@@ -19,13 +19,13 @@
 #if defined(TECH_COMPLEX) || defined(TECH_COMPLEX_BG) || defined(TECH_COMPLEX_OVR)
 #define COMPLEX_KIND 1
 #endif
-#if defined(TECH_TILE) || defined(TECH_TILE_OVR) || defined(TECH_TILE_OVR_BG)
+#if defined(TECH_TILE) || defined(TECH_TILE_OVR)
 #define TILE_KIND 1
 #endif
-#if defined(TECH_TILE_OVR) || defined(TECH_TILE_OVR_BG)
+#if defined(TECH_TILE_OVR)
 #define TILE_OVERLAYS 1
 #endif
-#if defined(TECH_COMPLEX_BG) || defined(TECH_TILE_OVR_BG)
+#if defined(TECH_COMPLEX_BG)
 #define FLAT_NORMAL 1
 #endif
 
@@ -127,6 +127,9 @@ uniform sampler2D NormalTexture;
 uniform sampler2D LumTexture;
 uniform bool g_normalFlipOK;
 uniform bool g_additive;
+#ifdef TILE_OVERLAYS
+uniform bool g_flatNormal; // TileOvrBG: the background kind's flat normal
+#endif
 
 layout(location = 0) out vec4 outColour;
 layout(location = 1) out vec4 outNormal;
@@ -166,6 +169,10 @@ void main()
         vec2 n = normal.xy * 2.0 - 1.0;
         normal.xy = vec2(vTurn.x * n.x - vTurn.y * n.y, vTurn.y * n.x + vTurn.x * n.y) * 0.5 + 0.5;
     }
+#endif
+#ifdef TILE_OVERLAYS
+    if (g_flatNormal)
+        normal = vec3(0.5, 0.5, 1.0);
 #endif
     float coverage = colour.a;
     if (g_additive) {
