@@ -223,6 +223,12 @@ void GLSpriteRender::draw(int layer)
             size_t(batches[i]->count()) * batches[i]->instanceSize());
     glUnmapBuffer(GL_ARRAY_BUFFER);
 
+    // Textures not made yet start decoding on the helpers before the first batch is drawn: on a
+    // software driver that first batch may spend a long while compiling its program.
+    if (manager)
+        for (const auto& batch : batches)
+            manager->prefetch(NameHash(batch->texture));
+
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     useGBufferBlend(false);

@@ -291,18 +291,31 @@ void GLTextureManager::undefer(NameHash hash, TextureEntry& entry)
     deferred_.erase(std::find(deferred_.begin(), deferred_.end(), hash));
 }
 
+void GLTextureManager::submitDeferred(NameHash hash)
+{
+    const auto found = textures_.find(hash);
+    if (found != textures_.end() && found->second.deferred && !found->second.path.empty()
+        && found->second.ticket == ImageDecodeQueue::kNoTicket)
+        found->second.ticket = decoder_.submit(found->second.path);
+}
+
+void GLTextureManager::prefetch(NameHash texture)
+{
+    std::lock_guard guard(lock_);
+    if (deferred_.empty())
+        return;
+    submitDeferred(texture);
+    for (const auto* links : {&normalMaps_, &lumMaps_})
+        if (const auto link = links->find(texture); link != links->end())
+            submitDeferred(link->second);
+}
+
 void GLTextureManager::makeDeferred(NameHash hash, TextureEntry& entry)
 {
     // Its companions are drawn with it: the helpers decode them while this thread decodes it.
-    for (const auto* links : {&normalMaps_, &lumMaps_}) {
-        const auto link = links->find(hash);
-        if (link == links->end() || link->second == hash)
-            continue;
-        const auto companion = textures_.find(link->second);
-        if (companion != textures_.end() && companion->second.deferred && !companion->second.path.empty()
-            && companion->second.ticket == ImageDecodeQueue::kNoTicket)
-            companion->second.ticket = decoder_.submit(companion->second.path);
-    }
+    for (const auto* links : {&normalMaps_, &lumMaps_})
+        if (const auto link = links->find(hash); link != links->end() && link->second != hash)
+            submitDeferred(link->second);
     DecodedImage image;
     if (!entry.path.empty())
         image = entry.ticket != ImageDecodeQueue::kNoTicket ? decoder_.take(entry.ticket)

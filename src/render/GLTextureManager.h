@@ -52,6 +52,11 @@ public:
     // The GL texture, or null until the next `update` (or when never registered). A deferred
     // texture is made now, leaving the active unit's texture binding as it was.
     GLTexture* getTexture(NameHash texture);
+    // Hands a deferred texture's file, and its companions', to the decoding helpers now, so that
+    // a draw that will make several textures decodes them side by side (and beside whatever else
+    // the GL thread does first) rather than one after another as each is asked for. Cheap when
+    // nothing is deferred.
+    void prefetch(NameHash texture);
     // The linked companion's hash; 0 when there is none.
     NameHash normalMapOf(NameHash texture) const;
     NameHash lumMapOf(NameHash texture) const;
@@ -91,6 +96,7 @@ private:
     void defer(NameHash hash, TextureEntry& entry);
     void undefer(NameHash hash, TextureEntry& entry);
     void makeDeferred(NameHash hash, TextureEntry& entry);
+    void submitDeferred(NameHash hash);
     void advanceDeferred();
     void loadNow(const std::vector<NameHash>& hashes);
     void loadEntry(NameHash hash, TextureEntry& entry, DecodedImage& decoded);

@@ -290,6 +290,37 @@ TEST_F(GLTextureManagerTest, TexturesAreMadeWhenFirstDrawnAndTheRestByLaterFrame
     EXPECT_FALSE(log.contains("placeholder"));
 }
 
+// A draw hands the files of the textures it will make to the helpers up front: each is still made
+// only when asked for, from its own file's pixels, and unknown or in-memory textures are ignored.
+TEST_F(GLTextureManagerTest, PrefetchedTexturesAreMadeWhenAskedFromTheirOwnFiles)
+{
+    makeRenderer();
+    writeImage("rock.png", 4, 4, 0xFF112233);
+    writeImage("rock_norm.png", 4, 4, 0xFF8080FF);
+    writeImage("rock_lum.png", 4, 4, 0xFF010203);
+    writeImage("moss.png", 4, 4, 0xFF445566);
+    const NameHash rock = textures().registerTexture("rock.png", "rock_norm.png", "rock_lum.png");
+    const NameHash moss = textures().registerTexture("moss.png", "", "");
+    const NameHash canvas = textures().createTexture("canvas", 8, 8, false);
+    textures().update();
+    const size_t deferred = textures().deferredCount();
+    ASSERT_EQ(deferred, 5u);
+
+    for (const NameHash hash : {rock, canvas, NameHash("nowhere")})
+        textures().prefetch(hash);
+    textures().prefetch(rock); // a second time: the decode already handed over is kept
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(textures().deferredCount(), deferred); // nothing is made by a prefetch
+    EXPECT_TRUE(textures().filesMade().empty());
+
+    EXPECT_EQ(texel(rock, 3, 3), rgbaOf(0xFF112233));
+    EXPECT_EQ(texel(textures().normalMapOf(rock), 0, 0), rgbaOf(0xFF8080FF));
+    EXPECT_EQ(texel(textures().lumMapOf(rock), 1, 2), rgbaOf(0xFF010203));
+    EXPECT_EQ(texel(moss, 0, 0), rgbaOf(0xFF445566));
+    EXPECT_EQ(texel(canvas, 7, 7), (Rgba {0, 0, 0, 0}));
+    EXPECT_EQ(textures().deferredCount(), 0u);
+}
+
 // A file saved again after its texture was deferred, perhaps after the helpers decoded it, is
 // drawn with its new content.
 TEST_F(GLTextureManagerTest, DeferredFileSavedAgainShowsItsNewContent)
