@@ -272,27 +272,41 @@ std::string MixerAudioBackend::driverName() const
     return name ? name : "";
 }
 
-AudioBackend::SampleId MixerAudioBackend::loadSample(const std::string& path, float pitch)
+// A sample decoded off the GUI thread. Until the backend adopts it, it owns its chunk.
+struct MixerAudioBackend::DecodedData : DecodedSampleData
 {
+    Sample sample;
+
+    ~DecodedData() override
+    {
+        // Never played, so no channel holds it; the mixer's own free takes the audio lock only.
+        if (sample.chunk)
+            Mix_FreeChunk(sample.chunk);
+    }
+};
+
+DecodedSample MixerAudioBackend::decodeSample(const std::string& path, float pitch) const
+{
+    // Reads only what open() fixed (the output format) and calls what SDL and the mixer make safe
+    // on any thread: file reading, WAV decoding and format conversion into fresh buffers.
+    DecodedSample out;
     if (!opened)
-        return kNoSample;
+        return out;
     pitch = std::clamp(finiteOr(pitch, 1.0f), kMinPitch, kMaxPitch);
-    std::string note;
-    if (const auto layout = WavStream::probe(path, note); layout && layout->dataBytes > kStreamMinBytes) {
-        if (!note.empty())
-            logWarning(path + ": " + note);
-        Sample sample;
+    auto decoded = std::make_unique<DecodedData>();
+    Sample& sample = decoded->sample;
+    if (const auto layout = WavStream::probe(path, out.warning); layout && layout->dataBytes > kStreamMinBytes) {
         sample.streamPath = path;
         sample.pitch = pitch;
-        samples.push_back(std::move(sample));
-        return SampleId(samples.size() - 1);
+        out.data = std::move(decoded);
+        return out;
     }
+    out.warning.clear(); // a file too short to stream is decoded whole; the probe's remark is moot
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
-        logWarning(path + ": not a readable sound: " + Mix_GetError());
-        return kNoSample;
+        out.warning = std::string("not a readable sound: ") + Mix_GetError();
+        return out;
     }
-    Sample sample;
     if (std::fabs(pitch - 1.0f) > 1e-4f) {
         // Played `pitch` times faster: treat the decoded data as if it had that much higher a
         // rate and convert it back to the output rate.
@@ -301,9 +315,9 @@ AudioBackend::SampleId MixerAudioBackend::loadSample(const std::string& path, fl
         if (SDL_BuildAudioCVT(
                 &cvt, AUDIO_S16SYS, kOutputChannels, sourceRate, AUDIO_S16SYS, kOutputChannels, kSampleRate)
             < 0) {
-            logWarning(path + ": cannot change its pitch: " + SDL_GetError());
+            out.warning = std::string("cannot change its pitch: ") + SDL_GetError();
             Mix_FreeChunk(chunk);
-            return kNoSample;
+            return out;
         }
         sample.resampled.resize(size_t(chunk->alen) * size_t(std::max(1, cvt.len_mult)));
         std::memcpy(sample.resampled.data(), chunk->abuf, chunk->alen);
@@ -311,19 +325,32 @@ AudioBackend::SampleId MixerAudioBackend::loadSample(const std::string& path, fl
         cvt.len = int(chunk->alen);
         Mix_FreeChunk(chunk);
         if (SDL_ConvertAudio(&cvt) != 0) {
-            logWarning(path + ": cannot change its pitch: " + SDL_GetError());
-            return kNoSample;
+            out.warning = std::string("cannot change its pitch: ") + SDL_GetError();
+            return out;
         }
         const size_t frameBytes = sizeof(int16_t) * kOutputChannels;
         sample.resampled.resize(size_t(cvt.len_cvt) / frameBytes * frameBytes);
+        // The chunk only points into `resampled`, whose buffer moves along with the vector.
         chunk = Mix_QuickLoad_RAW(sample.resampled.data(), Uint32(sample.resampled.size()));
         if (!chunk) {
-            logWarning(path + ": " + Mix_GetError());
-            return kNoSample;
+            out.warning = Mix_GetError();
+            return out;
         }
     }
     sample.chunk = chunk;
-    samples.push_back(std::move(sample));
+    out.data = std::move(decoded);
+    return out;
+}
+
+void MixerAudioBackend::endDecodeThread() const { SDL_TLSCleanup(); }
+
+AudioBackend::SampleId MixerAudioBackend::addSample(std::unique_ptr<DecodedSampleData> data)
+{
+    auto* decoded = dynamic_cast<DecodedData*>(data.get());
+    if (!opened || !decoded || !decoded->sample.live())
+        return kNoSample;
+    samples.push_back(std::move(decoded->sample));
+    decoded->sample = Sample {};
     return SampleId(samples.size() - 1);
 }
 

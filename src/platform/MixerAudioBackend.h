@@ -4,7 +4,8 @@
 // subsystem (never video); when no output device opens it opens SDL's "dummy" driver instead, so
 // the game runs silently. WAV files longer than kStreamMinBytes (music) are not decoded when
 // loaded: each voice that plays one streams it from disk, decoded ahead by a feeder thread of the
-// backend's own. Owned by the sound event layer; called on the GUI thread only.
+// backend's own. Owned by the sound event layer; called on the GUI thread only, except
+// decodeSample, which any thread may call while the output is open.
 
 #include "platform/AudioBackend.h"
 
@@ -34,7 +35,10 @@ public:
     void close() override;
     std::string driverName() const override;
 
-    [[nodiscard]] SampleId loadSample(const std::string& path, float pitch) override;
+    [[nodiscard]] DecodedSample decodeSample(const std::string& path, float pitch) const override;
+    // SDL keeps a thread's error text until the thread ends only for threads SDL started.
+    void endDecodeThread() const override;
+    [[nodiscard]] SampleId addSample(std::unique_ptr<DecodedSampleData> sample) override;
     void freeSample(SampleId sample) override;
 
     bool hasFreeVoice() const override;
@@ -48,6 +52,8 @@ public:
     struct VoiceState;
     // Keeps the streams of playing voices decoded ahead; defined in the .cpp.
     class StreamFeeder;
+    // A decoded sample waiting to be added; defined in the .cpp.
+    struct DecodedData;
 
 private:
     struct Sample

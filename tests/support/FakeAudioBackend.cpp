@@ -31,19 +31,77 @@ void FakeAudioBackend::close()
     opened = false;
 }
 
-AudioBackend::SampleId FakeAudioBackend::loadSample(const std::string& path, float pitch)
+struct FakeAudioBackend::Decoded : DecodedSampleData
 {
+    std::string path;
+    float pitch = 1.0f;
+    std::atomic<int>& pending;
+
+    Decoded(std::string path, float pitch, std::atomic<int>& pending)
+        : path(std::move(path))
+        , pitch(pitch)
+        , pending(pending)
+    {
+        ++pending;
+    }
+    ~Decoded() override { --pending; }
+};
+
+DecodedSample FakeAudioBackend::decodeSample(const std::string& path, float pitch) const
+{
+    {
+        std::unique_lock lock(decodeLock);
+        ++started;
+        decodeChanged.notify_all();
+        if (std::this_thread::get_id() != owner)
+            decodeChanged.wait(lock, [this] { return !gateClosed; });
+    }
+    DecodedSample out;
     if (!opened)
-        return kNoSample;
+        return out;
     struct stat info
     {
     };
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
-        logWarning(path + ": not a readable sound");
-        return kNoSample;
+        out.warning = "not a readable sound";
+        return out;
     }
-    samples.push_back({path, pitch, true});
+    out.data = std::make_unique<Decoded>(path, pitch, pending);
+    return out;
+}
+
+AudioBackend::SampleId FakeAudioBackend::addSample(std::unique_ptr<DecodedSampleData> data)
+{
+    const auto* decoded = dynamic_cast<const Decoded*>(data.get());
+    if (!opened || !decoded)
+        return kNoSample;
+    samples.push_back({decoded->path, decoded->pitch, true});
     return SampleId(samples.size() - 1);
+}
+
+void FakeAudioBackend::closeDecodeGate()
+{
+    std::lock_guard lock(decodeLock);
+    gateClosed = true;
+}
+
+void FakeAudioBackend::openDecodeGate()
+{
+    std::lock_guard lock(decodeLock);
+    gateClosed = false;
+    decodeChanged.notify_all();
+}
+
+void FakeAudioBackend::waitForDecodesStarted(int count) const
+{
+    std::unique_lock lock(decodeLock);
+    decodeChanged.wait(lock, [&] { return started >= count; });
+}
+
+int FakeAudioBackend::decodesStarted() const
+{
+    std::lock_guard lock(decodeLock);
+    return started;
 }
 
 void FakeAudioBackend::freeSample(SampleId sample)

@@ -2,12 +2,17 @@
 // AudioBackend that plays nothing: it keeps every sample and voice as a record that tests read
 // back (what plays, at which gain, pan and filter), and lets a test end a voice as if its sample
 // had run out or make the output fail to open. A sample "loads" when its file exists and is not
-// empty, so loaders can be tested with files on disk. Owned by whoever builds the event layer
-// under test; single-threaded.
+// empty, so loaders can be tested with files on disk, and a test can hold decoding at a gate to
+// catch a background loader mid-file. Owned by whoever builds the event layer under test; GUI
+// thread only, except decodeSample (any thread, as the interface allows).
 
 #include "platform/AudioBackend.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class FakeAudioBackend : public AudioBackend
@@ -40,7 +45,8 @@ public:
     void close() override;
     std::string driverName() const override { return opened ? "fake" : ""; }
 
-    [[nodiscard]] SampleId loadSample(const std::string& path, float pitch) override;
+    [[nodiscard]] DecodedSample decodeSample(const std::string& path, float pitch) const override;
+    [[nodiscard]] SampleId addSample(std::unique_ptr<DecodedSampleData> sample) override;
     void freeSample(SampleId sample) override;
 
     bool hasFreeVoice() const override;
@@ -53,6 +59,16 @@ public:
     // Test controls and read-back.
     bool isOpen() const { return opened; }
     int openedVoices() const { return voiceCapacity; }
+    // While closed, every decodeSample on a thread other than the one that made the backend waits
+    // at the gate (after counting itself as started): a loader thread can be held mid-file while
+    // the test's own thread goes on.
+    void closeDecodeGate();
+    void openDecodeGate();
+    // Blocks until `count` decodes have started (and so wait at a closed gate).
+    void waitForDecodesStarted(int count) const;
+    int decodesStarted() const;
+    // Decoded samples that exist and were not added: held by a loader, or leaked.
+    int decodedPending() const { return pending.load(); }
     // Ends a voice as if its sample had played out.
     void finishVoice(VoiceId voice);
     const Voice* voice(VoiceId id) const;
@@ -69,8 +85,16 @@ private:
     Voice* find(VoiceId id);
     int playingCount() const;
 
-    bool opened = false;
+    struct Decoded;
+
+    std::atomic<bool> opened {false}; // read by decodeSample on any thread
     int voiceCapacity = 0;
+    const std::thread::id owner = std::this_thread::get_id();
+    mutable std::mutex decodeLock;
+    mutable std::condition_variable decodeChanged;
+    bool gateClosed = false;
+    mutable int started = 0;
+    mutable std::atomic<int> pending {0};
     std::vector<Sample> samples;
     std::vector<Voice> voices;
 };

@@ -5,6 +5,18 @@
 // event with its fade, and the effects and music categories' volumes. The game's instance is a
 // static object built before main without touching the audio library; init() starts it. GUI
 // thread only.
+//
+// Threads under it, none of which calls back into game code:
+// - the GUI thread makes every call here, and alone changes the event layer and the backend's
+//   tables of samples and voices;
+// - the sample loader (SampleLoader, started by init) decodes the effects' files through the
+//   backend's decodeSample, sharing only its job table with the GUI thread, under its own mutex.
+//   init() returns once the output is open and the project read; an effect played before its file
+//   arrived is decoded on the spot (or, when the loader is inside that very file, waited for), so
+//   no request is lost and none waits behind other files. shutdown() stops the loader first
+//   (waiting at most for the file in hand) and frees whatever it decoded;
+// - the audio library's mixing thread and the backend's stream feeder read only what the backend
+//   hands them under the audio lock or through atomics (MixerAudioBackend.cpp).
 
 #include "core/NameHash.h"
 #include "input/sound/SoundEventSystem.h"

@@ -7,6 +7,8 @@
 
 SoundEventSystem::SoundEventSystem(AudioBackend& backend)
     : backend(backend)
+    , loader([&backend](const std::string& path, float pitch) { return backend.decodeSample(path, pitch); },
+          [&backend] { backend.endDecodeThread(); })
 {
 }
 
@@ -34,6 +36,8 @@ void SoundEventSystem::close()
 {
     if (!opened)
         return;
+    // The loader decodes through the backend, so it ends first.
+    loader.stop();
     clearProject();
     backend.close();
     opened = false;
@@ -90,8 +94,39 @@ void SoundEventSystem::loadGroupData(std::string_view group)
 {
     forEachOfGroup(group, [&](Event& event) {
         event.preloaded = true;
-        decode(event);
+        queueSamples(event);
     });
+}
+
+void SoundEventSystem::queueSamples(Event& event)
+{
+    if (!opened || event.decoded || event.unreadable || !event.loading.empty())
+        return;
+    for (const auto& file : event.def.files)
+        event.loading.push_back(loader.submit(folder + "/" + file, event.def.pitch));
+    eventsLoading += event.loading.empty() ? 0 : 1;
+}
+
+int SoundEventSystem::samplesLoading() const
+{
+    int count = 0;
+    for (const auto& event : events)
+        count += int(event.loading.size());
+    return count;
+}
+
+void SoundEventSystem::takeLoadedSamples()
+{
+    const uint64_t finished = loader.finishedCount();
+    if (eventsLoading == 0 || finished == loaderFinishedSeen)
+        return;
+    loaderFinishedSeen = finished;
+    for (auto& event : events) {
+        if (!event.loading.empty()
+            && std::all_of(event.loading.begin(), event.loading.end(),
+                [&](SampleLoader::Ticket ticket) { return loader.isDone(ticket); }))
+            decode(event);
+    }
 }
 
 void SoundEventSystem::freeGroupData(std::string_view group)
@@ -109,10 +144,19 @@ bool SoundEventSystem::decode(Event& event)
         return !event.samples.empty();
     if (event.unreadable || !opened)
         return false;
-    for (const auto& file : event.def.files) {
-        const AudioBackend::SampleId sample = backend.loadSample(folder + "/" + file, event.def.pitch);
+    for (size_t i = 0; i < event.def.files.size(); ++i) {
+        const std::string path = folder + "/" + event.def.files[i];
+        DecodedSample decoded
+            = event.loading.empty() ? backend.decodeSample(path, event.def.pitch) : loader.take(event.loading[i]);
+        if (!decoded.warning.empty())
+            logWarning(path + ": " + decoded.warning);
+        const AudioBackend::SampleId sample = backend.addSample(std::move(decoded.data));
         if (sample != AudioBackend::kNoSample)
             event.samples.push_back(sample);
+    }
+    if (!event.loading.empty()) {
+        event.loading.clear();
+        --eventsLoading;
     }
     event.decoded = true;
     if (event.samples.empty()) {
@@ -127,6 +171,12 @@ bool SoundEventSystem::decode(Event& event)
 
 void SoundEventSystem::releaseSamples(Event& event)
 {
+    if (!event.loading.empty()) {
+        for (const auto ticket : event.loading)
+            loader.cancel(ticket);
+        event.loading.clear();
+        --eventsLoading;
+    }
     for (const auto sample : event.samples)
         backend.freeSample(sample);
     event.samples.clear();
@@ -330,6 +380,7 @@ void SoundEventSystem::setCategoryPaused(int category, bool paused)
 
 void SoundEventSystem::update(uint64_t elapsedMicros)
 {
+    takeLoadedSamples();
     const float seconds = float(double(elapsedMicros) / 1e6);
     for (auto it = instances.begin(); it != instances.end();) {
         auto next = std::next(it);

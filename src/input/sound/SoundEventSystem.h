@@ -2,12 +2,15 @@
 // Our sound event layer: the events of a sound project grouped by path ("kestrune/sfx/scrape" is
 // the event "scrape" of the group "kestrune/sfx"), their volume categories, event instances with
 // volume, pan, fades and the "occlusion" parameter, and the instance limits, played through an
-// AudioBackend. Owned by MixerSoundPlayer; GUI thread only.
+// AudioBackend. Owned by MixerSoundPlayer; GUI thread only. Its sample loader decodes the files of
+// preloaded groups on a thread of its own (see SampleLoader.h for the locking); that thread calls
+// nothing but the backend's decodeSample and is stopped before the backend closes.
 //
 // An instance is got (getEvent), then started; it lives until it is stopped (after its fade-out)
 // or its non-looping sample ends. Handles of ended instances stay harmless: every call ignores
 // them and isAlive says false.
 
+#include "input/sound/SampleLoader.h"
 #include "input/sound/SoundManifest.h"
 #include "input/sound/SoundResult.h"
 #include "platform/AudioBackend.h"
@@ -40,17 +43,23 @@ public:
     // cannot start.
     [[nodiscard]] bool open(int voices);
     bool isOpen() const { return opened; }
-    // Stops everything, frees every sample and closes the output; the project is forgotten.
+    // Stops everything, frees every sample and closes the output; the project is forgotten. While
+    // samples are still loading it waits for the file being decoded, at most, and drops the rest.
     void close();
 
     // Replaces the project (stopping whatever plays). Sample paths are relative to `folder`.
     void loadProject(SoundManifest manifest, const std::string& folder);
     // Number of events whose path lies in the group.
     int groupEventCount(std::string_view group) const;
-    // Decodes every sample of the group now and keeps them until freeGroupData; other events
-    // decode their samples when first got and drop them when their last instance ends.
+    // Queues every sample of the group for the loader thread and returns at once; update() takes
+    // in what it has decoded, and the samples stay until freeGroupData. An event got before its
+    // samples arrived gets them at once: the ones not begun are decoded on the caller's thread, the
+    // one being decoded is waited for. Other events decode their samples when first got and drop
+    // them when their last instance ends.
     void loadGroupData(std::string_view group);
     void freeGroupData(std::string_view group);
+    // Sample files queued by loadGroupData and not yet taken in.
+    int samplesLoading() const;
 
     // An instance of group/name, not yet started. eventNotFound when there is no such event or
     // none of its samples can be read; eventFailed when its instance limit is reached or no voice
@@ -76,7 +85,7 @@ public:
     void stopCategory(int category);
     void setCategoryPaused(int category, bool paused);
 
-    // Advances fades and retires ended instances.
+    // Advances fades, retires ended instances and takes in the samples the loader has finished.
     void update(uint64_t elapsedMicros);
 
     // Read-back for the log and tests.
@@ -95,6 +104,7 @@ private:
         SoundEventDef def;
         int category = 0;
         std::vector<AudioBackend::SampleId> samples; // the readable ones, once decoded
+        std::vector<SampleLoader::Ticket> loading; // one a file, while the loader has them
         bool decoded = false;
         bool preloaded = false; // its group's data is loaded: keep the samples
         bool unreadable = false; // no sample could be read (warned once)
@@ -127,12 +137,18 @@ private:
     AudioVoiceMix mixOf(const Instance& instance) const;
     void applyMix(Instance& instance);
     bool decode(Event& event);
+    void queueSamples(Event& event);
+    // Takes in every event whose queued files have all been decoded.
+    void takeLoadedSamples();
     void releaseSamples(Event& event);
     // Drops the instance; its samples go too when nothing else needs them.
     void retire(std::map<SoundEventHandle, Instance>::iterator it);
     template <typename F> void forEachOfGroup(std::string_view group, F&& f);
 
     AudioBackend& backend;
+    SampleLoader loader;
+    uint64_t loaderFinishedSeen = 0;
+    int eventsLoading = 0;
     bool opened = false;
     std::string folder;
     std::vector<Event> events;

@@ -51,8 +51,9 @@ public:
 
     // Once per frame with the frame's time.
     virtual void update(uint64_t elapsedMicros) = 0;
-    // Starts the audio output and loads the sound project; false only when the audio library
-    // cannot start (a machine without a sound device runs silently instead).
+    // Starts the audio output and reads the sound project; the effects' samples are decoded in the
+    // background, and an effect played before its sample arrived still plays. False only when the
+    // audio library cannot start (a machine without a sound device runs silently instead).
     [[nodiscard]] virtual bool init() = 0;
     virtual void shutdown() = 0;
 

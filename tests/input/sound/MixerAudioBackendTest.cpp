@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 class MixerDiskTest : public ::testing::Test
@@ -94,6 +96,39 @@ TEST_F(MixerDiskTest, StaleVoicesAndBadSamplesAreRefused)
     backend.freeSample(tick);
     EXPECT_FALSE(backend.isVoicePlaying(second));
     EXPECT_EQ(backend.startVoice(tick, false, {}), AudioBackend::kNoVoice);
+}
+
+TEST_F(MixerDiskTest, SamplesDecodedOnOtherThreadsPlayOnceAdded)
+{
+    LogCapture log;
+    // Two threads decode at once, as the loader and the GUI thread may.
+    DecodedSample fast, plain, missing;
+    std::thread first([&] {
+        fast = backend.decodeSample(demoSoundFolder() + "/sfx/laser_loop.wav", 2.0f);
+        backend.endDecodeThread();
+    });
+    std::thread second([&] {
+        plain = backend.decodeSample(demoSoundFolder() + "/sfx/laser_loop.wav", 1.0f);
+        missing = backend.decodeSample(demoSoundFolder() + "/sfx/missing.wav", 1.0f);
+        backend.endDecodeThread(); // the failed decode left SDL's error text in this thread
+    });
+    first.join();
+    second.join();
+    ASSERT_NE(fast.data, nullptr) << fast.warning;
+    ASSERT_NE(plain.data, nullptr) << plain.warning;
+    EXPECT_EQ(missing.data, nullptr);
+    EXPECT_NE(missing.warning.find("not a readable sound"), std::string::npos) << missing.warning;
+    EXPECT_TRUE(log.lines().empty()) << "decoding logs nothing: " << log.joined();
+
+    const auto sample = backend.addSample(std::move(plain.data));
+    ASSERT_NE(sample, AudioBackend::kNoSample);
+    EXPECT_EQ(backend.addSample(nullptr), AudioBackend::kNoSample);
+    const auto voice = backend.startVoice(sample, true, {});
+    ASSERT_NE(voice, AudioBackend::kNoVoice);
+    const auto playing = output.measure();
+    EXPECT_GT(playing.left, 3000);
+    EXPECT_GT(playing.right, 3000);
+    // `fast` is never added: it is freed here, with the output still open, and leaks nothing.
 }
 
 TEST(MixerAudioBackend, FallsBackToTheDummyDriverWhenNoDeviceOpens)

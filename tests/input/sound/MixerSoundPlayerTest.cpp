@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -58,16 +60,31 @@ protected:
         for (int i = 0; i < n; ++i)
             player->update(kFrame);
     }
+    // Frames until the effects' samples are all taken in.
+    void finishLoading()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (player->eventSystem().samplesLoading() > 0 && std::chrono::steady_clock::now() < deadline) {
+            player->update(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(player->eventSystem().samplesLoading(), 0);
+    }
 };
 
 } // namespace
 
 TEST_F(MixerSoundPlayerTest, InitOpensTheOutputAndLoadsTheEffectsGroup)
 {
+    backend->closeDecodeGate();
     start();
     EXPECT_TRUE(backend->isOpen());
     EXPECT_EQ(backend->openedVoices(), MixerSoundPlayer::kVoices);
-    EXPECT_EQ(backend->loadedSampleCount(), 4) << "the effects are decoded at start-up, music when played";
+    EXPECT_EQ(backend->loadedSampleCount(), 0) << "init returns before the samples are decoded";
+    EXPECT_EQ(player->eventSystem().samplesLoading(), 4);
+    backend->openDecodeGate();
+    finishLoading();
+    EXPECT_EQ(backend->loadedSampleCount(), 4) << "the effects arrive in the background, music when played";
     EXPECT_TRUE(player->init()) << "a second init changes nothing";
     player->shutdown();
     EXPECT_FALSE(backend->isOpen());
@@ -75,6 +92,32 @@ TEST_F(MixerSoundPlayerTest, InitOpensTheOutputAndLoadsTheEffectsGroup)
     player->startLoop("hum", 1, 0);
     player->playMusic("song_a");
     player->update(kFrame);
+}
+
+TEST_F(MixerSoundPlayerTest, ShuttingDownWhileSamplesLoadEndsTheLoaderAndFreesThem)
+{
+    backend->closeDecodeGate();
+    start();
+    backend->waitForDecodesStarted(1);
+    EXPECT_EQ(player->playSound("once", 1, 0), SoundResult::ok) << "a sample not yet loaded still plays";
+    // The loader is held inside a file while shut-down begins; the gate opens while it waits.
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        backend->openDecodeGate();
+    });
+    player->shutdown();
+    opener.join();
+    EXPECT_FALSE(backend->isOpen());
+    EXPECT_EQ(backend->decodedPending(), 0) << "nothing decoded is left behind";
+    EXPECT_EQ(backend->loadedSampleCount(), 0);
+
+    // The next start loads everything again.
+    start();
+    finishLoading();
+    EXPECT_EQ(backend->loadedSampleCount(), 4);
+    EXPECT_EQ(player->playSound("hit", 1, 0), SoundResult::ok);
+    player->shutdown();
+    EXPECT_EQ(backend->decodedPending(), 0);
 }
 
 TEST_F(MixerSoundPlayerTest, InitFailsOnlyWhenTheLibraryCannotStart)

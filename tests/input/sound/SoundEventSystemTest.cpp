@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -55,6 +57,17 @@ protected:
     }
 
     const FakeAudioBackend::Voice* voiceOf(const std::string& file) { return backend.playingVoiceOf("/" + file); }
+
+    // Frames of no time until the loader's samples are all taken in.
+    void finishLoading()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (events.samplesLoading() > 0 && std::chrono::steady_clock::now() < deadline) {
+            events.update(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(events.samplesLoading(), 0);
+    }
 };
 
 } // namespace
@@ -212,6 +225,8 @@ TEST_F(SoundEventSystemTest, GroupDataStaysLoadedOtherSamplesOnlyWhileUsed)
     add(eventDef("game/music/song", "music"));
     load();
     events.loadGroupData("game/sfx");
+    EXPECT_EQ(events.samplesLoading(), 2);
+    finishLoading();
     EXPECT_EQ(backend.loadedSampleCount(), 2);
     EXPECT_EQ(events.groupEventCount("game/sfx"), 2);
     EXPECT_EQ(events.groupEventCount("game"), 0) << "groups do not include their sub-groups";
@@ -248,4 +263,75 @@ TEST_F(SoundEventSystemTest, EventsWithSeveralSamplesPickAmongThem)
     EXPECT_EQ(used.size(), 3u);
     for (const auto& sample : backend.allSamples())
         EXPECT_FLOAT_EQ(sample.pitch, 1.5f);
+}
+
+TEST_F(SoundEventSystemTest, AnEventGotBeforeItsSamplesArrivedPlaysAtOnce)
+{
+    for (const char* name : {"held", "step", "thud"})
+        add(eventDef(std::string("game/sfx/") + name));
+    SoundEventDef pair = eventDef("game/sfx/pair");
+    pair.files = {"pair_a.wav", "pair_b.wav"};
+    add(pair);
+    load();
+    backend.closeDecodeGate();
+    events.loadGroupData("game/sfx");
+    backend.waitForDecodesStarted(1); // the loader holds "held" mid-file
+    EXPECT_EQ(events.samplesLoading(), 5);
+
+    // Not begun yet: decoded on the asking thread, without waiting for the file in the loader.
+    play("game/sfx", "step");
+    play("game/sfx", "pair");
+    EXPECT_NE(voiceOf("step.wav"), nullptr);
+    EXPECT_EQ(events.samplesLoading(), 2);
+
+    // The file in the loader's hands is waited for, then plays.
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        backend.openDecodeGate();
+    });
+    play("game/sfx", "held");
+    opener.join();
+    EXPECT_NE(voiceOf("held.wav"), nullptr);
+    finishLoading();
+    EXPECT_EQ(backend.loadedSampleCount(), 5);
+    EXPECT_EQ(backend.decodesStarted(), 5) << "no file is decoded twice";
+    EXPECT_EQ(backend.decodedPending(), 0);
+}
+
+TEST_F(SoundEventSystemTest, UnreadableSamplesFromTheLoaderAreReportedOnceWhenTakenIn)
+{
+    add(eventDef("game/sfx/hit"));
+    SoundEventDef broken = eventDef("game/sfx/broken");
+    broken.files = {"missing.wav", "also_missing.wav"};
+    manifest.events.push_back(broken);
+    load();
+    LogCapture log;
+    events.loadGroupData("game/sfx");
+    finishLoading();
+    EXPECT_TRUE(log.contains("missing.wav: not a readable sound")) << log.joined();
+    EXPECT_TRUE(log.contains("\"game/sfx/broken\" has no readable sample")) << log.joined();
+    SoundEventHandle h = 0;
+    EXPECT_EQ(events.getEvent("game/sfx", "broken", h), SoundResult::eventNotFound);
+    EXPECT_EQ(log.joined().find("has no readable"), log.joined().rfind("has no readable"));
+    play("game/sfx", "hit");
+}
+
+TEST_F(SoundEventSystemTest, FreeingOrReplacingWhileLoadingDropsWhatIsQueued)
+{
+    for (const char* name : {"a", "b", "c"})
+        add(eventDef(std::string("game/sfx/") + name));
+    load();
+    backend.closeDecodeGate();
+    events.loadGroupData("game/sfx");
+    backend.waitForDecodesStarted(1);
+    events.freeGroupData("game/sfx");
+    EXPECT_EQ(events.samplesLoading(), 0);
+
+    events.loadGroupData("game/sfx");
+    events.loadProject(manifest, folder.path());
+    EXPECT_EQ(events.samplesLoading(), 0) << "a new project forgets the old one's queue";
+    backend.openDecodeGate();
+    events.close();
+    EXPECT_EQ(backend.decodedPending(), 0);
+    EXPECT_EQ(backend.loadedSampleCount(), 0);
 }
