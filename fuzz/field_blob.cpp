@@ -6,6 +6,7 @@
 
 #include <wx/log.h>
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -26,17 +27,23 @@ struct AllFields : Serializable
     uint8_t byte2 = 0;
     bool f3 = false;
     int16_t half = 0;
+    // A copy of more than 16 bytes whose bools are settled as one word.
+    std::array<int32_t, 4> quad {};
+    std::array<bool, 3> group {};
     bool operator==(const AllFields& other) const
     {
         return b == other.b && i == other.i && byte == other.byte && s == other.s && str == other.str
             && list == other.list && tail == other.tail && word == other.word && f1 == other.f1 && f2 == other.f2
-            && byte2 == other.byte2 && f3 == other.f3 && half == other.half;
+            && byte2 == other.byte2 && f3 == other.f3 && half == other.half && quad == other.quad
+            && group == other.group;
     }
     SerialFieldList fields() override
     {
         return {makeBoolField(b), makeInt32Field(i), makeByteField(byte), makeInt16Field(s), makeStringField(str),
             makeStringListField(list), makeStringField(tail), makeInt32Field(word), makeBoolField(f1),
-            makeBoolField(f2), makeByteField(byte2), makeBoolField(f3), makeInt16Field(half)};
+            makeBoolField(f2), makeByteField(byte2), makeBoolField(f3), makeInt16Field(half), makeInt32Field(quad[0]),
+            makeInt32Field(quad[1]), makeInt32Field(quad[2]), makeInt32Field(quad[3]), makeBoolField(group[0]),
+            makeBoolField(group[1]), makeBoolField(group[2])};
     }
 };
 

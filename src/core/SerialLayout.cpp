@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 
+#include <algorithm>
 #include <string>
 
 std::vector<SerialStep> SerialLayout::compile(const SerialFieldList& list, const void* base)
@@ -36,19 +37,56 @@ std::vector<SerialStep> SerialLayout::compile(const SerialFieldList& list, const
     return out;
 }
 
-const std::vector<SerialStep>* SerialLayout::buildOrCheck(Serializable& record)
+std::vector<SerialReadStep> SerialLayout::readForm(const std::vector<SerialStep>& steps)
 {
-    const std::vector<SerialStep>* built = steps.load(std::memory_order_acquire);
+    std::vector<SerialReadStep> out;
+    out.reserve(steps.size() + 1);
+    for (const SerialStep& step : steps) {
+        if (step.kind != SerialStep::Copy) {
+            out.push_back({step.kind == SerialStep::String ? SerialReadStep::String : SerialReadStep::StringList, 1,
+                step.offset});
+            continue;
+        }
+        const uint32_t n = step.size;
+        SerialReadStep read {n < 4 ? SerialReadStep::Copy1To3
+                : n < 8            ? SerialReadStep::Copy4To8
+                : n < 16           ? SerialReadStep::Copy8To16
+                : n <= 32          ? SerialReadStep::Copy16To32
+                : n <= 64          ? SerialReadStep::Copy32To64
+                                   : SerialReadStep::CopyLonger,
+            n, step.offset};
+        if (step.bools > 0 && (n < 8 || step.bools > 8)) {
+            read.op = SerialReadStep::CopyLooseBools;
+            read.boolsAt = step.boolsAt;
+            read.bools = step.bools;
+        } else if (step.bools > 0) {
+            // The word starts at the first bool, or ends with the copy when that would run past it.
+            read.boolWord = std::min(step.boolsAt, n - 8);
+            const uint32_t first = step.boolsAt - read.boolWord;
+            for (uint32_t i = first; i < first + step.bools; ++i)
+                read.boolMask |= uint64_t(0xFF) << (8 * i);
+        }
+        out.push_back(read);
+    }
+    out.push_back({SerialReadStep::End, 0, 0});
+    return out;
+}
+
+const SerialSteps* SerialLayout::buildOrCheck(Serializable& record)
+{
+    const SerialSteps* built = steps.load(std::memory_order_acquire);
     if (!built) {
         const std::lock_guard lock(building);
         built = steps.load(std::memory_order_relaxed);
         if (!built) {
-            built = new std::vector<SerialStep>(compile(record.fields(), &record));
+            std::vector<SerialStep> compiled = compile(record.fields(), &record);
+            std::vector<SerialReadStep> reads = readForm(compiled);
+            built = new SerialSteps {std::move(compiled), std::move(reads)};
             steps.store(built, std::memory_order_release);
             return built;
         }
     }
-    if (compile(record.fields(), &record) != *built)
+    if (compile(record.fields(), &record) != built->steps)
         fatalError(std::string("the field list of ") + type.name() + " differs from its type's shared layout");
     return built;
 }

@@ -34,6 +34,43 @@ struct SerialStep
     bool operator==(const SerialStep&) const = default;
 };
 
+// A step as a read carries it out. A copy moves its bytes in the fixed pattern of its size class
+// (overlapping moves, no loop up to 64 bytes); its bools, when they fit in one 8-byte word of the
+// copy, are settled in that word at once (`boolMask` is 0xFF at each of them, `boolWord` where the
+// word starts in the copy), else one by one (`CopyLooseBools`, with `boolsAt` and `bools` as in
+// the step). `size` is the least the blob must still hold: a copy's bytes, a text's terminator.
+struct SerialReadStep
+{
+    enum Op : uint32_t
+    {
+        Copy1To3,
+        Copy4To8,
+        Copy8To16,
+        Copy16To32,
+        Copy32To64,
+        CopyLonger,
+        CopyLooseBools,
+        String,
+        StringList,
+        End, // after the last step
+    };
+    Op op;
+    uint32_t size;
+    std::ptrdiff_t offset;
+    uint64_t boolMask = 0;
+    uint32_t boolWord = 0;
+    uint32_t boolsAt = 0;
+    uint32_t bools = 0;
+    bool operator==(const SerialReadStep&) const = default;
+};
+
+// What a layout builds once: the steps that write a blob and the form that reads one.
+struct SerialSteps
+{
+    std::vector<SerialStep> steps;
+    std::vector<SerialReadStep> reads;
+};
+
 class SerialLayout
 {
 public:
@@ -51,7 +88,7 @@ public:
     // layout's own type (a derived record that did not name its own layout) or the host is not
     // little-endian, and its list must be used. Inline: every read of such a record asks, and once
     // the steps are built the answer is a type test.
-    const std::vector<SerialStep>* stepsFor(Serializable& record)
+    const SerialSteps* stepsFor(Serializable& record)
     {
         if constexpr (std::endian::native != std::endian::little)
             return nullptr;
@@ -59,7 +96,7 @@ public:
         const std::type_info& recordType = typeid(record);
         if (&recordType != &type && recordType != type)
             return nullptr;
-        const std::vector<SerialStep>* built = steps.load(std::memory_order_acquire);
+        const SerialSteps* built = steps.load(std::memory_order_acquire);
         if (kCheckEveryUse || !built)
             return buildOrCheck(record);
         return built;
@@ -68,6 +105,8 @@ public:
     // The steps of a field list, `base` being the record's Serializable part. Types the blob does not
     // know take no bytes and are left out.
     static std::vector<SerialStep> compile(const SerialFieldList& list, const void* base);
+    // The read form of `steps`, closed by an `End` step.
+    static std::vector<SerialReadStep> readForm(const std::vector<SerialStep>& steps);
 
 private:
     // Builds without NDEBUG (the test build) check every use of a layout against the record's own
@@ -83,11 +122,11 @@ private:
     {
     }
 
-    const std::vector<SerialStep>* buildOrCheck(Serializable& record);
+    const SerialSteps* buildOrCheck(Serializable& record);
 
     const std::type_info& type;
     std::mutex building;
     // Made once and kept for the life of the program, so the layout needs no destructor (nor a
     // guard for one).
-    std::atomic<const std::vector<SerialStep>*> steps {nullptr};
+    std::atomic<const SerialSteps*> steps {nullptr};
 };

@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Runs are a few dozen bytes: copied inline in overlapping words, a library call would cost more.
@@ -47,24 +51,46 @@ inline uint64_t zeroBytes(uint64_t word)
     return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
 
+// Which bytes of a little-endian word are exactly 1, as a 1 in each such byte.
+inline uint64_t oneBytes(uint64_t word) { return zeroBytes(word ^ 0x0101010101010101u) >> 7; }
+
+inline uint64_t loadWord(const uint8_t* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// Texts are scanned for their terminator a block at a time: `zeroMarks` marks each 0 among the
+// kScanBytes bytes at p with kMarkBits bits, lowest address lowest. SSE2 compares 16 bytes at once;
+// elsewhere a word is tested 8 bytes at a time.
+#if defined(__SSE2__)
+constexpr std::ptrdiff_t kScanBytes = 16;
+constexpr int kMarkBits = 1;
+inline uint64_t zeroMarks(const uint8_t* p)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+}
+#else
+constexpr std::ptrdiff_t kScanBytes = 8;
+constexpr int kMarkBits = 8;
+inline uint64_t zeroMarks(const uint8_t* p) { return zeroBytes(loadWord(p)); }
+#endif
+
 // The first 0 in [p, end), or null; `begin` <= p is where readable bytes start. Names in object
-// blobs are short, so a word at a time inline beats a library call; the last few bytes come from
-// the word that ends at `end` when the blob holds one.
+// blobs are short, so a block at a time inline beats a library call; the last few bytes come from
+// the block that ends at `end` when the blob holds one.
 [[gnu::always_inline]] inline const uint8_t* findNul(const uint8_t* begin, const uint8_t* p, const uint8_t* end)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        for (; end - p >= 8; p += 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (const uint64_t zero = zeroBytes(word))
-                return p + std::countr_zero(zero) / 8;
-        }
-        if (p != end && end - begin >= 8) {
-            uint64_t word;
-            std::memcpy(&word, end - 8, 8);
-            const int before = static_cast<int>(8 - (end - p)); // bytes of the word ahead of p
-            if (const uint64_t zero = zeroBytes(word) >> (8 * before))
-                return p + std::countr_zero(zero) / 8;
+        for (; end - p >= kScanBytes; p += kScanBytes)
+            if (const uint64_t marks = zeroMarks(p))
+                return p + std::countr_zero(marks) / kMarkBits;
+        if (p != end && end - begin >= kScanBytes) {
+            const auto before = static_cast<int>(kScanBytes - (end - p)); // bytes of the block ahead of p
+            if (const uint64_t marks = zeroMarks(end - kScanBytes) >> (kMarkBits * before))
+                return p + std::countr_zero(marks) / kMarkBits;
             return nullptr;
         }
     }
@@ -79,22 +105,37 @@ inline uint64_t zeroBytes(uint64_t word)
     out.assign(reinterpret_cast<const char*>(p), n);
 }
 
-// A string runs to the next 0. When the blob ends first, the member takes the bytes that are there
-// and reading ends (null); else where the next field starts. A record read again (a checkpoint
-// restored into its objects) mostly holds a text at least as long already, which is overwritten in
-// place without a library call.
+// A string runs to the next 0, or to the end of the blob when that comes first: its length, and
+// where the next field starts (null at the end of the blob, where reading ends).
+struct Text
+{
+    size_t size;
+    const uint8_t* next;
+};
+[[gnu::always_inline]] inline Text scanText(const uint8_t* begin, const uint8_t* p, const uint8_t* end)
+{
+    const uint8_t* nul = findNul(begin, p, end);
+    return {static_cast<size_t>((nul ? nul : end) - p), nul ? nul + 1 : nullptr};
+}
+
+// A record read again (a checkpoint restored into its objects) mostly holds a text at least as long
+// already, which is overwritten in place without a library call; `n` <= out.size().
+[[gnu::always_inline]] inline void overwriteText(std::string& out, const uint8_t* p, size_t n)
+{
+    // Cut first: the copy's byte stores could alias the length, which would then be read again.
+    out.erase(n);
+    copySmall(reinterpret_cast<uint8_t*>(out.data()), p, n);
+}
+
 [[gnu::always_inline]] inline const uint8_t* readString(
     const uint8_t* begin, const uint8_t* p, const uint8_t* end, std::string& out)
 {
-    const uint8_t* nul = findNul(begin, p, end);
-    const size_t n = static_cast<size_t>((nul ? nul : end) - p);
-    if (n <= out.size()) {
-        copySmall(reinterpret_cast<uint8_t*>(out.data()), p, n);
-        out.erase(n);
-    } else {
-        assignText(out, p, n);
-    }
-    return nul ? nul + 1 : nullptr;
+    const Text text = scanText(begin, p, end);
+    if (text.size <= out.size())
+        overwriteText(out, p, text.size);
+    else
+        assignText(out, p, text.size);
+    return text.next;
 }
 
 const uint8_t* readStringList(
@@ -153,36 +194,132 @@ const uint8_t* readField(const SerialField& f, const uint8_t* begin, const uint8
             return;
 }
 
-// Through a record type's compiled steps; false when the blob ends before a fixed-size member, which
-// only the list can settle member by member (reading again from the start gives the same values).
-bool readBySteps(const std::vector<SerialStep>& steps, uint8_t* base, const uint8_t* const begin, const uint8_t* end)
+// The bytes of one copy step, in its size class's pattern.
+template <SerialReadStep::Op op> [[gnu::always_inline]] inline void copyAs(uint8_t* to, const uint8_t* from, size_t n)
 {
-    const uint8_t* p = begin;
+    if constexpr (op == SerialReadStep::Copy1To3) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if constexpr (op == SerialReadStep::Copy4To8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if constexpr (op == SerialReadStep::Copy8To16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if constexpr (op == SerialReadStep::Copy16To32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if constexpr (op == SerialReadStep::Copy32To64) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + 16, from + 16, 16);
+        std::memcpy(to + n - 32, from + n - 32, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else {
+        copySmall(to, from, n);
+    }
+}
+
+// The bools of a copy just made, from the blob bytes at `p`: only the byte 1 reads as true. They
+// are read from the blob, not back from the members just stored (a narrow load from a wide store
+// stalls). A writer stores 0 or 1, which the copy already holds, so a word of bools needs settling
+// only when it holds another byte. The word lies inside the copy, so inside the blob.
+[[gnu::always_inline]] inline bool boolWordNeedsSettling(const SerialReadStep& step, const uint8_t* p)
+{
+    return step.boolMask != 0 && (loadWord(p + step.boolWord) & step.boolMask & ~0x0101010101010101u) != 0;
+}
+[[gnu::always_inline]] inline void settleBools(const SerialReadStep& step, uint8_t* target, const uint8_t* p)
+{
     static_assert(sizeof(bool) == 1, "a bool member takes its one blob byte");
-    for (const SerialStep& step : steps) {
-        uint8_t* const target = base + step.offset;
-        // Copies come first: most steps are, and a test ahead of the rest runs faster than a switch.
-        if (step.kind == SerialStep::Copy) [[likely]] {
-            if (static_cast<size_t>(end - p) < step.size)
-                return false;
-            copySmall(target, p, step.size);
-            // The bools take their bytes from the blob, not back from the members just stored (a
-            // byte load from a wide store stalls); only the byte 1 reads as true.
-            for (uint32_t i = step.boolsAt; i < step.boolsAt + step.bools; ++i)
-                reinterpret_cast<bool*>(target)[i] = p[i] == 1;
-            p += step.size;
+    if (boolWordNeedsSettling(step, p)) {
+        const uint64_t word = loadWord(p + step.boolWord);
+        const uint64_t settled = (word & ~step.boolMask) | (oneBytes(word) & step.boolMask);
+        std::memcpy(target + step.boolWord, &settled, 8);
+    }
+    for (uint32_t i = step.boolsAt; i < step.boolsAt + step.bools; ++i)
+        reinterpret_cast<bool*>(target)[i] = p[i] == 1;
+}
+
+// The steps from `step` on, read from `p`, whatever they hold. A blob that ends before a
+// fixed-size member goes to the list, which alone settles it member by member (reading again from
+// the start gives the same values); at the end of the blob a text stays as it is and reading ends.
+[[gnu::noinline]] void readStepsFrom(
+    const SerialReadStep* step, Serializable& record, const uint8_t* const begin, const uint8_t* p, const uint8_t* end)
+{
+    uint8_t* const base = reinterpret_cast<uint8_t*>(&record);
+    for (; step->op != SerialReadStep::End; ++step) {
+        uint8_t* const target = base + step->offset;
+        if (static_cast<size_t>(end - p) < step->size)
+            return step->op < SerialReadStep::String ? readByList(record, begin, end) : void();
+        if (step->op == SerialReadStep::String || step->op == SerialReadStep::StringList) {
+            p = step->op == SerialReadStep::String
+                ? readString(begin, p, end, *reinterpret_cast<std::string*>(target))
+                : readStringList(begin, p, end, *reinterpret_cast<std::vector<std::string>*>(target));
+            if (!p)
+                return;
             continue;
         }
-        // A string or a list of them, which stays as it is at the end of the blob.
-        if (p == end)
-            return true;
-        p = step.kind == SerialStep::String
-            ? readString(begin, p, end, *reinterpret_cast<std::string*>(target))
-            : readStringList(begin, p, end, *reinterpret_cast<std::vector<std::string>*>(target));
-        if (!p)
-            return true;
+        copySmall(target, p, step->size);
+        settleBools(*step, target, p);
+        p += step->size;
     }
-    return true;
+}
+
+// Through a record type's compiled steps. The copies, their bools as a writer stores them, and the
+// texts that fit in their members are read here, with no call that would make the caller keep its
+// registers; anything else (a list, a longer text, other bool bytes, loose bools, the end of the
+// blob) goes on out of line from the step that meets it, which then reads that step again.
+[[gnu::always_inline]] inline void readBySteps(
+    const SerialSteps& steps, Serializable& record, const uint8_t* const begin, const uint8_t* end)
+{
+    uint8_t* const base = reinterpret_cast<uint8_t*>(&record);
+    const uint8_t* p = begin;
+    for (const SerialReadStep* step = steps.reads.data();; ++step) {
+        const size_t size = step->size;
+        if (static_cast<size_t>(end - p) < size) [[unlikely]]
+            return readStepsFrom(step, record, begin, p, end);
+        uint8_t* const target = base + step->offset;
+        switch (step->op) {
+        case SerialReadStep::Copy1To3:
+            copyAs<SerialReadStep::Copy1To3>(target, p, size);
+            break;
+        case SerialReadStep::Copy4To8:
+            copyAs<SerialReadStep::Copy4To8>(target, p, size);
+            break;
+        case SerialReadStep::Copy8To16:
+            copyAs<SerialReadStep::Copy8To16>(target, p, size);
+            break;
+        case SerialReadStep::Copy16To32:
+            copyAs<SerialReadStep::Copy16To32>(target, p, size);
+            break;
+        case SerialReadStep::Copy32To64:
+            copyAs<SerialReadStep::Copy32To64>(target, p, size);
+            break;
+        case SerialReadStep::CopyLonger:
+            copyAs<SerialReadStep::CopyLonger>(target, p, size);
+            break;
+        case SerialReadStep::String: {
+            std::string& out = *reinterpret_cast<std::string*>(target);
+            const Text text = scanText(begin, p, end);
+            if (text.size > out.size())
+                return readStepsFrom(step, record, begin, p, end);
+            overwriteText(out, p, text.size);
+            if (!(p = text.next))
+                return;
+            continue;
+        }
+        case SerialReadStep::CopyLooseBools:
+        case SerialReadStep::StringList:
+            return readStepsFrom(step, record, begin, p, end);
+        case SerialReadStep::End:
+            return;
+        default:
+            __builtin_unreachable();
+        }
+        if (boolWordNeedsSettling(*step, p))
+            return readStepsFrom(step, record, begin, p, end);
+        p += size;
+    }
 }
 
 void writeStringList(ByteWriter& w, const std::vector<std::string>& list)
@@ -254,8 +391,8 @@ void serializeFields(Bytes& out, Serializable& record)
     if (out.capacity() - out.size() < 512)
         out.reserve(std::max(out.size() + 512, 2 * out.capacity()));
     if (SerialLayout* layout = record.fieldLayout()) {
-        if (const std::vector<SerialStep>* steps = layout->stepsFor(record)) {
-            writeBySteps(out, *steps, reinterpret_cast<const uint8_t*>(&record));
+        if (const SerialSteps* steps = layout->stepsFor(record)) {
+            writeBySteps(out, steps->steps, reinterpret_cast<const uint8_t*>(&record));
             return;
         }
     }
@@ -271,8 +408,7 @@ void deserializeFields(Serializable& record, std::span<const uint8_t> blob)
     const uint8_t* const p = blob.data();
     const uint8_t* const end = p + blob.size();
     if (SerialLayout* layout = record.fieldLayout())
-        if (const std::vector<SerialStep>* steps = layout->stepsFor(record))
-            if (readBySteps(*steps, reinterpret_cast<uint8_t*>(&record), p, end))
-                return;
+        if (const SerialSteps* steps = layout->stepsFor(record))
+            return readBySteps(*steps, record, p, end);
     readByList(record, p, end);
 }

@@ -14,6 +14,13 @@ void PrintTo(const SerialStep& step, std::ostream* out)
          << " from " << step.boolsAt << "}";
 }
 
+void PrintTo(const SerialReadStep& step, std::ostream* out)
+{
+    *out << "{op " << step.op << ", size " << step.size << ", offset " << step.offset << ", bool mask " << std::hex
+         << step.boolMask << std::dec << " at " << step.boolWord << ", loose bools " << step.bools << " from "
+         << step.boolsAt << "}";
+}
+
 namespace {
 
 // Every field type, laid out so that the steps must merge across types (ints, bools and bytes side
@@ -252,4 +259,124 @@ TEST(SerialLayout, ListThatVariesFromTheLayoutFailsTheCheck)
     Varying second;
     second.used = 3;
     EXPECT_THROW(deserializeFields(second, blob), FatalErrorException);
+}
+
+namespace {
+
+// A run of `N` bytes side by side (one copy of N bytes), with `Bools` bools from `At` on, between
+// two texts so that the copy is read from inside the blob as well as at its end.
+template <size_t N, size_t At = 0, size_t Bools = 0> struct Run : Serializable
+{
+    std::string head;
+    std::array<uint8_t, N> bytes {};
+    std::string tail;
+    SerialFieldList fields() override
+    {
+        SerialFieldList out {makeStringField(head)};
+        for (size_t i = 0; i < N; ++i)
+            out.push_back({i >= At && i < At + Bools ? SerialBool : SerialByte, &bytes[i]});
+        out.push_back(makeStringField(tail));
+        return out;
+    }
+};
+template <size_t N, size_t At = 0, size_t Bools = 0> struct RunWithLayout : Run<N, At, Bools>
+{
+    SerialLayout* fieldLayout() override { return &SerialLayout::of<RunWithLayout>(); }
+};
+
+// Reads every blob made from `whole` by a cut or by one odd byte into the run (values a writer
+// never stores in a bool: 2, 0x80, 0x81, 0xFE, 0xFF) both ways, from fresh and from used records.
+template <size_t N, size_t At, size_t Bools> void expectStepsReadAsTheList()
+{
+    Run<N, At, Bools> source;
+    source.head = "head";
+    for (size_t i = 0; i < N; ++i)
+        source.bytes[i] = i >= At && i < At + Bools ? uint8_t(i % 2) : uint8_t(0x30 + i);
+    source.tail = "a tail of more than sixteen bytes";
+    Bytes whole;
+    serializeFields(whole, source);
+
+    std::vector<Bytes> blobs;
+    for (size_t cut = 0; cut <= whole.size(); ++cut)
+        blobs.emplace_back(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+    for (size_t i = 0; i < N; ++i)
+        for (const uint8_t odd : {2, 0x80, 0x81, 0xFE, 0xFF}) {
+            Bytes blob = whole;
+            blob[5 + i] = odd;
+            blobs.push_back(blob);
+        }
+    for (const Bytes& blob : blobs) {
+        for (const bool used : {false, true}) {
+            Run<N, At, Bools> byList;
+            RunWithLayout<N, At, Bools> bySteps;
+            if (used) {
+                byList.bytes.fill(0xAA);
+                bySteps.bytes.fill(0xAA);
+                byList.head = bySteps.head = "an old head";
+            }
+            deserializeFields(byList, blob);
+            deserializeFields(bySteps, blob);
+            EXPECT_EQ(bySteps.head, byList.head);
+            EXPECT_EQ(bySteps.bytes, byList.bytes) << N << " bytes, blob of " << blob.size();
+            EXPECT_EQ(bySteps.tail, byList.tail);
+        }
+    }
+}
+
+} // namespace
+
+// Copies of every size class (their moves overlap differently below 4, 8, 16, 32 and 64 bytes and
+// loop above), and bools settled as a word (at the start of a copy, at its end, where the word
+// must end with the copy) or one by one (more than a word of them, or a copy shorter than a word):
+// every cut and every odd bool byte reads as the list reads it.
+TEST(SerialLayout, EverySizeClassAndBoolPlacementReadsAsTheList)
+{
+    expectStepsReadAsTheList<1, 0, 0>();
+    expectStepsReadAsTheList<2, 0, 0>();
+    expectStepsReadAsTheList<3, 1, 1>();
+    expectStepsReadAsTheList<4, 0, 0>();
+    expectStepsReadAsTheList<7, 2, 3>();
+    expectStepsReadAsTheList<8, 0, 8>();
+    expectStepsReadAsTheList<15, 12, 3>();
+    expectStepsReadAsTheList<16, 0, 0>();
+    expectStepsReadAsTheList<17, 3, 9>();
+    expectStepsReadAsTheList<32, 30, 2>();
+    expectStepsReadAsTheList<33, 0, 0>();
+    expectStepsReadAsTheList<64, 40, 8>();
+    expectStepsReadAsTheList<65, 0, 0>();
+    expectStepsReadAsTheList<100, 99, 1>();
+}
+
+// How the read form carries out each copy: its size class, and its bools in one word of the copy
+// (starting at the first bool, or ending with the copy) or one by one; texts need their terminator.
+TEST(SerialLayout, ReadFormPinsSizeClassesAndBoolWords)
+{
+    using R = SerialReadStep;
+    const struct
+    {
+        SerialStep step;
+        R read;
+    } cases[] = {
+        {{SerialStep::Copy, 3, 8}, {R::Copy1To3, 3, 8}},
+        {{SerialStep::Copy, 4, 8}, {R::Copy4To8, 4, 8}},
+        {{SerialStep::Copy, 8, 8}, {R::Copy8To16, 8, 8}},
+        {{SerialStep::Copy, 16, 8}, {R::Copy16To32, 16, 8}},
+        {{SerialStep::Copy, 32, 8}, {R::Copy16To32, 32, 8}},
+        {{SerialStep::Copy, 33, 8}, {R::Copy32To64, 33, 8}},
+        {{SerialStep::Copy, 64, 8}, {R::Copy32To64, 64, 8}},
+        {{SerialStep::Copy, 65, 8}, {R::CopyLonger, 65, 8}},
+        // bools from the word's start, and a word moved back to end with the copy
+        {{SerialStep::Copy, 53, 8, 48, 3}, {R::Copy32To64, 53, 8, 0x0000'FFFF'FF00'0000u, 45, 0, 0}},
+        {{SerialStep::Copy, 20, 8, 2, 2}, {R::Copy16To32, 20, 8, 0x0000'0000'0000'FFFFu, 2, 0, 0}},
+        {{SerialStep::Copy, 15, 8, 12, 3}, {R::Copy8To16, 15, 8, 0xFFFF'FF00'0000'0000u, 7, 0, 0}},
+        // one by one: more than a word of bools, or a copy shorter than a word
+        {{SerialStep::Copy, 17, 8, 3, 9}, {R::CopyLooseBools, 17, 8, 0, 0, 3, 9}},
+        {{SerialStep::Copy, 7, 8, 2, 3}, {R::CopyLooseBools, 7, 8, 0, 0, 2, 3}},
+        {{SerialStep::String, 1, 40}, {R::String, 1, 40}},
+        {{SerialStep::StringList, 1, 72}, {R::StringList, 1, 72}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<SerialReadStep> expected {c.read, {R::End, 0, 0}};
+        EXPECT_EQ(SerialLayout::readForm({c.step}), expected) << ::testing::PrintToString(c.step);
+    }
 }
