@@ -163,7 +163,7 @@ void DeferredLighting::createResources()
     for (GLBuffer& buffer : rotating_)
         if (!buffer.create(GLBuffer::Kind::Vertices, kRotatingBufferBytes, {}, true))
             fatalError("the lighting's vertex buffers cannot be created");
-    if (!emptyArray_.create() || !fanArray_.create())
+    if (!fanArray_.create())
         fatalError("the lighting's vertex arrays cannot be created");
     const auto tiers = LightMeshTier::table();
     for (size_t t = 0; t < tiers.size(); ++t) {
@@ -185,14 +185,14 @@ void DeferredLighting::createResources()
     resetDevice();
 }
 
-void DeferredLighting::buildProgram(Program& p, const char* define, const char* technique)
+void DeferredLighting::buildProgram()
 {
     const auto source = findEmbeddedShader("deferred");
     if (!source)
-        fatalError("the lighting programs are not embedded");
-    const std::string text = std::string("#define ") + define + "\n" + std::string(*source);
-    if (!p.program.build(std::string("deferred ") + technique, text))
-        fatalError(std::string("lighting technique ") + technique + ": " + p.program.error());
+        fatalError("the lighting program is not embedded");
+    Program& p = lights_;
+    if (!p.program.build("deferred", std::string(*source)))
+        fatalError("the lighting program: " + p.program.error());
     p.wvp = p.program.uniform("gWvpXf");
     p.view = p.program.uniform("gViewXf");
     p.worldView = p.program.uniform("gWorldViewXf");
@@ -201,6 +201,7 @@ void DeferredLighting::buildProgram(Program& p, const char* define, const char* 
     p.lightColor = p.program.uniform("gLightColor");
     p.atten = p.program.uniform("gAtten");
     p.screenRows = p.program.uniform("gScreenRows");
+    p.technique = p.program.uniform("gTechnique");
     p.program.use();
     glUniform1i(p.program.uniform("gColorTexture"), kColourUnit);
     glUniform1i(p.program.uniform("gGBufferTexture"), kNormalUnit);
@@ -211,11 +212,9 @@ void DeferredLighting::buildProgram(Program& p, const char* define, const char* 
 void DeferredLighting::resetDevice()
 {
     // A GL context keeps its programs across every presentation change: built once.
-    if (!created_ || ambientPass_.program.id() != 0)
+    if (!created_ || lights_.program.id() != 0)
         return;
-    buildProgram(ambientPass_, "TECH_AMBIENT", "ambient_pass");
-    buildProgram(arcPass_, "TECH_ARC", "normal_mapping");
-    buildProgram(pointPass_, "TECH_POINT", "inst_normal_mapping");
+    buildProgram();
 }
 
 // GL keeps programs and buffers across every presentation change; nothing to let go.
@@ -274,9 +273,11 @@ GLBuffer& DeferredLighting::nextBuffer()
     return rotating_[size_t(nextBuffer_)];
 }
 
-void DeferredLighting::bindGBuffer(Program& p)
+void DeferredLighting::bindGBuffer(Technique technique)
 {
+    Program& p = lights_;
     p.program.use();
+    glUniform1i(p.technique, int(technique));
     const int units[3] = {kColourUnit, kNormalUnit, kLumUnit};
     for (int i = 0; i < 3; ++i) {
         glActiveTexture(GLenum(GL_TEXTURE0 + units[i]));
@@ -290,19 +291,37 @@ void DeferredLighting::bindGBuffer(Program& p)
     glUniform1f(p.screenRows, float(GameRenderer::kScreenHeight));
 }
 
+void DeferredLighting::drawAmbient()
+{
+    // Over the whole image: one triangle the vertex shader makes from the vertex numbers. It is
+    // drawn through the point lights' vertex arrays (one instance, not read), so the driver sees
+    // the same vertex layout as for point lights.
+    bindGBuffer(Technique::Ambient);
+    glUniform3f(lights_.lightColor, ambient_[0], ambient_[1], ambient_[2]);
+    meshArrays_[0].bind();
+    GLBuffer& buffer = nextBuffer();
+    const LightInstance unused {};
+    if (!buffer.write(0, bytesOf(&unused, sizeof unused)))
+        fatalError("the ambient pass's instance does not fit its buffer");
+    pointInstances(buffer);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 1);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void DeferredLighting::drawArcs()
 {
     if (arcs_.empty())
         return;
-    bindGBuffer(arcPass_);
+    bindGBuffer(Technique::Arc);
     fanArray_.bind();
     for (const RenderLight& light : arcs_) {
         GLBuffer& buffer = nextBuffer();
         if (!isVisible(light))
             continue;
-        glUniform4f(arcPass_.lightPos, 2.0f * light.x, 2.0f * light.y, light.height, float(light.radius));
+        glUniform4f(lights_.lightPos, 2.0f * light.x, 2.0f * light.y, light.height, float(light.radius));
         glUniform3f(
-            arcPass_.lightColor, float(light.red) / 255.0f, float(light.green) / 255.0f, float(light.blue) / 255.0f);
+            lights_.lightColor, float(light.red) / 255.0f, float(light.green) / 255.0f, float(light.blue) / 255.0f);
         const ArcFan fan = makeArcFan(light);
         if (!buffer.write(0, bytesOf(fan.vertices.data(), sizeof fan.vertices)))
             fatalError("an arc light's fan does not fit its vertex buffer");
@@ -323,7 +342,7 @@ void DeferredLighting::drawPointLights()
         if (buckets_[t].empty())
             continue;
         if (!bound) {
-            bindGBuffer(pointPass_);
+            bindGBuffer(Technique::Point);
             bound = true;
         }
         meshArrays_[t].bind();
@@ -351,7 +370,7 @@ void DeferredLighting::drawPointLights()
 void DeferredLighting::draw()
 {
     draws_.clear();
-    if (!created_ || ambientPass_.program.id() == 0)
+    if (!created_ || lights_.program.id() == 0)
         return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -359,13 +378,7 @@ void DeferredLighting::draw()
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
 
-    // The ambient pass over the whole image.
-    bindGBuffer(ambientPass_);
-    glUniform3f(ambientPass_.lightColor, ambient_[0], ambient_[1], ambient_[2]);
-    emptyArray_.bind();
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-
+    drawAmbient();
     drawArcs();
     cullInstances();
     drawPointLights();

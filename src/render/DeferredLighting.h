@@ -121,22 +121,30 @@ public:
     static ArcFan makeArcFan(const RenderLight& light);
 
 private:
+    // The techniques of the one lighting program (its gTechnique uniform).
+    enum class Technique : int
+    {
+        Ambient = 0,
+        Arc = 1,
+        Point = 2,
+    };
     struct Program
     {
         GLProgram program;
         int wvp = -1, view = -1, worldView = -1, lightPos = -1, ambiColor = -1, lightColor = -1, atten = -1;
-        int screenRows = -1;
+        int screenRows = -1, technique = -1;
     };
 
-    void buildProgram(Program& program, const char* define, const char* technique);
-    void bindGBuffer(Program& program);
+    void buildProgram();
+    void bindGBuffer(Technique technique);
+    void drawAmbient();
     GLBuffer& nextBuffer();
     void drawArcs();
     void drawPointLights();
 
     bool created_ = false;
-    Program ambientPass_, arcPass_, pointPass_;
-    GLVertexArray emptyArray_, fanArray_;
+    Program lights_;
+    GLVertexArray fanArray_;
     std::array<GLVertexArray, LightMeshTier::kCount> meshArrays_;
     std::array<GLBuffer, LightMeshTier::kCount> meshVertices_, meshIndices_;
     std::array<int, LightMeshTier::kCount> meshIndexCounts_ {};
