@@ -42,7 +42,6 @@
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <chrono>
 
 GameCore* gGameCore = nullptr;
 
@@ -50,9 +49,6 @@ namespace {
 
 // Key codes are the toolkit's; the letters are their upper-case character codes.
 constexpr int kKeyTilde = 126;
-
-// Taken while static objects are made, before main: the start the first frame is timed from.
-const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
 
 struct TextureTriple
 {
@@ -402,7 +398,6 @@ void GameCore::tick()
         return;
     ++tickDepth;
 
-    const bool loadingNow = modeValue == GameMode::Loading;
     gRawInput.advanceTick();
     if (pressed(WXK_F12))
         hudVisible = !hudVisible;
@@ -481,12 +476,6 @@ void GameCore::tick()
             gMainFrame->Close(false);
     } else if (gRenderer) {
         gRenderer->renderFrame();
-        if (loadingNow && loaded) {
-            const auto sinceStart = std::chrono::steady_clock::now() - kProcessStart;
-            logMessage("First frame drawn "
-                + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count())
-                + " ms after start");
-        }
     }
     const World* shown = modeValue == GameMode::Title ? static_cast<const World*>(title.get()) : world.get();
     soundPlayer().update(shown ? shown->frameMicros() : 0);

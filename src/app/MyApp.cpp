@@ -152,6 +152,11 @@ bool MyApp::OnInit()
     Bind(wxEVT_IDLE, &MyApp::onIdle, this);
     running = true;
     Bind(EVT_LOGIC_THREAD_FRAME, &MyApp::onLogicThreadFrame, this, kLogicThreadEventId);
+    // The loading frame runs now rather than at the first idle event: until the window system has
+    // mapped the window the event loop would only wait, and the first picture (its programs
+    // compiled, its images decoded and uploaded) is the longest part of start-up. The next frame
+    // presents it.
+    gameCore.tick();
     return true;
 }
 

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Taken while static objects are made, before main.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
 int64_t steadyNow()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -19,6 +22,12 @@ StopwatchClock& clockSlot()
 } // namespace
 
 const StopwatchClock& stopwatchClock() { return clockSlot(); }
+
+int64_t millisecondsSinceProcessStart()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kProcessStart)
+        .count();
+}
 
 void setStopwatchClock(StopwatchClock clock)
 {

@@ -17,6 +17,10 @@ const StopwatchClock& stopwatchClock();
 // Installs a clock (tests); an empty `now` restores the steady clock.
 void setStopwatchClock(StopwatchClock clock);
 
+// Milliseconds of the steady clock since this program's static objects were made, before main:
+// what start-up times (the first picture) are measured from.
+int64_t millisecondsSinceProcessStart();
+
 class Stopwatch
 {
 public:

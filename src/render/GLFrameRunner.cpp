@@ -3,6 +3,7 @@
 #include "core/FatalError.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
+#include "core/Stopwatch.h"
 #include "platform/PngImage.h"
 #include "platform/gl/GLHeaders.h"
 #include "render/BaseRender.h"
@@ -102,8 +103,14 @@ void GLFrameRunner::runFrame()
         return;
 
     // The picture shown now is the one built by the previous frame.
-    if (drawnOnce_)
+    if (drawnOnce_) {
         display_->present();
+        if (!presentedOnce_) {
+            // Start-up is measured to here: the first picture handed to the window.
+            presentedOnce_ = true;
+            logMessage("First frame drawn " + std::to_string(millisecondsSinceProcessStart()) + " ms after start");
+        }
+    }
 
     if (capturePending) {
         writeCapture();

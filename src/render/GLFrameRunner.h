@@ -83,4 +83,5 @@ private:
     DeferredLighting* lighting_ = nullptr;
     // The first frame has nothing to present yet.
     bool drawnOnce_ = false;
+    bool presentedOnce_ = false;
 };

@@ -308,16 +308,12 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
     EXPECT_EQ(renderer.calls.back(), "renderFrame");
 }
 
-// The loading frame registers every start-up image, draws the first picture and says when.
-TEST_F(GameCoreTest, FirstFrameIsTheLoadingFrameAndIsLogged)
+// The loading frame registers every start-up image and draws the first picture (the renderer times
+// it when it is presented).
+TEST_F(GameCoreTest, FirstFrameIsTheLoadingFrame)
 {
-    LogCapture messages;
     core.tick();
-    core.tick();
-    EXPECT_EQ(std::ranges::count_if(messages.lines(),
-                  [](const std::string& line) { return line.find("First frame drawn ") != std::string::npos; }),
-        1)
-        << messages.joined();
+    EXPECT_EQ(std::ranges::count(renderer.calls, std::string("renderFrame")), 1);
     const auto files = GameCore::startupImageFiles();
     std::size_t named = 0;
     for (const std::string& call : renderer.textures.calls) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,14 +63,23 @@ TEST_F(GLRendererTest, ClearedFrameKeepsNothingOfThePreviousOne)
 TEST_F(GLRendererTest, PresentsThePreviousFrameBeforeDrawingTheNext)
 {
     makeRenderer();
+    LogCapture messages;
+    auto firstFrameLines = [&] {
+        return std::ranges::count_if(messages.lines(),
+            [](const std::string& line) { return line.find("First frame drawn ") != std::string::npos; });
+    };
     painter->fillRect(0, 0, 1280, 720, 0xFFFF0000);
     renderer->renderFrame();
     EXPECT_EQ(display->presents(), 0); // nothing drawn yet to present
+    EXPECT_EQ(firstFrameLines(), 0) << "the first picture is not on the window yet";
     painter->fillRect(0, 0, 1280, 720, 0xFF00FF00);
     renderer->renderFrame();
     EXPECT_EQ(display->presents(), 1);
     EXPECT_EQ(pixelAt(display->readFrontBuffer(), 1280, 10, 10), rgbaOf(0xFFFF0000));
     EXPECT_EQ(pixelAt(backBuffer(), 1280, 10, 10), rgbaOf(0xFF00FF00));
+    EXPECT_EQ(firstFrameLines(), 1) << "start-up is timed to the first present: " << messages.joined();
+    renderer->renderFrame();
+    EXPECT_EQ(firstFrameLines(), 1) << "only the first present is timed";
 }
 
 TEST_F(GLRendererTest, LetterboxBarsAtANonWideWindow)
