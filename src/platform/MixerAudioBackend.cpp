@@ -295,13 +295,19 @@ DecodedSample MixerAudioBackend::decodeSample(const std::string& path, float pit
     pitch = std::clamp(finiteOr(pitch, 1.0f), kMinPitch, kMaxPitch);
     auto decoded = std::make_unique<DecodedData>();
     Sample& sample = decoded->sample;
-    if (const auto layout = WavStream::probe(path, out.warning); layout && layout->dataBytes > kStreamMinBytes) {
+    const auto layout = WavStream::probe(path, out.warning);
+    if (layout && layout->dataBytes > kStreamMinBytes) {
         sample.streamPath = path;
         sample.pitch = pitch;
         out.data = std::move(decoded);
         return out;
     }
     out.warning.clear(); // a file too short to stream is decoded whole; the probe's remark is moot
+    // The mixer's decoders of other formats load their library on first use without a guard, so
+    // those decode one at a time; WAV decoding shares nothing and runs on several threads at once.
+    std::unique_lock<std::mutex> otherFormat;
+    if (!layout)
+        otherFormat = std::unique_lock(otherFormatLock);
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
         out.warning = std::string("not a readable sound: ") + Mix_GetError();

@@ -10,6 +10,7 @@
 #include "platform/AudioBackend.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct Mix_Chunk;
@@ -85,4 +86,5 @@ private:
     Mix_Chunk* silence = nullptr; // what a streaming channel plays; its effect writes the stream
     std::vector<uint8_t> silenceBytes;
     std::unique_ptr<StreamFeeder> feeder;
+    mutable std::mutex otherFormatLock; // see decodeSample
 };
