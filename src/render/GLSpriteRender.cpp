@@ -21,25 +21,21 @@ const uint16_t kQuadIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr GLuint kFirstInstanceLocation = 2; // TEXCOORD1; TEXCOORD2.. follow
 constexpr GLuint kColourLocation = 6;
 
-// The define each technique's program is compiled with. TileOvrBG shares TileOvr's program and
-// flattens its normal through a uniform.
+// The define of the program each technique draws with: one program per kind, the overlay and the
+// flat normal chosen by uniforms (shaders/sprite.glsl).
 const char* programDefine(SpriteTechniqueId id)
 {
     switch (id) {
     case SpriteTechniqueId::Text:
         return "TECH_TEXT";
     case SpriteTechniqueId::Complex:
-        return "TECH_COMPLEX";
     case SpriteTechniqueId::ComplexBG:
-        return "TECH_COMPLEX_BG";
     case SpriteTechniqueId::ComplexOvr:
-        return "TECH_COMPLEX_OVR";
+        return "TECH_COMPLEX";
     case SpriteTechniqueId::Tile:
-        return "TECH_TILE";
     case SpriteTechniqueId::TileOvr:
-        return "TECH_TILE_OVR";
     case SpriteTechniqueId::TileOvrBG:
-        return "TECH_TILE_OVR";
+        return "TECH_TILE";
     }
     return "";
 }
@@ -60,9 +56,10 @@ struct ResolvedTexture
 
 } // namespace
 
-GLSpriteRender::GLSpriteRender(const BasicCamera* camera, GLTextureManager* textures)
+GLSpriteRender::GLSpriteRender(const BasicCamera* camera, GLTextureManager* textures, InstanceBinding binding)
     : SpriteRenderQueue(camera)
     , textureManager(textures)
+    , binding(binding)
 {
 }
 
@@ -101,6 +98,10 @@ void GLSpriteRender::createResources(int width, int height)
     onDeviceReset(width, height);
     if (resourcesMade)
         return;
+    if (binding == InstanceBinding::Automatic)
+        binding = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance")
+            ? InstanceBinding::BaseInstance
+            : InstanceBinding::Pointers;
     const auto source = findEmbeddedShader("sprite");
     if (!source)
         fatalError("the sprite programs are not embedded");
@@ -114,7 +115,9 @@ void GLSpriteRender::createResources(int width, int height)
         const auto id = static_cast<SpriteTechniqueId>(i);
         const SpriteTechnique& layout = SpriteTechnique::get(id);
         auto t = std::make_unique<Technique>();
-        t->flatNormal = id == SpriteTechniqueId::TileOvrBG;
+        t->flatNormal = id == SpriteTechniqueId::ComplexBG || id == SpriteTechniqueId::TileOvrBG;
+        t->overlay = id == SpriteTechniqueId::ComplexOvr || id == SpriteTechniqueId::TileOvr
+            || id == SpriteTechniqueId::TileOvrBG;
         const std::string define = programDefine(id);
         for (int j = 0; j < i && !t->program; ++j)
             if (define == programDefine(static_cast<SpriteTechniqueId>(j)))
@@ -129,6 +132,7 @@ void GLSpriteRender::createResources(int width, int height)
             made->normalFlipOK = made->program.uniform("g_normalFlipOK");
             made->additive = made->program.uniform("g_additive");
             made->flatNormal = made->program.uniform("g_flatNormal");
+            made->overlay = made->program.uniform("g_overlay");
             made->program.use();
             glUniform4f(made->tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
             glUniform1i(made->program.uniform("ColorTexture"), kColourUnit);
@@ -149,6 +153,12 @@ void GLSpriteRender::createResources(int width, int height)
             const GLuint at = element.colour ? kColourLocation : location++;
             glEnableVertexAttribArray(at);
             glVertexAttribDivisor(at, 1);
+        }
+        if (binding == InstanceBinding::BaseInstance) {
+            // The stream keeps its name when it grows, so these pointers stay valid.
+            glBindBuffer(GL_ARRAY_BUFFER, stream.id());
+            pointInstances(layout, 0);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
         }
         glBindVertexArray(0);
         techniques[i] = std::move(t);
@@ -171,7 +181,7 @@ void GLSpriteRender::createResources(int width, int height)
     resourcesMade = true;
 }
 
-void GLSpriteRender::bindBatchInstances(const Technique&, const SpriteTechnique& layout, size_t offset) const
+void GLSpriteRender::pointInstances(const SpriteTechnique& layout, size_t offset)
 {
     GLuint location = kFirstInstanceLocation;
     const auto stride = static_cast<GLsizei>(layout.instanceSize);
@@ -196,11 +206,16 @@ void GLSpriteRender::draw(int layer)
     GLTextureManager* manager = textureManager;
 
     // Every instance of the layer in one upload; each batch then draws from its own offset.
+    // With base instances a batch starts at a multiple of its record size (a few bytes of gap).
+    const bool baseInstance = binding == InstanceBinding::BaseInstance;
     size_t total = 0;
     batchOffsets.resize(batches.size());
     for (size_t i = 0; i < batches.size(); ++i) {
+        const size_t size = batches[i]->instanceSize();
+        if (baseInstance && batches[i]->count() > 0)
+            total = (total + size - 1) / size * size;
         batchOffsets[i] = total;
-        total += size_t(batches[i]->count()) * batches[i]->instanceSize();
+        total += size_t(batches[i]->count()) * size;
     }
     if (total == 0)
         return;
@@ -239,6 +254,7 @@ void GLSpriteRender::draw(int layer)
         p->lastNormalFlipOK = -1;
         p->lastAdditive = -1;
         p->lastFlatNormal = -1;
+        p->lastOverlay = -1;
         p->lastTileSheetParam = {-1, -1, -1, -1};
     }
 
@@ -333,8 +349,17 @@ void GLSpriteRender::draw(int layer)
             glUniform1i(p.flatNormal, int(t.flatNormal));
             p.lastFlatNormal = int(t.flatNormal);
         }
-        bindBatchInstances(t, *batch.technique, batchOffsets[i]);
-        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()));
+        if (p.overlay >= 0 && int(t.overlay) != p.lastOverlay) {
+            glUniform1i(p.overlay, int(t.overlay));
+            p.lastOverlay = int(t.overlay);
+        }
+        if (baseInstance) {
+            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()),
+                GLuint(batchOffsets[i] / batch.instanceSize()));
+        } else {
+            pointInstances(*batch.technique, batchOffsets[i]);
+            glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()));
+        }
         ++drawCalls;
     }
 

@@ -31,50 +31,69 @@ public:
     // The cell size every tile technique draws ("tileSheetParam".y).
     static constexpr float kTileCellPixels = 32.0f;
 
+    // How a batch's instance records are found in the layer's stream buffer.
+    enum class InstanceBinding
+    {
+        // Base instances where the context has them (GL 4.2 or ARB_base_instance), else pointers.
+        Automatic,
+        // Each technique's attributes point at the start of the stream once; a batch, stored at a
+        // multiple of its record size, is selected by its first instance. The vertex layout a
+        // driver sees never changes, so it builds its vertex fetch once per technique.
+        BaseInstance,
+        // The attributes are pointed at each batch before it is drawn (any GL 3.3 context). Mesa,
+        // for one, stops treating the records as one interleaved buffer once a vertex array has
+        // been re-pointed a few times, and builds that technique's vertex fetch a second time.
+        Pointers,
+    };
+
     // Draws through `camera`'s view with the textures of `textures`; both are borrowed and
     // outlive the render. Without a texture manager every sprite draws transparent.
-    GLSpriteRender(const BasicCamera* camera, GLTextureManager* textures);
+    GLSpriteRender(
+        const BasicCamera* camera, GLTextureManager* textures, InstanceBinding binding = InstanceBinding::Automatic);
     ~GLSpriteRender() override;
 
     // Projection over (0, 0, width, height): positions are already relative to the camera.
     void setView(float x, float y, float width, float height) override;
     void draw(int layer) override;
 
-    // Compiles the programs of the seven techniques and makes the quad, the stream buffer and the
-    // fallback textures; a program that does not compile ends the program.
+    // Compiles the programs of the seven techniques (three, shared by kind) and makes the quad, the
+    // stream buffer and the fallback textures; a program that does not compile ends the program.
     void createResources(int width, int height) override;
     void onDeviceReset(int width, int height) override;
     void onDeviceLost() override { }
 
     const Matrix4& projection() const { return viewProjection; }
+    // The binding chosen at createResources (Automatic resolved).
+    InstanceBinding instanceBinding() const { return binding; }
     // Instanced draws made by the last draw().
     int drawCallsLastFrame() const { return drawCalls; }
 
 private:
-    // A compiled program with its uniforms. TileOvrBG draws with TileOvr's program (a uniform
-    // flattens its normal): a software driver compiles each program for the CPU at its first draw,
-    // and both kinds are drawn in the first frame of nearly every stage.
+    // A compiled program with its uniforms, one per kind (text, complex, tile): the techniques of a
+    // kind differ only in their overlay and flat normal, which are uniforms. A software driver
+    // compiles each program for the CPU at its first draw, and a first frame draws most kinds.
     struct Program
     {
         GLProgram program;
-        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1;
+        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1, overlay = -1;
         // What was last set on this program within one draw, so unchanged values are not sent.
         std::array<float, 4> lastTileSheetParam {};
-        int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1;
+        int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1, lastOverlay = -1;
         bool viewProjSet = false;
     };
     struct Technique
     {
         Program* program = nullptr; // owned by `programs`
         GLVertexArray vertexArray;
-        // Set for a technique that shares a program with its normal flattened.
-        bool flatNormal = false;
+        // The uniforms that make the kind's program draw this technique.
+        bool flatNormal = false, overlay = false;
     };
 
-    void bindBatchInstances(const Technique& technique, const SpriteTechnique& layout, size_t offset) const;
+    static void pointInstances(const SpriteTechnique& layout, size_t offset);
     uint32_t textureId(uint32_t hash, uint32_t fallback) const;
 
     GLTextureManager* textureManager = nullptr;
+    InstanceBinding binding = InstanceBinding::Automatic;
     int renderWidth = 1280, renderHeight = 720;
     Matrix4 viewProjection = Matrix4::identity();
     std::array<std::unique_ptr<Technique>, kSpriteTechniqueCount> techniques;

@@ -376,6 +376,91 @@ TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
         "TileOvr normal after TileOvrBG", 1);
 }
 
+// The techniques of a kind share one program and differ in uniforms: whatever was drawn before, a
+// Complex sprite shows its own frame with its own normals (mirrored with it, where a flat normal
+// would not be: exact values, a flat normal differs by one) and a Tile cell no overlay.
+TEST_F(GLSpriteDraw, TechniquesSharingAProgramKeepTheirOwnLook)
+{
+    const PixelRect r = rect("sit_0.png"), o = rect("sit_1.png");
+    const SpriteFrame f = frame("sit_0.png");
+    SpriteFrame mirrored = f;
+    mirrored.flipX();
+    const RgbaImage normals = loadImage(images + "dean_norm.png");
+    const float overlayU = float(o.x) / float(deanSheet.getWidth()),
+                overlayV = float(o.y) / float(deanSheet.getHeight());
+    render.addComplexOvr(10, 100, 0, dean.value, &f, overlayU, overlayV, 0xFFFFFFFF);
+    render.addComplexBG(100, 100, 0, dean.value, &f, 0xFFFFFFFF);
+    render.addComplex(200, 100, 0, dean.value, &mirrored, 0xFFFFFFFF);
+    render.addTileOvrIndexed(300, 100, 36, 485, 0, tiles.value, 0xFFFFFFFF);
+    render.addTileIndexed(340, 100, 36, tiles.value, 0xFFFFFFFF);
+    drawFrame();
+    expectBlock(
+        10, 100, 64, 64, [&](int i, int j) { return texel(deanImage, o.x + i, o.y + j); }, "ComplexOvr first");
+    expectBlock(
+        200, 100, 64, 64, [&](int i, int j) { return texel(deanImage, r.x + 63 - i, r.y + j); },
+        "Complex after ComplexOvr");
+    int opaque = 0;
+    for (int j = 0; j < 64; ++j)
+        for (int i = 0; i < 64; ++i) {
+            if (texel(deanImage, r.x + 63 - i, r.y + j).a != 255)
+                continue;
+            ++opaque;
+            const Pixel n = texel(normals, r.x + 63 - i, r.y + j), got = at(1, 200 + i, 100 + j);
+            ASSERT_TRUE(got.r == 255 - n.r && got.g == n.g && got.b == n.b)
+                << "Complex normal after ComplexBG at (" << i << ", " << j << "): got " << got.r << "," << got.g << ","
+                << got.b;
+        }
+    ASSERT_GT(opaque, 100);
+    EXPECT_EQ(at(1, 120, 120).r, 128); // ComplexBG's flat normal
+    expectBlock(
+        340, 100, 32, 32, [&](int i, int j) { return texel(tilesImage, (36 % 32) * 32 + i, (36 / 32) * 32 + j); },
+        "Tile after TileOvr");
+}
+
+// Batches found by their first instance and batches found by re-pointed attributes draw the same
+// pixels, frame after frame (records of different sizes packed in one stream, batches of one
+// technique apart).
+TEST_F(GLSpriteDraw, BothInstanceBindingsDrawTheSamePixels)
+{
+    EXPECT_EQ(render.instanceBinding(), GLSpriteRender::InstanceBinding::BaseInstance);
+    GLSpriteRender pointers(&camera, &textures, GLSpriteRender::InstanceBinding::Pointers);
+    pointers.createResources(1280, 720);
+    EXPECT_EQ(pointers.instanceBinding(), GLSpriteRender::InstanceBinding::Pointers);
+    const SpriteFrame a = frame("sit_0.png"), b = frame("punt_0.png");
+    const PixelRect o = rect("sit_1.png");
+    const float overlayU = float(o.x) / float(deanSheet.getWidth()),
+                overlayV = float(o.y) / float(deanSheet.getHeight());
+    auto submit = [&](SpriteRenderQueue& queue, int frameNumber) {
+        const float shift = float(frameNumber * 3);
+        queue.addTileIndexed(shift, 0, 33, tiles.value, 0xFFFFFFFF);
+        queue.addComplex(40 + shift, 10, 0.25f * float(frameNumber), dean.value, &a, 0xFF80C0FF);
+        queue.addTileOvrIndexed(100 + shift, 300, 36, 485, 0, tiles.value, 0xFFFFFFFF);
+        queue.addComplexOvr(200, 60 + shift, 0, dean.value, &b, overlayU, overlayV, 0xFFFFFFFF);
+        queue.addComplex(300, 60, 0, tiles.value, &b, 0xFFFFFFFF);
+        queue.addTileOvrBG2Indexed(400, 300 + shift, 37, 0, tiles.value, 0xFF808080);
+        queue.addComplexBG(500, 100, 0, dean.value, &a, 0xFFFFFFFF);
+        for (int i = 0; i < 3 + frameNumber; ++i)
+            queue.addComplex(600 + float(i) * 20, 200 + shift, 0, dean.value, &a, 0xFFFFFFFF);
+    };
+    for (int frameNumber = 0; frameNumber < 8; ++frameNumber) {
+        render.clear();
+        submit(render, frameNumber);
+        drawFrame();
+        const std::vector<uint8_t> expected[3] = {targets[0], targets[1], targets[2]};
+        pointers.clear();
+        submit(pointers, frameNumber);
+        pointers.swapBuffers();
+        pointers.setView(0, 0, 1280, 720);
+        gbuffer.bindForDrawing();
+        gbuffer.clear(0, 0, 0, 0);
+        pointers.draw(1);
+        EXPECT_EQ(pointers.drawCallsLastFrame(), render.drawCallsLastFrame());
+        for (int t = 0; t < 3; ++t)
+            ASSERT_TRUE(gbuffer.readRgbaTopDown(t) == expected[t]) << "frame " << frameNumber << ", target " << t;
+    }
+    EXPECT_GT(std::count_if(targets[0].begin(), targets[0].end(), [](uint8_t v) { return v != 0; }), 10000);
+}
+
 TEST_F(GLSpriteDraw, BatchesOfSixHundredFortyDrawInSubmissionOrder)
 {
     const SpriteFrame a = frame("standing_0.png"), b = frame("stand_0.png");

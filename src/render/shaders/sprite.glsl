@@ -1,33 +1,26 @@
-// The sprite techniques. One source, six programs: GLSpriteRender compiles it with one of
-// TECH_TEXT, TECH_COMPLEX, TECH_COMPLEX_BG, TECH_COMPLEX_OVR, TECH_TILE, TECH_TILE_OVR defined;
-// TileOvrBG draws with the TECH_TILE_OVR program and g_flatNormal set. Every program draws the unit quad once per instance record and writes
-// the three G-buffer targets (layout: render/GBuffer.h), each with the coverage in alpha:
+// The sprite techniques. One source, three programs: GLSpriteRender compiles it with one of
+// TECH_TEXT, TECH_COMPLEX (Complex, ComplexBG, ComplexOvr) and TECH_TILE (Tile, TileOvr, TileOvrBG)
+// defined, and each technique of a kind draws with its kind's program and two uniforms:
+// g_overlay (ComplexOvr, TileOvr, TileOvrBG) reads the overlay of the instance record and
+// g_flatNormal (ComplexBG, TileOvrBG) writes a flat normal. A software driver compiles every
+// program for the CPU at its first draw, so fewer programs make a shorter first frame.
+// Every program draws the unit quad once per instance record and writes the three G-buffer targets
+// (layout: render/GBuffer.h), each with the coverage in alpha:
 //   reflected = texel * instance colour * (1 - luminance)
 //   normal    = the normal map's texel, mirrored with the sprite (when g_normalFlipOK) and turned
 //               with its rotation
 //   emitted   = texel * instance colour * luminance, the luminance map's texel
-// The tile overlays (TileOvr, TileOvrBG) modulate the base cell: its colour and coverage are
-// multiplied by each overlay cell's texels, so an opaque white cell changes nothing, a crack stage
-// darkens the tile along its cracks and a blend mask cuts the lent edge to the mask's shape. An
-// overlay at cell (0, 0) is no overlay. Normal and luminance stay the base's.
+// ComplexOvr lays its overlay pattern over the frame by the pattern's alpha: colour, normal and
+// luminance alike. The tile overlays (TileOvr, TileOvrBG) modulate the base cell instead: its
+// colour and coverage are multiplied by each overlay cell's texels, so an opaque white cell changes
+// nothing, a crack stage darkens the tile along its cracks and a blend mask cuts the lent edge to
+// the mask's shape. An overlay at cell (0, 0) is no overlay. Normal and luminance stay the base's.
 // The background kinds (ComplexBG, TileOvrBG) write a flat normal: the back layer carries no
 // surface relief, so lights wash over it evenly. Text takes its colour from the instance and only
 // the coverage from the texture (glyph textures are alpha-only). Additive batches (g_additive)
 // are blended (ONE, ONE) and add only emitted light, weighted by coverage, so a fading sprite adds
 // less light rather than a hard-edged rectangle, and the surface under it stays as it was.
-
-#if defined(TECH_COMPLEX) || defined(TECH_COMPLEX_BG) || defined(TECH_COMPLEX_OVR)
-#define COMPLEX_KIND 1
-#endif
-#if defined(TECH_TILE) || defined(TECH_TILE_OVR)
-#define TILE_KIND 1
-#endif
-#if defined(TECH_TILE_OVR)
-#define TILE_OVERLAYS 1
-#endif
-#if defined(TECH_COMPLEX_BG)
-#define FLAT_NORMAL 1
-#endif
+// Records without an overlay leave its attribute disabled; g_overlay keeps that value unread.
 
 #ifdef VERTEX_SHADER
 layout(location = 0) in vec3 aPosition;  // unit quad corner
@@ -41,18 +34,18 @@ layout(location = 6) in vec4 iColour;    // ARGB word, read as normalised BGRA b
 uniform mat4 g_ViewProj;
 // Tile kinds: (texture width, cell size 32, 1 / texture width, 1 / texture height).
 uniform vec4 tileSheetParam;
+uniform bool g_overlay;
 
 out vec2 vUv;
 out vec4 vColour;
 flat out vec2 vMirror; // -1 on an axis whose texture extent is negative
 flat out vec2 vTurn;   // cos and sin of the instance's rotation
-#ifdef TECH_COMPLEX_OVR
+#if defined(TECH_COMPLEX)
 out vec2 vOverlayUv;
-#endif
-#ifdef TILE_OVERLAYS
+#elif defined(TECH_TILE)
 out vec2 vOverlayAUv;
 out vec2 vOverlayBUv;
-flat out vec2 vOverlayOn; // 1 for overlay A and B when given, 0 for cell (0, 0)
+flat out vec2 vOverlayOn; // 1 for overlay A and B when given, 0 for cell (0, 0) and no overlay
 #endif
 
 // Texture coordinates count v from the image's top; GL textures hold their rows from the bottom.
@@ -64,7 +57,7 @@ void main()
     vColour = iColour;
     vMirror = vec2(1.0);
     vTurn = vec2(1.0, 0.0);
-#if defined(COMPLEX_KIND)
+#if defined(TECH_COMPLEX)
     // TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3 (originX, originY,
     // -, rotation): the quad sized by the frame, its pivot on (x, y), turned about the pivot.
     vec2 local = (aPosition.xy + iTexCoord3.xy) * iTexCoord1.zw;
@@ -74,36 +67,26 @@ void main()
     vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
     vMirror = vec2(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0);
     vTurn = vec2(c, s);
-#ifdef TECH_COMPLEX_OVR
-    // The overlay pattern starts at TEXCOORD4.xy and covers the frame's texel extent, mirrored
-    // with the frame.
+    // ComplexOvr: the overlay pattern starts at TEXCOORD4.xy and covers the frame's texel extent,
+    // mirrored with the frame.
     vec2 along = mix(aTexCoord, 1.0 - aTexCoord, lessThan(iTexCoord2.zw, vec2(0.0)));
-    vOverlayUv = iTexCoord4.xy + along * abs(iTexCoord2.zw);
-#endif
-#elif defined(TILE_KIND)
+    vOverlayUv = textureSpace((g_overlay ? iTexCoord4.xy : vec2(0.0)) + along * abs(iTexCoord2.zw));
+#elif defined(TECH_TILE)
     // TEXCOORD1 (x, y, u, v): one cell of tileSheetParam.y pixels.
     position = iTexCoord1.xy + aPosition.xy * tileSheetParam.y;
     vec2 cell = aTexCoord * tileSheetParam.y * tileSheetParam.zw;
     vUv = iTexCoord1.zw + cell;
-#ifdef TILE_OVERLAYS
-    vOverlayAUv = iTexCoord2.xy + cell;
-    vOverlayBUv = iTexCoord2.zw + cell;
-    vOverlayOn = vec2(any(notEqual(iTexCoord2.xy, vec2(0.0))) ? 1.0 : 0.0,
-        any(notEqual(iTexCoord2.zw, vec2(0.0))) ? 1.0 : 0.0);
-#endif
+    vec4 overlays = g_overlay ? iTexCoord2 : vec4(0.0);
+    vOverlayAUv = textureSpace(overlays.xy + cell);
+    vOverlayBUv = textureSpace(overlays.zw + cell);
+    vOverlayOn = vec2(any(notEqual(overlays.xy, vec2(0.0))) ? 1.0 : 0.0,
+        any(notEqual(overlays.zw, vec2(0.0))) ? 1.0 : 0.0);
 #else
     // Text: TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize).
     position = iTexCoord1.xy + aPosition.xy * iTexCoord1.zw;
     vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
 #endif
     vUv = textureSpace(vUv);
-#ifdef TECH_COMPLEX_OVR
-    vOverlayUv = textureSpace(vOverlayUv);
-#endif
-#ifdef TILE_OVERLAYS
-    vOverlayAUv = textureSpace(vOverlayAUv);
-    vOverlayBUv = textureSpace(vOverlayBUv);
-#endif
     gl_Position = g_ViewProj * vec4(position, 0.0, 1.0);
 }
 #endif
@@ -113,10 +96,9 @@ in vec2 vUv;
 in vec4 vColour;
 flat in vec2 vMirror;
 flat in vec2 vTurn;
-#ifdef TECH_COMPLEX_OVR
+#if defined(TECH_COMPLEX)
 in vec2 vOverlayUv;
-#endif
-#ifdef TILE_OVERLAYS
+#elif defined(TECH_TILE)
 in vec2 vOverlayAUv;
 in vec2 vOverlayBUv;
 flat in vec2 vOverlayOn;
@@ -127,9 +109,8 @@ uniform sampler2D NormalTexture;
 uniform sampler2D LumTexture;
 uniform bool g_normalFlipOK;
 uniform bool g_additive;
-#ifdef TILE_OVERLAYS
-uniform bool g_flatNormal; // TileOvrBG: the background kind's flat normal
-#endif
+uniform bool g_overlay;
+uniform bool g_flatNormal; // the background kinds' flat normal
 
 layout(location = 0) out vec4 outColour;
 layout(location = 1) out vec4 outNormal;
@@ -140,13 +121,14 @@ void main()
     vec4 texel = texture(ColorTexture, vUv);
     vec3 normal = texture(NormalTexture, vUv).rgb;
     vec3 luminance = texture(LumTexture, vUv).rgb;
-#ifdef TECH_COMPLEX_OVR
-    vec4 overlay = texture(ColorTexture, vOverlayUv);
-    texel.rgb = mix(texel.rgb, overlay.rgb, overlay.a);
-    normal = mix(normal, texture(NormalTexture, vOverlayUv).rgb, overlay.a);
-    luminance = mix(luminance, texture(LumTexture, vOverlayUv).rgb, overlay.a);
-#endif
-#ifdef TILE_OVERLAYS
+#if defined(TECH_COMPLEX)
+    if (g_overlay) {
+        vec4 overlay = texture(ColorTexture, vOverlayUv);
+        texel.rgb = mix(texel.rgb, overlay.rgb, overlay.a);
+        normal = mix(normal, texture(NormalTexture, vOverlayUv).rgb, overlay.a);
+        luminance = mix(luminance, texture(LumTexture, vOverlayUv).rgb, overlay.a);
+    }
+#elif defined(TECH_TILE)
     if (vOverlayOn.x != 0.0)
         texel *= texture(ColorTexture, vOverlayAUv);
     if (vOverlayOn.y != 0.0)
@@ -158,9 +140,6 @@ void main()
 #else
     vec4 colour = texel * vColour;
 #endif
-#ifdef FLAT_NORMAL
-    normal = vec3(0.5, 0.5, 1.0);
-#else
     // A mirrored sprite's surface faces the other way along the mirrored axis; a turned sprite's
     // surface turns with it (the same rotation as its corners, y down the screen).
     if (g_normalFlipOK)
@@ -169,11 +148,8 @@ void main()
         vec2 n = normal.xy * 2.0 - 1.0;
         normal.xy = vec2(vTurn.x * n.x - vTurn.y * n.y, vTurn.y * n.x + vTurn.x * n.y) * 0.5 + 0.5;
     }
-#endif
-#ifdef TILE_OVERLAYS
     if (g_flatNormal)
         normal = vec3(0.5, 0.5, 1.0);
-#endif
     float coverage = colour.a;
     if (g_additive) {
         // Blended (ONE, ONE): only light is added; coverage, normal and reflected colour stay.
