@@ -82,12 +82,21 @@ IntRect GLFrameRunner::letterboxRect(int backWidth, int backHeight)
     return IntRect(left, top, right, bottom);
 }
 
+std::vector<uint8_t> GLFrameRunner::readImageTopDown() const
+{
+    if (!imageOnBackBuffer_)
+        return composed_.readRgbaTopDown(0);
+    const uint32_t back = display_->backBuffer();
+    return readFramebufferTopDown(
+        back, back == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0, 0, 0, renderWidth, renderHeight, renderHeight);
+}
+
 void GLFrameRunner::writeCapture()
 {
     auto image = std::make_unique<CapturedImage>();
-    image->width = composed_.width();
-    image->height = composed_.height();
-    image->rgba = composed_.readRgbaTopDown(0);
+    image->width = renderWidth;
+    image->height = renderHeight;
+    image->rgba = readImageTopDown();
     Bytes png;
     if (!encodePng(image->width, image->height, image->rgba, false, png))
         logWarning(captureRequest.fileName + ": the captured image could not be encoded as PNG");
@@ -102,6 +111,14 @@ void GLFrameRunner::runFrame()
     if (!display_->makeCurrent())
         return;
 
+    // A capture takes the previous frame's picture before the present: when it was drawn straight
+    // onto the back buffer, that buffer's content is undefined after a present.
+    if (capturePending) {
+        writeCapture();
+        capturePending = false;
+        captureDone = true;
+    }
+
     // The picture shown now is the one built by the previous frame.
     if (drawnOnce_) {
         display_->present();
@@ -110,12 +127,6 @@ void GLFrameRunner::runFrame()
             presentedOnce_ = true;
             logMessage("First frame drawn " + std::to_string(millisecondsSinceProcessStart()) + " ms after start");
         }
-    }
-
-    if (capturePending) {
-        writeCapture();
-        capturePending = false;
-        captureDone = true;
     }
 
     if (textures_)
@@ -134,9 +145,22 @@ void GLFrameRunner::runFrame()
     if (lines_)
         lines_->draw(1);
 
-    // Lighting composes the targets into the image.
-    composed_.bindForDrawing();
-    composed_.clear(0, 0, 0, 0);
+    // Lighting composes the targets into the image. A back buffer of the image's own size takes it
+    // directly: the stretch would only copy it texel for texel, a full-screen pass every frame (and
+    // on a software driver one more program to compile before the first picture).
+    int backWidth = 0, backHeight = 0;
+    display_->backBufferSize(backWidth, backHeight);
+    imageOnBackBuffer_ = backWidth == renderWidth && backHeight == renderHeight;
+    if (imageOnBackBuffer_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
+        glViewport(0, 0, backWidth, backHeight);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        composed_.bindForDrawing();
+        composed_.clear(0, 0, 0, 0);
+    }
     if (lighting_) {
         lighting_->setViewMatrix(view);
         lighting_->setViewProjection(projection * view);
@@ -145,10 +169,12 @@ void GLFrameRunner::runFrame()
         lighting_->draw();
     }
 
+    drawnOnce_ = true;
+    if (imageOnBackBuffer_)
+        return;
+
     // The letterboxed stretch onto the back buffer, black bars around it. Smooth in screen mode,
     // where the image is scaled to the display; texel-exact in a window.
-    int backWidth = 0, backHeight = 0;
-    display_->backBufferSize(backWidth, backHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
     glViewport(0, 0, backWidth, backHeight);
     glDisable(GL_SCISSOR_TEST);
@@ -173,5 +199,4 @@ void GLFrameRunner::runFrame()
         glBindTexture(GL_TEXTURE_2D, 0);
         glViewport(0, 0, backWidth, backHeight);
     }
-    drawnOnce_ = true;
 }

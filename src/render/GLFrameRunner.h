@@ -1,9 +1,11 @@
 #pragma once
 // The GPU side of the renderer: the display (GL context and window), the G-buffer and the composed
 // image, the projection, the applied screen mode and vsync, and the capture that is written at the
-// start of a frame. `runFrame` is the frame's GPU work in order: present the previous image, write
-// a pending capture, texture updates and new glyphs, the G-buffer pass, lighting into the composed
-// image, and the letterboxed stretch onto the back buffer. Part of GLRenderer; GUI thread only.
+// start of a frame. `runFrame` is the frame's GPU work in order: write a pending capture, present
+// the previous image, texture updates and new glyphs, the G-buffer pass, lighting into the composed
+// image, and the letterboxed stretch onto the back buffer; when the back buffer has the image's
+// size, lighting draws onto it directly and there is no stretch. Part of GLRenderer; GUI thread
+// only.
 
 #include "core/IntRect.h"
 #include "platform/gl/GLBuffer.h"
@@ -13,8 +15,10 @@
 #include "platform/gl/Matrix4.h"
 #include "render/GameRenderer.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class BaseRender;
 class DeferredLighting;
@@ -42,7 +46,11 @@ public:
 
     GLDisplay& display() { return *display_; }
     const GLFramebuffer& gBuffer() const { return gBuffer_; }
-    const GLFramebuffer& composedImage() const { return composed_; }
+    // The last frame's composed picture (1280x720 RGBA, top row first), from the composed image or,
+    // when the back buffer had the picture's size, from the back buffer before the next present.
+    std::vector<uint8_t> readImageTopDown() const;
+    // Whether the last frame lit its picture straight onto the back buffer (no stretch).
+    bool imageOnBackBuffer() const { return imageOnBackBuffer_; }
 
     Matrix4 projection = Matrix4::identity();
     Matrix4 view = Matrix4::identity();
@@ -84,4 +92,5 @@ private:
     // The first frame has nothing to present yet.
     bool drawnOnce_ = false;
     bool presentedOnce_ = false;
+    bool imageOnBackBuffer_ = false;
 };

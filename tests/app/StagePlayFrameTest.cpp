@@ -143,7 +143,7 @@ protected:
     // The composed picture of the last frame, kept as a PNG beside the build's data folder.
     void capture(const std::string& name)
     {
-        composed = renderer->frameRunner().composedImage().readRgbaTopDown(0);
+        composed = renderer->frameRunner().readImageTopDown();
         ASSERT_EQ(composed.size(), size_t(kScreenWidth) * kScreenHeight * 4);
         const std::filesystem::path folder = std::filesystem::path(data).parent_path() / "artefacts";
         std::filesystem::create_directories(folder);
@@ -292,7 +292,7 @@ TEST_F(StagePlayFrame, TitlePlayerStandsLitBeforeItsBackdropAndWater)
     const int32_t waterRow = shown().waterRow;
     shown().waterRow = -1;
     core->tick();
-    composed = renderer->frameRunner().composedImage().readRgbaTopDown(0);
+    composed = renderer->frameRunner().readImageTopDown();
     player.drawnPosition(&x, &y);
     const Colour unlit = playerOnScreen();
     const auto brightness = [](const Colour& c) { return c[0] + c[1] + c[2]; };

@@ -252,7 +252,7 @@ protected:
     void frame()
     {
         renderer->renderFrame();
-        composed = renderer->frameRunner().composedImage().readRgbaTopDown(0);
+        composed = renderer->frameRunner().readImageTopDown();
     }
     Rgba at(int x, int y) const { return pixelAt(composed, 1280, x, y); }
 

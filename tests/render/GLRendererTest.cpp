@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -141,45 +143,83 @@ TEST_F(GLRendererTest, WindowStretchIsPointSampledScreenStretchIsSmooth)
     EXPECT_GT(mixedPixels(1920, 1080), 100);
 }
 
+// Through the stretch (a back buffer of another size) and lit straight onto a back buffer of the
+// picture's own size alike.
 TEST_F(GLRendererTest, CaptureHoldsTheComposedImageOfTheFrameBefore)
 {
-    makeRenderer(1000, 700);
-    // Frame 1: a pattern that a flipped or shifted image would not match.
-    painter->fillRect(0, 0, 1280, 720, 0xFF102030);
-    painter->fillRect(0, 0, 100, 50, 0xFFFF0000);
-    painter->fillRect(1180, 670, 100, 50, 0xFF00FF00);
-    renderer->renderFrame();
-    const auto expected = renderer->frameRunner().composedImage().readRgbaTopDown(0);
+    for (const auto& [width, height] : {std::pair {1000, 700}, std::pair {1280, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        renderer.reset();
+        makeRenderer(width, height);
+        // Frame 1: a pattern that a flipped or shifted image would not match.
+        painter->fillRect(0, 0, 1280, 720, 0xFF102030);
+        painter->fillRect(0, 0, 100, 50, 0xFFFF0000);
+        painter->fillRect(1180, 670, 100, 50, 0xFF00FF00);
+        renderer->renderFrame();
+        EXPECT_EQ(renderer->frameRunner().imageOnBackBuffer(), width == 1280);
+        const auto expected = renderer->frameRunner().readImageTopDown();
 
-    // The request comes during the next tick; that tick's frame writes frame 1's image, in full and
-    // without the letterbox, before drawing its own.
-    const std::string shot = temp.file("quickshot.png");
-    renderer->requestCapture({shot, -1, -1, -1, -1});
-    EXPECT_EQ(renderer->getCaptureName(), shot);
-    painter->fillRect(0, 0, 1280, 720, 0xFFFFFFFF);
-    renderer->renderFrame();
-    EXPECT_FALSE(renderer->isCaptureReady());
+        // The request comes during the next tick; that tick's frame writes frame 1's image, in full
+        // and without the letterbox, before drawing its own.
+        const std::string shot = temp.file("quickshot.png");
+        renderer->requestCapture({shot, -1, -1, -1, -1});
+        EXPECT_EQ(renderer->getCaptureName(), shot);
+        painter->fillRect(0, 0, 1280, 720, 0xFFFFFFFF);
+        renderer->renderFrame();
+        EXPECT_FALSE(renderer->isCaptureReady());
 
-    const auto file = readWholeFile(shot);
-    ASSERT_TRUE(file.has_value());
-    RgbaImage decoded;
-    std::string error;
-    ASSERT_TRUE(decodePng(*file, decoded, error)) << error;
-    ASSERT_EQ(decoded.width, 1280);
-    ASSERT_EQ(decoded.height, 720);
-    EXPECT_TRUE(decoded.pixels == expected);
-    EXPECT_EQ(pixelAt(decoded.pixels, 1280, 0, 0), rgbaOf(0xFFFF0000));
-    EXPECT_EQ(pixelAt(decoded.pixels, 1280, 1279, 719), rgbaOf(0xFF00FF00));
-    EXPECT_EQ(pixelAt(decoded.pixels, 1280, 640, 360), rgbaOf(0xFF102030));
+        const auto file = readWholeFile(shot);
+        ASSERT_TRUE(file.has_value());
+        RgbaImage decoded;
+        std::string error;
+        ASSERT_TRUE(decodePng(*file, decoded, error)) << error;
+        ASSERT_EQ(decoded.width, 1280);
+        ASSERT_EQ(decoded.height, 720);
+        EXPECT_TRUE(decoded.pixels == expected);
+        EXPECT_EQ(pixelAt(decoded.pixels, 1280, 0, 0), rgbaOf(0xFFFF0000));
+        EXPECT_EQ(pixelAt(decoded.pixels, 1280, 1279, 719), rgbaOf(0xFF00FF00));
+        EXPECT_EQ(pixelAt(decoded.pixels, 1280, 640, 360), rgbaOf(0xFF102030));
 
-    // The frame after that hands the image over; taking it clears the ready flag.
-    renderer->renderFrame();
-    ASSERT_TRUE(renderer->isCaptureReady());
-    std::unique_ptr<CapturedImage> image;
-    renderer->takeCapture(image);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->rgba, expected);
-    EXPECT_FALSE(renderer->isCaptureReady());
+        // The frame after that hands the image over; taking it clears the ready flag.
+        renderer->renderFrame();
+        ASSERT_TRUE(renderer->isCaptureReady());
+        std::unique_ptr<CapturedImage> image;
+        renderer->takeCapture(image);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->rgba, expected);
+        EXPECT_FALSE(renderer->isCaptureReady());
+    }
+}
+
+// A back buffer of the picture's size gets the picture lit straight onto it, the same pixels as
+// the composed image a stretch would copy; another size goes through the composed image.
+TEST_F(GLRendererTest, PictureOfTheBackBuffersSizeIsLitStraightOntoIt)
+{
+    auto litFrame = [&](int width, int height) {
+        renderer.reset();
+        makeRenderer(width, height);
+        renderer->setAmbientColour(0.5f, 0.25f, 0.75f);
+        painter->fillRect(0, 0, 640, 720, 0xFFC8C8C8, false);
+        painter->fillRect(640, 0, 640, 720, 0xFF3080C0, true);
+        painter->fillRect(200, 100, 300, 200, 0xFF20A040, false);
+        RenderLight light;
+        light.x = 175.0f;
+        light.y = 100.0f;
+        light.radius = 120;
+        light.red = 255;
+        light.green = 200;
+        light.blue = 100;
+        renderer->addLight(light);
+        renderer->renderFrame();
+        return renderer->frameRunner().readImageTopDown();
+    };
+    const auto throughStretch = litFrame(1000, 700);
+    EXPECT_FALSE(renderer->frameRunner().imageOnBackBuffer());
+    const auto direct = litFrame(1280, 720);
+    EXPECT_TRUE(renderer->frameRunner().imageOnBackBuffer());
+    EXPECT_TRUE(direct == throughStretch);
+    EXPECT_TRUE(backBuffer() == direct) << "the back buffer holds the picture itself";
+    EXPECT_NE(pixelAt(direct, 1280, 350, 200), pixelAt(direct, 1280, 350, 600)) << "the light is in the picture";
 }
 
 TEST_F(GLRendererTest, CaptureThatCannotBeWrittenIsReported)

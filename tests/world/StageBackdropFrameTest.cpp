@@ -64,7 +64,7 @@ protected:
         world.drawWaterBack(3, 0.0f, -2, -2, 22);
         world.drawWaterFront(3, 0.0f, -2, -2, 22);
         renderer->renderFrame();
-        composed = renderer->frameRunner().composedImage().readRgbaTopDown(0);
+        composed = renderer->frameRunner().readImageTopDown();
     }
     Rgba at(int worldX, int worldY) const { return pixelAt(composed, 1280, worldX * 2, worldY * 2); }
     static void expectNear(Rgba got, double r, double g, double b, const char* what)
