@@ -60,7 +60,9 @@ std::vector<SerialReadStep> SerialLayout::readForm(const std::vector<SerialStep>
             read.boolsAt = step.boolsAt;
             read.bools = step.bools;
         } else if (step.bools > 0) {
-            // The word starts at the first bool, or ends with the copy when that would run past it.
+            // The same size class's op with the word check; the word starts at the first bool, or
+            // ends with the copy when that would run past it.
+            read.op = SerialReadStep::Op(read.op - SerialReadStep::Copy8To16 + SerialReadStep::Copy8To16BoolWord);
             read.boolWord = std::min(step.boolsAt, n - 8);
             const uint32_t first = step.boolsAt - read.boolWord;
             for (uint32_t i = first; i < first + step.bools; ++i)
@@ -72,8 +74,10 @@ std::vector<SerialReadStep> SerialLayout::readForm(const std::vector<SerialStep>
     return out;
 }
 
-const SerialSteps* SerialLayout::buildOrCheck(Serializable& record)
+const SerialSteps* SerialLayout::stepsForOtherwise(Serializable& record)
 {
+    if (typeid(record) != type)
+        return nullptr;
     const SerialSteps* built = steps.load(std::memory_order_acquire);
     if (!built) {
         const std::lock_guard lock(building);
@@ -83,6 +87,7 @@ const SerialSteps* SerialLayout::buildOrCheck(Serializable& record)
             std::vector<SerialReadStep> reads = readForm(compiled);
             built = new SerialSteps {std::move(compiled), std::move(reads)};
             steps.store(built, std::memory_order_release);
+            firstRead.store(built->reads.data(), std::memory_order_release);
             return built;
         }
     }

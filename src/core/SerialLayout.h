@@ -35,10 +35,11 @@ struct SerialStep
 };
 
 // A step as a read carries it out. A copy moves its bytes in the fixed pattern of its size class
-// (overlapping moves, no loop up to 64 bytes); its bools, when they fit in one 8-byte word of the
-// copy, are settled in that word at once (`boolMask` is 0xFF at each of them, `boolWord` where the
-// word starts in the copy), else one by one (`CopyLooseBools`, with `boolsAt` and `bools` as in
-// the step). `size` is the least the blob must still hold: a copy's bytes, a text's terminator.
+// (overlapping moves, no loop up to 64 bytes); its bools, when they fit in one 8-byte word of a copy
+// of 8 bytes or more, are checked in that word at once (`...BoolWord`: `boolMask` is 0xFF at each
+// of them, `boolWord` where the word starts in the copy), else one by one (`CopyLooseBools`, with
+// `boolsAt` and `bools` as in the step). `size` is the least the blob must still hold: a copy's
+// bytes, a text's terminator.
 struct SerialReadStep
 {
     enum Op : uint32_t
@@ -49,6 +50,10 @@ struct SerialReadStep
         Copy16To32,
         Copy32To64,
         CopyLonger,
+        Copy8To16BoolWord,
+        Copy16To32BoolWord,
+        Copy32To64BoolWord,
+        CopyLongerBoolWord,
         CopyLooseBools,
         String,
         StringList,
@@ -87,18 +92,27 @@ public:
     // The steps of `record`, built from its list the first time; null when `record` is not of the
     // layout's own type (a derived record that did not name its own layout) or the host is not
     // little-endian, and its list must be used. Inline: every read of such a record asks, and once
-    // the steps are built the answer is a type test.
+    // the steps are built the answer is a type test. Type objects are merged across the program, so
+    // their address settles the common case; anything else is answered out of line.
     const SerialSteps* stepsFor(Serializable& record)
     {
         if constexpr (std::endian::native != std::endian::little)
             return nullptr;
-        // Type objects are merged across the program, so the address settles the common case.
-        const std::type_info& recordType = typeid(record);
-        if (&recordType != &type && recordType != type)
-            return nullptr;
         const SerialSteps* built = steps.load(std::memory_order_acquire);
-        if (kCheckEveryUse || !built)
-            return buildOrCheck(record);
+        if (kCheckEveryUse || !built || &typeid(record) != &type) [[unlikely]]
+            return stepsForOtherwise(record);
+        return built;
+    }
+    // The same for reading: the first of the steps' read form, one load nearer.
+    const SerialReadStep* readStepsFor(Serializable& record)
+    {
+        if constexpr (std::endian::native != std::endian::little)
+            return nullptr;
+        const SerialReadStep* built = firstRead.load(std::memory_order_acquire);
+        if (kCheckEveryUse || !built || &typeid(record) != &type) [[unlikely]] {
+            const SerialSteps* otherwise = stepsForOtherwise(record);
+            return otherwise ? otherwise->reads.data() : nullptr;
+        }
         return built;
     }
 
@@ -122,11 +136,12 @@ private:
     {
     }
 
-    const SerialSteps* buildOrCheck(Serializable& record);
+    const SerialSteps* stepsForOtherwise(Serializable& record);
 
     const std::type_info& type;
     std::mutex building;
     // Made once and kept for the life of the program, so the layout needs no destructor (nor a
     // guard for one).
     std::atomic<const SerialSteps*> steps {nullptr};
+    std::atomic<const SerialReadStep*> firstRead {nullptr}; // steps.reads.data(), stored after `steps`
 };

@@ -65,7 +65,7 @@ inline uint64_t loadWord(const uint8_t* p)
 // kScanBytes bytes at p with kMarkBits bits, lowest address lowest. SSE2 compares 16 bytes at once;
 // elsewhere a word is tested 8 bytes at a time.
 #if defined(__SSE2__)
-constexpr std::ptrdiff_t kScanBytes = 16;
+constexpr size_t kScanBytes = 16;
 constexpr int kMarkBits = 1;
 inline uint64_t zeroMarks(const uint8_t* p)
 {
@@ -73,32 +73,10 @@ inline uint64_t zeroMarks(const uint8_t* p)
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
 }
 #else
-constexpr std::ptrdiff_t kScanBytes = 8;
+constexpr size_t kScanBytes = 8;
 constexpr int kMarkBits = 8;
 inline uint64_t zeroMarks(const uint8_t* p) { return zeroBytes(loadWord(p)); }
 #endif
-
-// The first 0 in [p, end), or null; `begin` <= p is where readable bytes start. Names in object
-// blobs are short, so a block at a time inline beats a library call; the last few bytes come from
-// the block that ends at `end` when the blob holds one.
-[[gnu::always_inline]] inline const uint8_t* findNul(const uint8_t* begin, const uint8_t* p, const uint8_t* end)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; end - p >= kScanBytes; p += kScanBytes)
-            if (const uint64_t marks = zeroMarks(p))
-                return p + std::countr_zero(marks) / kMarkBits;
-        if (p != end && end - begin >= kScanBytes) {
-            const auto before = static_cast<int>(kScanBytes - (end - p)); // bytes of the block ahead of p
-            if (const uint64_t marks = zeroMarks(end - kScanBytes) >> (kMarkBits * before))
-                return p + std::countr_zero(marks) / kMarkBits;
-            return nullptr;
-        }
-    }
-    for (; p != end; ++p)
-        if (*p == 0)
-            return p;
-    return nullptr;
-}
 
 [[gnu::noinline]] void assignText(std::string& out, const uint8_t* p, size_t n)
 {
@@ -106,16 +84,33 @@ inline uint64_t zeroMarks(const uint8_t* p) { return zeroBytes(loadWord(p)); }
 }
 
 // A string runs to the next 0, or to the end of the blob when that comes first: its length, and
-// where the next field starts (null at the end of the blob, where reading ends).
+// whether a 0 ends it (else reading ends with it). `begin` <= p is where readable bytes start.
+// Names in object blobs are short, so a block at a time inline beats a library call; the last few
+// bytes come from the block that ends at `end` when the blob holds one.
 struct Text
 {
     size_t size;
-    const uint8_t* next;
+    bool terminated;
 };
 [[gnu::always_inline]] inline Text scanText(const uint8_t* begin, const uint8_t* p, const uint8_t* end)
 {
-    const uint8_t* nul = findNul(begin, p, end);
-    return {static_cast<size_t>((nul ? nul : end) - p), nul ? nul + 1 : nullptr};
+    const auto left = static_cast<size_t>(end - p);
+    size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; left - at >= kScanBytes; at += kScanBytes)
+            if (const uint64_t marks = zeroMarks(p + at))
+                return {at + static_cast<size_t>(std::countr_zero(marks)) / kMarkBits, true};
+        if (at != left && static_cast<size_t>(end - begin) >= kScanBytes) {
+            const size_t before = kScanBytes - (left - at); // bytes of the block ahead of p + at
+            if (const uint64_t marks = zeroMarks(end - kScanBytes) >> (kMarkBits * before))
+                return {at + static_cast<size_t>(std::countr_zero(marks)) / kMarkBits, true};
+            return {left, false};
+        }
+    }
+    for (; at != left; ++at)
+        if (p[at] == 0)
+            return {at, true};
+    return {left, false};
 }
 
 // A record read again (a checkpoint restored into its objects) mostly holds a text at least as long
@@ -135,7 +130,7 @@ struct Text
         overwriteText(out, p, text.size);
     else
         assignText(out, p, text.size);
-    return text.next;
+    return text.terminated ? p + text.size + 1 : nullptr;
 }
 
 const uint8_t* readStringList(
@@ -228,6 +223,26 @@ template <SerialReadStep::Op op> [[gnu::always_inline]] inline void copyAs(uint8
 {
     return step.boolMask != 0 && (loadWord(p + step.boolWord) & step.boolMask & ~0x0101010101010101u) != 0;
 }
+// One copy step at `p` in its size class's pattern, `size` being the step's: false (nothing changed,
+// or nothing that a read from the list would not change) when the blob ends before it or, with
+// `boolWord`, when its word of bools holds a byte other than 0 and 1. The step is read before the
+// copy, whose byte stores could alias it.
+template <SerialReadStep::Op op, bool boolWord>
+[[gnu::always_inline]] inline bool copyStep(
+    const SerialReadStep& step, size_t size, uint8_t* base, const uint8_t* p, const uint8_t* end)
+{
+    if (static_cast<size_t>(end - p) < size)
+        return false;
+    uint8_t* const target = base + step.offset;
+    if constexpr (boolWord) {
+        const uint64_t bools = loadWord(p + step.boolWord) & step.boolMask;
+        copyAs<op>(target, p, size);
+        return (bools & ~0x0101010101010101u) == 0;
+    }
+    copyAs<op>(target, p, size);
+    return true;
+}
+
 [[gnu::always_inline]] inline void settleBools(const SerialReadStep& step, uint8_t* target, const uint8_t* p)
 {
     static_assert(sizeof(bool) == 1, "a bool member takes its one blob byte");
@@ -270,53 +285,67 @@ template <SerialReadStep::Op op> [[gnu::always_inline]] inline void copyAs(uint8
 // registers; anything else (a list, a longer text, other bool bytes, loose bools, the end of the
 // blob) goes on out of line from the step that meets it, which then reads that step again.
 [[gnu::always_inline]] inline void readBySteps(
-    const SerialSteps& steps, Serializable& record, const uint8_t* const begin, const uint8_t* end)
+    const SerialReadStep* step, Serializable& record, const uint8_t* const begin, const uint8_t* end)
 {
+    using R = SerialReadStep;
     uint8_t* const base = reinterpret_cast<uint8_t*>(&record);
     const uint8_t* p = begin;
-    for (const SerialReadStep* step = steps.reads.data();; ++step) {
+    for (;; ++step) {
         const size_t size = step->size;
-        if (static_cast<size_t>(end - p) < size) [[unlikely]]
-            return readStepsFrom(step, record, begin, p, end);
-        uint8_t* const target = base + step->offset;
+        bool read;
         switch (step->op) {
-        case SerialReadStep::Copy1To3:
-            copyAs<SerialReadStep::Copy1To3>(target, p, size);
+        case R::Copy1To3:
+            read = copyStep<R::Copy1To3, false>(*step, size, base, p, end);
             break;
-        case SerialReadStep::Copy4To8:
-            copyAs<SerialReadStep::Copy4To8>(target, p, size);
+        case R::Copy4To8:
+            read = copyStep<R::Copy4To8, false>(*step, size, base, p, end);
             break;
-        case SerialReadStep::Copy8To16:
-            copyAs<SerialReadStep::Copy8To16>(target, p, size);
+        case R::Copy8To16:
+            read = copyStep<R::Copy8To16, false>(*step, size, base, p, end);
             break;
-        case SerialReadStep::Copy16To32:
-            copyAs<SerialReadStep::Copy16To32>(target, p, size);
+        case R::Copy16To32:
+            read = copyStep<R::Copy16To32, false>(*step, size, base, p, end);
             break;
-        case SerialReadStep::Copy32To64:
-            copyAs<SerialReadStep::Copy32To64>(target, p, size);
+        case R::Copy32To64:
+            read = copyStep<R::Copy32To64, false>(*step, size, base, p, end);
             break;
-        case SerialReadStep::CopyLonger:
-            copyAs<SerialReadStep::CopyLonger>(target, p, size);
+        case R::CopyLonger:
+            read = copyStep<R::CopyLonger, false>(*step, size, base, p, end);
             break;
-        case SerialReadStep::String: {
-            std::string& out = *reinterpret_cast<std::string*>(target);
+        case R::Copy8To16BoolWord:
+            read = copyStep<R::Copy8To16, true>(*step, size, base, p, end);
+            break;
+        case R::Copy16To32BoolWord:
+            read = copyStep<R::Copy16To32, true>(*step, size, base, p, end);
+            break;
+        case R::Copy32To64BoolWord:
+            read = copyStep<R::Copy32To64, true>(*step, size, base, p, end);
+            break;
+        case R::CopyLongerBoolWord:
+            read = copyStep<R::CopyLonger, true>(*step, size, base, p, end);
+            break;
+        case R::String: {
+            if (p == end)
+                return;
+            std::string& out = *reinterpret_cast<std::string*>(base + step->offset);
             const Text text = scanText(begin, p, end);
             if (text.size > out.size())
                 return readStepsFrom(step, record, begin, p, end);
             overwriteText(out, p, text.size);
-            if (!(p = text.next))
+            if (!text.terminated)
                 return;
+            p += text.size + 1;
             continue;
         }
-        case SerialReadStep::CopyLooseBools:
-        case SerialReadStep::StringList:
+        case R::CopyLooseBools:
+        case R::StringList:
             return readStepsFrom(step, record, begin, p, end);
-        case SerialReadStep::End:
+        case R::End:
             return;
         default:
             __builtin_unreachable();
         }
-        if (boolWordNeedsSettling(*step, p))
+        if (!read)
             return readStepsFrom(step, record, begin, p, end);
         p += size;
     }
@@ -408,7 +437,7 @@ void deserializeFields(Serializable& record, std::span<const uint8_t> blob)
     const uint8_t* const p = blob.data();
     const uint8_t* const end = p + blob.size();
     if (SerialLayout* layout = record.fieldLayout())
-        if (const SerialSteps* steps = layout->stepsFor(record))
-            return readBySteps(*steps, record, p, end);
+        if (const SerialReadStep* steps = layout->readStepsFor(record))
+            return readBySteps(steps, record, p, end);
     readByList(record, p, end);
 }

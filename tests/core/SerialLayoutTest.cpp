@@ -366,9 +366,10 @@ TEST(SerialLayout, ReadFormPinsSizeClassesAndBoolWords)
         {{SerialStep::Copy, 64, 8}, {R::Copy32To64, 64, 8}},
         {{SerialStep::Copy, 65, 8}, {R::CopyLonger, 65, 8}},
         // bools from the word's start, and a word moved back to end with the copy
-        {{SerialStep::Copy, 53, 8, 48, 3}, {R::Copy32To64, 53, 8, 0x0000'FFFF'FF00'0000u, 45, 0, 0}},
-        {{SerialStep::Copy, 20, 8, 2, 2}, {R::Copy16To32, 20, 8, 0x0000'0000'0000'FFFFu, 2, 0, 0}},
-        {{SerialStep::Copy, 15, 8, 12, 3}, {R::Copy8To16, 15, 8, 0xFFFF'FF00'0000'0000u, 7, 0, 0}},
+        {{SerialStep::Copy, 53, 8, 48, 3}, {R::Copy32To64BoolWord, 53, 8, 0x0000'FFFF'FF00'0000u, 45, 0, 0}},
+        {{SerialStep::Copy, 20, 8, 2, 2}, {R::Copy16To32BoolWord, 20, 8, 0x0000'0000'0000'FFFFu, 2, 0, 0}},
+        {{SerialStep::Copy, 15, 8, 12, 3}, {R::Copy8To16BoolWord, 15, 8, 0xFFFF'FF00'0000'0000u, 7, 0, 0}},
+        {{SerialStep::Copy, 70, 8, 66, 2}, {R::CopyLongerBoolWord, 70, 8, 0x0000'FFFF'0000'0000u, 62, 0, 0}},
         // one by one: more than a word of bools, or a copy shorter than a word
         {{SerialStep::Copy, 17, 8, 3, 9}, {R::CopyLooseBools, 17, 8, 0, 0, 3, 9}},
         {{SerialStep::Copy, 7, 8, 2, 3}, {R::CopyLooseBools, 7, 8, 0, 0, 2, 3}},
