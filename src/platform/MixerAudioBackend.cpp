@@ -308,11 +308,16 @@ DecodedSample MixerAudioBackend::decodeSample(const std::string& path, float pit
     std::unique_lock<std::mutex> otherFormat;
     if (!layout)
         otherFormat = std::unique_lock(otherFormatLock);
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
+    Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
+    if (!loaded) {
         out.warning = std::string("not a readable sound: ") + Mix_GetError();
         return out;
     }
+    // The mixer keeps its converter's worst-case buffer, zero-filled: several times the sound's
+    // size (8 MB for the demo's 2.2 MB of effects), every page of it a fresh fault. An exact copy
+    // costs one memcpy, and the large buffer is freed while it is still warm for the next file.
+    sample.pcm.assign(loaded->abuf, loaded->abuf + loaded->alen);
+    Mix_FreeChunk(loaded);
     if (std::fabs(pitch - 1.0f) > 1e-4f) {
         // Played `pitch` times faster: treat the decoded data as if it had that much higher a
         // rate and convert it back to the output rate.
@@ -322,28 +327,26 @@ DecodedSample MixerAudioBackend::decodeSample(const std::string& path, float pit
                 &cvt, AUDIO_S16SYS, kOutputChannels, sourceRate, AUDIO_S16SYS, kOutputChannels, kSampleRate)
             < 0) {
             out.warning = std::string("cannot change its pitch: ") + SDL_GetError();
-            Mix_FreeChunk(chunk);
             return out;
         }
-        sample.resampled.resize(size_t(chunk->alen) * size_t(std::max(1, cvt.len_mult)));
-        std::memcpy(sample.resampled.data(), chunk->abuf, chunk->alen);
-        cvt.buf = sample.resampled.data();
-        cvt.len = int(chunk->alen);
-        Mix_FreeChunk(chunk);
+        std::vector<uint8_t> converted(sample.pcm.size() * size_t(std::max(1, cvt.len_mult)));
+        std::memcpy(converted.data(), sample.pcm.data(), sample.pcm.size());
+        cvt.buf = converted.data();
+        cvt.len = int(sample.pcm.size());
         if (SDL_ConvertAudio(&cvt) != 0) {
             out.warning = std::string("cannot change its pitch: ") + SDL_GetError();
             return out;
         }
         const size_t frameBytes = sizeof(int16_t) * kOutputChannels;
-        sample.resampled.resize(size_t(cvt.len_cvt) / frameBytes * frameBytes);
-        // The chunk only points into `resampled`, whose buffer moves along with the vector.
-        chunk = Mix_QuickLoad_RAW(sample.resampled.data(), Uint32(sample.resampled.size()));
-        if (!chunk) {
-            out.warning = Mix_GetError();
-            return out;
-        }
+        sample.pcm.assign(
+            converted.begin(), converted.begin() + ptrdiff_t(size_t(cvt.len_cvt) / frameBytes * frameBytes));
     }
-    sample.chunk = chunk;
+    // The chunk only points into `pcm`, whose buffer moves along with the vector.
+    sample.chunk = Mix_QuickLoad_RAW(sample.pcm.data(), Uint32(sample.pcm.size()));
+    if (!sample.chunk) {
+        out.warning = Mix_GetError();
+        return out;
+    }
     out.data = std::move(decoded);
     return out;
 }

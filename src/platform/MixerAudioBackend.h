@@ -60,7 +60,7 @@ private:
     struct Sample
     {
         Mix_Chunk* chunk = nullptr; // null for a streamed sample and for a freed slot
-        std::vector<uint8_t> resampled; // owns the chunk's data when the sample was re-pitched
+        std::vector<uint8_t> pcm; // the chunk's data, in the output's format, exactly its size
         std::string streamPath; // set for a streamed sample
         float pitch = 1.0f;
         bool live() const { return chunk || !streamPath.empty(); }
