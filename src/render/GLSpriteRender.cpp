@@ -17,27 +17,28 @@ namespace {
 const float kQuadVertices[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
 const uint16_t kQuadIndices[6] = {0, 2, 1, 0, 3, 2};
 
-// Attribute locations of the sprite programs (shaders/sprite.glsl).
+// Attribute locations of the sprite program (shaders/sprite.glsl).
 constexpr GLuint kFirstInstanceLocation = 2; // TEXCOORD1; TEXCOORD2.. follow
 constexpr GLuint kColourLocation = 6;
 
-// The define of the program each technique draws with: one program per kind, the overlay and the
-// flat normal chosen by uniforms (shaders/sprite.glsl).
-const char* programDefine(SpriteTechniqueId id)
+// The kinds of instance record the program tells apart ("g_kind" in shaders/sprite.glsl).
+constexpr int kTextKind = 0, kComplexKind = 1, kTileKind = 2;
+
+int programKind(SpriteTechniqueId id)
 {
     switch (id) {
     case SpriteTechniqueId::Text:
-        return "TECH_TEXT";
+        return kTextKind;
     case SpriteTechniqueId::Complex:
     case SpriteTechniqueId::ComplexBG:
     case SpriteTechniqueId::ComplexOvr:
-        return "TECH_COMPLEX";
+        return kComplexKind;
     case SpriteTechniqueId::Tile:
     case SpriteTechniqueId::TileOvr:
     case SpriteTechniqueId::TileOvrBG:
-        return "TECH_TILE";
+        return kTileKind;
     }
-    return "";
+    return kTextKind;
 }
 
 std::span<const uint8_t> bytesOf(const void* data, size_t size) { return {static_cast<const uint8_t*>(data), size}; }
@@ -104,13 +105,28 @@ void GLSpriteRender::createResources(int width, int height)
             : InstanceBinding::Pointers;
     const auto source = findEmbeddedShader("sprite");
     if (!source)
-        fatalError("the sprite programs are not embedded");
+        fatalError("the sprite program is not embedded");
     if (!quadVertices.create(
             GLBuffer::Kind::Vertices, sizeof kQuadVertices, bytesOf(kQuadVertices, sizeof kQuadVertices))
         || !quadIndices.create(GLBuffer::Kind::Indices, sizeof kQuadIndices, bytesOf(kQuadIndices, sizeof kQuadIndices))
         || !stream.create(GLBuffer::Kind::Vertices, kInstanceBufferBytes, {}, true))
         fatalError("the sprite render's buffers cannot be created");
 
+    Program& p = program;
+    if (!p.program.build("sprite", std::string(*source)))
+        fatalError("the sprite program: " + p.program.error());
+    p.viewProj = p.program.uniform("g_ViewProj");
+    p.tileSheetParam = p.program.uniform("tileSheetParam");
+    p.normalFlipOK = p.program.uniform("g_normalFlipOK");
+    p.additive = p.program.uniform("g_additive");
+    p.flatNormal = p.program.uniform("g_flatNormal");
+    p.overlay = p.program.uniform("g_overlay");
+    p.kind = p.program.uniform("g_kind");
+    p.program.use();
+    glUniform4f(p.tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
+    glUniform1i(p.program.uniform("ColorTexture"), kColourUnit);
+    glUniform1i(p.program.uniform("NormalTexture"), kNormalUnit);
+    glUniform1i(p.program.uniform("LumTexture"), kLumUnit);
     for (int i = 0; i < kSpriteTechniqueCount; ++i) {
         const auto id = static_cast<SpriteTechniqueId>(i);
         const SpriteTechnique& layout = SpriteTechnique::get(id);
@@ -118,30 +134,9 @@ void GLSpriteRender::createResources(int width, int height)
         t->flatNormal = id == SpriteTechniqueId::ComplexBG || id == SpriteTechniqueId::TileOvrBG;
         t->overlay = id == SpriteTechniqueId::ComplexOvr || id == SpriteTechniqueId::TileOvr
             || id == SpriteTechniqueId::TileOvrBG;
-        const std::string define = programDefine(id);
-        for (int j = 0; j < i && !t->program; ++j)
-            if (define == programDefine(static_cast<SpriteTechniqueId>(j)))
-                t->program = techniques[size_t(j)]->program;
-        if (!t->program) {
-            auto made = std::make_unique<Program>();
-            const std::string text = "#define " + define + "\n" + std::string(*source);
-            if (!made->program.build(std::string("sprite ") + layout.name, text))
-                fatalError("sprite technique " + std::string(layout.name) + ": " + made->program.error());
-            made->viewProj = made->program.uniform("g_ViewProj");
-            made->tileSheetParam = made->program.uniform("tileSheetParam");
-            made->normalFlipOK = made->program.uniform("g_normalFlipOK");
-            made->additive = made->program.uniform("g_additive");
-            made->flatNormal = made->program.uniform("g_flatNormal");
-            made->overlay = made->program.uniform("g_overlay");
-            made->program.use();
-            glUniform4f(made->tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
-            glUniform1i(made->program.uniform("ColorTexture"), kColourUnit);
-            glUniform1i(made->program.uniform("NormalTexture"), kNormalUnit);
-            glUniform1i(made->program.uniform("LumTexture"), kLumUnit);
-            t->program = made.get();
-            programs.push_back(std::move(made));
-        }
-        // The quad on stream 0; the instance attributes are pointed at each batch when it is drawn.
+        t->kind = programKind(id);
+        // The quad on stream 0; the instance attributes point at the stream's start (base instances)
+        // or at each batch when it is drawn.
         if (!t->vertexArray.create())
             fatalError("the sprite render's vertex arrays cannot be created");
         t->vertexArray.floatAttribute(quadVertices, 0, 3, 20, 0);
@@ -249,14 +244,15 @@ void GLSpriteRender::draw(int layer)
     useGBufferBlend(false);
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
         glBindSampler(GLuint(unit), sampler);
-    for (auto& p : programs) {
-        p->viewProjSet = false;
-        p->lastNormalFlipOK = -1;
-        p->lastAdditive = -1;
-        p->lastFlatNormal = -1;
-        p->lastOverlay = -1;
-        p->lastTileSheetParam = {-1, -1, -1, -1};
-    }
+    Program& p = program;
+    p.viewProjSet = false;
+    p.lastNormalFlipOK = -1;
+    p.lastAdditive = -1;
+    p.lastFlatNormal = -1;
+    p.lastOverlay = -1;
+    p.lastKind = -1;
+    p.lastTileSheetParam = {-1, -1, -1, -1};
+    p.program.use();
 
     // Trackers: state is only changed when it differs from what this draw set last.
     const uint32_t noNormal = NameHash("nonormal").value;
@@ -321,9 +317,7 @@ void GLSpriteRender::draw(int layer)
             continue;
 
         Technique& t = *techniques[static_cast<int>(batch.technique->id)];
-        Program& p = *t.program;
         if (batch.technique != lastTechnique) {
-            p.program.use();
             t.vertexArray.bind();
             lastTechnique = batch.technique;
         }
@@ -332,7 +326,7 @@ void GLSpriteRender::draw(int layer)
             p.viewProjSet = true;
         }
         const std::array<float, 4> sheet = {colour.width, kTileCellPixels, 1.0f / colour.width, 1.0f / colour.height};
-        if (p.tileSheetParam >= 0 && sheet != p.lastTileSheetParam) {
+        if (t.kind == kTileKind && sheet != p.lastTileSheetParam) {
             glUniform4f(p.tileSheetParam, sheet[0], sheet[1], sheet[2], sheet[3]);
             p.lastTileSheetParam = sheet;
         }
@@ -345,11 +339,15 @@ void GLSpriteRender::draw(int layer)
             glUniform1i(p.additive, int(additive));
             p.lastAdditive = int(additive);
         }
-        if (p.flatNormal >= 0 && int(t.flatNormal) != p.lastFlatNormal) {
+        if (t.kind != p.lastKind) {
+            glUniform1i(p.kind, t.kind);
+            p.lastKind = t.kind;
+        }
+        if (int(t.flatNormal) != p.lastFlatNormal) {
             glUniform1i(p.flatNormal, int(t.flatNormal));
             p.lastFlatNormal = int(t.flatNormal);
         }
-        if (p.overlay >= 0 && int(t.overlay) != p.lastOverlay) {
+        if (int(t.overlay) != p.lastOverlay) {
             glUniform1i(p.overlay, int(t.overlay));
             p.lastOverlay = int(t.overlay);
         }

@@ -56,8 +56,8 @@ public:
     void setView(float x, float y, float width, float height) override;
     void draw(int layer) override;
 
-    // Compiles the programs of the seven techniques (three, shared by kind) and makes the quad, the
-    // stream buffer and the fallback textures; a program that does not compile ends the program.
+    // Compiles the program the seven techniques share and makes the quad, the stream buffer and the
+    // fallback textures; a program that does not compile ends the program.
     void createResources(int width, int height) override;
     void onDeviceReset(int width, int height) override;
     void onDeviceLost() override { }
@@ -69,23 +69,24 @@ public:
     int drawCallsLastFrame() const { return drawCalls; }
 
 private:
-    // A compiled program with its uniforms, one per kind (text, complex, tile): the techniques of a
-    // kind differ only in their overlay and flat normal, which are uniforms. A software driver
-    // compiles each program for the CPU at its first draw, and a first frame draws most kinds.
+    // The sprite program with its uniforms. Every technique draws with it, told apart by uniforms
+    // (kind, overlay, flat normal): a software driver compiles each program for the CPU at its
+    // first draw, and a first frame draws most techniques.
     struct Program
     {
         GLProgram program;
-        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1, overlay = -1;
-        // What was last set on this program within one draw, so unchanged values are not sent.
+        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1, overlay = -1,
+            kind = -1;
+        // What was last set within one draw, so unchanged values are not sent.
         std::array<float, 4> lastTileSheetParam {};
-        int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1, lastOverlay = -1;
+        int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1, lastOverlay = -1, lastKind = -1;
         bool viewProjSet = false;
     };
     struct Technique
     {
-        Program* program = nullptr; // owned by `programs`
         GLVertexArray vertexArray;
-        // The uniforms that make the kind's program draw this technique.
+        // The uniforms that make the program draw this technique.
+        int kind = 0;
         bool flatNormal = false, overlay = false;
     };
 
@@ -97,7 +98,7 @@ private:
     int renderWidth = 1280, renderHeight = 720;
     Matrix4 viewProjection = Matrix4::identity();
     std::array<std::unique_ptr<Technique>, kSpriteTechniqueCount> techniques;
-    std::vector<std::unique_ptr<Program>> programs;
+    Program program;
     GLBuffer quadVertices, quadIndices, stream;
     std::vector<size_t> batchOffsets;
     // Bound when a batch names a texture that does not exist (yet): transparent colour, a flat
