@@ -32,20 +32,25 @@ void GLFrameRunner::attach(TextureManager* textures, BaseRender* sprites, BaseRe
 
 bool GLFrameRunner::createTargets()
 {
-    if (gBuffer_.id() != 0 && composed_.id() != 0)
+    if (gBuffer_.id() != 0)
         return true;
-    if (!gBuffer_.create(renderWidth, renderHeight, kGBufferTargets) || !composed_.create(renderWidth, renderHeight, 1))
-        return false;
-    if (!stretch_.buildEmbedded("frame_stretch"))
-        fatalError("the frame's stretch program cannot be built: " + stretch_.error());
-    if (!emptyArray_.create())
+    if (!gBuffer_.create(renderWidth, renderHeight, kGBufferTargets) || !emptyArray_.create())
         return false;
     gBuffer_.bindForDrawing();
     gBuffer_.clear(0, 0, 0, 0);
-    composed_.bindForDrawing();
-    composed_.clear(0, 0, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
+}
+
+void GLFrameRunner::createStretchTarget()
+{
+    // Made by the first frame that stretches: a window of the picture's size never needs them.
+    if (composed_.id() != 0)
+        return;
+    if (!composed_.create(renderWidth, renderHeight, 1))
+        fatalError("the render targets cannot be created");
+    if (!stretch_.buildEmbedded("frame_stretch"))
+        fatalError("the frame's stretch program cannot be built: " + stretch_.error());
 }
 
 void GLFrameRunner::initResources(GLResettableRenderer* spriteResources, GLResettableRenderer* lineResources)
@@ -84,8 +89,12 @@ IntRect GLFrameRunner::letterboxRect(int backWidth, int backHeight)
 
 std::vector<uint8_t> GLFrameRunner::readImageTopDown() const
 {
-    if (!imageOnBackBuffer_)
+    if (!imageOnBackBuffer_) {
+        // Before any frame has stretched, the picture is the cleared image.
+        if (composed_.id() == 0)
+            return std::vector<uint8_t>(size_t(renderWidth) * size_t(renderHeight) * 4, 0);
         return composed_.readRgbaTopDown(0);
+    }
     const uint32_t back = display_->backBuffer();
     return readFramebufferTopDown(
         back, back == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0, 0, 0, renderWidth, renderHeight, renderHeight);
@@ -158,6 +167,7 @@ void GLFrameRunner::runFrame()
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
+        createStretchTarget();
         composed_.bindForDrawing();
         composed_.clear(0, 0, 0, 0);
     }

@@ -33,8 +33,9 @@ public:
 
     // What the frame drives; all outlive the frame runner's use of them.
     void attach(TextureManager* textures, BaseRender* sprites, BaseRender* lines, DeferredLighting* lighting);
-    // Creates the G-buffer, the composed image and the stretch program (once; a GL context keeps
-    // them across resets); false when GL cannot make the targets.
+    // Creates the G-buffer (once; a GL context keeps it across resets); false when GL cannot make
+    // the targets. The composed image and the stretch program are made by the first frame that
+    // stretches.
     [[nodiscard]] bool createTargets();
     // The parts' GPU resources, once the context exists.
     void initResources(GLResettableRenderer* spriteResources, GLResettableRenderer* lineResources);
@@ -77,6 +78,7 @@ public:
 
 private:
     void writeCapture();
+    void createStretchTarget();
 
     // Declared first: it holds the GL context, which must outlive every GL object below.
     std::unique_ptr<GLDisplay> display_;
