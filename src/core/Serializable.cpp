@@ -83,54 +83,53 @@ inline uint64_t zeroMarks(const uint8_t* p) { return zeroBytes(loadWord(p)); }
     out.assign(reinterpret_cast<const char*>(p), n);
 }
 
-// A string runs to the next 0, or to the end of the blob when that comes first: its length, and
-// whether a 0 ends it (else reading ends with it). `begin` <= p is where readable bytes start.
-// Names in object blobs are short, so a block at a time inline beats a library call; the last few
-// bytes come from the block that ends at `end` when the blob holds one.
-struct Text
-{
-    size_t size;
-    bool terminated;
-};
-[[gnu::always_inline]] inline Text scanText(const uint8_t* begin, const uint8_t* p, const uint8_t* end)
+// A string runs to the next 0, or to the end of the blob when that comes first: its length, which
+// is the bytes left when no 0 ends it (and reading ends with it). `begin` <= p is where readable
+// bytes start. Names in object blobs are short, so a block at a time inline beats a library call;
+// the last few bytes come from the block that ends at `end` when the blob holds one.
+[[gnu::always_inline]] inline size_t textLength(const uint8_t* begin, const uint8_t* p, const uint8_t* end)
 {
     const auto left = static_cast<size_t>(end - p);
+    // The index of the first marked byte; 32 bits, so that widening it costs nothing.
+    const auto firstMarked = [](uint64_t marks) { return static_cast<uint32_t>(std::countr_zero(marks)) / kMarkBits; };
     size_t at = 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (; left - at >= kScanBytes; at += kScanBytes)
             if (const uint64_t marks = zeroMarks(p + at))
-                return {at + static_cast<size_t>(std::countr_zero(marks)) / kMarkBits, true};
+                return at + firstMarked(marks);
         if (at != left && static_cast<size_t>(end - begin) >= kScanBytes) {
             const size_t before = kScanBytes - (left - at); // bytes of the block ahead of p + at
             if (const uint64_t marks = zeroMarks(end - kScanBytes) >> (kMarkBits * before))
-                return {at + static_cast<size_t>(std::countr_zero(marks)) / kMarkBits, true};
-            return {left, false};
+                return at + firstMarked(marks);
+            return left;
         }
     }
     for (; at != left; ++at)
         if (p[at] == 0)
-            return {at, true};
-    return {left, false};
+            return at;
+    return left;
 }
 
 // A record read again (a checkpoint restored into its objects) mostly holds a text at least as long
 // already, which is overwritten in place without a library call; `n` <= out.size().
 [[gnu::always_inline]] inline void overwriteText(std::string& out, const uint8_t* p, size_t n)
 {
-    // Cut first: the copy's byte stores could alias the length, which would then be read again.
+    // The text's place is taken before and the text cut before the copy, whose byte stores could
+    // alias both the place and the length, which would then be read again.
+    auto* const to = reinterpret_cast<uint8_t*>(out.data());
     out.erase(n);
-    copySmall(reinterpret_cast<uint8_t*>(out.data()), p, n);
+    copySmall(to, p, n);
 }
 
 [[gnu::always_inline]] inline const uint8_t* readString(
     const uint8_t* begin, const uint8_t* p, const uint8_t* end, std::string& out)
 {
-    const Text text = scanText(begin, p, end);
-    if (text.size <= out.size())
-        overwriteText(out, p, text.size);
+    const size_t n = textLength(begin, p, end);
+    if (n <= out.size())
+        overwriteText(out, p, n);
     else
-        assignText(out, p, text.size);
-    return text.terminated ? p + text.size + 1 : nullptr;
+        assignText(out, p, n);
+    return p + n != end ? p + n + 1 : nullptr;
 }
 
 const uint8_t* readStringList(
@@ -290,63 +289,73 @@ template <SerialReadStep::Op op, bool boolWord>
     using R = SerialReadStep;
     uint8_t* const base = reinterpret_cast<uint8_t*>(&record);
     const uint8_t* p = begin;
+    // Where a step meets what only the general path settles, reading goes on there from that step.
+    const auto fromHere = [&](const SerialReadStep* at) { return readStepsFrom(at, record, begin, p, end); };
     for (;; ++step) {
         const size_t size = step->size;
-        bool read;
         switch (step->op) {
         case R::Copy1To3:
-            read = copyStep<R::Copy1To3, false>(*step, size, base, p, end);
+            if (!copyStep<R::Copy1To3, false>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::Copy4To8:
-            read = copyStep<R::Copy4To8, false>(*step, size, base, p, end);
+            if (!copyStep<R::Copy4To8, false>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::Copy8To16:
-            read = copyStep<R::Copy8To16, false>(*step, size, base, p, end);
+            if (!copyStep<R::Copy8To16, false>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::Copy16To32:
-            read = copyStep<R::Copy16To32, false>(*step, size, base, p, end);
+            if (!copyStep<R::Copy16To32, false>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::Copy32To64:
-            read = copyStep<R::Copy32To64, false>(*step, size, base, p, end);
+            if (!copyStep<R::Copy32To64, false>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::CopyLonger:
-            read = copyStep<R::CopyLonger, false>(*step, size, base, p, end);
+            if (!copyStep<R::CopyLonger, false>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::Copy8To16BoolWord:
-            read = copyStep<R::Copy8To16, true>(*step, size, base, p, end);
+            if (!copyStep<R::Copy8To16, true>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::Copy16To32BoolWord:
-            read = copyStep<R::Copy16To32, true>(*step, size, base, p, end);
+            if (!copyStep<R::Copy16To32, true>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::Copy32To64BoolWord:
-            read = copyStep<R::Copy32To64, true>(*step, size, base, p, end);
+            if (!copyStep<R::Copy32To64, true>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::CopyLongerBoolWord:
-            read = copyStep<R::CopyLonger, true>(*step, size, base, p, end);
+            if (!copyStep<R::CopyLonger, true>(*step, size, base, p, end))
+                return fromHere(step);
             break;
         case R::String: {
             if (p == end)
                 return;
             std::string& out = *reinterpret_cast<std::string*>(base + step->offset);
-            const Text text = scanText(begin, p, end);
-            if (text.size > out.size())
-                return readStepsFrom(step, record, begin, p, end);
-            overwriteText(out, p, text.size);
-            if (!text.terminated)
+            const size_t n = textLength(begin, p, end);
+            if (n > out.size())
+                return fromHere(step);
+            overwriteText(out, p, n);
+            p += n;
+            if (p == end)
                 return;
-            p += text.size + 1;
+            ++p;
             continue;
         }
         case R::CopyLooseBools:
         case R::StringList:
-            return readStepsFrom(step, record, begin, p, end);
+            return fromHere(step);
         case R::End:
             return;
         default:
             __builtin_unreachable();
         }
-        if (!read)
-            return readStepsFrom(step, record, begin, p, end);
         p += size;
     }
 }
@@ -434,10 +443,8 @@ void serializeFields(Bytes& out, Serializable& record)
 // blob ends inside the field. A record with a shared layout reads by its steps and builds no list.
 void deserializeFields(Serializable& record, std::span<const uint8_t> blob)
 {
-    const uint8_t* const p = blob.data();
-    const uint8_t* const end = p + blob.size();
     if (SerialLayout* layout = record.fieldLayout())
         if (const SerialReadStep* steps = layout->readStepsFor(record))
-            return readBySteps(steps, record, p, end);
-    readByList(record, p, end);
+            return readBySteps(steps, record, blob.data(), blob.data() + blob.size());
+    readByList(record, blob.data(), blob.data() + blob.size());
 }
