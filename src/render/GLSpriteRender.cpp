@@ -41,6 +41,28 @@ int programKind(SpriteTechniqueId id)
     return kTextKind;
 }
 
+// Every record goes to the GPU in the widest record's layout (ComplexOvr's: TEXCOORD1..4 as
+// float4, then the colour word), so that all techniques share one vertex layout: a software driver
+// builds its vertex fetch for each layout it meets. Every record ends with its colour word.
+const SpriteTechnique& streamLayout() { return SpriteTechnique::get(SpriteTechniqueId::ComplexOvr); }
+constexpr size_t kStreamRecordBytes = sizeof(ComplexOverlaySpriteInstanceData);
+
+// Writes `count` records of `size` bytes as stream records: the words in place, zeros up to the
+// colour, the colour last.
+void widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size)
+{
+    if (size == kStreamRecordBytes) {
+        std::memcpy(to, from, count * size);
+        return;
+    }
+    const size_t words = size - sizeof(uint32_t);
+    for (size_t i = 0; i < count; ++i, to += kStreamRecordBytes, from += size) {
+        std::memcpy(to, from, words);
+        std::memset(to + words, 0, kStreamRecordBytes - sizeof(uint32_t) - words);
+        std::memcpy(to + kStreamRecordBytes - sizeof(uint32_t), from + words, sizeof(uint32_t));
+    }
+}
+
 std::span<const uint8_t> bytesOf(const void* data, size_t size) { return {static_cast<const uint8_t*>(data), size}; }
 
 // The texture unit of each sampler.
@@ -123,41 +145,40 @@ void GLSpriteRender::createResources(int width, int height)
     p.overlay = p.program.uniform("g_overlay");
     p.kind = p.program.uniform("g_kind");
     p.program.use();
+    vertexArray.bind();
     glUniform4f(p.tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
     glUniform1i(p.program.uniform("ColorTexture"), kColourUnit);
     glUniform1i(p.program.uniform("NormalTexture"), kNormalUnit);
     glUniform1i(p.program.uniform("LumTexture"), kLumUnit);
     for (int i = 0; i < kSpriteTechniqueCount; ++i) {
         const auto id = static_cast<SpriteTechniqueId>(i);
-        const SpriteTechnique& layout = SpriteTechnique::get(id);
-        auto t = std::make_unique<Technique>();
-        t->flatNormal = id == SpriteTechniqueId::ComplexBG || id == SpriteTechniqueId::TileOvrBG;
-        t->overlay = id == SpriteTechniqueId::ComplexOvr || id == SpriteTechniqueId::TileOvr
+        Technique& t = techniques[size_t(i)];
+        t.flatNormal = id == SpriteTechniqueId::ComplexBG || id == SpriteTechniqueId::TileOvrBG;
+        t.overlay = id == SpriteTechniqueId::ComplexOvr || id == SpriteTechniqueId::TileOvr
             || id == SpriteTechniqueId::TileOvrBG;
-        t->kind = programKind(id);
-        // The quad on stream 0; the instance attributes point at the stream's start (base instances)
-        // or at each batch when it is drawn.
-        if (!t->vertexArray.create())
-            fatalError("the sprite render's vertex arrays cannot be created");
-        t->vertexArray.floatAttribute(quadVertices, 0, 3, 20, 0);
-        t->vertexArray.floatAttribute(quadVertices, 1, 2, 20, 12);
-        t->vertexArray.bind();
-        quadIndices.bind();
-        GLuint location = kFirstInstanceLocation;
-        for (const auto& element : layout.elements) {
-            const GLuint at = element.colour ? kColourLocation : location++;
-            glEnableVertexAttribArray(at);
-            glVertexAttribDivisor(at, 1);
-        }
-        if (binding == InstanceBinding::BaseInstance) {
-            // The stream keeps its name when it grows, so these pointers stay valid.
-            glBindBuffer(GL_ARRAY_BUFFER, stream.id());
-            pointInstances(layout, 0);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-        }
-        glBindVertexArray(0);
-        techniques[i] = std::move(t);
+        t.kind = programKind(id);
     }
+    // The quad on stream 0; the instance attributes point at the stream's start (base instances)
+    // or at each batch when it is drawn.
+    if (!vertexArray.create())
+        fatalError("the sprite render's vertex array cannot be created");
+    vertexArray.floatAttribute(quadVertices, 0, 3, 20, 0);
+    vertexArray.floatAttribute(quadVertices, 1, 2, 20, 12);
+    vertexArray.bind();
+    quadIndices.bind();
+    GLuint location = kFirstInstanceLocation;
+    for (const auto& element : streamLayout().elements) {
+        const GLuint at = element.colour ? kColourLocation : location++;
+        glEnableVertexAttribArray(at);
+        glVertexAttribDivisor(at, 1);
+    }
+    if (binding == InstanceBinding::BaseInstance) {
+        // The stream keeps its name when it grows, so these pointers stay valid.
+        glBindBuffer(GL_ARRAY_BUFFER, stream.id());
+        pointInstances(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    glBindVertexArray(0);
     glUseProgram(0);
 
     const uint8_t transparent[4] = {0, 0, 0, 0}, flat[4] = {128, 128, 255, 255}, dark[4] = {0, 0, 0, 255};
@@ -176,11 +197,11 @@ void GLSpriteRender::createResources(int width, int height)
     resourcesMade = true;
 }
 
-void GLSpriteRender::pointInstances(const SpriteTechnique& layout, size_t offset)
+void GLSpriteRender::pointInstances(size_t offset)
 {
     GLuint location = kFirstInstanceLocation;
-    const auto stride = static_cast<GLsizei>(layout.instanceSize);
-    for (const auto& element : layout.elements) {
+    const auto stride = static_cast<GLsizei>(kStreamRecordBytes);
+    for (const auto& element : streamLayout().elements) {
         const void* at = reinterpret_cast<const void*>(offset + element.offset);
         if (element.colour)
             glVertexAttribPointer(kColourLocation, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at);
@@ -201,16 +222,12 @@ void GLSpriteRender::draw(int layer)
     GLTextureManager* manager = textureManager;
 
     // Every instance of the layer in one upload; each batch then draws from its own offset.
-    // With base instances a batch starts at a multiple of its record size (a few bytes of gap).
     const bool baseInstance = binding == InstanceBinding::BaseInstance;
     size_t total = 0;
     batchOffsets.resize(batches.size());
     for (size_t i = 0; i < batches.size(); ++i) {
-        const size_t size = batches[i]->instanceSize();
-        if (baseInstance && batches[i]->count() > 0)
-            total = (total + size - 1) / size * size;
         batchOffsets[i] = total;
-        total += size_t(batches[i]->count()) * size;
+        total += size_t(batches[i]->count()) * kStreamRecordBytes;
     }
     if (total == 0)
         return;
@@ -229,8 +246,8 @@ void GLSpriteRender::draw(int layer)
         return;
     }
     for (size_t i = 0; i < batches.size(); ++i)
-        std::memcpy(static_cast<uint8_t*>(mapped) + batchOffsets[i], batches[i]->data(),
-            size_t(batches[i]->count()) * batches[i]->instanceSize());
+        widenRecords(static_cast<uint8_t*>(mapped) + batchOffsets[i], static_cast<const uint8_t*>(batches[i]->data()),
+            batches[i]->count(), batches[i]->instanceSize());
     glUnmapBuffer(GL_ARRAY_BUFFER);
 
     // Textures not made yet start decoding on the helpers before the first batch is drawn: on a
@@ -253,11 +270,11 @@ void GLSpriteRender::draw(int layer)
     p.lastKind = -1;
     p.lastTileSheetParam = {-1, -1, -1, -1};
     p.program.use();
+    vertexArray.bind();
 
     // Trackers: state is only changed when it differs from what this draw set last.
     const uint32_t noNormal = NameHash("nonormal").value;
     int lastBlend = -1;
-    const SpriteTechnique* lastTechnique = nullptr;
     uint32_t lastColour = 0, lastNormal = 0, lastLum = 0;
     bool colourBound = false, normalBound = false, lumBound = false;
     std::array<ResolvedTexture, 16> cache {};
@@ -316,11 +333,7 @@ void GLSpriteRender::draw(int layer)
         if (batch.count() == 0)
             continue;
 
-        Technique& t = *techniques[static_cast<int>(batch.technique->id)];
-        if (batch.technique != lastTechnique) {
-            t.vertexArray.bind();
-            lastTechnique = batch.technique;
-        }
+        const Technique& t = techniques[static_cast<size_t>(batch.technique->id)];
         if (!p.viewProjSet) {
             glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProjection.m.data());
             p.viewProjSet = true;
@@ -353,9 +366,9 @@ void GLSpriteRender::draw(int layer)
         }
         if (baseInstance) {
             glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()),
-                GLuint(batchOffsets[i] / batch.instanceSize()));
+                GLuint(batchOffsets[i] / kStreamRecordBytes));
         } else {
-            pointInstances(*batch.technique, batchOffsets[i]);
+            pointInstances(batchOffsets[i]);
             glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()));
         }
         ++drawCalls;

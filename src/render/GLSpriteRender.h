@@ -1,9 +1,10 @@
 #pragma once
 // The OpenGL sprite render: draws a layer's batches into the bound G-buffer, one instanced draw of
-// the unit quad per batch, with the technique's program, the batch texture and its normal and
-// luminance companions. All instance records of a layer go to the GPU in one upload per draw into
-// a stream buffer that grows to the largest frame and is then reused. Owned by the renderer; GUI
-// thread with the GL context current for everything but the submissions, also while it is destroyed.
+// the unit quad per batch, with the sprite program, the batch texture and its normal and luminance
+// companions. All instance records of a layer go to the GPU in one upload per draw, in one layout
+// for every technique, into a stream buffer that grows to the largest frame and is then reused.
+// Owned by the renderer; GUI thread with the GL context current for everything but the
+// submissions, also while it is destroyed.
 
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLProgram.h"
@@ -36,13 +37,13 @@ public:
     {
         // Base instances where the context has them (GL 4.2 or ARB_base_instance), else pointers.
         Automatic,
-        // Each technique's attributes point at the start of the stream once; a batch, stored at a
-        // multiple of its record size, is selected by its first instance. The vertex layout a
-        // driver sees never changes, so it builds its vertex fetch once per technique.
+        // The instance attributes point at the start of the stream once and a batch is selected by
+        // its first instance. The vertex layout a driver sees never changes, so it builds its
+        // vertex fetch once.
         BaseInstance,
         // The attributes are pointed at each batch before it is drawn (any GL 3.3 context). Mesa,
         // for one, stops treating the records as one interleaved buffer once a vertex array has
-        // been re-pointed a few times, and builds that technique's vertex fetch a second time.
+        // been re-pointed a few times, and builds its vertex fetch a second time.
         Pointers,
     };
 
@@ -82,22 +83,25 @@ private:
         int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1, lastOverlay = -1, lastKind = -1;
         bool viewProjSet = false;
     };
+    // The uniforms that make the program draw a technique.
     struct Technique
     {
-        GLVertexArray vertexArray;
-        // The uniforms that make the program draw this technique.
         int kind = 0;
         bool flatNormal = false, overlay = false;
     };
 
-    static void pointInstances(const SpriteTechnique& layout, size_t offset);
+    // Points the instance attributes at the stream record at byte `offset`; the vertex array and
+    // the stream are bound.
+    static void pointInstances(size_t offset);
     uint32_t textureId(uint32_t hash, uint32_t fallback) const;
 
     GLTextureManager* textureManager = nullptr;
     InstanceBinding binding = InstanceBinding::Automatic;
     int renderWidth = 1280, renderHeight = 720;
     Matrix4 viewProjection = Matrix4::identity();
-    std::array<std::unique_ptr<Technique>, kSpriteTechniqueCount> techniques;
+    std::array<Technique, kSpriteTechniqueCount> techniques;
+    // The quad and the instance attributes, in one layout for every technique.
+    GLVertexArray vertexArray;
     Program program;
     GLBuffer quadVertices, quadIndices, stream;
     std::vector<size_t> batchOffsets;
