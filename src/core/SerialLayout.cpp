@@ -91,7 +91,9 @@ const SerialSteps* SerialLayout::stepsForOtherwise(Serializable& record)
             return built;
         }
     }
-    if (compile(record.fields(), &record) != built->steps)
+    // Only the check of every use compiles again: a type object at another address (from another
+    // shared object) must not make each read build the list.
+    if (kCheckEveryUse && compile(record.fields(), &record) != built->steps)
         fatalError(std::string("the field list of ") + type.name() + " differs from its type's shared layout");
     return built;
 }
