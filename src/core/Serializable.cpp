@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -279,87 +280,6 @@ template <SerialReadStep::Op op, bool boolWord>
     }
 }
 
-// Through a record type's compiled steps. The copies, their bools as a writer stores them, and the
-// texts that fit in their members are read here, with no call that would make the caller keep its
-// registers; anything else (a list, a longer text, other bool bytes, loose bools, the end of the
-// blob) goes on out of line from the step that meets it, which then reads that step again.
-[[gnu::always_inline]] inline void readBySteps(
-    const SerialReadStep* step, Serializable& record, const uint8_t* const begin, const uint8_t* end)
-{
-    using R = SerialReadStep;
-    uint8_t* const base = reinterpret_cast<uint8_t*>(&record);
-    const uint8_t* p = begin;
-    // Where a step meets what only the general path settles, reading goes on there from that step.
-    const auto fromHere = [&](const SerialReadStep* at) { return readStepsFrom(at, record, begin, p, end); };
-    for (;; ++step) {
-        const size_t size = step->size;
-        switch (step->op) {
-        case R::Copy1To3:
-            if (!copyStep<R::Copy1To3, false>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::Copy4To8:
-            if (!copyStep<R::Copy4To8, false>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::Copy8To16:
-            if (!copyStep<R::Copy8To16, false>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::Copy16To32:
-            if (!copyStep<R::Copy16To32, false>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::Copy32To64:
-            if (!copyStep<R::Copy32To64, false>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::CopyLonger:
-            if (!copyStep<R::CopyLonger, false>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::Copy8To16BoolWord:
-            if (!copyStep<R::Copy8To16, true>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::Copy16To32BoolWord:
-            if (!copyStep<R::Copy16To32, true>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::Copy32To64BoolWord:
-            if (!copyStep<R::Copy32To64, true>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::CopyLongerBoolWord:
-            if (!copyStep<R::CopyLonger, true>(*step, size, base, p, end))
-                return fromHere(step);
-            break;
-        case R::String: {
-            if (p == end)
-                return;
-            std::string& out = *reinterpret_cast<std::string*>(base + step->offset);
-            const size_t n = textLength(begin, p, end);
-            if (n > out.size())
-                return fromHere(step);
-            overwriteText(out, p, n);
-            p += n;
-            if (p == end)
-                return;
-            ++p;
-            continue;
-        }
-        case R::CopyLooseBools:
-        case R::StringList:
-            return fromHere(step);
-        case R::End:
-            return;
-        default:
-            __builtin_unreachable();
-        }
-        p += size;
-    }
-}
-
 void writeStringList(ByteWriter& w, const std::vector<std::string>& list)
 {
     w.write(static_cast<uint32_t>(list.size()));
@@ -441,10 +361,104 @@ void serializeFields(Bytes& out, Serializable& record)
 // Every record read goes through here (checkpoints and editor copies of objects too), so the
 // position stays in a register: each helper hands back where the next field starts, null when the
 // blob ends inside the field. A record with a shared layout reads by its steps and builds no list.
+// Through a record type's compiled steps when it has them. The copies, their bools as a writer
+// stores them, and the texts that fit in their members are read here, with no call that would make
+// this keep registers for after it; anything else (a list, a longer text, other bool bytes, loose
+// bools, the end of the blob) goes on out of line from the step that meets it, which then reads
+// that step again. Each step jumps straight to the code of the next one through a table of label
+// addresses (a compiler extension that every compiler of this program has): a dispatch is a load
+// and a jump, where a switch in a loop also costs its bound, its relative table and the back edge.
 void deserializeFields(Serializable& record, std::span<const uint8_t> blob)
 {
-    if (SerialLayout* layout = record.fieldLayout())
-        if (const SerialReadStep* steps = layout->readStepsFor(record))
-            return readBySteps(steps, record, blob.data(), blob.data() + blob.size());
-    readByList(record, blob.data(), blob.data() + blob.size());
+    using R = SerialReadStep;
+    SerialLayout* const layout = record.fieldLayout();
+    const SerialReadStep* step = layout ? layout->readStepsFor(record) : nullptr;
+    const uint8_t* const begin = blob.data();
+    const uint8_t* const end = begin + blob.size();
+    if (!step)
+        return readByList(record, begin, end);
+
+    // In the order of SerialReadStep::Op.
+    static void* const kOps[]
+        = {&&copy1To3, &&copy4To8, &&copy8To16, &&copy16To32, &&copy32To64, &&copyLonger, &&copy8To16BoolWord,
+            &&copy16To32BoolWord, &&copy32To64BoolWord, &&copyLongerBoolWord, &&elsewhere, &&text, &&elsewhere, &&done};
+    static_assert(std::size(kOps) == R::End + 1);
+    uint8_t* const base = reinterpret_cast<uint8_t*>(&record);
+    const uint8_t* p = begin;
+    size_t size;
+    goto* kOps[step->op];
+
+copy1To3:
+    size = step->size;
+    if (!copyStep<R::Copy1To3, false>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copy4To8:
+    size = step->size;
+    if (!copyStep<R::Copy4To8, false>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copy8To16:
+    size = step->size;
+    if (!copyStep<R::Copy8To16, false>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copy16To32:
+    size = step->size;
+    if (!copyStep<R::Copy16To32, false>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copy32To64:
+    size = step->size;
+    if (!copyStep<R::Copy32To64, false>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copyLonger:
+    size = step->size;
+    if (!copyStep<R::CopyLonger, false>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copy8To16BoolWord:
+    size = step->size;
+    if (!copyStep<R::Copy8To16, true>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copy16To32BoolWord:
+    size = step->size;
+    if (!copyStep<R::Copy16To32, true>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copy32To64BoolWord:
+    size = step->size;
+    if (!copyStep<R::Copy32To64, true>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copyLongerBoolWord:
+    size = step->size;
+    if (!copyStep<R::CopyLonger, true>(*step, size, base, p, end))
+        goto elsewhere;
+    goto copied;
+copied:
+    p += size;
+    goto* kOps[(++step)->op];
+
+text : {
+    if (p == end)
+        return;
+    std::string& out = *reinterpret_cast<std::string*>(base + step->offset);
+    const size_t n = textLength(begin, p, end);
+    if (n > out.size())
+        return readStepsFrom(step, record, begin, p, end);
+    overwriteText(out, p, n);
+    p += n;
+    if (p == end)
+        return;
+    ++p;
+    goto* kOps[(++step)->op];
+}
+
+elsewhere:
+    return readStepsFrom(step, record, begin, p, end);
+done:
+    return;
 }
