@@ -21,8 +21,10 @@ const uint16_t kQuadIndices[6] = {0, 2, 1, 0, 3, 2};
 constexpr GLuint kFirstInstanceLocation = 2; // TEXCOORD1; TEXCOORD2.. follow
 constexpr GLuint kColourLocation = 6;
 
-// The kinds of instance record the program tells apart ("g_kind" in shaders/sprite.glsl).
+// The kinds of technique, each drawn by its own program, and the define that program is compiled
+// with (shaders/sprite.glsl).
 constexpr int kTextKind = 0, kComplexKind = 1, kTileKind = 2;
+const char* const kKindDefines[] = {"TECH_TEXT", "TECH_COMPLEX", "TECH_TILE"};
 
 int programKind(SpriteTechniqueId id)
 {
@@ -134,22 +136,23 @@ void GLSpriteRender::createResources(int width, int height)
         || !stream.create(GLBuffer::Kind::Vertices, kInstanceBufferBytes, {}, true))
         fatalError("the sprite render's buffers cannot be created");
 
-    Program& p = program;
-    if (!p.program.build("sprite", std::string(*source)))
-        fatalError("the sprite program: " + p.program.error());
-    p.viewProj = p.program.uniform("g_ViewProj");
-    p.tileSheetParam = p.program.uniform("tileSheetParam");
-    p.normalFlipOK = p.program.uniform("g_normalFlipOK");
-    p.additive = p.program.uniform("g_additive");
-    p.flatNormal = p.program.uniform("g_flatNormal");
-    p.overlay = p.program.uniform("g_overlay");
-    p.kind = p.program.uniform("g_kind");
-    p.program.use();
-    vertexArray.bind();
-    glUniform4f(p.tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
-    glUniform1i(p.program.uniform("ColorTexture"), kColourUnit);
-    glUniform1i(p.program.uniform("NormalTexture"), kNormalUnit);
-    glUniform1i(p.program.uniform("LumTexture"), kLumUnit);
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        Program& p = programs[size_t(kind)];
+        const std::string define = kKindDefines[kind];
+        if (!p.program.build("sprite " + define, "#define " + define + "\n" + std::string(*source)))
+            fatalError("the sprite program " + define + ": " + p.program.error());
+        p.viewProj = p.program.uniform("g_ViewProj");
+        p.tileSheetParam = p.program.uniform("tileSheetParam");
+        p.normalFlipOK = p.program.uniform("g_normalFlipOK");
+        p.additive = p.program.uniform("g_additive");
+        p.flatNormal = p.program.uniform("g_flatNormal");
+        p.overlay = p.program.uniform("g_overlay");
+        p.program.use();
+        glUniform4f(p.tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
+        glUniform1i(p.program.uniform("ColorTexture"), kColourUnit);
+        glUniform1i(p.program.uniform("NormalTexture"), kNormalUnit);
+        glUniform1i(p.program.uniform("LumTexture"), kLumUnit);
+    }
     for (int i = 0; i < kSpriteTechniqueCount; ++i) {
         const auto id = static_cast<SpriteTechniqueId>(i);
         Technique& t = techniques[size_t(i)];
@@ -261,15 +264,15 @@ void GLSpriteRender::draw(int layer)
     useGBufferBlend(false);
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
         glBindSampler(GLuint(unit), sampler);
-    Program& p = program;
-    p.viewProjSet = false;
-    p.lastNormalFlipOK = -1;
-    p.lastAdditive = -1;
-    p.lastFlatNormal = -1;
-    p.lastOverlay = -1;
-    p.lastKind = -1;
-    p.lastTileSheetParam = {-1, -1, -1, -1};
-    p.program.use();
+    for (Program& p : programs) {
+        p.viewProjSet = false;
+        p.lastNormalFlipOK = -1;
+        p.lastAdditive = -1;
+        p.lastFlatNormal = -1;
+        p.lastOverlay = -1;
+        p.lastTileSheetParam = {-1, -1, -1, -1};
+    }
+    int lastKind = -1;
     vertexArray.bind();
 
     // Trackers: state is only changed when it differs from what this draw set last.
@@ -334,6 +337,11 @@ void GLSpriteRender::draw(int layer)
             continue;
 
         const Technique& t = techniques[static_cast<size_t>(batch.technique->id)];
+        Program& p = programs[size_t(t.kind)];
+        if (t.kind != lastKind) {
+            p.program.use();
+            lastKind = t.kind;
+        }
         if (!p.viewProjSet) {
             glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProjection.m.data());
             p.viewProjSet = true;
@@ -351,10 +359,6 @@ void GLSpriteRender::draw(int layer)
         if (int(additive) != p.lastAdditive) {
             glUniform1i(p.additive, int(additive));
             p.lastAdditive = int(additive);
-        }
-        if (t.kind != p.lastKind) {
-            glUniform1i(p.kind, t.kind);
-            p.lastKind = t.kind;
         }
         if (int(t.flatNormal) != p.lastFlatNormal) {
             glUniform1i(p.flatNormal, int(t.flatNormal));

@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL sprite render: draws a layer's batches into the bound G-buffer, one instanced draw of
-// the unit quad per batch, with the sprite program, the batch texture and its normal and luminance
+// the unit quad per batch, with its kind's program, the batch texture and its normal and luminance
 // companions. All instance records of a layer go to the GPU in one upload per draw, in one layout
 // for every technique, into a stream buffer that grows to the largest frame and is then reused.
 // Owned by the renderer; GUI thread with the GL context current for everything but the
@@ -57,8 +57,8 @@ public:
     void setView(float x, float y, float width, float height) override;
     void draw(int layer) override;
 
-    // Compiles the program the seven techniques share and makes the quad, the stream buffer and the
-    // fallback textures; a program that does not compile ends the program.
+    // Compiles the programs of the seven techniques (three, shared by kind) and makes the quad, the
+    // stream buffer and the fallback textures; a program that does not compile ends the program.
     void createResources(int width, int height) override;
     void onDeviceReset(int width, int height) override;
     void onDeviceLost() override { }
@@ -70,20 +70,21 @@ public:
     int drawCallsLastFrame() const { return drawCalls; }
 
 private:
-    // The sprite program with its uniforms. Every technique draws with it, told apart by uniforms
-    // (kind, overlay, flat normal): a software driver compiles each program for the CPU at its
-    // first draw, and a first frame draws most techniques.
+    // A compiled program with its uniforms, one per kind of technique (text, complex, tile): the
+    // techniques of a kind differ only in their overlay and flat normal, which are uniforms. A
+    // software driver compiles each program for the CPU at its first draw, and a first frame draws
+    // most kinds.
+    static constexpr int kKindCount = 3;
     struct Program
     {
         GLProgram program;
-        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1, overlay = -1,
-            kind = -1;
-        // What was last set within one draw, so unchanged values are not sent.
+        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1, overlay = -1;
+        // What was last set on this program within one draw, so unchanged values are not sent.
         std::array<float, 4> lastTileSheetParam {};
-        int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1, lastOverlay = -1, lastKind = -1;
+        int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1, lastOverlay = -1;
         bool viewProjSet = false;
     };
-    // The uniforms that make the program draw a technique.
+    // The program (by kind) and the uniforms that draw a technique.
     struct Technique
     {
         int kind = 0;
@@ -102,7 +103,7 @@ private:
     std::array<Technique, kSpriteTechniqueCount> techniques;
     // The quad and the instance attributes, in one layout for every technique.
     GLVertexArray vertexArray;
-    Program program;
+    std::array<Program, kKindCount> programs;
     GLBuffer quadVertices, quadIndices, stream;
     std::vector<size_t> batchOffsets;
     // Bound when a batch names a texture that does not exist (yet): transparent colour, a flat

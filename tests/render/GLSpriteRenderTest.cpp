@@ -376,7 +376,7 @@ TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
         "TileOvr normal after TileOvrBG", 1);
 }
 
-// Every technique draws with one program and differs in uniforms: whatever was drawn before, a
+// The techniques of a kind share one program and differ in uniforms: whatever was drawn before, a
 // Complex sprite shows its own frame with its own normals (mirrored with it, where a flat normal
 // would not be: exact values, a flat normal differs by one) and a Tile cell no overlay.
 TEST_F(GLSpriteDraw, TechniquesSharingAProgramKeepTheirOwnLook)

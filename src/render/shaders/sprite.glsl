@@ -1,13 +1,15 @@
-// The sprite techniques, all drawn by one program: a software driver compiles every program for
-// the CPU at its first draw, and a first frame draws most techniques, so one program makes one
-// compile. The uniforms tell the techniques apart:
-//   g_kind       0 text (Text), 1 complex (Complex, ComplexBG, ComplexOvr), 2 tile (Tile, TileOvr,
-//                TileOvrBG): how the instance record places the quad and where its texels are
-//   g_overlay    the record's overlay is read (ComplexOvr, TileOvr, TileOvrBG)
-//   g_flatNormal a flat normal is written (ComplexBG, TileOvrBG)
-// Attributes a technique's record does not have are left disabled; no kind reads them.
-// Every technique draws the unit quad once per instance record and writes the three G-buffer
-// targets (layout: render/GBuffer.h), each with the coverage in alpha:
+// The sprite techniques. One source, three programs: GLSpriteRender compiles it with one of
+// TECH_TEXT, TECH_COMPLEX (Complex, ComplexBG, ComplexOvr) and TECH_TILE (Tile, TileOvr, TileOvrBG)
+// defined, and each technique of a kind draws with its kind's program and two uniforms:
+// g_overlay (ComplexOvr, TileOvr, TileOvrBG) reads the overlay of the instance record and
+// g_flatNormal (ComplexBG, TileOvrBG) writes a flat normal. A software driver compiles every
+// program for the CPU at its first draw, so fewer programs make a shorter first frame; one
+// program for all kinds would make every vertex pay for every kind's placing, which the driver
+// runs for eight vertices at once, branches and all.
+// Every record reaches the programs in one layout (TEXCOORD1..4, COLOR): the driver also builds
+// its vertex fetch once per layout. The words a record does not have are zero.
+// Every program draws the unit quad once per instance record and writes the three G-buffer targets
+// (layout: render/GBuffer.h), each with the coverage in alpha:
 //   reflected = texel * instance colour * (1 - luminance)
 //   normal    = the normal map's texel, mirrored with the sprite (when g_normalFlipOK) and turned
 //               with its rotation
@@ -23,10 +25,6 @@
 // are blended (ONE, ONE) and add only emitted light, weighted by coverage, so a fading sprite adds
 // less light rather than a hard-edged rectangle, and the surface under it stays as it was.
 
-#define KIND_TEXT 0
-#define KIND_COMPLEX 1
-#define KIND_TILE 2
-
 #ifdef VERTEX_SHADER
 layout(location = 0) in vec3 aPosition;  // unit quad corner
 layout(location = 1) in vec2 aTexCoord;  // the same corner
@@ -37,18 +35,21 @@ layout(location = 5) in vec4 iTexCoord4;
 layout(location = 6) in vec4 iColour;    // ARGB word, read as normalised BGRA bytes
 
 uniform mat4 g_ViewProj;
-// Tile kind: (texture width, cell size 32, 1 / texture width, 1 / texture height).
+// Tile kinds: (texture width, cell size 32, 1 / texture width, 1 / texture height).
 uniform vec4 tileSheetParam;
-uniform int g_kind;
 uniform bool g_overlay;
 
 out vec2 vUv;
 out vec4 vColour;
 flat out vec2 vMirror; // -1 on an axis whose texture extent is negative
 flat out vec2 vTurn;   // cos and sin of the instance's rotation
-out vec2 vOverlayAUv;  // ComplexOvr's pattern, or the tile's overlay A
-out vec2 vOverlayBUv;  // the tile's overlay B
-flat out vec2 vOverlayOn; // tile kind: 1 for overlay A and B when given, 0 for cell (0, 0)
+#if defined(TECH_COMPLEX)
+out vec2 vOverlayUv;
+#elif defined(TECH_TILE)
+out vec2 vOverlayAUv;
+out vec2 vOverlayBUv;
+flat out vec2 vOverlayOn; // 1 for overlay A and B when given, 0 for cell (0, 0) and no overlay
+#endif
 
 // Texture coordinates count v from the image's top; GL textures hold their rows from the bottom.
 vec2 textureSpace(vec2 uv) { return vec2(uv.x, 1.0 - uv.y); }
@@ -59,43 +60,35 @@ void main()
     vColour = iColour;
     vMirror = vec2(1.0);
     vTurn = vec2(1.0, 0.0);
-    vOverlayAUv = vec2(0.0);
-    vOverlayBUv = vec2(0.0);
-    vOverlayOn = vec2(0.0);
-    if (g_kind == KIND_COMPLEX) {
-        // TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3 (originX,
-        // originY, -, rotation): the quad sized by the frame, its pivot on (x, y), turned about
-        // the pivot.
-        vec2 local = (aPosition.xy + iTexCoord3.xy) * iTexCoord1.zw;
-        float c = cos(iTexCoord3.w);
-        float s = sin(iTexCoord3.w);
-        position = iTexCoord1.xy + vec2(c * local.x - s * local.y, s * local.x + c * local.y);
-        vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
-        vMirror = vec2(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0);
-        vTurn = vec2(c, s);
-        if (g_overlay) {
-            // ComplexOvr: the overlay pattern starts at TEXCOORD4.xy and covers the frame's texel
-            // extent, mirrored with the frame.
-            vec2 along = mix(aTexCoord, 1.0 - aTexCoord, lessThan(iTexCoord2.zw, vec2(0.0)));
-            vOverlayAUv = textureSpace(iTexCoord4.xy + along * abs(iTexCoord2.zw));
-        }
-    } else if (g_kind == KIND_TILE) {
-        // TEXCOORD1 (x, y, u, v): one cell of tileSheetParam.y pixels; TEXCOORD2 the two overlay
-        // cells of the overlay kinds.
-        position = iTexCoord1.xy + aPosition.xy * tileSheetParam.y;
-        vec2 cell = aTexCoord * tileSheetParam.y * tileSheetParam.zw;
-        vUv = iTexCoord1.zw + cell;
-        if (g_overlay) {
-            vOverlayAUv = textureSpace(iTexCoord2.xy + cell);
-            vOverlayBUv = textureSpace(iTexCoord2.zw + cell);
-            vOverlayOn = vec2(any(notEqual(iTexCoord2.xy, vec2(0.0))) ? 1.0 : 0.0,
-                any(notEqual(iTexCoord2.zw, vec2(0.0))) ? 1.0 : 0.0);
-        }
-    } else {
-        // Text: TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize).
-        position = iTexCoord1.xy + aPosition.xy * iTexCoord1.zw;
-        vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
-    }
+#if defined(TECH_COMPLEX)
+    // TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3 (originX, originY,
+    // -, rotation): the quad sized by the frame, its pivot on (x, y), turned about the pivot.
+    vec2 local = (aPosition.xy + iTexCoord3.xy) * iTexCoord1.zw;
+    float c = cos(iTexCoord3.w);
+    float s = sin(iTexCoord3.w);
+    position = iTexCoord1.xy + vec2(c * local.x - s * local.y, s * local.x + c * local.y);
+    vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
+    vMirror = vec2(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0);
+    vTurn = vec2(c, s);
+    // ComplexOvr: the overlay pattern starts at TEXCOORD4.xy and covers the frame's texel extent,
+    // mirrored with the frame.
+    vec2 along = mix(aTexCoord, 1.0 - aTexCoord, lessThan(iTexCoord2.zw, vec2(0.0)));
+    vOverlayUv = textureSpace((g_overlay ? iTexCoord4.xy : vec2(0.0)) + along * abs(iTexCoord2.zw));
+#elif defined(TECH_TILE)
+    // TEXCOORD1 (x, y, u, v): one cell of tileSheetParam.y pixels.
+    position = iTexCoord1.xy + aPosition.xy * tileSheetParam.y;
+    vec2 cell = aTexCoord * tileSheetParam.y * tileSheetParam.zw;
+    vUv = iTexCoord1.zw + cell;
+    vec4 overlays = g_overlay ? iTexCoord2 : vec4(0.0);
+    vOverlayAUv = textureSpace(overlays.xy + cell);
+    vOverlayBUv = textureSpace(overlays.zw + cell);
+    vOverlayOn = vec2(any(notEqual(overlays.xy, vec2(0.0))) ? 1.0 : 0.0,
+        any(notEqual(overlays.zw, vec2(0.0))) ? 1.0 : 0.0);
+#else
+    // Text: TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize).
+    position = iTexCoord1.xy + aPosition.xy * iTexCoord1.zw;
+    vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
+#endif
     vUv = textureSpace(vUv);
     gl_Position = g_ViewProj * vec4(position, 0.0, 1.0);
 }
@@ -106,18 +99,21 @@ in vec2 vUv;
 in vec4 vColour;
 flat in vec2 vMirror;
 flat in vec2 vTurn;
+#if defined(TECH_COMPLEX)
+in vec2 vOverlayUv;
+#elif defined(TECH_TILE)
 in vec2 vOverlayAUv;
 in vec2 vOverlayBUv;
 flat in vec2 vOverlayOn;
+#endif
 
 uniform sampler2D ColorTexture;
 uniform sampler2D NormalTexture;
 uniform sampler2D LumTexture;
-uniform int g_kind;
-uniform bool g_overlay;
-uniform bool g_flatNormal; // the background kinds' flat normal
 uniform bool g_normalFlipOK;
 uniform bool g_additive;
+uniform bool g_overlay;
+uniform bool g_flatNormal; // the background kinds' flat normal
 
 layout(location = 0) out vec4 outColour;
 layout(location = 1) out vec4 outNormal;
@@ -128,21 +124,25 @@ void main()
     vec4 texel = texture(ColorTexture, vUv);
     vec3 normal = texture(NormalTexture, vUv).rgb;
     vec3 luminance = texture(LumTexture, vUv).rgb;
+#if defined(TECH_COMPLEX)
     if (g_overlay) {
-        if (g_kind == KIND_COMPLEX) {
-            vec4 overlay = texture(ColorTexture, vOverlayAUv);
-            texel.rgb = mix(texel.rgb, overlay.rgb, overlay.a);
-            normal = mix(normal, texture(NormalTexture, vOverlayAUv).rgb, overlay.a);
-            luminance = mix(luminance, texture(LumTexture, vOverlayAUv).rgb, overlay.a);
-        } else {
-            if (vOverlayOn.x != 0.0)
-                texel *= texture(ColorTexture, vOverlayAUv);
-            if (vOverlayOn.y != 0.0)
-                texel *= texture(ColorTexture, vOverlayBUv);
-        }
+        vec4 overlay = texture(ColorTexture, vOverlayUv);
+        texel.rgb = mix(texel.rgb, overlay.rgb, overlay.a);
+        normal = mix(normal, texture(NormalTexture, vOverlayUv).rgb, overlay.a);
+        luminance = mix(luminance, texture(LumTexture, vOverlayUv).rgb, overlay.a);
     }
+#elif defined(TECH_TILE)
+    if (vOverlayOn.x != 0.0)
+        texel *= texture(ColorTexture, vOverlayAUv);
+    if (vOverlayOn.y != 0.0)
+        texel *= texture(ColorTexture, vOverlayBUv);
+#endif
 
-    vec4 colour = g_kind == KIND_TEXT ? vec4(vColour.rgb, texel.a * vColour.a) : texel * vColour;
+#ifdef TECH_TEXT
+    vec4 colour = vec4(vColour.rgb, texel.a * vColour.a);
+#else
+    vec4 colour = texel * vColour;
+#endif
     // A mirrored sprite's surface faces the other way along the mirrored axis; a turned sprite's
     // surface turns with it (the same rotation as its corners, y down the screen).
     if (g_normalFlipOK)
