@@ -121,12 +121,12 @@ public:
     static ArcFan makeArcFan(const RenderLight& light);
 
 private:
-    // The techniques of the one lighting program (its gTechnique uniform).
+    // The techniques of the one lighting program (its gTechnique uniform), by their effect names.
     enum class Technique : int
     {
-        Ambient = 0,
-        Arc = 1,
-        Point = 2,
+        Ambient = 0, // "ambient_pass"
+        Arc = 1, // "normal_mapping"
+        Point = 2, // "inst_normal_mapping"
     };
     struct Program
     {
