@@ -163,6 +163,9 @@ void DeferredLighting::createResources()
     for (GLBuffer& buffer : rotating_)
         if (!buffer.create(GLBuffer::Kind::Vertices, kRotatingBufferBytes, {}, true))
             fatalError("the lighting's vertex buffers cannot be created");
+    const LightInstance unused {};
+    if (!ambientInstance_.create(GLBuffer::Kind::Vertices, sizeof unused, bytesOf(&unused, sizeof unused)))
+        fatalError("the lighting's vertex buffers cannot be created");
     if (!fanArray_.create())
         fatalError("the lighting's vertex arrays cannot be created");
     const auto tiers = LightMeshTier::table();
@@ -299,11 +302,7 @@ void DeferredLighting::drawAmbient()
     bindGBuffer(Technique::Ambient);
     glUniform3f(lights_.lightColor, ambient_[0], ambient_[1], ambient_[2]);
     meshArrays_[0].bind();
-    GLBuffer& buffer = nextBuffer();
-    const LightInstance unused {};
-    if (!buffer.write(0, bytesOf(&unused, sizeof unused)))
-        fatalError("the ambient pass's instance does not fit its buffer");
-    pointInstances(buffer);
+    pointInstances(ambientInstance_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 1);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -149,6 +149,8 @@ private:
     std::array<GLBuffer, LightMeshTier::kCount> meshVertices_, meshIndices_;
     std::array<int, LightMeshTier::kCount> meshIndexCounts_ {};
     std::array<GLBuffer, kRotatingBuffers> rotating_;
+    // The ambient pass's one instance record (zeros, never read): written once.
+    GLBuffer ambientInstance_;
     int nextBuffer_ = 0;
 
     uint32_t gBuffer_[3] = {0, 0, 0};
