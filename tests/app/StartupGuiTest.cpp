@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,7 @@ public:
         }
     }
     bool started() const { return pid > 0; }
+    pid_t id() const { return pid; }
     void signal(int number) const
     {
         if (pid > 0)
@@ -251,6 +253,18 @@ TEST(Startup, OpensTheWindowWritesTheLogAndExitsCleanlyOnClose)
     ASSERT_TRUE(window.has_value()) << game.output();
     const std::string title = x.titleOf(*window);
     EXPECT_NE(title.find(std::string(" [") + buildRevision() + "] - "), std::string::npos) << title;
+
+    // Started through the launcher, the process is the game itself with the heap's huge pages on.
+    const std::string proc = "/proc/" + std::to_string(game.id());
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(proc + "/exe", error).filename(), "kestrune-game");
+    const std::string environment = readText(proc + "/environ");
+    bool hugePages = false;
+    for (size_t at = 0; at < environment.size(); at += std::strlen(environment.c_str() + at) + 1) {
+        const std::string_view entry(environment.c_str() + at);
+        hugePages |= entry.starts_with("GLIBC_TUNABLES=") && entry.find("glibc.malloc.hugetlb=1") != entry.npos;
+    }
+    EXPECT_TRUE(hugePages) << "the game's environment lacks the huge-page heap setting";
 
     // The frame is mapped at the panel's size once start-up has finished.
     XConnection::Size size {0, 0};
