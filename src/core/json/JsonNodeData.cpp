@@ -312,12 +312,20 @@ void JsonNodeData::classify()
         setKind(first == '[' ? JsonArray : JsonObject);
         fetched = false;
         return;
-    default:
+    default: {
+        // The usual whole number is read at once: checking its form is reading it.
+        double whole = 0;
+        if (readJsonWholeNumber(value, whole)) {
+            setKind(JsonNumber);
+            number = whole;
+            return;
+        }
         if (!isJsonNumber(value))
             break;
         setKind(JsonNumber);
         fetched = false;
         return;
+    }
     }
     setKind(JsonNull);
     setStaticText(kNullText);
@@ -415,6 +423,22 @@ bool JsonNodeData::parseArrayChildren()
     const std::size_t end = start + textSize;
     std::size_t pieceStart = start + 1;
     uint32_t pieceHint = hint;
+    JsonSource::SeparatorWalk walk;
+    if (source->walk(pieceStart, end, hint, walk)) {
+        // One walk over the separators: a colon met before the piece's comma lies in the piece.
+        JsonSource::Hit hit {};
+        bool colon = false;
+        for (;;) {
+            const bool comma = walk.next(hit, colon);
+            if (comma && colon)
+                return false;
+            addMember({}, true, source, pieceStart, comma ? hit.pos : end - 1, pieceHint, true);
+            if (!comma)
+                return true;
+            pieceStart = hit.pos + 1;
+            pieceHint = hit.entry;
+        }
+    }
     for (;;) {
         const auto comma = source->find(pieceStart, end, ',', pieceHint);
         const std::size_t pieceEnd = comma ? comma->pos : end - 1;
@@ -439,16 +463,41 @@ bool JsonNodeData::parseObjectChildren()
     JsonSource* source = document;
     const std::size_t start = static_cast<std::size_t>(textData - source->text().data());
     const std::size_t end = start + textSize;
+    const std::string_view all = source->text();
     std::size_t nameStart = start + 1;
+    const auto add = [&](const JsonSource::Hit& colon, std::size_t valueEnd) {
+        const std::size_t nameEnd = std::max(nameStart, colon.pos - 1);
+        addMember(
+            all.substr(nameStart, nameEnd - nameStart), true, source, colon.pos + 1, valueEnd, colon.entry, false);
+    };
+    JsonSource::SeparatorWalk walk;
+    if (source->walk(nameStart, end, hint, walk)) {
+        // One walk over the separators: the colon search passes over commas, the comma search
+        // over colons.
+        JsonSource::Hit hit {};
+        bool colon = false;
+        for (;;) {
+            do {
+                if (!walk.next(hit, colon))
+                    return false;
+            } while (!colon);
+            const JsonSource::Hit nameColon = hit;
+            bool comma = false;
+            do
+                comma = walk.next(hit, colon);
+            while (comma && colon);
+            add(nameColon, comma ? hit.pos : end - 1);
+            if (!comma)
+                return true;
+            nameStart = hit.pos + 1;
+        }
+    }
     auto colon = source->find(nameStart, end, ':', hint);
     if (!colon)
         return false;
     for (;;) {
         const auto comma = source->find(colon->pos, end, ',', colon->entry);
-        const std::size_t valueEnd = comma ? comma->pos : end - 1;
-        const std::size_t nameEnd = std::max(nameStart, colon->pos - 1);
-        const std::string_view nameText = std::string_view(source->text()).substr(nameStart, nameEnd - nameStart);
-        addMember(nameText, true, source, colon->pos + 1, valueEnd, colon->entry, false);
+        add(*colon, comma ? comma->pos : end - 1);
         if (!comma)
             return true;
         nameStart = comma->pos + 1;

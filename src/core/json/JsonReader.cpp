@@ -83,9 +83,28 @@ constexpr bool hasByte(uint64_t word, char byte)
     return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
 }
 
+// A comment written as a comment stretch ('#', its text, '#') when comments are kept; returns the
+// new end of the output.
+template <bool Indexing>
+char* writeComment(char* o, const char* from, const char* to, bool keepComments, IndexWriter* index)
+{
+    if (!keepComments)
+        return o;
+    const auto size = static_cast<std::size_t>(to - from);
+    *o++ = '#';
+    std::memcpy(o, from, size);
+    o += size;
+    *o++ = '#';
+    if constexpr (Indexing)
+        index->comment(std::string_view(from, size));
+    return o;
+}
+
 // One pass into `out`, which must hold one byte more than the input, the most the output can need:
 // every input byte gives at most one output byte, except that a line comment running to the very
 // end of the input gains its closing '#' with no line feed to pay for it. Returns the length.
+// The read and write positions stay local to the loop (no lambda or call takes their address), so
+// that they live in registers: the loop runs once per byte outside strings.
 template <bool Indexing>
 std::size_t cleanInto(
     std::string_view in, char* const out, bool keepComments, bool markEscapedQuotes, IndexWriter* index)
@@ -94,25 +113,18 @@ std::size_t cleanInto(
     const char* const begin = in.data();
     const char* p = begin;
     const char* const e = begin + in.size();
-    auto comment = [&](const char* from, const char* to) {
-        if (keepComments) {
-            *o++ = '#';
-            std::memcpy(o, from, static_cast<std::size_t>(to - from));
-            o += to - from;
-            *o++ = '#';
-            if constexpr (Indexing)
-                index->comment(std::string_view(from, static_cast<std::size_t>(to - from)));
-        }
-    };
     while (p < e) {
-        const auto c = static_cast<unsigned char>(*p);
-        const uint8_t kind = kByteClasses[c];
-        if (kind <= Drop) {
-            // Written either way, kept only when it counts: no branch for the commonest bytes.
+        auto c = static_cast<unsigned char>(*p);
+        uint8_t kind = kByteClasses[c];
+        // Whitespace and plain printable bytes: written either way, kept only when they count, with
+        // no branch but the loop's.
+        while (kind <= Drop) {
             *o = static_cast<char>(c);
             o += kind == Keep;
-            ++p;
-            continue;
+            if (++p == e)
+                goto done;
+            c = static_cast<unsigned char>(*p);
+            kind = kByteClasses[c];
         }
         switch (kind) {
         case Mark:
@@ -156,10 +168,10 @@ std::size_t cleanInto(
                 while (close + 1 < e && !(close[0] == '*' && close[1] == '/'))
                     ++close;
                 if (close + 1 >= e) {
-                    comment(p, e); // never closed: closed here, and the text ends
+                    o = writeComment<Indexing>(o, p, e, keepComments, index); // never closed: closed here
                     goto done;
                 }
-                comment(p, close);
+                o = writeComment<Indexing>(o, p, close, keepComments, index);
                 p = close + 2;
                 break;
             }
@@ -173,10 +185,10 @@ std::size_t cleanInto(
             ++p;
             const auto* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
             if (lineEnd == nullptr) {
-                comment(p, e);
+                o = writeComment<Indexing>(o, p, e, keepComments, index);
                 goto done;
             }
-            comment(p, lineEnd);
+            o = writeComment<Indexing>(o, p, lineEnd, keepComments, index);
             p = lineEnd + 1;
             break;
         }
@@ -462,6 +474,26 @@ double readJsonDecimal(std::string_view t)
     // Beyond the range of a double: the C library's reading (infinity, or 0 for tiny values).
     const std::string copy(t.substr(from, end - from));
     return std::strtod(copy.c_str(), nullptr);
+}
+
+bool readJsonWholeNumber(std::string_view t, double& value)
+{
+    const std::size_t n = t.size();
+    if (n == 0)
+        return false;
+    const bool negative = t[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    if (n - i == 0 || n - i > 15 || (t[i] == '0' && n - i != 1))
+        return false;
+    uint64_t whole = 0;
+    for (; i < n; ++i) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(t[i]) - '0');
+        if (digit > 9)
+            return false;
+        whole = whole * 10 + digit;
+    }
+    value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    return true;
 }
 
 std::string unescapeJsonString(std::string_view s)

@@ -55,6 +55,9 @@ bool isJsonNumber(std::string_view text);
 // The value of a number text: the longest prefix that forms a decimal number (sign, digits with at
 // most one '.', exponent), 0 when there is none; out-of-range values give infinity or 0.
 double readJsonDecimal(std::string_view text);
+// A plain whole number ("0", or an optional '-' and 1 to 15 digits without a leading 0): true with
+// its value, which is readJsonDecimal's; false for any other text (which may still be a number).
+bool readJsonWholeNumber(std::string_view text, double& value);
 // Replaces the escapes of a string's content (between its quotes) by the bytes they stand for.
 std::string unescapeJsonString(std::string_view text);
 // Adds one member cut from a parent's text: an array element from its piece (leading comment

@@ -108,8 +108,22 @@ JsonSource::IndexBuilder::IndexBuilder(std::size_t most)
 
 JsonSource::IndexBuilder::~IndexBuilder() { JsonMemory::giveBlock(index.entries, index.capacity); }
 
+// Brackets never closed keep kNoMatch.
+void JsonSource::IndexBuilder::leaveUnmatched(uint32_t top)
+{
+    while (top != kNoMatch) {
+        Entry& open = index.entries[top];
+        top = open.info & kNoMatch;
+        open.info |= kNoMatch;
+    }
+}
+
 JsonSource::Index JsonSource::IndexBuilder::take()
 {
+    leaveUnmatched(openBracket);
+    leaveUnmatched(openBrace);
+    openBracket = kNoMatch;
+    openBrace = kNoMatch;
     Index result;
     std::swap(result, index);
     return result;

@@ -57,7 +57,10 @@ public:
         std::size_t capacity = 0; // of the block, in bytes
         std::size_t count = 0;
     };
-    // Builds an index from the separators and brackets outside strings, given in order.
+    // Builds an index from the separators and brackets outside strings, given in order. The
+    // brackets still open are kept as two stacks threaded through their own entries (an open
+    // entry's match field names the entry open before it until its match is found), so marking
+    // allocates nothing.
     class IndexBuilder
     {
     public:
@@ -69,40 +72,51 @@ public:
 
         void mark(std::size_t pos, char c)
         {
-            const auto k = static_cast<uint32_t>(index.count);
+            const auto k = static_cast<uint32_t>(index.count++);
+            Entry* const entries = index.entries;
+            const auto at = static_cast<uint32_t>(pos);
             switch (c) {
             case ',':
-                index.entries[index.count++] = {static_cast<uint32_t>(pos), Comma << kKindShift};
+                entries[k] = {at, Comma << kKindShift};
                 break;
             case ':':
-                index.entries[index.count++] = {static_cast<uint32_t>(pos), Colon << kKindShift};
+                entries[k] = {at, Colon << kKindShift};
                 break;
             case '[':
-                index.entries[index.count++] = {static_cast<uint32_t>(pos), OpenBracket << kKindShift | kNoMatch};
-                openBrackets.push_back(k);
+                entries[k] = {at, OpenBracket << kKindShift | openBracket};
+                openBracket = k;
                 break;
             case '{':
-                index.entries[index.count++] = {static_cast<uint32_t>(pos), OpenBrace << kKindShift | kNoMatch};
-                openBraces.push_back(k);
+                entries[k] = {at, OpenBrace << kKindShift | openBrace};
+                openBrace = k;
                 break;
-            default: {
-                const bool bracket = c == ']';
-                index.entries[index.count++]
-                    = {static_cast<uint32_t>(pos), (bracket ? CloseBracket : CloseBrace) << kKindShift};
-                std::vector<uint32_t>& open = bracket ? openBrackets : openBraces;
-                if (!open.empty()) {
-                    index.entries[open.back()].info = (index.entries[open.back()].info & ~kNoMatch) | k;
-                    open.pop_back();
-                }
-            }
+            case ']':
+                entries[k] = {at, CloseBracket << kKindShift};
+                close(openBracket, k);
+                break;
+            default:
+                entries[k] = {at, CloseBrace << kKindShift};
+                close(openBrace, k);
+                break;
             }
         }
         Index take();
 
     private:
+        // Matches the innermost open bracket of a stack (if any) with the closing entry `k`.
+        void close(uint32_t& top, uint32_t k)
+        {
+            if (top == kNoMatch)
+                return;
+            Entry& open = index.entries[top];
+            top = open.info & kNoMatch;
+            open.info = (open.info & ~kNoMatch) | k;
+        }
+        void leaveUnmatched(uint32_t top);
+
         Index index;
-        std::vector<uint32_t> openBrackets;
-        std::vector<uint32_t> openBraces;
+        uint32_t openBracket = kNoMatch; // innermost open '[' without a match, or kNoMatch
+        uint32_t openBrace = kNoMatch;
     };
     // Starts with one reference, which the caller holds. The text is copied; kLongestText or more
     // throws std::length_error.
@@ -190,6 +204,61 @@ public:
             }
         }
         return std::nullopt;
+    }
+    // The separators of one array or object at its top level, in order, as successive `find`
+    // calls from one hit onward meet them: each search resumes where the last one stopped instead
+    // of looking up its start again. Only for an indexed document (see walk).
+    class SeparatorWalk
+    {
+    public:
+        // The next ',' or ':' before the end at the top level, with `colon` telling which; false
+        // where every search from here finds none (a closing bracket, a bracket whose match is
+        // missing or lies at or past the end, or the end itself).
+        bool next(Hit& hit, bool& colon)
+        {
+            while (k < count) {
+                const Entry& e = entries[k];
+                if (e.pos >= end)
+                    return false;
+                const uint32_t kind = e.info >> kKindShift;
+                if (kind <= Colon) {
+                    hit = {e.pos, k | pairing};
+                    colon = kind == Colon;
+                    ++k;
+                    return true;
+                }
+                if (kind != OpenBracket && kind != OpenBrace)
+                    return false;
+                const uint32_t match = e.info & kNoMatch;
+                if (match == kNoMatch || entries[match].pos >= end)
+                    return false;
+                k = match + 1;
+            }
+            return false;
+        }
+
+    private:
+        friend class JsonSource;
+        const Entry* entries = nullptr;
+        uint32_t k = 0;
+        uint32_t count = 0;
+        std::size_t end = 0;
+        uint32_t pairing = 0;
+    };
+    // A walk of the separators in [from, end) as `find` sees them, `hint` as for find; false when
+    // the document has no index (then find scans).
+    bool walk(std::size_t from, std::size_t end, uint32_t hint, SeparatorWalk& walk)
+    {
+        if (!indexed)
+            return false;
+        const uint32_t pairing = hint & kOtherPairing;
+        const Table& table = tableFor(pairing);
+        walk.entries = table.entries;
+        walk.count = static_cast<uint32_t>(table.count);
+        walk.k = hintFor(from, hint) & ~kOtherPairing;
+        walk.end = end;
+        walk.pairing = pairing;
+        return true;
     }
     // An entry hint for `pos`, starting from a valid hint before it (same pairing).
     uint32_t hintFor(std::size_t pos, uint32_t hint)

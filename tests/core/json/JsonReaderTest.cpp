@@ -144,6 +144,28 @@ TEST(JsonNumberText, ReadsTheLongestDecimalPrefix)
     EXPECT_TRUE(std::signbit(readJsonDecimal("-0")));
 }
 
+// The shortcut for plain whole numbers gives what the general check and reading give, and leaves
+// every other form to them.
+TEST(JsonNumberText, WholeNumbersReadInOnePassAsTheGeneralPathReadsThem)
+{
+    for (const char* text : {"0", "-0", "7", "-7", "10", "123456789012345", "-123456789012345"}) {
+        double value = 1;
+        ASSERT_TRUE(readJsonWholeNumber(text, value)) << text;
+        EXPECT_TRUE(isJsonNumber(text)) << text;
+        EXPECT_EQ(value, readJsonDecimal(text)) << text;
+        EXPECT_EQ(std::signbit(value), std::signbit(readJsonDecimal(text))) << text;
+    }
+    for (const char* text :
+        {"", "-", "+1", "00", "-00", "017", "0x1F", "1.5", "1e5", "1234567890123456", "12a", "1-", "--1", ".5", "1 "}) {
+        double value = 1;
+        EXPECT_FALSE(readJsonWholeNumber(text, value)) << text;
+        EXPECT_EQ(value, 1) << text;
+    }
+    // Sixteen digits and more go the general way, which still reads them.
+    EXPECT_EQ(dumpOf("[1234567890123456,-0,0,017]"), "[n:1234567890123456,n:-0,n:0,n:017]");
+    EXPECT_TRUE(std::signbit(parseJson("[-0]")[0].asNumber()));
+}
+
 TEST(JsonUnescape, ReplacesEveryEscapeAndNeverReadsPastTheEnd)
 {
     const TextCase cases[] = {
@@ -398,6 +420,17 @@ TEST(JsonMembers, IndexedSplittingMatchesTheSeparatorSearch)
         "[/*\"*/[\"a]\",[1,2],\"b,c\",{\"k\":[/*\"\"\"*/\"v\",6]}],7]",
         "[/*a\"b*/1,2,\"c\",3]",
         "{\"a\":[/*\"*/{\"b\":[1,/*\"*/2]},\"c\"],\"d\":[/*\"*/\"e\"]}",
+        // Brackets that never close, or close the wrong kind, at several depths of each kind.
+        "[[[1],2]",
+        "[{[{1,2],3]",
+        "{\"a\":[{],\"b\":{\"c\":[1}},\"d\":2}",
+        "{\"a\":{\"b\":[[1,{\"c\":2]}",
+        "[1,2]]],3]",
+        // Members past the first growth of the slots, with names that hold separators.
+        "{\"a,\":1,\"b:\":2,\"c\":3,\"d\":4,\"e\":5,\"f\":6,\"g\":7,\"h\":8,\"i\":[9,10,11,12,13,14,15,16,17,18],\"j\":"
+        "0}",
+        "{\"a\",\"b\":1,\"c\":2:3,\"d\"}",
+        "[1,,2,:3]",
     };
     for (const char* text : texts) {
         const std::string indexed = dumpJson(parseJson(text, JsonSplit::Indexed));
