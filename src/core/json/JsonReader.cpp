@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum ByteClass : uint8_t
@@ -83,6 +87,203 @@ constexpr bool hasByte(uint64_t word, char byte)
     return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
 }
 
+// Sixty-four input bytes as masks, bit i for byte i.
+struct BlockMasks
+{
+    uint64_t quote;
+    uint64_t backslash;
+    uint64_t space; // whitespace, dropped outside strings
+    uint64_t mark; // separators and brackets
+    uint64_t special; // bytes that open a comment or end the text outside strings
+};
+
+#if defined(__SSE2__)
+BlockMasks classifyBlock(const char* p)
+{
+    const auto bits = [](__m128i v) { return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))); };
+    BlockMasks m {};
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const auto is = [&x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+        const __m128i folded = _mm_or_si128(x, _mm_set1_epi8(0x20)); // '[' and ']' fall on '{' and '}'
+        const __m128i space = _mm_or_si128(_mm_or_si128(is(' '), is('\n')), _mm_or_si128(is('\t'), is('\r')));
+        const __m128i mark = _mm_or_si128(_mm_or_si128(is(','), is(':')),
+            _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('{')), _mm_cmpeq_epi8(folded, _mm_set1_epi8('}'))));
+        // Control bytes and bytes from 0x80 on (negative as signed bytes) but whitespace, 0x7F, and
+        // the comment openers.
+        const __m128i control = _mm_andnot_si128(space, _mm_cmplt_epi8(x, _mm_set1_epi8(0x20)));
+        const __m128i special = _mm_or_si128(_mm_or_si128(control, is('\x7F')), _mm_or_si128(is('#'), is('/')));
+        const int shift = 16 * i;
+        m.quote |= bits(is('"')) << shift;
+        m.backslash |= bits(is('\\')) << shift;
+        m.space |= bits(space) << shift;
+        m.mark |= bits(mark) << shift;
+        m.special |= bits(special) << shift;
+    }
+    return m;
+}
+#else
+BlockMasks classifyBlock(const char* p)
+{
+    BlockMasks m {};
+    for (int i = 0; i < 64; ++i) {
+        const uint64_t bit = uint64_t(1) << i;
+        const auto c = static_cast<unsigned char>(p[i]);
+        switch (kByteClasses[c]) {
+        case Drop:
+            m.space |= bit;
+            break;
+        case Mark:
+            m.mark |= bit;
+            break;
+        case Quote:
+            m.quote |= bit;
+            break;
+        case Hash:
+        case Slash:
+        case Stop:
+            m.special |= bit;
+            break;
+        default:
+            break;
+        }
+        if (c == '\\')
+            m.backslash |= bit;
+    }
+    return m;
+}
+#endif
+
+// Bit i set when an odd number of bits at or below i are set.
+uint64_t prefixXor(uint64_t x)
+{
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// The bytes escaped by a backslash, taking every backslash as an escape: in a run of backslashes
+// every second one is escaped, and so is the byte after a run of odd length. `carry` is 1 when the
+// block's first byte is escaped, and becomes the same for the next block.
+uint64_t escapedBytes(uint64_t backslash, uint64_t& carry)
+{
+    backslash &= ~carry;
+    const uint64_t followsEscape = (backslash << 1) | carry;
+    constexpr uint64_t kEven = 0x5555555555555555ULL;
+    const uint64_t oddStarts = backslash & ~kEven & ~followsEscape;
+    uint64_t sum = 0;
+    carry = __builtin_add_overflow(oddStarts, backslash, &sum) ? 1 : 0;
+    return (kEven ^ (sum << 1)) & followsEscape;
+}
+
+// The rest of a string whose opening quote is written, up to and with its closing quote (`closed`
+// false when the text ends first); `escaped` when its first byte is escaped.
+struct StringRest
+{
+    const char* p;
+    char* o;
+    bool closed;
+};
+inline StringRest copyStringRest(const char* p, const char* const e, char* o, bool markEscapedQuotes, bool escaped)
+{
+    if (escaped) {
+        if (p == e)
+            return {p, o, false};
+        const char b = *p++;
+        *o++ = (b == '"' && markEscapedQuotes) ? '\x01' : b;
+    }
+    for (;;) {
+        // Eight bytes at a time while none of them is a quote or a backslash.
+        while (e - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (hasByte(word, '"') || hasByte(word, '\\'))
+                break;
+            std::memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+        }
+        if (p == e)
+            return {p, o, false}; // the text ends inside the string
+        const char b = *p++;
+        *o++ = b;
+        if (b == '"')
+            return {p, o, true};
+        if (b == '\\') {
+            if (p == e)
+                return {p, o, false}; // a backslash as the last byte ends the text
+            const char escapedByte = *p++;
+            *o++ = (escapedByte == '"' && markEscapedQuotes) ? '\x01' : escapedByte;
+        }
+    }
+}
+
+constexpr std::ptrdiff_t kBlockBytes = 64;
+// A block's copies read up to 15 bytes past it.
+constexpr std::ptrdiff_t kBlockReach = kBlockBytes + 16;
+
+// Where a run of blocks stopped: the positions, whether a string is open there (and whether its
+// next byte is escaped), and whether a block was refused, to be read byte by byte.
+struct BlockRun
+{
+    const char* p;
+    char* o;
+    bool inString;
+    bool escapePending;
+    bool refused;
+};
+
+// The cleaning pass over whole blocks of 64 bytes, for texts that are mostly values: a block with
+// a comment opener, a byte that ends the text or a backslash outside strings is refused (where a
+// backslash is taken as an escape throughout, the first one outside strings lies outside them
+// under that reading too). The rest comes out as the byte-by-byte pass makes it: whitespace outside
+// strings dropped a run at a time, marks indexed at their output positions, escaped quotes written
+// as 0x01. Starts outside strings, and stops at the first refused block or where fewer than
+// kBlockReach bytes are left. The output never runs ahead of the input, so the 16-byte copies
+// stay inside the output too.
+BlockRun cleanBlocks(const char* p, const char* const e, char* o, char* const out, IndexWriter* index)
+{
+    uint64_t inString = 0; // all ones while a string is open at the block's start
+    uint64_t escapeCarry = 0;
+    while (e - p >= kBlockReach) {
+        const BlockMasks m = classifyBlock(p);
+        uint64_t carry = escapeCarry;
+        const uint64_t escaped = escapedBytes(m.backslash, carry);
+        const uint64_t strings = prefixXor(m.quote & ~escaped) ^ inString; // opening quotes and contents
+        if (((m.backslash | m.special) & ~strings) != 0)
+            return {p, o, inString != 0, escapeCarry != 0, true};
+        const uint64_t marks = m.mark & ~strings;
+        const uint64_t notable = marks | (m.quote & escaped);
+        uint64_t keep = ~(m.space & ~strings);
+        while (keep != 0) {
+            const int from = __builtin_ctzll(keep);
+            const uint64_t rest = keep & (keep + (keep & (0 - keep))); // less its lowest run of ones
+            const uint64_t run = keep ^ rest;
+            const int length = run == ~uint64_t(0) ? 64 : __builtin_ctzll(~(run >> from));
+            for (int i = 0; i < length; i += 16)
+                std::memcpy(o + i, p + from + i, 16);
+            for (uint64_t n = notable & run; n != 0; n &= n - 1) {
+                const int at = __builtin_ctzll(n);
+                const std::size_t pos = static_cast<std::size_t>(o - out) + static_cast<std::size_t>(at - from);
+                if ((marks >> at) & 1)
+                    index->mark(pos, p[at]);
+                else
+                    out[pos] = '\x01';
+            }
+            o += length;
+            keep = rest;
+        }
+        inString = 0 - (strings >> 63);
+        escapeCarry = carry;
+        p += kBlockBytes;
+    }
+    return {p, o, inString != 0, escapeCarry != 0, false};
+}
+
 // A comment written as a comment stretch ('#', its text, '#') when comments are kept; returns the
 // new end of the output.
 template <bool Indexing>
@@ -113,7 +314,25 @@ std::size_t cleanInto(
     const char* const begin = in.data();
     const char* p = begin;
     const char* const e = begin + in.size();
+    const char* bytewiseUntil = begin; // after a refused block
     while (p < e) {
+        if constexpr (Indexing) {
+            if (e - p >= kBlockReach && p >= bytewiseUntil && markEscapedQuotes) {
+                const BlockRun run = cleanBlocks(p, e, o, out, index);
+                p = run.p;
+                o = run.o;
+                if (run.refused)
+                    bytewiseUntil = p + kBlockBytes;
+                if (run.inString) {
+                    const StringRest rest = copyStringRest(p, e, o, markEscapedQuotes, run.escapePending);
+                    p = rest.p;
+                    o = rest.o;
+                    if (!rest.closed)
+                        goto done;
+                }
+                continue;
+            }
+        }
         auto c = static_cast<unsigned char>(*p);
         uint8_t kind = kByteClasses[c];
         // Whitespace and plain printable bytes: written either way, kept only when they count, with
@@ -133,34 +352,15 @@ std::size_t cleanInto(
             *o++ = static_cast<char>(c);
             ++p;
             break;
-        case Quote:
+        case Quote: {
             *o++ = '"';
-            ++p;
-            for (;;) {
-                // Eight bytes at a time while none of them is a quote or a backslash.
-                while (e - p >= 8) {
-                    uint64_t word;
-                    std::memcpy(&word, p, 8);
-                    if (hasByte(word, '"') || hasByte(word, '\\'))
-                        break;
-                    std::memcpy(o, p, 8);
-                    o += 8;
-                    p += 8;
-                }
-                if (p == e)
-                    goto done; // the text ends inside the string
-                const char b = *p++;
-                *o++ = b;
-                if (b == '"')
-                    break;
-                if (b == '\\') {
-                    if (p == e)
-                        goto done; // a backslash as the last byte ends the text
-                    const char escaped = *p++;
-                    *o++ = (escaped == '"' && markEscapedQuotes) ? '\x01' : escaped;
-                }
-            }
+            const StringRest rest = copyStringRest(p + 1, e, o, markEscapedQuotes, false);
+            p = rest.p;
+            o = rest.o;
+            if (!rest.closed)
+                goto done;
             break;
+        }
         case Slash:
             if (p + 1 < e && p[1] == '*') {
                 p += 2;

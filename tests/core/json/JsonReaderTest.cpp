@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -63,6 +65,34 @@ TEST(JsonClean, LongStringsKeepEveryByteWhereverTheEscapesFall)
         EXPECT_EQ(cleanJsonText("[\"" + before + "\\\\\", 1]"), "[\"" + before + "\\\\\",1]");
         EXPECT_EQ(cleanJsonText("[\"" + before + "\" ,\"" + after + "\"]"), "[\"" + before + "\",\"" + after + "\"]");
         EXPECT_EQ(cleanJsonText("[\"" + before + after), "[\"" + before + after); // never closed
+    }
+}
+
+// Long texts are cleaned 64 bytes at a time where they can be; the result must be the byte-by-byte
+// pass's, with the same index, wherever strings, escapes, comments and stopping bytes fall.
+TEST(JsonClean, WholeBlocksCleanAsTheByteByBytePass)
+{
+    const std::string common[] = {" ", "\n    ", "\t", "\r\n", ",", ":", "[", "]", "{", "}", "\"", "\\", "\\\"", "\\\\",
+        "a", "12", "true", "\"key\"", "\"spaces, marks: [] {} and \\\" inside\"", std::string(70, ' '),
+        std::string(40, 'x'), "\"" + std::string(90, 'y') + "\"", "\\\\\\\"", "\"\\\\\\\\\""};
+    const std::string rare[] = {"#c\n", "/*c\"*/", "//c,\n", "/", "\x01", "\xC3\xA9", "\x7F", "\f", "/* [ */"};
+    std::mt19937 random(7);
+    LogCapture quiet;
+    for (int n = 0; n < 3000; ++n) {
+        std::string text = "[";
+        const std::size_t length = 80 + random() % 500;
+        while (text.size() < length)
+            text += random() % 100 < 2 ? rare[random() % std::size(rare)] : common[random() % std::size(common)];
+        text += "]";
+        JsonNode indexed;
+        try {
+            indexed = parseJson(text);
+        } catch (const std::invalid_argument&) {
+            EXPECT_THROW(parseJson(text, JsonSplit::Scanning), std::invalid_argument) << text;
+            continue;
+        }
+        ASSERT_EQ(indexed.data().valueText(), cleanJsonText(text)) << text;
+        ASSERT_EQ(dumpJson(indexed), dumpJson(parseJson(text, JsonSplit::Scanning))) << text;
     }
 }
 
