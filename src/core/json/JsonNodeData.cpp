@@ -43,8 +43,8 @@ JsonNodeData::JsonNodeData(std::string_view name, std::string_view valueText)
     classify();
 }
 
-JsonNodeData* JsonNodeData::makeIn(
-    JsonSource* document, std::string_view name, std::size_t start, std::size_t size, uint32_t hint, int depth)
+JsonNodeData* JsonNodeData::makeIn(JsonSource* document, std::string_view name, std::size_t start, std::size_t size,
+    uint32_t hint, int depth, JsonType known)
 {
     auto* body = new (document->allocate(sizeof(JsonNodeData), alignof(JsonNodeData))) JsonNodeData(JsonNull);
     body->inDocument = true;
@@ -56,7 +56,12 @@ JsonNodeData* JsonNodeData::makeIn(
     body->textSize = static_cast<uint32_t>(size);
     body->hint = hint;
     body->level = static_cast<uint16_t>(depth);
-    body->classify();
+    if (known == JsonNull) {
+        body->classify();
+    } else {
+        body->setKind(known);
+        body->fetched = false;
+    }
     return body;
 }
 
@@ -432,7 +437,9 @@ bool JsonNodeData::parseArrayChildren()
             const bool comma = walk.next(hit, colon);
             if (comma && colon)
                 return false;
-            addMember({}, true, source, pieceStart, comma ? hit.pos : end - 1, pieceHint, true);
+            const std::size_t pieceEnd = comma ? hit.pos : end - 1;
+            addMember(
+                {}, true, source, pieceStart, pieceEnd, pieceHint, true, walk.lastGroupSpanning(pieceStart, pieceEnd));
             if (!comma)
                 return true;
             pieceStart = hit.pos + 1;
@@ -465,10 +472,10 @@ bool JsonNodeData::parseObjectChildren()
     const std::size_t end = start + textSize;
     const std::string_view all = source->text();
     std::size_t nameStart = start + 1;
-    const auto add = [&](const JsonSource::Hit& colon, std::size_t valueEnd) {
+    const auto add = [&](const JsonSource::Hit& colon, std::size_t valueEnd, JsonType known) {
         const std::size_t nameEnd = std::max(nameStart, colon.pos - 1);
-        addMember(
-            all.substr(nameStart, nameEnd - nameStart), true, source, colon.pos + 1, valueEnd, colon.entry, false);
+        addMember(all.substr(nameStart, nameEnd - nameStart), true, source, colon.pos + 1, valueEnd, colon.entry, false,
+            known);
     };
     JsonSource::SeparatorWalk walk;
     if (source->walk(nameStart, end, hint, walk)) {
@@ -486,7 +493,8 @@ bool JsonNodeData::parseObjectChildren()
             do
                 comma = walk.next(hit, colon);
             while (comma && colon);
-            add(nameColon, comma ? hit.pos : end - 1);
+            const std::size_t valueEnd = comma ? hit.pos : end - 1;
+            add(nameColon, valueEnd, walk.lastGroupSpanning(nameColon.pos + 1, valueEnd));
             if (!comma)
                 return true;
             nameStart = hit.pos + 1;
@@ -497,7 +505,7 @@ bool JsonNodeData::parseObjectChildren()
         return false;
     for (;;) {
         const auto comma = source->find(colon->pos, end, ',', colon->entry);
-        add(*colon, comma ? comma->pos : end - 1);
+        add(*colon, comma ? comma->pos : end - 1, JsonNull);
         if (!comma)
             return true;
         nameStart = comma->pos + 1;
@@ -508,10 +516,10 @@ bool JsonNodeData::parseObjectChildren()
 }
 
 void JsonNodeData::addMember(std::string_view nameText, bool nameInSource, JsonSource* source, std::size_t valueStart,
-    std::size_t valueEnd, uint32_t indexHint, bool arrayElement)
+    std::size_t valueEnd, uint32_t indexHint, bool arrayElement, JsonType known)
 {
     std::string_view name;
-    if (arrayElement) {
+    if (arrayElement && known == JsonNull) { // a known value starts with its bracket, not a comment
         const std::string_view all = source->text();
         const std::size_t skipped = skipJsonCommentStretches(all, valueStart, valueEnd);
         // The value's own searches start after the comments; an odd number of quotes in them turns
@@ -535,7 +543,7 @@ void JsonNodeData::addMember(std::string_view nameText, bool nameInSource, JsonS
         source->spoil();
         spoilDocument();
     }
-    JsonNodeData* member = makeIn(source, name, valueStart, valueEnd - valueStart, indexHint, level + 1);
+    JsonNodeData* member = makeIn(source, name, valueStart, valueEnd - valueStart, indexHint, level + 1, known);
     if (document != nullptr)
         members.appendAdopted(member, *document);
     else

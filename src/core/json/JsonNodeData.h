@@ -36,9 +36,11 @@ public:
 
     // A member made by the reader in `document`'s memory: `name` must lie in that memory (its text
     // or its allocations); the value text is the stretch [start, start + size) of its text, `hint`
-    // an index hint at or before `start` and `depth` the nesting level (the root is 0).
-    static JsonNodeData* makeIn(
-        JsonSource* document, std::string_view name, std::size_t start, std::size_t size, uint32_t hint, int depth);
+    // an index hint at or before `start` and `depth` the nesting level (the root is 0). `known` is
+    // JsonArray or JsonObject when the caller knows the text is one (from the document's index),
+    // which spares reading it; JsonNull has the text classified.
+    static JsonNodeData* makeIn(JsonSource* document, std::string_view name, std::size_t start, std::size_t size,
+        uint32_t hint, int depth, JsonType known = JsonNull);
 
     // A body of a document is about to be held by something besides its parent's slot, or to be
     // changed: the document can no longer be released wholesale (see JsonSource).
@@ -71,8 +73,9 @@ public:
     // Adds a member whose value text is [valueStart, valueEnd) of the document `source` (see
     // addJsonChild); `hint` is an index hint at or before valueStart. `nameInSource` tells whether
     // nameText lies in the source's text (otherwise it is copied).
+    // `known` as for makeIn.
     void addMember(std::string_view nameText, bool nameInSource, JsonSource* source, std::size_t valueStart,
-        std::size_t valueEnd, uint32_t hint, bool arrayElement);
+        std::size_t valueEnd, uint32_t hint, bool arrayElement, JsonType known = JsonNull);
 
     // Conversions of the fetched value (see JsonNode).
     std::string asString();

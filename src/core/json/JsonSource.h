@@ -7,6 +7,8 @@
 // live in its memory, so everything goes when the last of them does (or at once with the root, see
 // releaseWhole). One thread at a time.
 
+#include "core/json/JsonType.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -216,6 +218,7 @@ public:
         // missing or lies at or past the end, or the end itself).
         bool next(Hit& hit, bool& colon)
         {
+            group = kNoMatch;
             while (k < count) {
                 const Entry& e = entries[k];
                 if (e.pos >= end)
@@ -232,9 +235,22 @@ public:
                 const uint32_t match = e.info & kNoMatch;
                 if (match == kNoMatch || entries[match].pos >= end)
                     return false;
+                group = k;
                 k = match + 1;
             }
             return false;
+        }
+        // JsonArray or JsonObject when the text [start, end) is exactly the last bracket pair the
+        // latest `next` passed over, JsonNull otherwise: the type the value's text gives it, found
+        // without reading the text.
+        JsonType lastGroupSpanning(std::size_t start, std::size_t end) const
+        {
+            if (group == kNoMatch)
+                return JsonNull;
+            const Entry& open = entries[group];
+            if (open.pos != start || entries[open.info & kNoMatch].pos + std::size_t(1) != end)
+                return JsonNull;
+            return (open.info >> kKindShift) == OpenBracket ? JsonArray : JsonObject;
         }
 
     private:
@@ -244,6 +260,7 @@ public:
         uint32_t count = 0;
         std::size_t end = 0;
         uint32_t pairing = 0;
+        uint32_t group = kNoMatch; // the open entry of the last pair passed over
     };
     // A walk of the separators in [from, end) as `find` sees them, `hint` as for find; false when
     // the document has no index (then find scans).

@@ -373,6 +373,24 @@ TEST(JsonMembers, EachLevelIsCutOnlyWhenRead)
     EXPECT_EQ(a.data().valueText(), "");
 }
 
+// A value that is exactly one bracket pair is typed from the index; anything more or less around the
+// pair is classified from its text, as before.
+TEST(JsonMembers, ValuesThatAreOneBracketPairAreTypedUnread)
+{
+    const JsonNode object = parseJson("{\"a\":{}x,\"b\":[1],\"c\":x[],\"d\":[1]{},\"e\":{\"f\":[]}}");
+    ASSERT_EQ(object.size(), 5u);
+    const JsonType objectTypes[] = {JsonNull, JsonArray, JsonNull, JsonNull, JsonObject};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(object[i].data().type(), objectTypes[i]) << i;
+    EXPECT_FALSE(object[1].data().isFetched());
+    const JsonNode array = parseJson("[[1]x,{},x{},[[2]],/*c*/[3]]");
+    ASSERT_EQ(array.size(), 5u);
+    const JsonType arrayTypes[] = {JsonNull, JsonObject, JsonNull, JsonArray, JsonArray};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(array[i].data().type(), arrayTypes[i]) << i;
+    EXPECT_EQ(dumpJson(array), "[null,{},null,[[n:2]],[n:3]]");
+}
+
 TEST(JsonMembers, ChildMadeFromTextsIsClassifiedAtOnce)
 {
     JsonNode array(JsonArray);
@@ -461,6 +479,9 @@ TEST(JsonMembers, IndexedSplittingMatchesTheSeparatorSearch)
         "0}",
         "{\"a\",\"b\":1,\"c\":2:3,\"d\"}",
         "[1,,2,:3]",
+        // Values that are one bracket pair exactly, and values that only start or end with one.
+        "{\"a\":{}x,\"b\":[1]:2,\"c\":[1][2],\"d\":{\"e\":1},\"f\":x{},\"g\":{\"h\":[]},\"i\":[}}",
+        "[[1]x,[2],x[3],[4]{},{\"k\":[5]},[6],{]",
     };
     for (const char* text : texts) {
         const std::string indexed = dumpJson(parseJson(text, JsonSplit::Indexed));
