@@ -237,6 +237,10 @@ public:
                     return false;
                 group = k;
                 k = match + 1;
+                // Walks over large containers go forward through the index and the text with gaps
+                // the hardware does not follow: fetch a few lines ahead of both.
+                prefetchAhead(entries + k, 48 * sizeof(Entry));
+                prefetchAhead(text + entries[match].pos, 384);
             }
             return false;
         }
@@ -255,6 +259,13 @@ public:
 
     private:
         friend class JsonSource;
+        // A hint only: the address may lie past the end of the memory, so it is formed as a number.
+        static void prefetchAhead(const void* from, std::size_t bytes)
+        {
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(from) + bytes));
+        }
+
+        const char* text = nullptr;
         const Entry* entries = nullptr;
         uint32_t k = 0;
         uint32_t count = 0;
@@ -270,6 +281,7 @@ public:
             return false;
         const uint32_t pairing = hint & kOtherPairing;
         const Table& table = tableFor(pairing);
+        walk.text = cleaned;
         walk.entries = table.entries;
         walk.count = static_cast<uint32_t>(table.count);
         walk.k = hintFor(from, hint) & ~kOtherPairing;
