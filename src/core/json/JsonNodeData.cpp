@@ -14,15 +14,6 @@
 
 namespace {
 
-// Short texts (names, most strings) are faster to look through here than with a library call.
-bool hasBackslash(std::string_view text)
-{
-    for (const char c : text)
-        if (c == '\\')
-            return true;
-    return false;
-}
-
 // The texts of values that need none of their own. Literals, so they outlive every body.
 constexpr std::string_view kNullText = "null";
 constexpr std::string_view kTrueText = "true";
@@ -370,8 +361,8 @@ void JsonNodeData::fetchString()
         return;
     }
     std::string_view content = raw.size() < 2 ? std::string_view() : raw.substr(1, raw.size() - 2);
-    if (hasBackslash(content))
-        content = document->copyText(unescapeJsonString(content));
+    if (hasJsonEscape(content))
+        content = document->unescapedCopy(content);
     textData = content.data();
     textSize = static_cast<uint32_t>(content.size());
 }
@@ -532,8 +523,8 @@ void JsonNodeData::addMember(std::string_view nameText, bool nameInSource, JsonS
         const std::size_t skipped = skipJsonCommentStretches(nameText, 0, nameText.size());
         if (skipped < nameText.size()) {
             const std::string_view raw = nameText.substr(skipped + 1); // the opening quote, whatever it is
-            if (hasBackslash(raw))
-                name = source->copyText(unescapeJsonString(raw));
+            if (hasJsonEscape(raw))
+                name = source->unescapedCopy(raw);
             else
                 name = nameInSource ? raw : source->copyText(raw);
         }

@@ -696,19 +696,37 @@ bool readJsonWholeNumber(std::string_view t, double& value)
     return true;
 }
 
-std::string unescapeJsonString(std::string_view s)
+// Eight bytes at a time: names and strings are mostly longer than a few bytes.
+bool hasJsonEscape(std::string_view text)
 {
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (hasByte(word, '\\'))
+            return true;
+    }
+    for (; n > 0; ++p, --n)
+        if (*p == '\\')
+            return true;
+    return false;
+}
+
+std::size_t unescapeJsonStringInto(std::string_view s, char* const out)
+{
+    char* o = out;
     std::size_t i = s.find('\\');
     if (i == std::string_view::npos)
-        return std::string(s);
-    std::string out;
-    out.reserve(s.size());
-    out.append(s.substr(0, i));
+        i = s.size();
+    if (i != 0)
+        std::memcpy(o, s.data(), i);
+    o += i;
     const std::size_t n = s.size();
     while (i < n) {
         const char c = s[i];
         if (c != '\\') {
-            out += c;
+            *o++ = c;
             ++i;
             continue;
         }
@@ -719,41 +737,41 @@ std::string unescapeJsonString(std::string_view s)
         i += 2;
         switch (b) {
         case '\x01':
-            out += '"';
+            *o++ = '"';
             break;
         case 'b':
-            out += '\x08';
+            *o++ = '\x08';
             break;
         case 'f':
-            out += '\x0C';
+            *o++ = '\x0C';
             break;
         case 'n':
-            out += '\x0A';
+            *o++ = '\x0A';
             break;
         case 'r':
-            out += '\x0D';
+            *o++ = '\x0D';
             break;
         case 't':
-            out += '\x09';
+            *o++ = '\x09';
             break;
         case 'v':
-            out += '\x0B';
+            *o++ = '\x0B';
             break;
         case 'u':
             // The first two digits are passed over unread: one byte comes out.
             if (after >= 4) {
-                out += hexByte(s[i + 2], s[i + 3]);
+                *o++ = hexByte(s[i + 2], s[i + 3]);
                 i += 4;
             } else {
-                out += '\0';
+                *o++ = '\0';
             }
             break;
         case 'x':
             if (after >= 2) {
-                out += hexByte(s[i], s[i + 1]);
+                *o++ = hexByte(s[i], s[i + 1]);
                 i += 2;
             } else {
-                out += '\0';
+                *o++ = '\0';
             }
             break;
         case '0':
@@ -765,17 +783,24 @@ std::string unescapeJsonString(std::string_view s)
         case '6':
         case '7':
             if (after >= 2) {
-                out += octalByte(b, s[i], s[i + 1]);
+                *o++ = octalByte(b, s[i], s[i + 1]);
                 i += 2;
             } else {
-                out += '\0';
+                *o++ = '\0';
             }
             break;
         default:
-            out += b; // '/', the backslash and any other byte stand for themselves
+            *o++ = b; // '/', the backslash and any other byte stand for themselves
             break;
         }
     }
+    return static_cast<std::size_t>(o - out);
+}
+
+std::string unescapeJsonString(std::string_view s)
+{
+    std::string out(s.size(), '\0');
+    out.resize(unescapeJsonStringInto(s, out.data()));
     return out;
 }
 

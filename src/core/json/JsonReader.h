@@ -58,8 +58,13 @@ double readJsonDecimal(std::string_view text);
 // A plain whole number ("0", or an optional '-' and 1 to 15 digits without a leading 0): true with
 // its value, which is readJsonDecimal's; false for any other text (which may still be a number).
 bool readJsonWholeNumber(std::string_view text, double& value);
+// Whether a text holds a backslash (whether a string's content has escapes).
+bool hasJsonEscape(std::string_view text);
 // Replaces the escapes of a string's content (between its quotes) by the bytes they stand for.
 std::string unescapeJsonString(std::string_view text);
+// The same into `out`, which must hold text.size() bytes (the result is never longer than the
+// text); returns the length written.
+std::size_t unescapeJsonStringInto(std::string_view text, char* out);
 // Adds one member cut from a parent's text: an array element from its piece (leading comment
 // stretches passed over), or an object member from its name text (comment stretches and the opening
 // quote dropped, the rest unescaped) and its value text.

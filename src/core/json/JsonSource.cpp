@@ -100,6 +100,16 @@ std::string_view JsonSource::copyText(std::string_view text)
     return {copy, text.size()};
 }
 
+// Room for the whole text, as the result is never longer; the few bytes left over stay unused.
+std::string_view JsonSource::unescapedCopy(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    auto* copy = static_cast<char*>(allocate(text.size(), 1));
+    const std::size_t length = unescapeJsonStringInto(text, copy);
+    return length == 0 ? std::string_view() : std::string_view(copy, length);
+}
+
 JsonSource::IndexBuilder::IndexBuilder(std::size_t most)
 {
     index.entries

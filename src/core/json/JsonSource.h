@@ -324,6 +324,8 @@ public:
     }
     // A copy of `text` in this document's memory.
     std::string_view copyText(std::string_view text);
+    // The same with the escapes of a string's content replaced (see unescapeJsonString).
+    std::string_view unescapedCopy(std::string_view text);
 
 private:
     struct Table

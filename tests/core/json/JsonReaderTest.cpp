@@ -225,6 +225,25 @@ TEST(JsonUnescape, ReplacesEveryEscapeAndNeverReadsPastTheEnd)
         EXPECT_EQ(unescapeJsonString(c.input), c.expected) << c.input;
     // Non-digits in a numeric escape make some byte, and nothing worse.
     EXPECT_EQ(unescapeJsonString("\\xZZ\\9\\8Qz").substr(1), "98Qz");
+    // The result is never longer than the text: it is written into room of the text's size.
+    for (const auto& c : cases) {
+        std::string room(c.input.size(), '?');
+        room.resize(unescapeJsonStringInto(c.input, room.data()));
+        EXPECT_EQ(room, c.expected) << c.input;
+    }
+}
+
+// Escapes are found wherever they fall in the eight-byte steps of the search.
+TEST(JsonUnescape, FindsABackslashAtEveryPosition)
+{
+    for (std::size_t length = 0; length < 20; ++length) {
+        EXPECT_FALSE(hasJsonEscape(std::string(length, 'a'))) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text(length, 'a');
+            text[at] = '\\';
+            EXPECT_TRUE(hasJsonEscape(text)) << length << " " << at;
+        }
+    }
 }
 
 TEST(JsonParse, RefusesAnythingButOneArrayOrObject)
