@@ -327,10 +327,8 @@ void JsonNodeData::classify()
     setStaticText(kNullText);
 }
 
-void JsonNodeData::fetch()
+void JsonNodeData::fetchNow()
 {
-    if (fetched)
-        return;
     switch (kind) {
     case JsonString:
         fetchString();

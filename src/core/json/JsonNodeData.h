@@ -61,8 +61,13 @@ public:
     // otherwise (the shared body losing one reference) a fresh deep copy.
     static JsonNodeData* unshare(JsonNodeData* body);
 
-    // Interprets the value text once (see the class comment).
-    void fetch();
+    // Interprets the value text once (see the class comment). Inline: every access asks, and most
+    // find the body read already.
+    void fetch()
+    {
+        if (!fetched)
+            fetchNow();
+    }
     void fetchString();
     void fetchArray();
     void fetchObject();
@@ -117,6 +122,7 @@ public:
 private:
     JsonNodeData(const JsonNodeData& other, bool shallow);
     static void destroy(JsonNodeData* body);
+    void fetchNow();
     bool hasMembers() const { return kind == JsonArray || kind == JsonObject; }
     void splitMembers(bool (JsonNodeData::*split)());
     void classify();
