@@ -1,13 +1,13 @@
 #include "platform/GameLauncher.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#include <climits>
 #include <unistd.h>
 
 std::string tunablesWithHugePageHeap(const char* existing)
