@@ -5,19 +5,16 @@
 // needs one image now never queues behind the others; `tryTake` only hands over finished work.
 // Helpers start with the first submission and stay until destruction; they stop taking new files
 // while `kMaxFinishedAhead` results wait to be taken, which bounds the decoded pixels held in
-// memory. Owned by GLTextureManager; every call but the decoding itself on one thread.
+// memory. The queue itself is TicketedWork's (core/TicketedWork.h). Owned by GLTextureManager;
+// every call but the decoding itself on one thread.
 
+#include "core/TicketedWork.h"
 #include "platform/PngImage.h"
 
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <unordered_map>
-#include <vector>
 
 // An image file read and decoded off the GL thread, waiting for its upload.
 struct DecodedImage
@@ -32,60 +29,31 @@ class ImageDecodeQueue
 public:
     using Ticket = uint64_t;
     // Never handed out: the ticket of nothing submitted.
-    static constexpr Ticket kNoTicket = 0;
+    static constexpr Ticket kNoTicket = TicketedWork<std::string, DecodedImage>::kNoTicket;
     // Image files larger than this are refused before being read.
     static constexpr size_t kMaxImageFileBytes = size_t(256) << 20;
     // Finished results that may wait to be taken before the helpers pause.
     static constexpr size_t kMaxFinishedAhead = 16;
-    // Threads that decode besides the caller, at most (fewer on a machine with fewer cores).
+    // Threads that decode besides the caller, at most: one fewer than the machine's cores, and at
+    // least one, so that finished work also arrives on a machine of one core.
     static constexpr unsigned kMaxHelpers = 3;
 
     ImageDecodeQueue();
-    // Lets a file being decoded finish, then stops the helpers; results not taken are dropped.
-    ~ImageDecodeQueue();
-    ImageDecodeQueue(const ImageDecodeQueue&) = delete;
-    ImageDecodeQueue& operator=(const ImageDecodeQueue&) = delete;
 
-    Ticket submit(std::string path);
+    Ticket submit(std::string path) { return work_.submit(std::move(path)); }
     // The result of `ticket`, now: waited for, or decoded here when still queued. A ticket that
     // was never submitted, or was taken or dropped already, gives an undecoded result.
-    DecodedImage take(Ticket ticket);
+    DecodedImage take(Ticket ticket) { return work_.take(ticket); }
     // The result when a helper has finished it; nothing (and the ticket kept) otherwise.
-    std::optional<DecodedImage> tryTake(Ticket ticket);
+    std::optional<DecodedImage> tryTake(Ticket ticket) { return work_.tryTake(ticket); }
     // Forgets `ticket`: a queued file is not decoded, a finished result is freed.
-    void drop(Ticket ticket);
+    void drop(Ticket ticket) { work_.drop(ticket); }
     // Tickets submitted and neither taken nor dropped.
-    size_t outstanding() const;
+    size_t outstanding() const { return work_.outstanding(); }
 
     // Reads and decodes one file on the calling thread, rows from the bottom as GL takes them.
     static DecodedImage decodeFile(const std::string& path);
 
 private:
-    enum class State
-    {
-        Queued,
-        Running,
-        Finished,
-    };
-    struct Job
-    {
-        std::string path;
-        State state = State::Queued;
-        // A running job's result is wanted no more: freed when it finishes.
-        bool dropped = false;
-        DecodedImage result;
-    };
-
-    void startHelpers();
-    void helperLoop();
-
-    mutable std::mutex lock_;
-    std::condition_variable workReady_;
-    std::condition_variable jobFinished_;
-    std::deque<Ticket> queue_;
-    std::unordered_map<Ticket, Job> jobs_;
-    size_t finished_ = 0;
-    Ticket nextTicket_ = 1;
-    bool stopping_ = false;
-    std::vector<std::thread> helpers_;
+    TicketedWork<std::string, DecodedImage> work_;
 };
