@@ -360,14 +360,14 @@ void serializeFields(Bytes& out, Serializable& record)
 
 // Every record read goes through here (checkpoints and editor copies of objects too), so the
 // position stays in a register: each helper hands back where the next field starts, null when the
-// blob ends inside the field. A record with a shared layout reads by its steps and builds no list.
-// Through a record type's compiled steps when it has them. The copies, their bools as a writer
-// stores them, and the texts that fit in their members are read here, with no call that would make
-// this keep registers for after it; anything else (a list, a longer text, other bool bytes, loose
-// bools, the end of the blob) goes on out of line from the step that meets it, which then reads
-// that step again. Each step jumps straight to the code of the next one through a table of label
-// addresses (a compiler extension that every compiler of this program has): a dispatch is a load
-// and a jump, where a switch in a loop also costs its bound, its relative table and the back edge.
+// blob ends inside the field. A record with a shared layout reads by its steps and builds no list:
+// the copies, their bools as a writer stores them, and the texts that fit in their members are read
+// here, with no call that would make this keep registers for after it; anything else (a list, a
+// longer text, other bool bytes, loose bools, the end of the blob) goes on out of line from the
+// step that meets it, which then reads that step again. Each step jumps straight to the code of the
+// next one through a table of label addresses (a compiler extension that every compiler of this
+// program has): a dispatch is a load and a jump, where a switch in a loop also costs its bound, its
+// relative table and the back edge.
 void deserializeFields(Serializable& record, std::span<const uint8_t> blob)
 {
     using R = SerialReadStep;
@@ -388,56 +388,24 @@ void deserializeFields(Serializable& record, std::span<const uint8_t> blob)
     size_t size;
     goto* kOps[step->op];
 
-copy1To3:
-    size = step->size;
-    if (!copyStep<R::Copy1To3, false>(*step, size, base, p, end))
-        goto elsewhere;
+    // Each copy label: the step's size class, with or without its word of bools.
+#define KESTRUNE_COPY_STEP(label, op, boolWord)                                                                        \
+    label:                                                                                                             \
+    size = step->size;                                                                                                 \
+    if (!copyStep<op, boolWord>(*step, size, base, p, end))                                                            \
+        goto elsewhere;                                                                                                \
     goto copied;
-copy4To8:
-    size = step->size;
-    if (!copyStep<R::Copy4To8, false>(*step, size, base, p, end))
-        goto elsewhere;
-    goto copied;
-copy8To16:
-    size = step->size;
-    if (!copyStep<R::Copy8To16, false>(*step, size, base, p, end))
-        goto elsewhere;
-    goto copied;
-copy16To32:
-    size = step->size;
-    if (!copyStep<R::Copy16To32, false>(*step, size, base, p, end))
-        goto elsewhere;
-    goto copied;
-copy32To64:
-    size = step->size;
-    if (!copyStep<R::Copy32To64, false>(*step, size, base, p, end))
-        goto elsewhere;
-    goto copied;
-copyLonger:
-    size = step->size;
-    if (!copyStep<R::CopyLonger, false>(*step, size, base, p, end))
-        goto elsewhere;
-    goto copied;
-copy8To16BoolWord:
-    size = step->size;
-    if (!copyStep<R::Copy8To16, true>(*step, size, base, p, end))
-        goto elsewhere;
-    goto copied;
-copy16To32BoolWord:
-    size = step->size;
-    if (!copyStep<R::Copy16To32, true>(*step, size, base, p, end))
-        goto elsewhere;
-    goto copied;
-copy32To64BoolWord:
-    size = step->size;
-    if (!copyStep<R::Copy32To64, true>(*step, size, base, p, end))
-        goto elsewhere;
-    goto copied;
-copyLongerBoolWord:
-    size = step->size;
-    if (!copyStep<R::CopyLonger, true>(*step, size, base, p, end))
-        goto elsewhere;
-    goto copied;
+    KESTRUNE_COPY_STEP(copy1To3, R::Copy1To3, false)
+    KESTRUNE_COPY_STEP(copy4To8, R::Copy4To8, false)
+    KESTRUNE_COPY_STEP(copy8To16, R::Copy8To16, false)
+    KESTRUNE_COPY_STEP(copy16To32, R::Copy16To32, false)
+    KESTRUNE_COPY_STEP(copy32To64, R::Copy32To64, false)
+    KESTRUNE_COPY_STEP(copyLonger, R::CopyLonger, false)
+    KESTRUNE_COPY_STEP(copy8To16BoolWord, R::Copy8To16, true)
+    KESTRUNE_COPY_STEP(copy16To32BoolWord, R::Copy16To32, true)
+    KESTRUNE_COPY_STEP(copy32To64BoolWord, R::Copy32To64, true)
+    KESTRUNE_COPY_STEP(copyLongerBoolWord, R::CopyLonger, true)
+#undef KESTRUNE_COPY_STEP
 copied:
     p += size;
     goto* kOps[(++step)->op];
