@@ -28,8 +28,7 @@
 #include "render/TextureManager.h"
 #include "tiles/CrustTables.h"
 #include "tiles/TileDefs.h"
-#include "ui/EscMenu.h"
-#include "ui/LoadoutMenu.h"
+#include "ui/MenuRegistry.h"
 #include "ui/TitleMenu.h"
 #include "ui/WorldMapViewer.h"
 #include "world/CurrentWorld.h"
@@ -126,8 +125,9 @@ template <typename T> std::function<std::unique_ptr<T>()> maker()
 
 GameTaskFactory GameTaskFactory::standard()
 {
-    return {maker<World>(), maker<TitleMenu>(), maker<MapEditor>(), maker<EscMenu>(), maker<WorldMapEditor>(),
-        maker<WorldMapViewer>(), maker<LoadoutMenu>()};
+    auto menu = [](GameMode mode) { return [mode] { return MenuRegistry::instance().create(mode); }; };
+    return {maker<World>(), maker<TitleMenu>(), maker<MapEditor>(), menu(GameMode::EscMenu), maker<WorldMapEditor>(),
+        maker<WorldMapViewer>(), menu(GameMode::Loadout)};
 }
 
 GameCore::GameCore()

@@ -15,24 +15,23 @@
 #include <vector>
 
 class BaseWorld;
-class EscMenu;
-class LoadoutMenu;
 class MapEditor;
 class TitleMenu;
 class World;
 class WorldMapEditor;
 class WorldMapViewer;
 
-// How the controller makes its tasks. The game uses standard(); tests hand in recording tasks.
+// How the controller makes its tasks. The game uses standard(), which takes the menus of the pause
+// and loadout modes from the menu registry; tests hand in recording tasks.
 struct GameTaskFactory
 {
     std::function<std::unique_ptr<World>()> makeWorld;
     std::function<std::unique_ptr<TitleMenu>()> makeTitleMenu;
     std::function<std::unique_ptr<MapEditor>()> makeMapEditor;
-    std::function<std::unique_ptr<EscMenu>()> makeEscMenu;
+    std::function<std::unique_ptr<GameTask>()> makeEscMenu;
     std::function<std::unique_ptr<WorldMapEditor>()> makeWorldMapEditor;
     std::function<std::unique_ptr<WorldMapViewer>()> makeWorldMapViewer;
-    std::function<std::unique_ptr<LoadoutMenu>()> makeLoadoutMenu;
+    std::function<std::unique_ptr<GameTask>()> makeLoadoutMenu;
 
     static GameTaskFactory standard();
 };
@@ -107,10 +106,10 @@ public:
     World* playWorld() const { return world.get(); }
     TitleMenu* titleMenu() const { return title.get(); }
     MapEditor* mapEditor() const { return editor.get(); }
-    EscMenu* escMenu() const { return pauseMenu.get(); }
+    GameTask* escMenu() const { return pauseMenu.get(); }
     WorldMapEditor* worldMapEditor() const { return mapEditorTask.get(); }
     WorldMapViewer* worldMapViewer() const { return mapViewer.get(); }
-    LoadoutMenu* loadoutMenu() const { return loadout.get(); }
+    GameTask* loadoutMenu() const { return loadout.get(); }
 
     // The developer key F4's file chooser: returns the chosen map or replay, empty when
     // cancelled. The game's shows the toolkit's file-open dialog.
@@ -146,9 +145,9 @@ private:
     std::unique_ptr<World> world;
     std::unique_ptr<WorldMapViewer> mapViewer;
     std::unique_ptr<MapEditor> editor;
-    std::unique_ptr<EscMenu> pauseMenu;
+    std::unique_ptr<GameTask> pauseMenu;
     std::unique_ptr<WorldMapEditor> mapEditorTask;
-    std::unique_ptr<LoadoutMenu> loadout;
+    std::unique_ptr<GameTask> loadout;
     std::unique_ptr<TitleMenu> title;
     GameMode modeValue = GameMode::Loading;
     GameMode startModeValue = GameMode::Title;

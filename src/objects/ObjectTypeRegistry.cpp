@@ -1,5 +1,6 @@
 #include "objects/ObjectTypeRegistry.h"
 
+#include "core/FatalError.h"
 #include "core/Log.h"
 #include "core/NameHash.h"
 #include "objects/ObjectRecord.h"
@@ -103,6 +104,15 @@ void ObjectTypeRegistry::registerFactory(ObjectType kind, ObjectFactory factory)
         return;
     }
     factories[size_t(kind)] = std::move(factory);
+}
+
+ObjectKindRegistration::ObjectKindRegistration(const char* name, ObjectFactory factory)
+{
+    ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
+    const ObjectType kind = registry.typeByName(name);
+    if (kind == kObjectInvalid)
+        fatalError(std::string("object kind \"") + (name ? name : "") + "\" is not in the kinds table");
+    registry.registerFactory(kind, std::move(factory));
 }
 
 bool ObjectTypeRegistry::hasFactory(ObjectType kind) const

@@ -88,14 +88,13 @@ private:
     std::vector<ObjectFactory> factories;
 };
 
-// One kind's registration, as a static object in the class's source file:
-//   const ObjectKindRegistration registerDecoTop(1, [](int32_t c, int32_t r) { ... });
+// One kind's registration by its name in the kinds table, as a static object in the class's source
+// file in objects/kinds/ (which nothing else includes):
+//   const ObjectKindRegistration kRegistered("deco_top", objectFactory<DecoTop>());
+// A name the table does not hold is a programming error and stops the program at start-up.
 struct ObjectKindRegistration
 {
-    ObjectKindRegistration(ObjectType kind, ObjectFactory factory)
-    {
-        ObjectTypeRegistry::instance().registerFactory(kind, std::move(factory));
-    }
+    ObjectKindRegistration(const char* name, ObjectFactory factory);
 };
 
 // The factory of a class constructed with (col, row, extra...).

@@ -2,8 +2,8 @@
 
 #include "characters/Miner.h"
 #include "effects/EmitterManager.h"
-#include "effects/LightTileWatcher.h"
 #include "objects/FrontEffect.h"
+#include "objects/LightCarrier.h"
 #include "script/NamedFlags.h"
 #include "world/World.h"
 
@@ -110,10 +110,10 @@ bool WorldTileLink::spawnTileLight(int col, int row, const RenderLight& light)
     std::shared_ptr<Objects::GameObject> made;
     if (!play || !play->spawnObjectInto(made, kObjectLightTileWatcher, col, row))
         return false;
-    auto* watcher = dynamic_cast<LightTileWatcher*>(made.get());
-    if (!watcher)
+    auto* carrier = dynamic_cast<Objects::LightCarrier*>(made.get());
+    if (!carrier)
         return false;
-    watcher->light = light;
+    carrier->setLight(light);
     return true;
 }
 

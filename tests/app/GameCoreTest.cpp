@@ -20,10 +20,10 @@
 #include "support/TempUserFolder.h"
 #include "support/WorkingFolder.h"
 #include "tiles/TileDefs.h"
-#include "ui/EscMenu.h"
-#include "ui/LoadoutMenu.h"
 #include "ui/TitleMenu.h"
 #include "ui/WorldMapViewer.h"
+#include "ui/menus/EscMenu.h"
+#include "ui/menus/LoadoutMenu.h"
 #include "world/CurrentWorld.h"
 #include "world/LevelFile.h"
 #include "world/World.h"
@@ -428,6 +428,13 @@ TEST_F(GameCoreTest, MissingTasksAreSkipped)
     other.tick();
     EXPECT_THAT(sparseLog.events, ElementsAre("leave title#1"));
     EXPECT_EQ(other.activeTask(), nullptr);
+}
+
+TEST(GameTaskFactoryTest, TheStandardMenusComeFromTheMenuRegistry)
+{
+    const GameTaskFactory standard = GameTaskFactory::standard();
+    EXPECT_NE(dynamic_cast<EscMenu*>(standard.makeEscMenu().get()), nullptr);
+    EXPECT_NE(dynamic_cast<LoadoutMenu*>(standard.makeLoadoutMenu().get()), nullptr);
 }
 
 TEST_F(GameCoreTest, StageChangeIsCarriedOutByTheNextPlayFrame)

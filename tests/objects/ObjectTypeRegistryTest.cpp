@@ -1,5 +1,6 @@
 #include "objects/ObjectTypeRegistry.h"
 
+#include "core/FatalError.h"
 #include "core/NameHash.h"
 #include "objects/ObjectRecord.h"
 #include "support/LogCapture.h"
@@ -73,6 +74,31 @@ TEST(ObjectKinds, OnlyKindsWithAClassAreRegisteredAndTheRestAreListed)
     // The kinds whose classes have not landed yet, for whoever reads the test log.
     std::cout << registered << " of 112 kinds registered; still missing: " << (missing.empty() ? "none" : missing)
               << "\n";
+}
+
+// Kinds register by their name in the table; a name the table does not hold (misspelt, in other
+// letter case, the "invalid" row) stops the program at start-up instead of registering nothing.
+TEST(ObjectKinds, ARegistrationByNameReachesItsKindAndAnUnknownNameStops)
+{
+    const ObjectType kind = registry().typeByName("waterfall_back");
+    ASSERT_EQ(kind, 75);
+    const ObjectFactory previous = registry().factoryOf(kind);
+    {
+        const ObjectKindRegistration registration(
+            "waterfall_back", [](int32_t col, int32_t row) { return std::make_unique<Objects::GameObject>(col, row); });
+        std::shared_ptr<Objects::GameObject> made;
+        EXPECT_TRUE(registry().create(kind, 3, 4, made));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->col, 3);
+        EXPECT_EQ(made->row, 4);
+    }
+    registry().registerFactory(kind, previous);
+
+    const int32_t before = registry().registeredCount();
+    for (const char* name : {"waterfall_Back", "waterfall", "invalid", "", static_cast<const char*>(nullptr)})
+        EXPECT_THROW(ObjectKindRegistration(name, objectFactory<Objects::GameObject>()), FatalErrorException)
+            << (name ? name : "null");
+    EXPECT_EQ(registry().registeredCount(), before);
 }
 
 TEST(ObjectKinds, KindsOutsideTheTableOrWithoutAFactoryAreRefusedWithAWarning)

@@ -5,7 +5,7 @@
 #include "tiles/PhaseBlocks.h"
 
 #include "core/NameHash.h"
-#include "effects/LightTileWatcher.h"
+#include "objects/kinds/LightTileWatcher.h"
 #include "script/NamedFlags.h"
 #include "support/RecordingTileWorld.h"
 #include "support/ScopedTileDefs.h"

@@ -1,4 +1,4 @@
-#include "effects/LightTileWatcher.h"
+#include "objects/kinds/LightTileWatcher.h"
 
 #include "objects/ObjectTypeRegistry.h"
 #include "render/GameRenderer.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered(kObjectLightTileWatcher, objectFactory<LightTileWatcher>());
+const ObjectKindRegistration kRegistered("light_tile_watcher", objectFactory<LightTileWatcher>());
 
 // The tile the watcher looks at, from the world being played or edited.
 const TileCell& watchedCell(int32_t col, int32_t row)

@@ -7,11 +7,12 @@
 // flag switch and the editor's properties, label and widget come with the light objects.
 
 #include "objects/GameObject.h"
+#include "objects/LightCarrier.h"
 #include "render/RenderLight.h"
 
 #include <cstdint>
 
-class LightTileWatcher : public Objects::GameObject
+class LightTileWatcher : public Objects::GameObject, public Objects::LightCarrier
 {
 public:
     // Watches the tile at the cell in the active world (or the editor's); an empty cell, or no
@@ -24,6 +25,7 @@ public:
     void update() override;
     // Submits the light, centred on the cell, while it is on.
     void drawLight(float alpha, int32_t elapsed) override;
+    void setLight(const RenderLight& settings) override { light = settings; }
 
     // The light's settings: colour, radius, height, kind and angles; the position is rewritten
     // from the cell at every light pass.

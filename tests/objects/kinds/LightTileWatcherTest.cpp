@@ -1,6 +1,6 @@
 // The light that belongs to a tile: made by its kind, it watches the front tile of its cell in the
 // world being played or edited, leaves once that tile changes, and lights the middle of its cell.
-#include "effects/LightTileWatcher.h"
+#include "objects/kinds/LightTileWatcher.h"
 
 #include "objects/ObjectTypeRegistry.h"
 #include "support/RecordingRenderer.h"

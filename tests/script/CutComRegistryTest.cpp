@@ -1,0 +1,181 @@
+// The command registry: creation by name, parsed and from a blob, replacement, presets kept beside
+// the blob, the table of names and what the process registry holds.
+#include "script/CutComRegistry.h"
+
+#include "core/ByteIO.h"
+#include "core/FatalError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+// A command with one field, one member outside the fields and the presets of its registration;
+// it reads a whole number as its argument and counts its ticks.
+class CountingCommand : public CutCom
+{
+public:
+    explicit CountingCommand(const CutComPresets& p)
+        : presets(p)
+    {
+    }
+    SerialFieldList fields() override { return {makeInt32Field(count)}; }
+    void parse(const char* argText, CutsceneController* scriptOwner) override
+    {
+        owner = scriptOwner;
+        char* end = nullptr;
+        count = int32_t(std::strtol(argText, &end, 10));
+        if (end == argText)
+            syntaxInvalid = 1;
+    }
+    CutComStatus update() override { return --count == 0 ? CutComStatus::Done : CutComStatus::Running; }
+
+    int32_t count = 5;
+    int32_t scratch = 9; // not a field: every run starts from the factory's value
+    CutComPresets presets;
+};
+
+class PlainCommand : public CutCom
+{
+public:
+    CutComStatus update() override { return CutComStatus::DoneNext; }
+};
+
+CutsceneController* fakeOwner(uintptr_t value) { return reinterpret_cast<CutsceneController*>(value); }
+
+Bytes blobOf(CutCom& command)
+{
+    Bytes out;
+    serializeFields(out, command);
+    return out;
+}
+
+} // namespace
+
+TEST(CutComRegistryTest, UnknownNamesGiveNoCommand)
+{
+    CutComRegistry registry;
+    registerCutCom<PlainCommand>("Wait", registry);
+    for (const char* name : {"wait", "WAIT", "Wait ", "", "NoSuchCommand"}) {
+        EXPECT_EQ(registry.createParsed(NameHash(name), "", nullptr), nullptr) << name;
+        EXPECT_EQ(registry.createFromBytes(NameHash(name), {}, nullptr), nullptr) << name;
+    }
+    EXPECT_NE(registry.createParsed(NameHash("Wait"), "", nullptr), nullptr);
+    EXPECT_EQ(registry.commandCount(), 1u);
+}
+
+TEST(CutComRegistryTest, ARepeatedNameKeepsTheLaterFactory)
+{
+    CutComRegistry registry;
+    registerCutCom<CountingCommand>("Wait", registry);
+    registerCutCom<PlainCommand>("Wait", registry);
+    EXPECT_EQ(registry.createParsed(NameHash("Wait"), "3", nullptr)->update(), CutComStatus::DoneNext);
+    EXPECT_EQ(registry.commandCount(), 1u);
+}
+
+// A line is parsed once and run from its blob as often as the script reaches it: each run starts
+// from the parsed fields and the factory's presets and members, never from what a run left.
+TEST(CutComRegistryTest, EveryRunStartsFromTheParsedBlobAndTheFactory)
+{
+    CutComRegistry registry;
+    registerCutCom<CountingCommand>("HideRival", registry);
+    const auto parsed = registry.createParsed(NameHash("HideRival"), "2", fakeOwner(0x10));
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->owner, fakeOwner(0x10));
+    EXPECT_EQ(parsed->syntaxInvalid, 0);
+    const Bytes blob = blobOf(*parsed);
+
+    for (int run = 0; run < 2; ++run) {
+        const auto command = registry.createFromBytes(NameHash("HideRival"), blob, fakeOwner(0x20));
+        auto& counting = dynamic_cast<CountingCommand&>(*command);
+        EXPECT_EQ(counting.owner, fakeOwner(0x20));
+        EXPECT_EQ(counting.scratch, 9);
+        EXPECT_EQ(counting.presets.first, 0) << "HideRival: not visible";
+        EXPECT_EQ(counting.presets.second, 1) << "HideRival: the rival";
+        EXPECT_EQ(counting.update(), CutComStatus::Running) << "run " << run;
+        EXPECT_EQ(counting.update(), CutComStatus::Done) << "run " << run;
+        counting.scratch = 0;
+    }
+    EXPECT_NE(registry.createParsed(NameHash("HideRival"), "2", nullptr).get(),
+        registry.createParsed(NameHash("HideRival"), "2", nullptr).get());
+}
+
+TEST(CutComRegistryTest, AFailedParseIsReturnedFlaggedAndABlobNeitherParsesNorFlags)
+{
+    CutComRegistry registry;
+    registerCutCom<CountingCommand>("Wait", registry);
+    const auto bad = registry.createParsed(NameHash("Wait"), "soon", nullptr);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->syntaxInvalid, 1);
+    EXPECT_NE(registry.createParsed(NameHash("Wait"), nullptr, nullptr), nullptr) << "no text reads as empty";
+
+    // An empty or short blob leaves the fields at the factory's values; nothing is parsed.
+    for (const Bytes& blob : {Bytes {}, Bytes {7, 0}}) {
+        const auto command = registry.createFromBytes(NameHash("Wait"), blob, nullptr);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(dynamic_cast<CountingCommand&>(*command).count, 5);
+        EXPECT_EQ(command->syntaxInvalid, 0);
+        EXPECT_EQ(command->nonBlocking, 0);
+    }
+}
+
+TEST(CutComRegistryTest, RegisteringANameOutsideTheTableStops)
+{
+    CutComRegistry registry;
+    for (const char* name : {"abort", "StopDefaultBehavior", "Wait!", ""})
+        EXPECT_THROW(registerCutCom<PlainCommand>(name, registry), FatalErrorException) << name;
+    EXPECT_EQ(registry.commandCount(), 0u);
+}
+
+TEST(CutComRegistryTest, TheTableNamesEveryCommandOnce)
+{
+    std::set<std::string> names;
+    std::set<uint32_t> hashes;
+    std::set<std::string> classes;
+    for (const auto& row : cutComTable()) {
+        EXPECT_TRUE(names.insert(row.name).second) << row.name;
+        EXPECT_TRUE(hashes.insert(NameHash(row.name).value).second) << row.name;
+        classes.insert(row.className);
+        EXPECT_EQ(findCutCom(row.name), &row);
+    }
+    EXPECT_EQ(names.size(), 63u);
+    EXPECT_EQ(classes.size(), 54u) << "nine names share the class of an earlier one";
+    EXPECT_EQ(findCutCom("moveactor"), nullptr);
+    EXPECT_EQ(findCutCom("StopDefaultBehavior"), nullptr) << "a class name is not a command name";
+
+    const auto* stop = findCutCom("StopBehavior");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_STREQ(stop->className, "StopDefaultBehavior");
+    const auto* over = findCutCom("IfCollectedOver");
+    const auto* under = findCutCom("IfCollectedUnder");
+    ASSERT_TRUE(over && under);
+    EXPECT_EQ(over->presets.first, 1);
+    EXPECT_EQ(under->presets.first, 0);
+    const auto* show = findCutCom("ShowRival");
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->presets.first, 1);
+    EXPECT_EQ(show->presets.second, 1);
+    const auto* animate = findCutCom("AnimateRival");
+    ASSERT_NE(animate, nullptr);
+    EXPECT_STREQ(animate->className, "AnimateMinerCommand");
+    EXPECT_EQ(animate->presets.first, 1);
+}
+
+// Every command class linked into the program registered itself under names of the table only,
+// and each makes a command.
+TEST(CutComRegistryTest, TheProcessRegistryHoldsOnlyNamesOfTheTable)
+{
+    const CutComRegistry& registry = CutComRegistry::instance();
+    std::size_t found = 0;
+    for (const auto& row : cutComTable()) {
+        if (!registry.hasCommand(NameHash(row.name)))
+            continue;
+        ++found;
+        EXPECT_NE(registry.createParsed(NameHash(row.name), "", nullptr), nullptr) << row.name;
+    }
+    EXPECT_EQ(registry.commandCount(), found);
+    EXPECT_TRUE(registry.hasCommand(NameHash("Abort")));
+}
