@@ -344,6 +344,38 @@ int tileAct(TileMap& map, int col, int row, TilePhase phase)
     return tileDef(map.tileAt(col, row).type).action(phase).act(map, col, row);
 }
 
+void tileThinkRegion(TileMap& map, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    // Every cell's think is its own outermost dispatch when the pass runs from the tick; from
+    // inside a behaviour each goes through the nesting and budget checks as any call does.
+    if (behaviourNesting != 0) {
+        for (int32_t col = x0; col <= x1; ++col) {
+            for (int32_t row = y0; row <= y1; ++row)
+                tileAct(map, col, row, TilePhase::Think);
+        }
+        return;
+    }
+    // The table cannot change during the pass (definitions load between stages), so its start and
+    // size are read once; each cell's type is still read when the pass reaches it, since a think
+    // may move or replace the tiles after it.
+    const std::vector<TileDef>& defs = table().defs;
+    const TileDef* const byType = defs.data();
+    const std::size_t count = defs.size();
+    const TileDef& fallback = tileDef(kNoTileType);
+    for (int32_t col = x0; col <= x1; ++col) {
+        for (int32_t row = y0; row <= y1; ++row) {
+            const uint16_t type = map.tileAt(col, row).type;
+            const TileDef& def = type < count ? byType[type] : fallback;
+            Block::Action* think = def.actions[int(TilePhase::Think)].get();
+            if (think == nullptr)
+                continue; // the plain behaviour does nothing
+            dispatchCalls = 1;
+            NestedBehaviour nested;
+            think->act(map, col, row);
+        }
+    }
+}
+
 int tileReact(TileMap& map, int col, int row, TileTrigger trigger, BlockReactionArgs& args)
 {
     if (!callAllowed(map, col, row, true, int(trigger)))

@@ -119,6 +119,10 @@ inline const std::string& tileName(uint16_t type) { return tileDef(type).name; }
 // call past the 2^20th that one outermost call sets off (a loop that fans out), which bounds the
 // work of a dispatch whatever the definitions bind.
 int tileAct(TileMap& map, int col, int row, TilePhase phase);
+// Runs the think action of every cell of the columns x0..x1 and rows y0..y1 (inclusive), column
+// by column, top to bottom inside a column, as tileAct(Think) on each cell would; each cell's type
+// is read when the pass reaches it. Costs a table look-up and one call for each cell.
+void tileThinkRegion(TileMap& map, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
 // Runs the trigger's reaction of the type in the cell and answers its result.
 int tileReact(TileMap& map, int col, int row, TileTrigger trigger, BlockReactionArgs& args);
 inline int tileReact(TileMap& map, int col, int row, TileTrigger trigger, BlockReactionArgs&& args)

@@ -38,13 +38,7 @@ void TileMap::commitMovedTiles()
     }
 }
 
-void TileMap::thinkActiveRegion()
-{
-    for (int32_t col = active.x0; col <= active.x1; ++col) {
-        for (int32_t row = active.y0; row <= active.y1; ++row)
-            tileAct(*this, col, row, TilePhase::Think);
-    }
-}
+void TileMap::thinkActiveRegion() { tileThinkRegion(*this, active.x0, active.x1, active.y0, active.y1); }
 
 int TileMap::placeTile(int32_t col, int32_t row, uint16_t type)
 {
