@@ -2,14 +2,13 @@
 // cost: the loader's grids made at the same size and the two cell arrays copied in with memcpy
 // (saving: the two arrays copied out). Ours reads and writes every cell field by field through the
 // checked byte reader and writer, so the blob's layout never depends on the compiler's. Both run in
-// the same iterations; "ratio" is ours over the yardstick.
+// the same iterations, timed as CPU time; "ratio" is ours over the yardstick.
+#include "RatioTimer.h"
 #include "tiles/TileMap.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -37,33 +36,26 @@ const TileMap& sourceMap()
     return map;
 }
 
-double secondsOf(const std::function<void()>& work)
+// Both timed as this thread's CPU time, page faults of the fresh memory included: a busy machine's
+// other work does not enter the figures.
+RatioTimer cpuTimer()
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void report(benchmark::State& state, double ours, double yardstick)
-{
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = ours / n * 1e3;
-    state.counters["memcpy_ms"] = yardstick / n * 1e3;
-    state.counters["ratio"] = yardstick > 0 ? ours / yardstick : 0;
+    RatioTimer timer {"ours", "memcpy", 1e3, "ms"};
+    timer.threadCpuTime = true;
+    return timer;
 }
 
 void BM_LoadBlobAgainstMemcpy(benchmark::State& state)
 {
     const Bytes blob = sourceMap().save();
-    double ours = 0, yardstick = 0;
-    for (auto _ : state) {
-        const double load = secondsOf([&] {
+    cpuTimer().run(
+        state,
+        [&] {
             TileMap map;
             benchmark::DoNotOptimize(map.load(blob, 0, TileMap::OnLoad::Skip));
             benchmark::DoNotOptimize(&map.tileAt(0, 0));
-        });
-        ours += load;
-        yardstick += secondsOf([&] {
+        },
+        [&] {
             TileMap map;
             map.resize(kWidth, kHeight);
             std::memcpy(static_cast<void*>(&map.tileDataAt(0, 0)), blob.data() + TileMap::kBlobHeaderBytes,
@@ -72,29 +64,21 @@ void BM_LoadBlobAgainstMemcpy(benchmark::State& state)
                 blob.data() + TileMap::kBlobHeaderBytes + kCells * sizeof(TileCell), kCells * sizeof(BackTileCell));
             benchmark::DoNotOptimize(&map.tileAt(0, 0));
         });
-        state.SetIterationTime(load);
-    }
-    report(state, ours, yardstick);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(blob.size()));
 }
 
 void BM_SaveBlobAgainstMemcpy(benchmark::State& state)
 {
     TileMap& map = const_cast<TileMap&>(sourceMap());
-    double ours = 0, yardstick = 0;
-    for (auto _ : state) {
-        const double save = secondsOf([&] { benchmark::DoNotOptimize(map.save().data()); });
-        ours += save;
-        yardstick += secondsOf([&] {
+    cpuTimer().run(
+        state, [&] { benchmark::DoNotOptimize(map.save().data()); },
+        [&] {
             Bytes out(TileMap::kBlobHeaderBytes + kCells * (sizeof(TileCell) + sizeof(BackTileCell)));
             std::memcpy(out.data() + TileMap::kBlobHeaderBytes, &map.tileDataAt(0, 0), kCells * sizeof(TileCell));
             std::memcpy(out.data() + TileMap::kBlobHeaderBytes + kCells * sizeof(TileCell), &map.backTileDataAt(0, 0),
                 kCells * sizeof(BackTileCell));
             benchmark::DoNotOptimize(out.data());
         });
-        state.SetIterationTime(save);
-    }
-    report(state, ours, yardstick);
 }
 
 } // namespace

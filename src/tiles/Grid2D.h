@@ -2,17 +2,43 @@
 // A rectangular grid of cells in one contiguous row-major array (row 0 first, columns left to right
 // inside a row). Every element access checks its bounds and stops the program outside the grid:
 // callers either test the bounds first or rely on that stop. Owns its cells; copies are deep.
+// T is a plain record (trivially copyable and destructible): a grid that a loader fills cell by
+// cell is sized without writing its cells first (resizeForOverwrite).
 
 #include "core/FatalError.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// The grid's allocator: constructing an element with no value does nothing, so that storage a
+// loader is about to overwrite is not written twice (for a 1024 x 1024 map, 26 MB of first touches
+// that would cost more than the load itself). Every other construction is the usual one.
+template <class T> struct GridCellAllocator : std::allocator<T>
+{
+    using value_type = T;
+    template <class U> struct rebind
+    {
+        using other = GridCellAllocator<U>;
+    };
+    GridCellAllocator() = default;
+    template <class U> GridCellAllocator(const GridCellAllocator<U>&) noexcept { }
+    template <class U> void construct(U*) noexcept { }
+    template <class U, class... Args> void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
 
 template <class T> class Grid2D
 {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
     Grid2D() = default;
     Grid2D(int32_t width, int32_t height) { resize(width, height); }
@@ -30,7 +56,19 @@ public:
     {
         if (width < 0 || height < 0)
             fatalError("tile grid resized to " + std::to_string(width) + " x " + std::to_string(height));
-        std::vector<T> fresh(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        Cells fresh(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), T {});
+        cells.swap(fresh);
+        w = width;
+        h = height;
+    }
+    // The new size with cells of unspecified content, for a caller that writes every cell before
+    // anything reads one; costs an allocation and no writes. Stops on a negative size.
+    void resizeForOverwrite(int32_t width, int32_t height)
+    {
+        if (width < 0 || height < 0)
+            fatalError("tile grid resized to " + std::to_string(width) + " x " + std::to_string(height));
+        Cells fresh;
+        fresh.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         cells.swap(fresh);
         w = width;
         h = height;
@@ -128,7 +166,9 @@ private:
         }
     }
 
+    using Cells = std::vector<T, GridCellAllocator<T>>;
+
     int32_t w = 0;
     int32_t h = 0;
-    std::vector<T> cells;
+    Cells cells;
 };

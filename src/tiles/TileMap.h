@@ -269,7 +269,7 @@ private:
     };
 
     void takeContents(TileMap& other);
-    void warnAboutCellBytes() const;
+    static void warnAboutCellBytes(std::size_t unknownTypes, std::size_t badImages, std::size_t badCrusts);
 
     Grid2D<TileCell> front;
     Grid2D<BackTileCell> back;

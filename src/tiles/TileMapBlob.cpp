@@ -7,6 +7,7 @@
 #include "tiles/TileDefs.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -50,32 +51,83 @@ auto writerOf(ByteWriter& out)
     };
 }
 
-// The reader runs after the whole blob's length has been checked, so no read can fail.
-auto readerOf(ByteReader& in)
-{
-    return [&in](auto& value) {
-        if constexpr (std::is_array_v<std::remove_cvref_t<decltype(value)>>)
-            in.readBytes(value, sizeof value);
-        else
-            in.read(value);
-    };
-}
-
-// Version 0 kept only the type and the two image indices of a back cell.
-void readLegacyBackCell(ByteReader& in, BackTileCell& c)
-{
-    in.read(c.type);
-    in.read(c.image);
-    in.read(c.blendImage);
-}
-
+// Whether every side's style is below kCrustStyleCount, the four bytes tested at once: a byte
+// below 128 reaches the top bit when kCrustStyleCount less than 128 is added, and a byte from 128
+// has it already.
 bool crustInRange(const uint8_t (&crust)[4])
 {
-    for (uint8_t style : crust) {
-        if (style >= kCrustStyleCount)
-            return false;
+    static_assert(kCrustStyleCount > 0 && kCrustStyleCount < 128);
+    uint32_t sides = 0;
+    std::memcpy(&sides, crust, sizeof sides);
+    constexpr uint32_t kLift = 0x01010101u * uint32_t(128 - kCrustStyleCount);
+    return (((sides & 0x7f7f7f7fu) + kLift) | sides) & 0x80808080u ? false : true;
+}
+
+// Reads the cells' fields in order from bytes whose length was checked for the whole blob before
+// the first cell, so no field needs a test of its own. Integers are little-endian whatever the
+// host's order.
+struct CheckedCursor
+{
+    const uint8_t* at;
+
+    template <class T> void operator()(T& value)
+    {
+        if constexpr (std::is_array_v<T>) {
+            std::memcpy(value, at, sizeof value);
+        } else {
+            static_assert(std::is_unsigned_v<T>);
+            // The compiler makes one load of this on a little-endian host.
+            T v = 0;
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                v = T(v | T(at[i]) << (8 * i));
+            value = v;
+        }
+        at += sizeof value;
     }
-    return true;
+};
+
+// Version 0 kept only the type and the two image indices of a back cell.
+void readLegacyBackCell(BackTileCell& c, CheckedCursor& in)
+{
+    c = BackTileCell {};
+    in(c.type);
+    in(c.image);
+    in(c.blendImage);
+}
+
+// Counts the cell bytes that index something out of range, as the cells are read.
+struct CellByteCheck
+{
+    std::size_t defCount = 0;
+    std::size_t unknownTypes = 0, badImages = 0, badCrusts = 0;
+
+    // Without branches: a load counts what it reads, cell by cell, at about the cost of the copy.
+    // Image indices are tested together, which holds while the slot count is a power of two.
+    static_assert((kTileImageSlots & (kTileImageSlots - 1)) == 0);
+    template <class Cell> void operator()(const Cell& c)
+    {
+        unknownTypes += std::size_t(defCount > 0) & std::size_t(c.type >= defCount);
+        badImages += std::size_t((c.image | c.blendImage) >= kTileImageSlots);
+        badCrusts += std::size_t(!crustInRange(c.crust));
+    }
+};
+
+// Decodes `count` cells from `bytes` into `cells`, field by field, counting out-of-range bytes on
+// the way, and answers where the bytes after them start. The bytes and the grid never overlap
+// (the map owns its grids), which the restrict qualifiers tell the compiler: it then keeps the
+// fields in registers between the read and the check.
+template <class Cell, class Decode>
+const uint8_t* decodeCells(
+    const uint8_t* __restrict bytes, Cell* __restrict cells, std::size_t count, CellByteCheck& check, Decode decode)
+{
+    CheckedCursor in {bytes};
+    CellByteCheck counts = check;
+    for (std::size_t i = 0; i < count; ++i) {
+        decode(cells[i], in);
+        counts(cells[i]);
+    }
+    check = counts;
+    return in.at;
 }
 
 std::string hex(uint32_t v)
@@ -145,16 +197,22 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
         return std::nullopt;
     }
 
-    resize(int32_t(width), int32_t(height));
-    for (std::size_t i = 0; i < cells; ++i)
-        frontFields(front.data()[i], readerOf(in));
-    for (std::size_t i = 0; i < cells; ++i) {
-        if (legacy)
-            readLegacyBackCell(in, back.data()[i]);
-        else
-            backFields(back.data()[i], readerOf(in));
-    }
-    warnAboutCellBytes();
+    // Every cell is written below, so the grids are not filled with new cells first.
+    front.resizeForOverwrite(int32_t(width), int32_t(height));
+    back.resizeForOverwrite(int32_t(width), int32_t(height));
+    activity.resize(int32_t(width), int32_t(height));
+    prevActivity.resize(int32_t(width), int32_t(height));
+    mapWidth = int32_t(width);
+    mapHeight = int32_t(height);
+    const uint8_t* at = buffer.data() + offset + kBlobHeaderBytes;
+    CellByteCheck check;
+    check.defCount = tileDefCount();
+    at = decodeCells(at, front.data(), cells, check, [](TileCell& cell, CheckedCursor& in) { frontFields(cell, in); });
+    if (legacy)
+        decodeCells(at, back.data(), cells, check, readLegacyBackCell);
+    else
+        decodeCells(at, back.data(), cells, check, [](BackTileCell& cell, CheckedCursor& in) { backFields(cell, in); });
+    warnAboutCellBytes(check.unknownTypes, check.badImages, check.badCrusts);
 
     if (onLoad == OnLoad::Run) {
         for (int32_t col = 0; col < mapWidth; ++col) {
@@ -168,26 +226,8 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
 // Cell bytes that index something (a definition, an image slot, a crust style) are kept as they
 // are, so a blob saves back unchanged; the readers that use them answer nothing for values out of
 // range. One warning says how many cells carry such values.
-void TileMap::warnAboutCellBytes() const
+void TileMap::warnAboutCellBytes(std::size_t unknownTypes, std::size_t badImages, std::size_t badCrusts)
 {
-    const std::size_t defCount = tileDefCount();
-    std::size_t unknownTypes = 0, badImages = 0, badCrusts = 0;
-    auto check = [&](uint16_t type, uint8_t image, uint8_t blendImage, const uint8_t(&crust)[4]) {
-        if (defCount > 0 && type >= defCount)
-            ++unknownTypes;
-        if (image >= kTileImageSlots || blendImage >= kTileImageSlots)
-            ++badImages;
-        if (!crustInRange(crust))
-            ++badCrusts;
-    };
-    for (std::size_t i = 0; i < front.cellCount(); ++i) {
-        const TileCell& c = front.data()[i];
-        check(c.type, c.image, c.blendImage, c.crust);
-    }
-    for (std::size_t i = 0; i < back.cellCount(); ++i) {
-        const BackTileCell& c = back.data()[i];
-        check(c.type, c.image, c.blendImage, c.crust);
-    }
     if (unknownTypes + badImages + badCrusts == 0)
         return;
     logWarning("tile map: cells with a type no definition has: " + std::to_string(unknownTypes)

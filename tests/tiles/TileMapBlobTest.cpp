@@ -192,7 +192,7 @@ TEST(TileMapBlobTest, DamagedBlobsAreRefusedAndLeaveTheMapAsItWas)
 TEST(TileMapBlobTest, OutOfRangeCellBytesAreKeptAndReported)
 {
     ScopedTileDefs defs(R"({"rock": {"BlockGUID": 2}})");
-    TileMap map(3, 1);
+    TileMap map(5, 1);
     TileCell unknown;
     unknown.type = 40;
     map.setTileCell(0, 0, unknown);
@@ -201,13 +201,22 @@ TEST(TileMapBlobTest, OutOfRangeCellBytesAreKeptAndReported)
     image.image = 32;
     map.setTileCell(1, 0, image);
     map.backTileDataAt(2, 0).crust[2] = 20;
+    // The largest values in range count nothing; a style with the top bit set counts.
+    TileCell edges;
+    edges.type = 2;
+    edges.image = 31;
+    edges.blendImage = 31;
+    edges.crust[1] = 19;
+    map.setTileCell(3, 0, edges);
+    map.backTileDataAt(3, 0).crust[0] = 19;
+    map.backTileDataAt(4, 0).crust[3] = 200;
     const Bytes blob = map.save();
 
     TileMap loaded;
     LogCapture log;
     ASSERT_TRUE(loaded.load(blob, 0, TileMap::OnLoad::Run));
     EXPECT_TRUE(
-        log.contains("type no definition has: 1, with an image index past 31: 1, with a crust style past 19: 1"))
+        log.contains("type no definition has: 1, with an image index past 31: 1, with a crust style past 19: 2"))
         << log.joined();
     EXPECT_EQ(loaded.save(), blob);
     // The unknown type acts as nothing and the image slot past the list shows no image.
