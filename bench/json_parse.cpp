@@ -2,7 +2,7 @@
 // reader beside RapidJSON and nlohmann/json. Each iteration of the reader under test is followed by
 // a RapidJSON run of the same text, so "time_vs_rapidjson" (time of the reader / time of RapidJSON)
 // comes from one run on one machine state; "MB/s" is the reader's own throughput. Beside them: a
-// cold first parse (fresh memory, emptied caches) and a folder of 600 small definition files.
+// cold first parse (in a fresh process) and a folder of 600 small definition files.
 #include "core/json/JsonNode.h"
 #include "core/json/JsonReader.h"
 
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -304,30 +305,68 @@ void parseAndWalk(benchmark::State& state, Tally (*run)(const std::string&))
     state.counters["time_vs_rapidjson"] = ours / rapid;
 }
 
-// Whatever the caches held is pushed out by writing more than they hold.
-void evictCaches()
+// The first parse in a fresh process, as when the game reads a definition file once at start-up:
+// nothing of the reader's code, tables or heap is warm. Each iteration starts this executable
+// twice as a child that runs only BM_ColdParseInChild (registered only in the child, through
+// kColdChildVariable), once for our reader and once for RapidJSON; the child makes the text, then
+// times the one parse and walk and prints the seconds. Only the children's timed parses count.
+constexpr const char* kColdChildVariable = "KESTRUNE_BENCH_COLD_JSON";
+constexpr const char* kColdResultPrefix = "cold_parse_seconds=";
+
+void BM_ColdParseInChild(benchmark::State& state)
 {
-    static std::vector<uint8_t> sweep(size_t(64) << 20);
-    static uint8_t round = 0;
-    std::memset(sweep.data(), ++round, sweep.size());
-    benchmark::ClobberMemory();
+    const char* reader = std::getenv(kColdChildVariable);
+    const bool ours = reader != nullptr && std::strcmp(reader, "ours") == 0;
+    const std::string text = definitions(static_cast<std::size_t>(state.range(0)));
+    double seconds = 0;
+    Tally tally;
+    for (auto _ : state)
+        seconds = secondsOf(ours ? runOurs : runRapid, text, tally);
+    std::printf("%s%.9f\n", kColdResultPrefix, seconds);
+    std::fflush(stdout);
 }
 
-// The first parse of a text just read: each reader gets a copy in fresh memory and caches that
-// hold nothing of it or of the reader's last run, as when the game reads a definition file once.
+const bool coldChildRegistered = [] {
+    if (std::getenv(kColdChildVariable) != nullptr)
+        benchmark::RegisterBenchmark("BM_ColdParseInChild", BM_ColdParseInChild)->Arg(1'000'000)->Iterations(1);
+    return true;
+}();
+
+// Runs one child and answers its parse time, or a negative value when it could not be run.
+double coldParseInChild(const char* reader)
+{
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error)
+        return -1;
+    const std::string command = std::string(kColdChildVariable) + "=" + reader + " '" + self
+        + "' --benchmark_filter=^BM_ColdParseInChild 2>/dev/null";
+    FILE* child = ::popen(command.c_str(), "r");
+    if (child == nullptr)
+        return -1;
+    double seconds = -1;
+    char line[256];
+    const size_t prefix = std::strlen(kColdResultPrefix);
+    while (std::fgets(line, sizeof line, child) != nullptr) {
+        if (std::strncmp(line, kColdResultPrefix, prefix) == 0)
+            seconds = std::strtod(line + prefix, nullptr);
+    }
+    return ::pclose(child) == 0 ? seconds : -1;
+}
+
 void BM_ColdFirstParseAgainstRapidJson(benchmark::State& state)
 {
-    const std::string& source = definitions(static_cast<std::size_t>(state.range(0)));
+    (void)coldChildRegistered;
     double ours = 0, rapid = 0;
-    Tally tally;
     for (auto _ : state) {
-        const std::string forOurs(source.data(), source.size());
-        const std::string forRapid(source.data(), source.size());
-        evictCaches();
-        const double seconds = secondsOf(runOurs, forOurs, tally);
-        evictCaches();
-        rapid += secondsOf(runRapid, forRapid, tally);
+        const double seconds = coldParseInChild("ours");
+        const double theirs = coldParseInChild("rapidjson");
+        if (seconds < 0 || theirs < 0) {
+            state.SkipWithError("the child process could not be run");
+            return;
+        }
         ours += seconds;
+        rapid += theirs;
         state.SetIterationTime(seconds);
     }
     state.counters["ours_ms"] = ours / double(state.iterations()) * 1e3;

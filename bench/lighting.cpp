@@ -5,8 +5,9 @@
 // GPU: DeferredLighting::draw over a G-buffer covered edge to edge (ambient pass, N point lights
 // of radii 32, 128 and 400 and 16 arc lights at 1280x720) against the same geometry (a full-screen
 // triangle, the tiers' circle meshes in one instanced draw per mesh, the 16 fans) drawn with a
-// minimal additive shader that reads nothing. Both wait for the GPU (glFinish). "ratio" is ours
-// over the yardstick.
+// minimal additive shader that reads the G-buffer's colour under each pixel and adds it times the
+// light's colour: the least a light can do that lights what is there. Both wait for the GPU
+// (glFinish). "ratio" is ours over the yardstick.
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLHeaders.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "MinimalLights.h"
 #include "RatioTimer.h"
 
 #include <random>
@@ -53,110 +55,6 @@ std::vector<RenderLight> makeLights(int points, int arcs, uint32_t seed)
     }
     return lights;
 }
-
-constexpr const char* kMinimal = R"(
-#ifdef VERTEX_SHADER
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec4 iLight;
-layout(location = 4) in vec4 iColour;
-uniform mat4 uProjection;
-uniform int uMode; // 0 full screen, 1 instanced circle, 2 fan vertex
-out vec3 vColour;
-void main()
-{
-    if (uMode == 0) {
-        vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-        gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-        vColour = vec3(0.1);
-        return;
-    }
-    vec2 p = uMode == 1 ? iLight.xy + aPosition.xy * iColour.w : aPosition.xy;
-    vColour = uMode == 1 ? iColour.rgb : aColour.rgb;
-    gl_Position = uProjection * vec4(p, 0.0, 1.0);
-}
-#endif
-#ifdef FRAGMENT_SHADER
-in vec3 vColour;
-out vec4 fragColour;
-void main() { fragColour = vec4(vColour * 0.01, 0.0); }
-#endif
-)";
-
-// The same circles and fans, drawn additively with nothing read per pixel.
-struct MinimalLights
-{
-    GLProgram program;
-    GLVertexArray emptyArray, fanArray;
-    std::array<GLVertexArray, 3> meshArrays;
-    std::array<GLBuffer, 3> meshVertices, meshIndices, instances;
-    std::array<int, 3> counts {}, indexCounts {};
-    GLBuffer fans;
-    int fanCount = 0;
-
-    bool build(const std::vector<RenderLight>& lights)
-    {
-        if (!program.build("minimal lights", kMinimal) || !emptyArray.create() || !fanArray.create())
-            return false;
-        std::array<std::vector<LightInstance>, 3> tiers;
-        std::vector<LightVertex> fanVertices;
-        for (const RenderLight& light : lights) {
-            if (light.kind == RenderLight::kArc) {
-                const ArcFan fan = DeferredLighting::makeArcFan(light);
-                fanVertices.insert(fanVertices.end(), fan.vertices.begin(), fan.vertices.end());
-                ++fanCount;
-            } else if (DeferredLighting::isVisible(light)) {
-                tiers[size_t(LightMeshTier::forRadius(light.radius))].push_back(DeferredLighting::makeInstance(light));
-            }
-        }
-        auto bytes = [](const auto& v) {
-            return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof(v[0]));
-        };
-        for (size_t t = 0; t < 3; ++t) {
-            const CircleMesh mesh = DeferredLighting::makeCircleMesh(LightMeshTier::table()[t].segments);
-            counts[t] = int(tiers[t].size());
-            indexCounts[t] = int(mesh.indices.size());
-            if (!meshVertices[t].create(GLBuffer::Kind::Vertices, bytes(mesh.vertices).size(), bytes(mesh.vertices))
-                || !meshIndices[t].create(GLBuffer::Kind::Indices, bytes(mesh.indices).size(), bytes(mesh.indices))
-                || !instances[t].create(
-                    GLBuffer::Kind::Vertices, std::max<size_t>(bytes(tiers[t]).size(), 32), bytes(tiers[t]))
-                || !meshArrays[t].create())
-                return false;
-            meshArrays[t].floatAttribute(meshVertices[t], 0, 3, sizeof(LightVertex), 0);
-            meshArrays[t].floatAttribute(instances[t], 3, 4, sizeof(LightInstance), 0, 1);
-            meshArrays[t].floatAttribute(instances[t], 4, 4, sizeof(LightInstance), 16, 1);
-            meshArrays[t].bind();
-            meshIndices[t].bind();
-            glBindVertexArray(0);
-        }
-        if (!fans.create(GLBuffer::Kind::Vertices, std::max<size_t>(bytes(fanVertices).size(), 24), bytes(fanVertices)))
-            return false;
-        fanArray.floatAttribute(fans, 0, 3, sizeof(LightVertex), 0);
-        fanArray.floatAttribute(fans, 2, 4, sizeof(LightVertex), 20, 0, true);
-        return true;
-    }
-
-    void draw(const Matrix4& projection)
-    {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        program.set("uProjection", projection);
-        program.set("uMode", 0);
-        emptyArray.bind();
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        program.set("uMode", 2);
-        fanArray.bind();
-        for (int i = 0; i < fanCount; ++i)
-            glDrawArrays(GL_TRIANGLE_FAN, i * ArcFan::kVertices, ArcFan::kVertices);
-        program.set("uMode", 1);
-        for (size_t t = 0; t < 3; ++t)
-            if (counts[t] > 0) {
-                meshArrays[t].bind();
-                glDrawElementsInstanced(GL_TRIANGLES, indexCounts[t], GL_UNSIGNED_SHORT, nullptr, counts[t]);
-            }
-        glBindVertexArray(0);
-    }
-};
 
 void BM_LightingAgainstMinimalCircles(benchmark::State& state)
 {
@@ -202,7 +100,7 @@ void BM_LightingAgainstMinimalCircles(benchmark::State& state)
     auto theirs = [&] {
         composed.bindForDrawing();
         composed.clear(0, 0, 0, 0);
-        minimal.draw(projection);
+        minimal.draw(projection, gBuffer.target(0).id());
         glFinish();
     };
     RatioTimer {"ours", "minimal", 1e3, "ms"}.run(state, ours, theirs);

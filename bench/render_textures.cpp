@@ -1,7 +1,8 @@
 // Image loading throughput: a PNG queued with the texture manager, read from disk, decoded and
-// uploaded at the next update, against libpng's decode of the same bytes already in memory, each
-// iteration timing both. The first load of an image makes a new texture (on the software rasteriser most of its
-// extra cost is the driver clearing the new storage); a reload of the same size writes in place.
+// uploaded, against libpng's decode of the same bytes already in memory, each iteration timing
+// both. The first load of an image makes a new texture when it is first asked for (the manager
+// defers new textures to that moment), so the case asks for it and checks that it exists at the
+// image's size; a reload of the same size writes in place at the next update.
 // All count the decoded RGBA bytes, so bytes_per_second compares directly; "ratio" is a load's time
 // per image over the decode-only time.
 #include "core/FileUtil.h"
@@ -79,7 +80,17 @@ void pngLoadAndUpload(benchmark::State& state, bool fresh)
         // Linking the image as some texture's companion queues exactly one load of it.
         textures.setNormalMap(NameHash("bench"), "noise.png");
         textures.update();
+        // Asked for as a draw asks: a deferred first load is made now.
+        const NameHash made = textures.normalMapOf(NameHash("bench"));
+        const GLTexture* texture = textures.getTexture(made);
         glFinish();
+        int width = 0, height = 0;
+        if (texture != nullptr)
+            textures.getTextureSize(made, &width, &height);
+        if (width != kSide || height != kSide) {
+            state.SkipWithError("the image was not made into a texture of its size");
+            break;
+        }
         const auto t1 = std::chrono::steady_clock::now();
         RgbaImage image;
         std::string error;

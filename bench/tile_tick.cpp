@@ -1,11 +1,13 @@
 // One logic tick of the tile map on maps of 256 x 256, 512 x 512 and 1024 x 1024 cells, with a
 // full active region (49 x 33 cells) of moving tiles: the region set (the activity grids rotate),
 // the moves of the tick before committed, the region's thinks run, half of which push their tile
-// one cell. Yardstick: what a rotation costs when it resets the whole grid, a swap and a fill of
-// one activity grid of the same map. The rotation alone is timed against that same swap and fill,
-// and the think pass against a loop calling a function pointer for each cell of the region. Last,
+// one cell. Yardstick: what a rotation must cost at least, a swap of two plain activity grids of
+// the same map and a reset of the cells a tick touches (the region and the column on each side
+// that a push can reach). The rotation alone is timed against that same swap and reset, and the
+// think pass against a loop calling a function pointer for each cell of the region. Last,
 // `tileAt` with its four neighbours over a 1024 x 1024 map against an inline array index with the
-// same bounds test. "ratio" is ours over the yardstick in every case.
+// same bounds test. "ratio" is ours over the yardstick in every case; the tick and the rotation
+// cost the same on every map size when they cost only what the region needs.
 #include "RatioTimer.h"
 #include "core/NameHash.h"
 #include "tiles/BlockRegistry.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -106,30 +109,38 @@ struct TickWorld
     int32_t y0 = 0;
 };
 
-// The rotation that resets the whole grid every tick.
-struct FullReset
+// The least a rotation can do: swap two plain grids and reset, row by row, the cells a tick
+// touched (the region and the column on each side a push reaches).
+struct RegionReset
 {
-    explicit FullReset(int32_t side)
+    explicit RegionReset(int32_t side)
         : current(side, side)
         , previous(side, side)
+        , x0(side / 2 - kRegionWidth / 2 - 1)
+        , y0(side / 2 - kRegionHeight / 2)
     {
     }
     void rotate()
     {
         std::swap(current, previous);
-        current.reset();
+        for (int32_t row = y0; row < y0 + kRegionHeight; ++row) {
+            TileActivity* first = &current.at(x0, row);
+            std::fill(first, first + kRegionWidth + 2, TileActivity {});
+        }
         benchmark::DoNotOptimize(current.data());
     }
     Grid2D<TileActivity> current;
     Grid2D<TileActivity> previous;
+    int32_t x0;
+    int32_t y0;
 };
 
 void BM_LogicTickAgainstGridReset(benchmark::State& state)
 {
     const int32_t side = int32_t(state.range(0));
     TickWorld world(side);
-    FullReset yardstick(side);
-    RatioTimer {"tick", "swap_fill", 1e3, "ms"}.run(
+    RegionReset yardstick(side);
+    RatioTimer {"tick", "swap_reset", 1e6, "us"}.run(
         state, [&] { world.tick(); }, [&] { yardstick.rotate(); });
 }
 
@@ -137,9 +148,9 @@ void BM_RotationAgainstGridReset(benchmark::State& state)
 {
     const int32_t side = int32_t(state.range(0));
     TickWorld world(side);
-    FullReset yardstick(side);
+    RegionReset yardstick(side);
     // Each rotation resets what the tick before it wrote, so a tick runs untimed in between.
-    RatioTimer {"rotation", "swap_fill", 1e3, "ms"}.run(
+    RatioTimer {"rotation", "swap_reset", 1e6, "us"}.run(
         state, [&] { world.setRegion(); }, [&] { yardstick.rotate(); },
         [&] {
             world.map.commitMovedTiles();
@@ -207,11 +218,9 @@ void BM_TileAtAndNeighboursAgainstInlineIndex(benchmark::State& state)
         [&] { sweep(inlineAt); });
 }
 
-// The three map sides; the yardstick fills the whole grid, far slower than a tick, so a fixed
-// count keeps the run short.
 void mapSides(benchmark::internal::Benchmark* b)
 {
-    b->Iterations(60)->Arg(256)->Arg(512)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->Arg(256)->Arg(512)->Arg(1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
