@@ -1,0 +1,299 @@
+// A frame of the title screen as the game runs it in a 1280x720 window on the software GL driver:
+// the game controller's frame (the title's backdrop stage "title_mine" ticks and draws, the
+// renderer builds the G-buffer, lights it onto the back buffer and presents), against the least
+// the same passes can cost drawn by a minimal program on the same context in the same iteration:
+// the present, a three-target G-buffer cleared and the frame's sprites (the same count, each
+// quad where ours lies, one texture) drawn with one instanced call, then the back buffer cleared
+// and lit by the same lights (MinimalLights.h). Both wait for the GPU (glFinish), as a frame
+// presented at the display's rate does before the next one.
+// The driver rasterises on threads of its own (LP_NUM_THREADS), so both are timed as the whole
+// process's CPU time ("ratio" is ours over the yardstick's) and as wall time; "fps" is the frame
+// rate ours allows on this machine, "cpu_cores" how many cores a frame keeps busy.
+#include "app/GameCore.h"
+#include "core/GameMode.h"
+#include "platform/gl/GLBuffer.h"
+#include "platform/gl/GLFramebuffer.h"
+#include "platform/gl/GLHeaders.h"
+#include "platform/gl/GLProgram.h"
+#include "platform/gl/GLTexture.h"
+#include "platform/gl/HeadlessGLDisplay.h"
+#include "render/GBuffer.h"
+#include "render/GLRenderer.h"
+#include "render/GLSpriteRender.h"
+
+#include <benchmark/benchmark.h>
+
+#include "MinimalLights.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = GameRenderer::kScreenWidth;
+constexpr int kHeight = GameRenderer::kScreenHeight;
+
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One sprite as the yardstick draws it: its quad in view pixels and its texture rectangle.
+struct Quad
+{
+    float x, y, width, height;
+    float u, v, uSize, vSize;
+};
+
+// The quads of every record of a batch, placed as the sprite program places them (rotation aside).
+void appendQuads(const BaseRenderList& batch, std::vector<Quad>& out)
+{
+    const auto* bytes = static_cast<const uint8_t*>(batch.data());
+    for (uint32_t i = 0; i < batch.count(); ++i) {
+        const uint8_t* record = bytes + size_t(i) * batch.instanceSize();
+        float words[8];
+        std::memcpy(words, record, sizeof words);
+        switch (batch.technique->id) {
+        case SpriteTechniqueId::Complex:
+        case SpriteTechniqueId::ComplexBG:
+        case SpriteTechniqueId::ComplexOvr: {
+            // x, y, width, height, u, v, uSize, vSize, then the origin in units of the size.
+            float origin[2];
+            std::memcpy(origin, record + 32, sizeof origin);
+            out.push_back({words[0] + origin[0] * words[2], words[1] + origin[1] * words[3], words[2], words[3],
+                words[4], words[5], words[6], words[7]});
+            break;
+        }
+        case SpriteTechniqueId::Text:
+            out.push_back({words[0], words[1], words[2], words[3], words[4], words[5], words[6], words[7]});
+            break;
+        default: // the tile kinds: x, y, u, v of one cell
+            out.push_back({words[0], words[1], GLSpriteRender::kTileCellPixels, GLSpriteRender::kTileCellPixels,
+                words[2], words[3], 1.0f / 32.0f, 1.0f / 32.0f});
+            break;
+        }
+    }
+}
+
+constexpr const char* kQuadSource = R"(
+#ifdef VERTEX_SHADER
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPlace;
+layout(location = 2) in vec4 iUv;
+uniform mat4 uViewProj;
+out vec2 vUv;
+void main()
+{
+    vUv = iUv.xy + aCorner * iUv.zw;
+    gl_Position = uViewProj * vec4(iPlace.xy + aCorner * iPlace.zw, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT_SHADER
+in vec2 vUv;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 outColour;
+layout(location = 1) out vec4 outNormal;
+layout(location = 2) out vec4 outLuminance;
+void main()
+{
+    vec4 c = texture(uTexture, vUv);
+    outColour = c;
+    outNormal = vec4(0.5, 0.5, 1.0, c.a);
+    outLuminance = vec4(0.0, 0.0, 0.0, c.a);
+}
+#endif
+)";
+
+// The same passes as the game's frame, each the plainest GL can make it.
+struct MinimalFrame
+{
+    HeadlessGLDisplay* display = nullptr;
+    GLFramebuffer gBuffer;
+    GLProgram quads;
+    GLBuffer corners, instances;
+    GLVertexArray array;
+    GLTexture texture;
+    MinimalLights lights;
+    std::vector<Quad> sprites;
+    Matrix4 viewProjection = Matrix4::identity();
+    Matrix4 lightProjection = Matrix4::orthoOffCenter(0, float(kWidth), float(kHeight), 0, -1, 1);
+
+    bool init(const std::vector<Quad>& frameSprites, const std::vector<RenderLight>& frameLights, float viewWidth,
+        float viewHeight)
+    {
+        sprites = frameSprites;
+        viewProjection = targetProjection(0, 0, viewWidth, viewHeight, kWidth, kHeight);
+        std::vector<uint8_t> texels(size_t(1024) * 1024 * 4);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint8_t((i * 2654435761u) >> 24 | ((i & 3) == 3 ? 0x80 : 0));
+        const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const auto bytes = [](const auto* data, size_t size) {
+            return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data), size);
+        };
+        if (!gBuffer.create(kWidth, kHeight, kGBufferTargets) || !quads.build("minimal quads", kQuadSource)
+            || !corners.create(GLBuffer::Kind::Vertices, sizeof corner, bytes(corner, sizeof corner))
+            || !instances.create(GLBuffer::Kind::Vertices, std::max<size_t>(sprites.size(), 1) * sizeof(Quad), {}, true)
+            || !array.create()
+            || !texture.create(1024, 1024, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, texels)
+            || !lights.build(frameLights))
+            return false;
+        array.floatAttribute(corners, 0, 2, 8, 0);
+        array.floatAttribute(instances, 1, 4, sizeof(Quad), 0, 1);
+        array.floatAttribute(instances, 2, 4, sizeof(Quad), 16, 1);
+        return true;
+    }
+
+    void run()
+    {
+        display->present();
+        gBuffer.bindForDrawing();
+        gBuffer.clear(0, 0, 0, 0);
+        if (!sprites.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, instances.id());
+            void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(sprites.size() * sizeof(Quad)),
+                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+            std::memcpy(mapped, sprites.data(), sprites.size() * sizeof(Quad));
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            quads.setTexture("uTexture", 0, texture.id());
+            quads.set("uViewProj", viewProjection);
+            array.bind();
+            glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, GLsizei(sprites.size()));
+            glBindVertexArray(0);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, display->backBuffer());
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        lights.draw(lightProjection, gBuffer.target(kGBufferColour).id());
+        glFinish();
+    }
+};
+
+// The game in the build's data folder, its controller past the loading frame and in the title.
+struct TitleGame
+{
+    HeadlessGLDisplay* display = nullptr;
+    std::unique_ptr<GLRenderer> renderer;
+    std::unique_ptr<GameCore> core;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::string error;
+
+    TitleGame()
+    {
+        std::filesystem::current_path(KESTRUNE_BENCH_DATA_DIR);
+        auto headless = std::make_unique<HeadlessGLDisplay>(kWidth, kHeight, kWidth, kHeight);
+        display = headless.get();
+        GLRenderer::Options options;
+        options.watchImages = false;
+        options.vsync = false;
+        renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
+        gRenderer = gEngineRenderer = renderer.get();
+        core = std::make_unique<GameCore>(GameTaskFactory::standard());
+        core->tick(); // the loading frame enters the title
+        if (core->mode() != GameMode::Title)
+            error = "the game did not reach the title";
+    }
+    ~TitleGame()
+    {
+        core.reset();
+        gRenderer = gEngineRenderer = nullptr;
+        renderer.reset();
+        std::filesystem::current_path(previous);
+    }
+
+    void frame()
+    {
+        core->tick();
+        glFinish();
+    }
+
+    // What the last frame drew: its sprites and lights.
+    std::vector<Quad> lastSprites() const
+    {
+        std::vector<Quad> quads;
+        const auto* sprites = dynamic_cast<const GLSpriteRender*>(renderer->getSpriteRender());
+        if (sprites != nullptr)
+            for (const auto& batch : sprites->drawList(1))
+                appendQuads(*batch, quads);
+        return quads;
+    }
+    std::vector<RenderLight> lastLights()
+    {
+        DeferredLighting& lighting = renderer->lighting();
+        std::vector<RenderLight> lights = lighting.arcLights();
+        for (int tier = 0; tier < LightMeshTier::kCount; ++tier)
+            lights.insert(lights.end(), lighting.tierLights(tier).begin(), lighting.tierLights(tier).end());
+        return lights;
+    }
+};
+
+void BM_TitleFrameAgainstMinimalPasses(benchmark::State& state)
+{
+    TitleGame game;
+    if (!game.error.empty()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    // The first frames make the programs and textures; then the backdrop runs steadily.
+    for (int i = 0; i < 30; ++i)
+        game.frame();
+    const std::vector<Quad> sprites = game.lastSprites();
+    const std::vector<RenderLight> lights = game.lastLights();
+    MinimalFrame minimal;
+    minimal.display = game.display;
+    if (!minimal.init(sprites, lights, game.renderer->viewWidth(), game.renderer->viewHeight())) {
+        state.SkipWithError("the minimal frame cannot be built");
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        minimal.run();
+
+    double oursCpu = 0, oursWall = 0, minimalCpu = 0, minimalWall = 0;
+    for (auto _ : state) {
+        double cpu = processCpuSeconds(), wall = wallSeconds();
+        game.frame();
+        const double frameCpu = processCpuSeconds() - cpu, frameWall = wallSeconds() - wall;
+        cpu = processCpuSeconds();
+        wall = wallSeconds();
+        minimal.run();
+        minimalCpu += processCpuSeconds() - cpu;
+        minimalWall += wallSeconds() - wall;
+        oursCpu += frameCpu;
+        oursWall += frameWall;
+        state.SetIterationTime(frameCpu);
+    }
+    const double n = double(state.iterations());
+    state.counters["cpu_ms"] = oursCpu / n * 1e3;
+    state.counters["minimal_cpu_ms"] = minimalCpu / n * 1e3;
+    state.counters["wall_ms"] = oursWall / n * 1e3;
+    state.counters["minimal_wall_ms"] = minimalWall / n * 1e3;
+    state.counters["ratio"] = minimalCpu > 0 ? oursCpu / minimalCpu : 0;
+    state.counters["fps"] = oursWall > 0 ? n / oursWall : 0;
+    state.counters["cpu_cores"] = oursWall > 0 ? oursCpu / oursWall : 0;
+    state.counters["sprites"] = double(sprites.size());
+    // The screen pixels the sprites cover, counting overlaps: what the G-buffer pass shades.
+    const float scale = float(kWidth) / game.renderer->viewWidth();
+    double covered = 0;
+    for (const Quad& quad : sprites)
+        covered += double(quad.width * scale) * double(quad.height * scale);
+    state.counters["sprite_Mpixels"] = covered / 1e6;
+    state.counters["lights"] = double(lights.size());
+}
+BENCHMARK(BM_TitleFrameAgainstMinimalPasses)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
