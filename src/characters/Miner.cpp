@@ -248,7 +248,8 @@ void Miner::readControls(MinerControls& out)
     // The keyboard lets down win over a side direction, a pad or replay a side direction over down.
     const uint8_t climb = held(BTN_DPUP) ? 1 : 0;
     const bool keyboard = input.activeSlot() == kKeyboardSlot;
-    if (keyboard && held(BTN_DPDOWN)) {
+    const bool side = held(BTN_DPRIGHT) || held(BTN_DPLEFT);
+    if (held(BTN_DPDOWN) && (keyboard || !side)) {
         out.direction = 3;
     } else if (held(BTN_DPRIGHT)) {
         out.direction = 1;
@@ -256,8 +257,6 @@ void Miner::readControls(MinerControls& out)
     } else if (held(BTN_DPLEFT)) {
         out.direction = 2;
         out.climb = climb;
-    } else if (!keyboard && held(BTN_DPDOWN)) {
-        out.direction = 3;
     } else if (held(BTN_DPUP)) {
         out.direction = 4;
     }

@@ -35,7 +35,7 @@ ReplayBrowser& ReplayBrowser::instance()
     return browser;
 }
 
-ReplayBrowser::ReplayBrowser(std::string path)
+ReplayBrowser::ReplayBrowser(const std::string& path)
     : folder(absoluteNormal(path).string())
 {
     rescan();

@@ -13,7 +13,7 @@ public:
     static ReplayBrowser& instance();
 
     // A browser over `folder`, made absolute; no file chosen.
-    explicit ReplayBrowser(std::string folder);
+    explicit ReplayBrowser(const std::string& folder);
 
     // Lists the "*.rpy" then the "*.gzip" files of the folder (no folders, no hidden files) and
     // sorts them bytewise together. A folder that cannot be read lists nothing.

@@ -12,7 +12,7 @@
 
 std::string tunablesWithHugePageHeap(const char* existing)
 {
-    const std::string setting = std::string(kHugePageHeapTunable) + "=1";
+    std::string setting = std::string(kHugePageHeapTunable) + "=1";
     if (existing == nullptr || *existing == '\0')
         return setting;
     // Tunables are "name=value" items separated by colons.

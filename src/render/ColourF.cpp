@@ -16,7 +16,9 @@ uint32_t ColourF::channelByte(float v)
         return 255;
     if (!(v > 0.0f)) // NaN counts as 0
         return 0;
-    return uint32_t(v * 255.0f + 0.5f);
+    // v is in (0, 1) here, so adding a half before truncating rounds to nearest; lroundf would be a
+    // library call on every channel of every colour.
+    return uint32_t(v * 255.0f + 0.5f); // NOLINT(bugprone-incorrect-roundings)
 }
 
 uint32_t ColourF::toArgb() const

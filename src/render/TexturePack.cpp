@@ -91,9 +91,10 @@ void drawAt(RgbaImage& page, const RgbaImage& source, int x, int y, bool fresh)
                 std::memset(to, 0, 4);
                 continue;
             }
-            for (int c = 0; c < 3; ++c)
+            // Every term is non-negative, so adding a half before truncating rounds to nearest.
+            for (int c = 0; c < 3; ++c) // NOLINTNEXTLINE(bugprone-incorrect-roundings)
                 to[c] = uint8_t((float(from[c]) * sa + float(to[c]) * da * (1.0f - sa)) / a + 0.5f);
-            to[3] = uint8_t(a * 255.0f + 0.5f);
+            to[3] = uint8_t(a * 255.0f + 0.5f); // NOLINT(bugprone-incorrect-roundings)
         }
     }
 }

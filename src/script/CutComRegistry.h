@@ -65,8 +65,10 @@ template <class T> bool registerCutCom(const char* name, CutComRegistry& registr
     registry.registerCommand(NameHash(name), [presets]() -> std::unique_ptr<CutCom> {
         if constexpr (std::is_constructible_v<T, const CutComPresets&>)
             return std::make_unique<T>(presets);
-        else
+        else {
+            (void)presets; // captured for the other branch of the template
             return std::make_unique<T>();
+        }
     });
     return true;
 }

@@ -69,8 +69,10 @@ template <class T> bool registerBlockBehaviour(const char* name, BlockRegistry& 
     auto make = [params]() -> std::unique_ptr<T> {
         if constexpr (std::is_constructible_v<T, const BlockParams&>)
             return std::make_unique<T>(params);
-        else
+        else {
+            (void)params; // captured for the other branch of the template
             return std::make_unique<T>();
+        }
     };
     if constexpr (isAction)
         registry.registerAction(NameHash(name), make);

@@ -27,10 +27,11 @@ public:
     float target(int digit) const { return digit >= 0 && digit < kMaxDigits ? targets[std::size_t(digit)] : 0.0f; }
 
 private:
-    int x;
-    int y = 24;
+    // The place and the rolled digits are for drawing, which comes with the HUD code.
+    [[maybe_unused]] int x;
+    [[maybe_unused]] int y = 24;
     unsigned count;
     uint32_t current = 0;
-    std::array<float, kMaxDigits> shown {};
+    [[maybe_unused]] std::array<float, kMaxDigits> shown {};
     std::array<float, kMaxDigits> targets {};
 };

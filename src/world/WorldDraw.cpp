@@ -207,8 +207,10 @@ void World::drawCursorCell()
         return;
     const IntPoint cell = cellUnderMouse();
     // In view coordinates: the cell's corner relative to the view's top-left.
-    const float x = float(int64_t(cell.x) * kCellPixels - frameCentre.x + kViewWidth / 2);
-    const float y = float(int64_t(cell.y) * kCellPixels - frameCentre.y + kViewHeight / 2);
+    const int64_t viewLeft = int64_t(frameCentre.x) - kViewWidth / 2;
+    const int64_t viewTop = int64_t(frameCentre.y) - kViewHeight / 2;
+    const float x = float(int64_t(cell.x) * kCellPixels - viewLeft);
+    const float y = float(int64_t(cell.y) * kCellPixels - viewTop);
     const SpriteFrame frame = kHudSheetSize.makeFrame(0, 0, 0, 0, float(kCellPixels), float(kCellPixels));
     sprites->addComplex(x, y, 0.0f, 0, &frame, kCursorColour);
 }
