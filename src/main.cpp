@@ -4,6 +4,8 @@
 
 #include <wx/init.h>
 
+#include <optional>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -33,6 +35,9 @@ void checkLeaksAfterShutDown() { }
 
 int main(int argc, char** argv)
 {
+    // Before the toolkit opens the display, which a terminal without one does not have.
+    if (const std::optional<int> answered = MyApp::answerWithoutWindow(argc, argv))
+        return *answered;
     const int status = wxEntry(argc, argv);
     checkLeaksAfterShutDown();
     return status;

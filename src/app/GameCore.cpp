@@ -46,8 +46,11 @@ GameCore* gGameCore = nullptr;
 
 namespace {
 
-// Key codes are the toolkit's; the letters are their upper-case character codes.
-constexpr int kKeyTilde = 126;
+// Key codes are the toolkit's; the letters are their upper-case character codes. The developer
+// key is the one left of 1: the toolkit reports it by its unshifted character, the backtick on a
+// US layout, and by the tilde on layouts that have the tilde there.
+constexpr int kKeyBacktick = '`';
+constexpr int kKeyTilde = '~';
 
 struct TextureTriple
 {
@@ -183,9 +186,11 @@ void GameCore::setMapFileChooser(MapFileChooser chooser)
     chooseMapFile = chooser ? std::move(chooser) : MapFileChooser(showMapFileDialog);
 }
 
-GameTask* GameCore::activeTask() const
+GameTask* GameCore::activeTask() const { return taskOf(modeValue); }
+
+GameTask* GameCore::taskOf(GameMode mode) const
 {
-    switch (modeValue) {
+    switch (mode) {
     case GameMode::EscMenu:
         return pauseMenu.get();
     case GameMode::Play:
@@ -209,6 +214,9 @@ GameTask* GameCore::activeTask() const
 bool GameCore::setMode(GameMode next)
 {
     if (!loaded)
+        return false;
+    // The title is made anew on entry; every other mode runs the task it has.
+    if (const GameTask* target = taskOf(next); next != GameMode::Title && target && !target->canEnter())
         return false;
     // Every mode change restarts the gameplay input at frame 0 (an open recording gets a record
     // for tick 0).
@@ -511,7 +519,7 @@ void GameCore::globalDeveloperKeys()
         if (TextureManager* textures = gRenderer->getTextureManager())
             textures->reloadChangedFiles();
     }
-    if (!pressed(kKeyTilde))
+    if (!pressed(kKeyBacktick) && !pressed(kKeyTilde))
         return;
     const GameMode current = modeValue;
     if (held(WXK_CONTROL) || pressed(WXK_SHIFT)) {

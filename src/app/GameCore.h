@@ -117,6 +117,8 @@ public:
     void setMapFileChooser(MapFileChooser chooser);
 
 private:
+    // The task that runs in `mode` (null while loading or when it was not made).
+    GameTask* taskOf(GameMode mode) const;
     void loadingFrame();
     void carryOutPendingLoad();
     void feedMenuInputs();

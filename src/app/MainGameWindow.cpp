@@ -56,8 +56,11 @@ MainGameWindow::MainGameWindow()
         wxNO_BORDER | wxWANTS_CHARS, "panel");
     gMouse->setReferenceSize(kPanelWidth, kPanelHeight);
 
+    // The panel follows the frame, smaller as well as larger: the picture's size is only where the
+    // window starts.
+    panel->SetMinSize(wxDefaultSize);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(panel, 0, 0, 0);
+    sizer->Add(panel, 1, wxEXPAND, 0);
     SetSizer(sizer);
     fitToPanel();
     SetMinSize(GetSize());
@@ -65,7 +68,6 @@ MainGameWindow::MainGameWindow()
 
     panel->Bind(wxEVT_KEY_DOWN, &MainGameWindow::onKeyDown, this);
     panel->Bind(wxEVT_KEY_UP, &MainGameWindow::onKeyUp, this);
-    panel->Bind(wxEVT_SIZE, &MainGameWindow::onPanelSize, this);
     panel->Bind(wxEVT_LEFT_DOWN, &MainGameWindow::onLeftDown, this);
     panel->Bind(wxEVT_LEFT_UP, &MainGameWindow::onLeftUp, this);
     panel->Bind(wxEVT_LEFT_DCLICK, &MainGameWindow::onDoubleClick, this);
@@ -91,7 +93,13 @@ MainGameWindow::~MainGameWindow()
         gMainFrame = nullptr;
 }
 
-void MainGameWindow::fitToPanel() { SetClientSize(panel->GetSize()); }
+void MainGameWindow::fitToPanel()
+{
+    // Only a change: setting the size it already has would pull a window that was given another
+    // size from outside back inside its limits.
+    if (GetClientSize() != panel->GetSize())
+        SetClientSize(panel->GetSize());
+}
 
 void MainGameWindow::setGameWindowTitle(const char* text)
 {
@@ -125,12 +133,6 @@ void MainGameWindow::onKeyUp(wxKeyEvent& event)
         return;
     }
     keyboardsKeyUp(code);
-}
-
-void MainGameWindow::onPanelSize(wxSizeEvent& event)
-{
-    fitToPanel();
-    event.Skip();
 }
 
 // Mouse buttons also keep their default handling, which gives the panel the focus on a click.

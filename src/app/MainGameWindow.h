@@ -1,8 +1,11 @@
 #pragma once
-// The game's top-level window: a fixed-size frame whose only content is the 1280x720 render
-// panel (a GL canvas the renderer draws into). The panel's key, mouse, focus and size events feed
-// the keyboards and the mouse record. Made by the application at start-up and published as
-// gMainFrame until it is destroyed; the editor windows are its children. GUI thread only.
+// The game's top-level window: a fixed-size frame whose only content is the render panel (a GL
+// canvas the renderer draws into), 1280x720 in a window. The panel always covers the frame's whole
+// client area, so when the window takes another size anyway (screen mode, a window manager that
+// ignores the fixed size) the renderer letterboxes the picture into it. The panel's key, mouse,
+// focus and size events feed the keyboards and the mouse record. Made by the application at
+// start-up and published as gMainFrame until it is destroyed; the editor windows are its children.
+// GUI thread only.
 
 #include <epoxy/gl.h> // before the toolkit's GL header
 #include <wx/frame.h>
@@ -24,7 +27,7 @@ public:
     bool isClosing() const { return closing; }
 
     wxGLCanvas* renderPanel() const { return panel; }
-    // The frame's client size := the panel's size.
+    // The frame's client size := the panel's size, when they differ.
     void fitToPanel();
     // "Kestrune - <build date> [<revision>] - <text>", then fitToPanel.
     void setGameWindowTitle(const char* text);
@@ -34,7 +37,6 @@ public:
 private:
     void onKeyDown(wxKeyEvent& event);
     void onKeyUp(wxKeyEvent& event);
-    void onPanelSize(wxSizeEvent& event);
     void onLeftDown(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);
     void onRightDown(wxMouseEvent& event);

@@ -26,6 +26,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/msgout.h>
 #include <wx/toplevel.h>
 
 #include <csignal>
@@ -50,6 +51,20 @@ void MyApp::describeCommandLine(wxCmdLineParser& parser)
     };
     parser.SetDesc(kEntries);
     parser.SetSwitchChars("-");
+}
+
+std::optional<int> MyApp::answerWithoutWindow(int argc, char** argv)
+{
+    // The toolkit is not started yet: the parser's messages need an output of their own.
+    wxMessageOutputStderr toStderr;
+    wxMessageOutput* const previous = wxMessageOutput::Set(&toStderr);
+    wxCmdLineParser parser(argc, argv);
+    describeCommandLine(parser);
+    const int result = parser.Parse(true);
+    wxMessageOutput::Set(previous);
+    if (result == 0)
+        return std::nullopt;
+    return result < 0 ? 0 : 1;
 }
 
 MyApp::CommandLine MyApp::readCommandLine(const wxCmdLineParser& parser)

@@ -12,6 +12,8 @@
 #include <wx/cmdline.h>
 #include <wx/ffile.h>
 
+#include <optional>
+
 class wxIdleEvent;
 
 class MyApp : public wxApp
@@ -40,6 +42,10 @@ public:
 
     // The switch table, as installed by OnInitCmdLine.
     static void describeCommandLine(wxCmdLineParser& parser);
+    // Help and command-line errors, answered before the toolkit starts, so they need no display:
+    // the usage (after the error, if any) on stderr, and the exit status, 0 for help and 1 for an
+    // error. Nothing for a line the game starts with.
+    static std::optional<int> answerWithoutWindow(int argc, char** argv);
     // The switches of a parsed command line.
     static CommandLine readCommandLine(const wxCmdLineParser& parser);
 

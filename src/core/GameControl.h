@@ -16,7 +16,8 @@ public:
     virtual ~GameControl() = default;
 
     virtual GameMode mode() const = 0;
-    // Leaves the running task and enters `mode`'s; false, with no effect, while loading.
+    // Leaves the running task and enters `mode`'s; false, with no effect, while loading or when
+    // that mode's task cannot be entered yet.
     virtual bool setMode(GameMode mode) = 0;
     // Asks for a stage change, carried out by the next Play frame. `entryName` may be null.
     virtual bool goToStage(const char* entryName, const char* stage, bool keepFromStage) = 0;

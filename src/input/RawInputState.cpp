@@ -10,6 +10,11 @@ namespace {
 // The byte as it reads after one more ageing: history shifted up, live bit kept.
 uint8_t aged(uint8_t b) { return static_cast<uint8_t>((b & 1) | (b << 1)); }
 
+// A key's events since the last ageing.
+constexpr uint8_t kWentDown = 1;
+// Released after going down since the last ageing: the live bit stays for that ageing to see.
+constexpr uint8_t kReleasePending = 2;
+
 } // namespace
 
 int scaleCoordinate(int value, int numerator, int denominator)
@@ -24,8 +29,12 @@ void RawInputState::init() { *this = RawInputState(); }
 
 void RawInputState::advanceTick()
 {
-    for (auto& b : keys)
-        b = aged(b);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = aged(keys[i]);
+        if ((sinceAgeing[i] & kReleasePending) != 0)
+            keys[i] &= static_cast<uint8_t>(~1);
+    }
+    sinceAgeing.fill(0);
     for (auto& b : mouseButtons)
         b = aged(b);
     beforePreviousX = previousX;
@@ -40,19 +49,26 @@ void RawInputState::keyDown(int code)
         return;
     lastKeyCode = code;
     keys[static_cast<size_t>(code)] |= 3;
+    // Down again after a release within the same frame: held, nothing pending.
+    sinceAgeing[static_cast<size_t>(code)] = kWentDown;
 }
 
 void RawInputState::keyUp(int code)
 {
     if (!isTableKeyCode(code))
         return;
-    keys[static_cast<size_t>(code)] &= static_cast<uint8_t>(~1);
+    uint8_t& since = sinceAgeing[static_cast<size_t>(code)];
+    if ((since & kWentDown) != 0)
+        since |= kReleasePending;
+    else
+        keys[static_cast<size_t>(code)] &= static_cast<uint8_t>(~1);
 }
 
 void RawInputState::releaseAllKeys()
 {
     for (auto& b : keys)
         b &= static_cast<uint8_t>(~1);
+    sinceAgeing.fill(0);
 }
 
 int RawInputState::takeLastKey()

@@ -6,6 +6,9 @@
 // A state byte: bit 0 is the live state (set by a key-down, cleared by a key-up); a key-down also
 // sets bit 1. Each ageing shifts the byte one place up and keeps bit 0, so after an ageing bit 1
 // tells whether the key was held at that ageing and the higher bits tell the same of earlier ones.
+// A key that goes down and up again between two ageings (a quick tap, or a desktop tool typing)
+// keeps its live bit until the next ageing, so that ageing sees it held once and the one after
+// sees it released: a tap is never lost.
 
 #include "core/IntPoint.h"
 
@@ -36,7 +39,7 @@ public:
 
     void keyDown(int code);
     void keyUp(int code);
-    // Clears the live bit of every key (focus loss, screen-mode toggle).
+    // Clears the live bit of every key, taps not yet aged included (focus loss, screen-mode toggle).
     void releaseAllKeys();
     int lastKey() const { return lastKeyCode; }
     // The code of the latest key-down (0 when none or already taken), then 0.
@@ -83,6 +86,8 @@ private:
     int32_t windowWidth = 0, windowHeight = 0;
     std::array<uint8_t, kRawMouseButtonCount> mouseButtons {};
     std::array<uint8_t, kKeyCodeCount> keys {};
+    // What each key did since the last ageing: kWentDown, kReleasePending.
+    std::array<uint8_t, kKeyCodeCount> sinceAgeing {};
 };
 
 extern RawInputState gRawInput;

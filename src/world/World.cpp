@@ -77,14 +77,13 @@ void World::handleMenuButtons()
         const GameControllerInterface* device = input.activeDevice();
         return device && device->wasPressed(button);
     };
-    if (pressed(gameplayInput(), kMapButton) && gSaveGame.getFlag("relic_automap") > 0) {
-        gameControl().setMode(GameMode::WorldMapView);
+    // The screens are seen only when they open (a screen not built yet stays shut).
+    if (pressed(gameplayInput(), kMapButton) && gSaveGame.getFlag("relic_automap") > 0
+        && gameControl().setMode(GameMode::WorldMapView))
         gSaveGame.setFlag("story_seen_map", 1);
-    }
-    if (pressed(gameplayInput(), kInventoryButton) && gSaveGame.getFlag("relic_automap") > 0) {
-        gameControl().setMode(GameMode::Loadout);
+    if (pressed(gameplayInput(), kInventoryButton) && gSaveGame.getFlag("relic_automap") > 0
+        && gameControl().setMode(GameMode::Loadout))
         gSaveGame.setFlag("story_seen_inventory", 1);
-    }
     if (pressed(menuInput(), kMenuButton))
         gameControl().setMode(GameMode::EscMenu);
 }

@@ -131,6 +131,10 @@ public:
     // the shake and the drawing passes, and the menu buttons. A world without a player ends the
     // program.
     void tick() override;
+    // The frame without the menu buttons, and never a subclass's own frame work: what loading's
+    // priming tick runs. A load happens inside a frame (inside `enter` for the title), where no
+    // input may switch modes and no task's own first frame may happen yet.
+    void runFrame();
     // The logic tick alone (the part of tick() that runs when one is due).
     void logicTick();
     // Moves the tiles' active region to the box around the camera target, the previous target and

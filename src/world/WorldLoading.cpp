@@ -296,7 +296,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     tickDue = true;
     frameTime = 1;
     player().adjustScriptLock(false);
-    tick();
+    runFrame();
     player().adjustScriptLock(true);
 
     (void)saveCheckpoint();

@@ -36,6 +36,12 @@ int32_t pixelOf(float v)
 
 void World::tick()
 {
+    runFrame();
+    handleMenuButtons();
+}
+
+void World::runFrame()
+{
     const bool developer = gameControl().developerMode();
     if (developer)
         developerFrameKeys();
@@ -55,7 +61,6 @@ void World::tick()
     frameRect = IntRect(cellOf(frameCentre.x, kViewWidth / 2, -1), cellOf(frameCentre.y, kViewHeight / 2, -1),
         cellOf(frameCentre.x, kViewWidth / 2, 1), cellOf(frameCentre.y, kViewHeight / 2, 1));
     drawPasses(alpha);
-    handleMenuButtons();
 }
 
 void World::logicTick()

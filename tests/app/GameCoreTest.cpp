@@ -1,4 +1,5 @@
 #include "app/GameCore.h"
+#include "app/MyApp.h"
 #include "core/FileUtil.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
@@ -72,6 +73,8 @@ public:
     ~Recording() override { log.events.push_back("delete " + name); }
     void enter() override { log.events.push_back("enter " + name); }
     void leave() override { log.events.push_back("leave " + name); }
+    // Stands for the finished screen, whatever the task's stand-in answers.
+    bool canEnter() const override { return true; }
     void tick() override
     {
         log.events.push_back("tick " + name);
@@ -554,6 +557,58 @@ TEST_F(GameCoreTest, ShiftLTogglesTheLanguage)
     core.tick();
     frameWith({'L'});
     EXPECT_EQ(gTextTable.language(), 1) << "L alone changes nothing";
+}
+
+// The keys the controller reads itself, typed as a desktop tool types them: every key of a chord
+// goes down and up again between two frames, through the application's key filter. Each acts in
+// that frame, once.
+TEST_F(GameCoreTest, KeysTappedWithinOneFrameActOnce)
+{
+    core.setDeveloperMode(true);
+    loadAndClear();
+    playStage("w1");
+    const auto typeBeforeFrame = [this](std::initializer_list<int> chord) {
+        for (const int code : chord)
+            EXPECT_EQ(MyApp::applyGameKey(true, code, wxMOD_NONE), 1) << code;
+        for (auto it = std::rbegin(chord); it != std::rend(chord); ++it)
+            EXPECT_EQ(MyApp::applyGameKey(false, *it, wxMOD_NONE), 1) << *it;
+        core.tick();
+    };
+    const auto quietFrames = [this] {
+        core.tick();
+        core.tick();
+    };
+
+    typeBeforeFrame({WXK_F12});
+    EXPECT_FALSE(core.isHudVisible());
+    quietFrames();
+    EXPECT_FALSE(core.isHudVisible()) << "toggled once";
+
+    typeBeforeFrame({WXK_F11});
+    quietFrames();
+    EXPECT_EQ(renderer.captures.size(), 1u);
+
+    ASSERT_EQ(gTextTable.language(), 1);
+    typeBeforeFrame({WXK_SHIFT, 'L'});
+    quietFrames(); // the text table takes the language at its next update
+    EXPECT_EQ(gTextTable.language(), 2);
+    typeBeforeFrame({WXK_SHIFT, 'L'});
+    quietFrames();
+    EXPECT_EQ(gTextTable.language(), 1);
+
+    // The developer key as a US layout reports it (the backtick), alone and with Ctrl.
+    typeBeforeFrame({'`'});
+    EXPECT_EQ(core.mode(), GameMode::MapEditor);
+    quietFrames();
+    typeBeforeFrame({'`'});
+    EXPECT_EQ(core.mode(), GameMode::Play);
+    quietFrames();
+    typeBeforeFrame({WXK_CONTROL, '`'});
+    EXPECT_EQ(core.mode(), GameMode::WorldMapEditor);
+    quietFrames();
+    EXPECT_EQ(core.mode(), GameMode::WorldMapEditor) << "switched once";
+    typeBeforeFrame({WXK_CONTROL, '~'});
+    EXPECT_EQ(core.mode(), GameMode::Play) << "the tilde of other layouts works as well";
 }
 
 TEST_F(GameCoreTest, PlayFramesFeedTheGameplayManagerOnlyOnDueTicks)

@@ -6,12 +6,24 @@
 #include "input/WXKeyboard.h"
 #include "input/WXMouse.h"
 #include "platform/SystemCursor.h"
+#include "platform/gl/CanvasGLDisplay.h"
+#include "platform/gl/GLFramebuffer.h"
+#include "platform/gl/GLHeaders.h"
+#include "render/GLRenderer.h"
+#include "support/GBufferPainter.h"
 #include "support/RecordingRenderer.h"
+#include "support/TempFolder.h"
+#include "support/ToolkitPump.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -82,6 +94,110 @@ TEST_F(MainWindowTest, FixedSizeFrameAroundThePanel)
     gMainFrame->SetSize(1600, 900);
     pump();
     EXPECT_EQ(gMainFrame->GetClientSize(), wxSize(1280, 720)) << "the user cannot resize it";
+}
+
+namespace {
+
+// The top-level X window whose name is `title`, searched the way a window manager sees windows.
+Window topLevelTitled(Display* display, Window under, const std::string& title)
+{
+    char* name = nullptr;
+    if (XFetchName(display, under, &name) != 0 && name) {
+        const bool match = title == name;
+        XFree(name);
+        if (match)
+            return under;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, under, &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = topLevelTitled(display, children[i], title);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+// A window manager that ignores the fixed size (a tiling one, or the user's resize anyway) gives
+// the window another size from outside. The panel covers the new client area, smaller or larger,
+// and the picture is letterboxed into it: no part of it is cut off and no part of the window is
+// left unpainted.
+TEST_F(MainWindowTest, ASizeForcedFromOutsideLetterboxesThePicture)
+{
+    TempFolder images;
+    std::filesystem::create_directories(images.file("images"));
+    ASSERT_TRUE(pumpToolkitUntil([this] { return panel().IsShownOnScreen(); }));
+    auto paint = std::make_unique<GBufferPainter>();
+    GBufferPainter* painter = paint.get();
+    GLRenderer::Options options;
+    options.imageFolder = images.file("images");
+    options.spriteRender = std::move(paint);
+    auto renderer = std::make_unique<GLRenderer>(
+        std::make_unique<CanvasGLDisplay>(gMainFrame, gMainFrame->renderPanel()), std::move(options));
+
+    const std::string title = "resized from outside";
+    gMainFrame->SetTitle(title);
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Window window = 0;
+    ASSERT_TRUE(pumpToolkitUntil([&] { return (window = topLevelTitled(x, DefaultRootWindow(x), title)) != 0; }));
+
+    struct Case
+    {
+        int width, height;
+        // The picture's rectangle, worked out by hand: as large as fits, centred.
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {1500, 900, 0, 28, 1500, 871}, // 1500 x 843 between bars at the top and the bottom
+        {900, 500, 6, 0, 894, 500}, // 888 x 500 between bars at the sides
+        {640, 600, 0, 120, 640, 480}, // narrower than the picture
+        {1280, 720, 0, 0, 1280, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        XResizeWindow(x, window, unsigned(c.width), unsigned(c.height));
+        XFlush(x);
+        int w = 0, h = 0;
+        ASSERT_TRUE(pumpToolkitUntil([&] {
+            renderer->frameRunner().display().backBufferSize(w, h);
+            return gMainFrame->GetClientSize() == wxSize(c.width, c.height) && w == c.width && h == c.height;
+        })) << "client "
+            << gMainFrame->GetClientSize().x << "x" << gMainFrame->GetClientSize().y << ", drawable " << w << "x" << h;
+        EXPECT_EQ(panel().GetSize(), gMainFrame->GetClientSize()) << "the panel covers the whole window";
+        if (renderer->needsDeviceReset())
+            renderer->resetDevice();
+        // The software rasteriser takes a new size at a buffer swap: the second frame is whole.
+        std::vector<uint8_t> pixels;
+        for (int frame = 0; frame < 2; ++frame) {
+            painter->fillRect(0, 0, 1280, 720, 0xFFFFFFFF);
+            renderer->renderFrame();
+            glFinish();
+            pixels = readFramebufferTopDown(0, GL_BACK, 0, 0, w, h, h);
+        }
+        const int midX = (c.left + c.right) / 2;
+        const int midY = (c.top + c.bottom) / 2;
+        EXPECT_EQ(pixelAt(pixels, w, c.left, c.top), (Rgba {255, 255, 255, 255}));
+        EXPECT_EQ(pixelAt(pixels, w, c.right - 1, c.bottom - 1), (Rgba {255, 255, 255, 255}));
+        EXPECT_EQ(pixelAt(pixels, w, midX, midY), (Rgba {255, 255, 255, 255}));
+        if (c.top > 0) {
+            EXPECT_EQ(pixelAt(pixels, w, midX, c.top - 1), (Rgba {0, 0, 0, 255}));
+            EXPECT_EQ(pixelAt(pixels, w, midX, c.bottom), (Rgba {0, 0, 0, 255}));
+            EXPECT_EQ(pixelAt(pixels, w, 0, 0), (Rgba {0, 0, 0, 255}));
+        }
+        if (c.left > 0) {
+            EXPECT_EQ(pixelAt(pixels, w, c.left - 1, midY), (Rgba {0, 0, 0, 255}));
+            EXPECT_EQ(pixelAt(pixels, w, c.right, midY), (Rgba {0, 0, 0, 255}));
+            EXPECT_EQ(pixelAt(pixels, w, w - 1, h - 1), (Rgba {0, 0, 0, 255}));
+        }
+    }
+    renderer.reset();
+    XCloseDisplay(x);
 }
 
 TEST_F(MainWindowTest, TitleShowsTheBuildAndTheText)

@@ -17,6 +17,7 @@
 #include "render/GameRenderer.h"
 #include "support/FakePadBackend.h"
 #include "support/WorkingFolder.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,29 @@ TEST_F(StartedApp, DeveloperKeysShowAndHideTheEditorWindows)
     tap('N');
     EXPECT_FALSE(gMapToolWindow->IsShown());
     EXPECT_FALSE(gSaveEditorWindow->IsShown());
+}
+
+// Escape in a stage asks for the pause menu. While that menu is still a stand-in the stage goes on
+// running and being drawn, instead of giving way to an empty screen nobody can leave.
+TEST_F(StartedApp, EscapeInAStageKeepsTheStageWhileThePauseMenuIsNotBuilt)
+{
+    ASSERT_TRUE(app->core().goToStage(nullptr, "w1", false));
+    frame(); // the stage loads
+    World* const stage = app->core().playWorld();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_STREQ(stage->levelName(), "w1");
+
+    // Typed as a desktop tool types it: down and up before the next frame.
+    EXPECT_TRUE(key(wxEVT_KEY_DOWN, WXK_ESCAPE));
+    EXPECT_TRUE(key(wxEVT_KEY_UP, WXK_ESCAPE));
+    frame();
+    EXPECT_TRUE(menuInput().activeDevice()->wasPressed(BTN_START)) << "the pause button reached the stage";
+    EXPECT_EQ(app->core().mode(), GameMode::Play);
+    EXPECT_EQ(app->core().activeTask(), stage);
+    frame();
+    frame();
+    EXPECT_EQ(app->core().mode(), GameMode::Play);
+    EXPECT_EQ(app->core().playWorld(), stage);
 }
 
 // The frame after a quit request closes the main window; a refused close is asked again by the

@@ -44,10 +44,11 @@ std::string readText(const std::string& path)
 }
 
 // The game running in the data folder with its own HOME; output goes to a file in that HOME.
+// Without a display it starts as from a terminal that has none (no DISPLAY).
 class GameProcess
 {
 public:
-    GameProcess(const TempFolder& home, std::vector<std::string> arguments)
+    GameProcess(const TempFolder& home, std::vector<std::string> arguments, bool withDisplay = true)
         : outputPath(home.file("output.txt"))
     {
         const char* exe = std::getenv("KESTRUNE_GAME_EXE");
@@ -58,7 +59,7 @@ public:
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
             if (entry.starts_with("HOME=") || entry.starts_with("XDG_CONFIG_HOME=")
-                || entry.starts_with("XDG_DOCUMENTS_DIR="))
+                || entry.starts_with("XDG_DOCUMENTS_DIR=") || (!withDisplay && entry.starts_with("DISPLAY=")))
                 continue;
             env.push_back(entry);
         }
@@ -342,17 +343,33 @@ TEST(Startup, QuitSignalsSaveTheSettingsCloseTheWindowAndExitCleanly)
     }
 }
 
+// Help and a wrong command line are answered before the toolkit starts: no window opens, and a
+// terminal without a display gets them too. Help succeeds; an error does not.
 TEST(Startup, CommandLineErrorsAndHelpEndStartUpBeforeTheWindow)
 {
-    for (const char* argument : {"--verbose", "-h", "--vsync"}) {
-        TempFolder home;
-        GameProcess game(home, {argument});
-        ASSERT_TRUE(game.started());
-        const auto status = game.waitForExit(120s);
-        ASSERT_TRUE(status.has_value()) << argument;
-        EXPECT_TRUE(WIFEXITED(*status)) << argument << "\n" << game.output();
-        EXPECT_NE(WEXITSTATUS(*status), 0) << argument;
-        EXPECT_NE(game.output().find("--force720"), std::string::npos) << argument << ": the usage is shown\n"
-                                                                       << game.output();
+    struct Case
+    {
+        const char* argument;
+        int exitStatus;
+        const char* said; // besides the usage
+    };
+    const Case cases[] = {{"-h", 0, ""}, {"--help", 0, ""}, {"--verbose", 1, "verbose"}, {"--vsync", 1, "vsync"}};
+    for (const Case& c : cases) {
+        for (const bool withDisplay : {true, false}) {
+            SCOPED_TRACE(std::string(c.argument) + (withDisplay ? " with a display" : " without a display"));
+            TempFolder home;
+            GameProcess game(home, {c.argument}, withDisplay);
+            ASSERT_TRUE(game.started());
+            const auto status = game.waitForExit(120s);
+            ASSERT_TRUE(status.has_value());
+            ASSERT_TRUE(WIFEXITED(*status)) << game.output();
+            EXPECT_EQ(WEXITSTATUS(*status), c.exitStatus) << game.output();
+            const std::string output = game.output();
+            EXPECT_NE(output.find("--force720"), std::string::npos) << "the usage is shown\n" << output;
+            EXPECT_NE(output.find(c.said), std::string::npos) << output;
+            EXPECT_EQ(output.find("GTK"), std::string::npos) << "the toolkit never started\n" << output;
+            EXPECT_FALSE(std::filesystem::exists(home.path() + "/Documents/Kestrune/Log.txt"))
+                << "nothing of the game started";
+        }
     }
 }

@@ -7,15 +7,12 @@
 #include "input/WXKeyboard.h"
 
 #include "support/PrivateXServer.h"
+#include "support/ToolkitPump.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
-
-#include <chrono>
-#include <functional>
-#include <thread>
 
 namespace {
 
@@ -40,19 +37,6 @@ public:
     int seen = 0;
 };
 
-// Runs the event loop until `done` holds or a few seconds pass.
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 struct GameWindowKeys : ::testing::Test
 {
     GameKeyFilter filter;
@@ -64,7 +48,7 @@ struct GameWindowKeys : ::testing::Test
         gMainFrame->Raise();
         gMainFrame->renderPanel()->SetFocus();
         wxEvtHandler::AddFilter(&filter);
-        ASSERT_TRUE(pumpUntil([] { return wxWindow::FindFocus() == gMainFrame->renderPanel(); }))
+        ASSERT_TRUE(pumpToolkitUntil([] { return wxWindow::FindFocus() == gMainFrame->renderPanel(); }))
             << "the game window never got the focus";
     }
     void TearDown() override
@@ -82,7 +66,7 @@ struct GameWindowKeys : ::testing::Test
         wxUIActionSimulator sim;
         const int before = filter.seen;
         ASSERT_TRUE(down ? sim.KeyDown(key) : sim.KeyUp(key));
-        ASSERT_TRUE(pumpUntil([&] { return filter.seen > before; })) << "key " << key << " never arrived";
+        ASSERT_TRUE(pumpToolkitUntil([&] { return filter.seen > before; })) << "key " << key << " never arrived";
     }
     void press(int key) { send(key, true); }
     void release(int key) { send(key, false); }

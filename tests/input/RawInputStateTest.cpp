@@ -34,15 +34,42 @@ TEST_F(Ageing, KeyHeldThreeAgingsIsPressedOnlyAfterTheFirst)
     EXPECT_FALSE(raw.wasKeyReleased('A'));
 }
 
-TEST_F(Ageing, TapBetweenAgingsReadsAsReleasedNeverAsPressed)
+// Events between two ageings, and what the next two ageings read: a key that went down is seen
+// held by the first ageing whatever came after it in the same frame.
+TEST_F(Ageing, EventsWithinOneFrameAreSeenByTheNextAgeing)
 {
-    raw.keyDown(' ');
-    raw.keyUp(' ');
-    raw.advanceTick();
-    // Bit 1 was set by the key-down and moved to bit 2; the live bit is gone.
-    EXPECT_FALSE(raw.wasKeyPressed(' '));
-    EXPECT_FALSE(raw.isKeyDown(' '));
-    EXPECT_TRUE(raw.wasKeyReleased(' '));
+    struct Case
+    {
+        const char* what;
+        const char* events; // 'd' down, 'u' up, 'r' releaseAllKeys, in order before the first ageing
+        bool pressedFirst, downFirst, releasedSecond, downSecond;
+    };
+    const Case cases[] = {
+        {"tap", "du", true, true, true, false},
+        {"double tap", "dudu", true, true, true, false},
+        {"tap, then down again", "dud", true, true, false, true},
+        {"press", "d", true, true, false, true},
+        {"tap, then focus lost", "dur", false, false, false, false},
+        {"focus lost, then a tap", "rdu", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        RawInputState fresh;
+        for (const char* e = c.events; *e; ++e) {
+            if (*e == 'd')
+                fresh.keyDown(' ');
+            else if (*e == 'u')
+                fresh.keyUp(' ');
+            else
+                fresh.releaseAllKeys();
+        }
+        fresh.advanceTick();
+        EXPECT_EQ(fresh.wasKeyPressed(' '), c.pressedFirst) << c.what;
+        EXPECT_EQ(fresh.isKeyDown(' '), c.downFirst) << c.what;
+        fresh.advanceTick();
+        EXPECT_EQ(fresh.wasKeyReleased(' '), c.releasedSecond) << c.what;
+        EXPECT_EQ(fresh.isKeyDown(' '), c.downSecond) << c.what;
+        EXPECT_FALSE(fresh.wasKeyPressed(' ')) << c.what << ": a tap counts once";
+    }
 }
 
 TEST_F(Ageing, ReleaseAllKeysBeforeAgeingLeavesNothingHeld)

@@ -38,8 +38,10 @@ public:
         attributes.PlatformDefaults().Defaults().EndList();
         panel = new wxGLCanvas(
             frame, attributes, wxID_ANY, wxDefaultPosition, wxSize(1280, 720), wxBORDER_NONE | wxWANTS_CHARS);
+        // The panel covers the frame's client area at every size, as in the game window.
+        panel->SetMinSize(wxDefaultSize);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 0, 0, 0);
+        sizer->Add(panel, 1, wxEXPAND, 0);
         frame->SetSizer(sizer);
         frame->SetClientSize(panel->GetSize());
         frame->Show();

@@ -31,7 +31,17 @@ TEST(TitleMenu, TheDeepBackdropOnlyForTheDeepWorldMap)
         EXPECT_STREQ(TitleMenu::backdropStageFor(row.worldMap), row.backdrop) << row.worldMap;
 }
 
-// The title loads its backdrop from the generated data, holds the player and runs the stage.
+// A title that counts the frames its menu reads the buttons in.
+class CountingTitle : public TitleMenu
+{
+public:
+    void handleMenuButtons() override { ++menuReads; }
+    int menuReads = 0;
+};
+
+// The title loads its backdrop from the generated data, holds the player and runs the stage. Its
+// own first frame and its menu's input come with the controller's first frame, never with the
+// load's priming tick inside `enter`.
 TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
 {
     const std::string data = std::getenv("KESTRUNE_DATA_DIR");
@@ -42,19 +52,24 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
     {
         gScreenFades.clear();
         gScreenFades.pushFade(TitleMenu::kTitleFadeLayer, 0xff000000u, 60, 60);
-        TitleMenu title;
+        CountingTitle title;
         title.enter();
+        EXPECT_FALSE(title.isFirstTickDone()) << "entering runs no frame of the title's own";
+        EXPECT_EQ(title.menuReads, 0);
         EXPECT_STREQ(title.levelName(), "title_mine");
         EXPECT_EQ(title.hudShown, 0);
         EXPECT_FALSE(title.player().isPlayerControlled()) << "the backdrop's player ignores input";
         const int startCol = title.player().col();
         const int startRow = title.player().row();
 
-        for (int frame = 0; frame < 30; ++frame) {
+        title.forceFrame(true, 16'666);
+        title.tick();
+        EXPECT_TRUE(title.isFirstTickDone());
+        EXPECT_EQ(title.menuReads, 1);
+        for (int frame = 1; frame < 30; ++frame) {
             title.forceFrame(frame % 10 == 0, 16'666);
             title.tick();
         }
-        EXPECT_TRUE(title.isFirstTickDone());
         EXPECT_TRUE(gScreenFades.fades(TitleMenu::kTitleFadeLayer).back().released)
             << "the first frame lets the last screen's fade go";
         EXPECT_EQ(title.player().col(), startCol);

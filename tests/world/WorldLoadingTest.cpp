@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingObject.h"
+#include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/StageFolder.h"
 #include "support/TempUserFolder.h"
@@ -89,18 +90,11 @@ LevelHeader headerAt(uint32_t col, uint32_t row)
     return h;
 }
 
-// A world that notes what its priming tick sees.
+// A world whose frames a test can see: the loader's priming frame is the world's own frame, never
+// a subclass's, so it shows in what the frame draws.
 class ObservedWorld : public World
 {
 public:
-    std::function<void(ObservedWorld&)> onTick;
-    int ticksRun = 0;
-    void tick() override
-    {
-        ++ticksRun;
-        if (onTick)
-            onTick(*this);
-    }
     using World::frameMicros;
 };
 
@@ -284,13 +278,14 @@ TEST_F(WorldLoading, DamagedLevelsWarnAndFallBackOrKeepWhatIsWhole)
         c.damage(bytes);
         stages.writeLevel("w1.dat", bytes);
         LogCapture log;
-        ObservedWorld world;
+        RecordingRenderer renderer;
+        World world;
         world.loadLevel(nullptr, "w1", "hub");
         EXPECT_STREQ(world.levelName(), c.loaded);
         EXPECT_EQ(world.objectList().size(), c.objects);
         EXPECT_FALSE(world.isPlayingBack());
         EXPECT_TRUE(log.contains(c.warning)) << log.joined();
-        EXPECT_EQ(world.ticksRun, 1) << "a loaded stage runs its priming tick";
+        EXPECT_FALSE(renderer.sprites.sprites().empty()) << "a loaded stage runs its priming frame, which draws it";
         EXPECT_TRUE(gameplayInput().isRecording()) << "a stage that loads is recorded";
         EXPECT_EQ(world.player().active, 1);
     }
@@ -660,16 +655,13 @@ TEST_F(WorldLoading, StepsRunInOrderUpToThePrimingTickAndTheFirstCheckpoint)
         }
         bool isFinished() override { return left <= 0; }
     };
-    ScopedObjectKind kind;
-    LevelHeader header = headerAt(3, 2);
-    header.music = 2;
-    stages.writeLevel("w1.dat", levelBytes(header, kMap, {objectAt(kind.kind, 5, 2)}));
     std::vector<std::string> events;
     ObservedWorld world;
-    auto first = std::make_shared<Counted>(events, "first", 3);
-    first->onFirst = [&] { world.addLoadSequence(std::make_shared<Counted>(events, "second", 1)); };
-    world.addLoadSequence(first);
-    world.onTick = [&](ObservedWorld& w) {
+    std::shared_ptr<std::vector<std::string>> kindLog;
+    // The priming tick shows in the update of an object beside the start cell; the checks below
+    // run at that moment.
+    const auto atPrimingTick = [&] {
+        ObservedWorld& w = world;
         events.push_back("tick");
         EXPECT_TRUE(w.isTickDue());
         EXPECT_EQ(w.frameMicros(), 1u);
@@ -679,13 +671,24 @@ TEST_F(WorldLoading, StepsRunInOrderUpToThePrimingTickAndTheFirstCheckpoint)
         EXPECT_TRUE(gSaveGame.levelRecord(NameHash("w1").value).isVisited());
         EXPECT_EQ(gSaveGame.getFlag("visited_w1"), 1);
         EXPECT_EQ(sound.namesOf("playMusic"), std::vector<std::string> {"main_theme"});
-        EXPECT_THAT(*kind.log, ::testing::Contains("reset@5,2"));
+        EXPECT_THAT(*kindLog, ::testing::Contains("reset@5,2"));
         EXPECT_TRUE(w.loadingSequences().empty());
         EXPECT_TRUE(gameplayInput().isRecording());
     };
+    ScopedObjectKind kind(ScopedObjectKind::kKind, [&](int32_t col, int32_t row, auto log) {
+        auto object = std::make_unique<RecordingObject>(col, row, std::move(log));
+        object->onUpdate = [&](RecordingObject&) { atPrimingTick(); };
+        return object;
+    });
+    kindLog = kind.log;
+    LevelHeader header = headerAt(3, 2);
+    header.music = 2;
+    stages.writeLevel("w1.dat", levelBytes(header, kMap, {objectAt(kind.kind, 5, 2)}));
+    auto first = std::make_shared<Counted>(events, "first", 3);
+    first->onFirst = [&] { world.addLoadSequence(std::make_shared<Counted>(events, "second", 1)); };
+    world.addLoadSequence(first);
     world.loadLevel(nullptr, "w1", nullptr);
     EXPECT_THAT(events, ElementsAre("first", "first", "first", "second", "tick"));
-    EXPECT_EQ(world.ticksRun, 1);
     EXPECT_EQ(world.player().scriptLock, 0);
     EXPECT_EQ(world.checkpointCount(), 1);
     ASSERT_FALSE(sound.calls().empty());

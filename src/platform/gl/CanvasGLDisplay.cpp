@@ -4,7 +4,6 @@
 
 #include <wx/display.h>
 #include <wx/glcanvas.h>
-#include <wx/sizer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -120,44 +119,29 @@ void CanvasGLDisplay::setFullScreen(bool on)
     if (on == fullScreen_)
         return;
     fullScreen_ = on;
-    wxSizer* sizer = frame_->GetSizer();
-    wxSizerItem* item = sizer ? sizer->GetItem(panel_) : nullptr;
     if (on) {
-        // The window is of fixed size; lift the limits while it covers the display, and let the
-        // panel fill it.
+        // The window is of fixed size; lift the limits while it covers the display. The frame's
+        // layout makes the panel follow.
         windowedMin_ = frame_->GetMinSize();
         windowedMax_ = frame_->GetMaxSize();
-        windowedPanel_ = panel_->GetSize();
+        windowedClient_ = frame_->GetClientSize();
         frame_->SetMinSize(wxDefaultSize);
         frame_->SetMaxSize(wxDefaultSize);
-        panel_->SetMinSize(wxDefaultSize);
-        if (item) {
-            item->SetProportion(1);
-            item->SetFlag(item->GetFlag() | wxEXPAND);
-        }
         windowedRect_ = frame_->GetRect();
         managedFullScreen_ = windowManagerDoesFullScreen();
         if (managedFullScreen_)
             frame_->ShowFullScreen(true);
         else
             frame_->SetSize(displayRect());
-        panel_->SetSize(frame_->GetClientSize());
     } else {
         if (managedFullScreen_)
             frame_->ShowFullScreen(false);
         frame_->SetSize(windowedRect_);
-        if (item) {
-            item->SetProportion(0);
-            item->SetFlag(item->GetFlag() & ~wxEXPAND);
-        }
-        panel_->SetMinSize(windowedPanel_);
-        panel_->SetSize(windowedPanel_);
-        frame_->SetClientSize(windowedPanel_);
+        frame_->SetClientSize(windowedClient_);
         frame_->SetMinSize(windowedMin_);
         frame_->SetMaxSize(windowedMax_);
     }
-    if (sizer)
-        frame_->Layout();
+    frame_->Layout();
 }
 
 wxRect CanvasGLDisplay::displayRect() const

@@ -1,8 +1,8 @@
 #pragma once
 // The GL display of the game window: an OpenGL 3.3 core context on the main window's render panel
-// (a wxGLCanvas), presenting with the canvas's buffer swap. Screen mode makes the frame cover the
-// display with the panel filling it; the desktop's video mode is never changed. Owned by the
-// renderer; GUI thread only.
+// (a wxGLCanvas), presenting with the canvas's buffer swap. The frame lays the panel over its whole
+// client area. Screen mode makes the frame cover the display; the desktop's video mode is never
+// changed. Owned by the renderer; GUI thread only.
 
 #include "platform/gl/GLDisplay.h"
 
@@ -49,6 +49,6 @@ private:
     // The window-mode layout, put back when screen mode ends.
     wxSize windowedMin_;
     wxSize windowedMax_;
-    wxSize windowedPanel_;
+    wxSize windowedClient_;
     wxRect windowedRect_;
 };
