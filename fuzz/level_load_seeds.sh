@@ -45,6 +45,13 @@ seeds = {
     'tiles_that_lie': header(9) + tiles(0, 0)[:12] + struct.pack('<II', 65536, 65536),
     'start_outside_map': header(9, start=(0xFFFFFFF0, 0x7FFFFFFF)) + body + chunk([]),
     'narrow_map': header(9) + tiles(1, 1) + chunk([]),
+    'no_cells': header(9) + tiles(0, 0) + chunk([]),
+    'one_wide_none_high': header(9) + tiles(1, 0) + chunk([]),
+    'none_wide_a_side_high': header(9) + struct.pack('<5I', 0x74696c65, 0, 1, 0, 65536) + chunk([]),
+    'widest_side_64_rows': header(9) + struct.pack('<5I', 0x74696c65, 0, 1, 65536, 64) + bytes(64),
+    'object_outside_map': header(9) + body + chunk([record(15, 1, 1, b'\x07\x00\x00\x00'), record(15, 4, 9, b''),
+                                                    record(15, -1, 0, b'')]),
+    'more_objects_than_a_stage_holds': header(9) + body + chunk([record(15, 0, 0, b'')] * 4, count=65537),
 }
 for name, data in seeds.items():
     with open(os.path.join(out, name), 'wb') as f:

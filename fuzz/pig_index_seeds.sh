@@ -101,6 +101,12 @@ seeds = {
     'sparse_map_lies': w1 + pax([(b'GNU.sparse.major', b'1'), (b'GNU.sparse.minor', b'0'),
         (b'GNU.sparse.realsize', b'100'), (b'GNU.sparse.name', b'w2.dat')])
         + entry(b'GNUSparseFile.1/w2.dat', b'999999999999\n0\n5\n') + end,
+    # A sparse file of 200 one-byte pieces and 20 hard links to it, which share its list of pieces.
+    'links_to_sparse_pieces': pax([(b'GNU.sparse.major', b'1'), (b'GNU.sparse.minor', b'0'),
+        (b'GNU.sparse.realsize', b'400'), (b'GNU.sparse.name', b'sp.dat')])
+        + entry(b'GNUSparseFile.1/sp.dat', pad(b'200\n' + b''.join(b'%d\n1\n' % (2 * i + 1) for i in range(200)))
+                + b'x' * 200)
+        + b''.join(header(b'link%d.dat' % i, b'1', b'%011o\0' % 0, b'sp.dat') for i in range(20)) + end,
 }
 for name, data in seeds.items():
     open(out + '/' + name, 'wb').write(data)

@@ -24,9 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const size_t chunks = kReplayChunkHeadSize + tail->header.size()
         + (tail->hasSaveImage ? kReplayChunkHeadSize + tail->saveImage.size() : 0);
-    const size_t used = chunks + tail->ticks.size() * kReplayRecordSize;
+    const size_t used = chunks + (tail->ticks.size() + tail->droppedRecords) * kReplayRecordSize;
     if (used > size || size - used >= kReplayRecordSize || (size - used) % 4 != 0)
-        std::abort(); // every byte is a chunk, a record or the one ignored half record
+        std::abort(); // every byte is a chunk, a record (played or dropped) or the one ignored half record
+    uint32_t last = 0;
+    for (const uint32_t tick : tail->ticks) {
+        if (tick > 1 && tick <= last)
+            std::abort(); // a kept tick never goes back, except to start again at 1
+        last = tick != 0 ? tick : last;
+    }
 
     InputLogHeaderData header;
     (void)header.readBlob(tail->header);

@@ -29,6 +29,8 @@ seeds = {
     'no_header': chunk(b'gspr', save) + play,
     'short_header': chunk(b'ylpr', header[:25]) + play,
     'truncated_head': chunk(b'gspr', save)[:6],
+    'ticks_count_down': chunk(b'ylpr', header) + records([(t, t) for t in range(9, 0, -1)]),
+    'checkpoint_restart': chunk(b'ylpr', header) + records([(1, 1), (2, 2), (0, 0), (1, 4), (2, 8)]),
 }
 for name, data in seeds.items():
     open(f'{out}/{name}', 'wb').write(data)

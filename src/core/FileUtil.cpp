@@ -58,7 +58,11 @@ void removeStaleTemporaries(const std::string& path)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes)
+namespace {
+
+// The one atomic write: `fill` writes the contents to the temporary's descriptor (false when it
+// failed, with errno set), which is flushed to disk and renamed over `path`.
+bool writeThroughTemporary(const std::string& path, const std::function<bool(int fd)>& fill)
 {
     removeStaleTemporaries(path);
     std::string temp = path + ".tmpXXXXXX";
@@ -67,7 +71,7 @@ bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         logWarning("Could not write \"" + path + "\": " + std::strerror(errno));
         return false;
     }
-    const bool written = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool written = fill(fd) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     // mkstemp makes the file 0600; give it the permissions a normal file would get.
     const mode_t mask = ::umask(0);
@@ -91,6 +95,93 @@ bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         ::close(dir);
     }
     return true;
+}
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 on an error.
+ssize_t readFully(int fd, uint8_t* out, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, out + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    return ssize_t(got);
+}
+
+// Closes the descriptor when it goes.
+struct FileDescriptor
+{
+    int fd;
+    explicit FileDescriptor(const std::string& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+};
+
+constexpr size_t kStreamBlock = 65536;
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes)
+{
+    return writeThroughTemporary(path, [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+}
+
+bool copyFileAtomically(const std::string& from, const std::string& to)
+{
+    const FileDescriptor source(from);
+    if (source.fd < 0) {
+        logWarning("Could not read \"" + from + "\": " + std::strerror(errno));
+        return false;
+    }
+    return writeThroughTemporary(to, [&](int fd) {
+        std::vector<uint8_t> block(kStreamBlock);
+        for (;;) {
+            const ssize_t n = readFully(source.fd, block.data(), block.size());
+            if (n <= 0)
+                return n == 0;
+            if (!writeAll(fd, block.data(), size_t(n)))
+                return false;
+        }
+    });
+}
+
+bool sameFileContents(const std::string& a, const std::string& b)
+{
+    const FileDescriptor first(a);
+    const FileDescriptor second(b);
+    struct stat sa
+    {
+    };
+    struct stat sb
+    {
+    };
+    if (first.fd < 0 || second.fd < 0 || ::fstat(first.fd, &sa) != 0 || ::fstat(second.fd, &sb) != 0
+        || sa.st_size != sb.st_size)
+        return false;
+    std::vector<uint8_t> blockA(kStreamBlock);
+    std::vector<uint8_t> blockB(kStreamBlock);
+    for (;;) {
+        const ssize_t n = readFully(first.fd, blockA.data(), blockA.size());
+        const ssize_t m = readFully(second.fd, blockB.data(), blockB.size());
+        if (n < 0 || n != m || std::memcmp(blockA.data(), blockB.data(), size_t(n)) != 0)
+            return false;
+        if (n == 0)
+            return true;
+    }
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view text)

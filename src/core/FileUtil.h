@@ -17,6 +17,11 @@
 // false is returned.
 [[nodiscard]] bool writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 [[nodiscard]] bool writeFileAtomically(const std::string& path, std::string_view text);
+// Copies the file `from` over `to` the same way, block by block, so a file of any size is copied
+// without being held in memory. False (logged) when `from` cannot be read or `to` not written.
+[[nodiscard]] bool copyFileAtomically(const std::string& from, const std::string& to);
+// Both paths name readable files with the same bytes (compared block by block).
+bool sameFileContents(const std::string& a, const std::string& b);
 
 // The whole file, or nothing when it cannot be opened or read. Files larger than `maxBytes` are
 // refused (a corrupt or hostile file never decides how much we allocate).

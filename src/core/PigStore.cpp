@@ -41,11 +41,12 @@ protected:
         for (size_t done = 0; done < count;) {
             const uint64_t at = position + done;
             // The extent holding `at`, or the first one after it.
-            auto it = std::upper_bound(entry.extents.begin(), entry.extents.end(), at,
+            const std::vector<TarExtent>& extents = *entry.extents;
+            auto it = std::upper_bound(extents.begin(), extents.end(), at,
                 [](uint64_t p, const TarExtent& e) { return p < e.offset + e.length; });
             size_t n = count - done;
-            if (it == entry.extents.end() || at < it->offset) {
-                if (it != entry.extents.end())
+            if (it == extents.end() || at < it->offset) {
+                if (it != extents.end())
                     n = size_t(std::min<uint64_t>(n, it->offset - at));
                 std::memset(target + done, 0, n);
             } else {

@@ -197,25 +197,37 @@ SaveGame::LoadResult SaveGame::readImageFile(const std::string& path)
     reset();
     LoadResult failure {};
     const auto bytes = readFileOf(path, kMaxImageFileBytes, "starting from an empty save", failure);
-    if (!bytes)
-        return failure;
-    if (readFrom(*bytes, path))
+    if (bytes && readFrom(*bytes, path))
         return LoadResult::Loaded;
-    keepDamagedCopy(path, *bytes);
-    return LoadResult::Damaged;
+    // A file that is there but cannot be read (too large, say) is kept as well as a damaged one.
+    if (bytes || failure == LoadResult::Damaged)
+        keepDamagedCopy(path);
+    return bytes ? LoadResult::Damaged : failure;
 }
 
-void SaveGame::keepDamagedCopy(const std::string& path, std::span<const uint8_t> bytes)
+void SaveGame::keepDamagedCopy(const std::string& path)
 {
-    // The next save writes only what could be read; the file as it was stays beside it.
-    const std::string copy = path + kDamagedCopySuffix;
-    if (const auto existing = readWholeFile(copy, kMaxImageFileBytes);
-        existing && std::equal(existing->begin(), existing->end(), bytes.begin(), bytes.end()))
+    // The next save writes only what could be read; the file as it was stays beside it. A copy
+    // is never replaced: each different damaged file gets the next free name, and one already
+    // kept is not copied again (the title screen loads every slot on each visit).
+    if (!isRegularFile(path))
         return;
-    if (writeFileAtomically(copy, bytes))
-        logWarning(path + " is damaged; a copy of it as it was is kept as " + copy);
-    else
-        logError(path + " is damaged and no copy of it could be kept; saving over it may lose what it holds");
+    for (int number = 1; number <= kMaxDamagedCopies; ++number) {
+        const std::string copy
+            = path + kDamagedCopySuffix + (number == 1 ? std::string() : "." + std::to_string(number));
+        if (pathExists(copy)) {
+            if (sameFileContents(copy, path))
+                return;
+            continue;
+        }
+        if (copyFileAtomically(path, copy))
+            logWarning(path + " is damaged; a copy of it as it was is kept as " + copy);
+        else
+            logError(path + " is damaged and no copy of it could be kept; saving over it may lose what it holds");
+        return;
+    }
+    logError(path + " is damaged and " + std::to_string(kMaxDamagedCopies)
+        + " damaged copies of it are kept already; saving over it may lose what it holds");
 }
 
 SaveGame::WriteResult SaveGame::save()

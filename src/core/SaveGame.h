@@ -26,9 +26,11 @@ public:
     static constexpr const char* kConfigFileName = "config.dat";
     static constexpr const char* kSlotFileExtension = "dat";
     static constexpr const char* kQuickSaveFilePattern = "Quicksave%d.dat";
-    // A slot or quick-save that loads damaged is copied to its name plus this before anything can
-    // save over it.
+    // A slot or quick-save that loads damaged (or cannot be read at all) is copied to its name plus
+    // this before anything can save over it; a later, different damaged file gets ".2", ".3" and
+    // so on after it, up to kMaxDamagedCopies copies.
     static constexpr const char* kDamagedCopySuffix = ".damaged";
+    static constexpr int kMaxDamagedCopies = 100;
 
     // The player's settings, stored as the field blob "config.dat" (14 bytes).
     struct ConfigData : Serializable
@@ -143,7 +145,8 @@ public:
     // Slot and quick-save files. Saving is skipped once a replay has been loaded; quick-saves are
     // developer tools and always write.
     [[nodiscard]] WriteResult save();
-    // A slot that loads damaged is first copied to "<name>.damaged" (logged).
+    // A slot that loads damaged is first copied to "<name>.damaged" (logged; a later, different
+    // damaged file to the next free "<name>.damaged.N").
     LoadResult load();
     [[nodiscard]] bool quickSave(int32_t number);
     LoadResult quickLoad(int32_t number);
@@ -214,7 +217,7 @@ private:
     void startIndicator();
     [[nodiscard]] bool writeImageFile(const std::string& path) const;
     LoadResult readImageFile(const std::string& path);
-    void keepDamagedCopy(const std::string& path, std::span<const uint8_t> bytes);
+    void keepDamagedCopy(const std::string& path);
     int32_t addToFlag(std::string_view name, uint32_t delta);
 
     int32_t currentSlot = 0;

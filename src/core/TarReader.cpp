@@ -192,19 +192,21 @@ std::string expandSparse(const SparseMap& map, uint64_t realSize, uint64_t sourc
         return "is a sparse file that would expand to " + std::to_string(realSize) + " bytes";
     uint64_t end = 0;
     uint64_t used = 0;
+    std::vector<TarExtent> extents;
     for (const auto& [offset, length] : map) {
         if (offset < end || length > realSize || offset > realSize - length)
             return "is a sparse file whose map overlaps itself or runs past its size";
         if (length > stored - used)
             return "is a sparse file whose map claims more bytes than it stores";
         if (length > 0)
-            file.extents.push_back({offset, length, source + used});
+            extents.push_back({offset, length, source + used});
         used += length;
         end = offset + length;
     }
     if (used != stored)
         return "is a sparse file whose map and stored bytes disagree";
     file.size = realSize;
+    file.extents = std::make_shared<const std::vector<TarExtent>>(std::move(extents));
     return {};
 }
 
@@ -515,7 +517,7 @@ bool TarReader::next(TarFile& out)
         } else {
             file.size = dataSize;
             if (dataSize > 0)
-                file.extents.push_back({0, dataSize, dataStart});
+                file.extents = std::make_shared<const std::vector<TarExtent>>(1, TarExtent {0, dataSize, dataStart});
         }
         if (!problem.empty()) {
             warnSkipped(name, problem);

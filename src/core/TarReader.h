@@ -8,6 +8,7 @@
 // thread-safe; the archive's bytes must outlive the reader and the files it yields.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,12 +26,15 @@ struct TarExtent
 };
 
 // A file of the archive. Its bytes are the extents in file order; what lies between or after them
-// (the holes of a sparse file) reads as zeros.
+// (the holes of a sparse file) reads as zeros. The list is shared, never copied: hard links to a
+// file, the reader's table of earlier files, the store's index and every stream opened on the file
+// hold the one list, so a sparse file of many pieces costs its pieces once however often it is
+// linked or opened (an archive asks for no more memory than its own bytes can describe).
 struct TarFile
 {
     std::string name; // path inside the archive, forward slashes, without a leading "./" or "/"
     uint64_t size = 0;
-    std::vector<TarExtent> extents;
+    std::shared_ptr<const std::vector<TarExtent>> extents = std::make_shared<const std::vector<TarExtent>>();
 };
 
 class TarReader

@@ -68,6 +68,12 @@ void InputManager::update(int tick)
 
     if (!recording || !file.IsOpened())
         return;
+    if (recordsWritten == kMaxReplayRecords) {
+        logWarning(path + ": the recording holds the most records a replay may have; it stops here");
+        file.Close();
+        return;
+    }
+    ++recordsWritten;
     Bytes record;
     appendReplayRecord(record, uint32_t(tick), masks[size_t(active)]);
     if (file.Write(record.data(), record.size()) != record.size()) {
@@ -172,6 +178,7 @@ bool InputManager::startRecording(std::span<const uint8_t> level, const std::str
         return false;
     }
     recording = true;
+    recordsWritten = 0;
     return true;
 }
 

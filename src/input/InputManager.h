@@ -37,7 +37,8 @@ public:
     void beginFrame(int frame);
     // Updates every connected device; the lowest slot above 0 that shows activity becomes active.
     // An open recording then gets the record (tick, the active slot's mask); an unconnected active
-    // device counts as mask 0.
+    // device counts as mask 0. A recording that reaches kMaxReplayRecords is closed there (logged):
+    // the replay reader takes no more.
     void update(int tick);
     // Makes `index` active, or the first non-empty of slots 1-3 when it is empty; false when all
     // of those are empty too (the active slot number is then `index` and the device stays).
@@ -92,6 +93,7 @@ private:
     std::string path;
     wxFile file;
     bool recording = false;
+    size_t recordsWritten = 0; // in the open recording; it stops at kMaxReplayRecords
     Clock clock;
 };
 

@@ -57,11 +57,29 @@ std::optional<ReplayTail> parseReplayTail(std::span<const uint8_t> tail, std::st
         return std::nullopt;
     }
     const size_t count = left / kReplayRecordSize;
-    result.ticks.resize(count);
-    result.masks.resize(count);
+    if (count > kMaxReplayRecords) {
+        refuse(source,
+            "it holds " + std::to_string(count) + " records, more than the " + std::to_string(kMaxReplayRecords)
+                + " a recording may have");
+        return std::nullopt;
+    }
+    result.ticks.reserve(count);
+    result.masks.reserve(count);
+    uint32_t last = 0; // the last logic tick, 0 before the first
     for (size_t i = 0; i < count; ++i) {
-        (void)in.read(result.ticks[i]);
-        (void)in.read(result.masks[i]);
+        const uint32_t tick = in.get<uint32_t>();
+        const uint32_t mask = in.get<uint32_t>();
+        if (tick != 0 && tick != 1 && tick <= last) {
+            logWarning(std::string(source) + ": replay record " + std::to_string(i) + " has the tick "
+                + std::to_string(tick) + " after the tick " + std::to_string(last) + "; it and the "
+                + std::to_string(count - i - 1) + " records after it are dropped");
+            result.droppedRecords = count - i;
+            break;
+        }
+        if (tick != 0)
+            last = tick;
+        result.ticks.push_back(tick);
+        result.masks.push_back(mask);
     }
     return result;
 }

@@ -108,7 +108,8 @@ void applyPropertyValue(const PropertyDescriptor& d, const PropertyValue& value)
         *static_cast<int8_t*>(d.target) = int8_t(clampToRange(d, value.number));
         break;
     case PropString:
-        *static_cast<std::string*>(d.target) = value.text.substr(0, size_t(std::max(d.max, 0)));
+        // A text field's limit of 0 (or less) is no limit at all, as the text control takes it.
+        *static_cast<std::string*>(d.target) = d.max > 0 ? value.text.substr(0, size_t(d.max)) : value.text;
         break;
     case PropChoice:
         if (value.choice >= 0 && value.choice < choiceCount(d))

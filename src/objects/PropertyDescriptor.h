@@ -68,7 +68,8 @@ struct PropertyValue
 // a PropChoiceString whose member matches no label, start with no selection.
 PropertyValue initialPropertyValue(const PropertyDescriptor& descriptor, bool editing);
 // Writes a control's value into the member with the member's width. Numbers are clamped to
-// [min, max] as the spin control would, texts cut to `max` characters, a choice row without a
+// [min, max] as the spin control would, texts cut to `max` characters (a `max` of 0 or less is no
+// limit, as for the text control), a choice row without a
 // selection leaves its member as it was, and a custom row calls `apply`.
 void applyPropertyValue(const PropertyDescriptor& descriptor, const PropertyValue& value);
 // The dialog confirmed without a change: every row written from its starting value.

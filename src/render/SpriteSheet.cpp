@@ -49,6 +49,11 @@ bool SpriteSheet::readTpk(std::span<const uint8_t> bytes, const std::string& nam
         logWarning(name + ": sprite sheet is shorter than its 16-byte header");
         return false;
     }
+    if (w > kTpkMaxSide || h > kTpkMaxSide) {
+        logWarning(name + ": sprite sheet claims a size of " + std::to_string(w) + " x " + std::to_string(h)
+            + ", larger than any texture (at most " + std::to_string(kTpkMaxSide) + " a side); it is not read");
+        return false;
+    }
     width = w;
     height = h;
     const bool v2 = magic == kTpkMagicV2;

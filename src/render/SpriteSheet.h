@@ -19,6 +19,9 @@ constexpr uint32_t kTpkMagicV2 = 0x74706B32;
 constexpr size_t kTpkEntryBytes = 20;
 // A larger file is refused before it is read: a million entries is far beyond any atlas.
 constexpr size_t kTpkMaxFileBytes = 20u << 20;
+// The largest side a sheet's texture may have (the atlas pages are at most 2048): a larger size
+// field is damage, and the sheet is refused before it takes the size.
+constexpr uint32_t kTpkMaxSide = 16384;
 
 class TexturePack;
 
@@ -40,7 +43,8 @@ public:
 
     // Reads a ".tpk" file into the sheet. Nothing is cleared first: an entry replaces the frame and
     // rectangle of its id, ids the file does not list keep what they had. The header's width and
-    // height are taken as soon as the header is complete, even when the magic is unknown. The
+    // height are taken as soon as the header is complete, even when the magic is unknown, unless
+    // a side is larger than kTpkMaxSide (then the file is refused and nothing changes). The
     // reader stops at the end of the data and keeps only complete entries; a file that cannot be
     // opened, a short header, an unknown magic or fewer entries than the count says are reported
     // in the log. False when the file was not read in full.

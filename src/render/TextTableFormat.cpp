@@ -62,9 +62,14 @@ size_t scanTextEntries(std::u16string_view characters, std::vector<TextEntry>& l
         ++added;
     };
 
+    size_t nuls = 0;
     for (const char16_t c : characters) {
-        if (c == u'\0')
-            break;
+        // A compiled text ends at its first zero unit, so a NUL cannot be kept; it is dropped
+        // wherever it stands and the scan goes on.
+        if (c == u'\0') {
+            ++nuls;
+            continue;
+        }
         switch (state) {
         case State::Comment:
             if (c == u'#')
@@ -96,6 +101,9 @@ size_t scanTextEntries(std::u16string_view characters, std::vector<TextEntry>& l
     }
     if (state == State::Text)
         close();
+    if (nuls > 0)
+        logWarning(std::string(name) + ": " + std::to_string(nuls) + " NUL character" + (nuls == 1 ? " is" : "s are")
+            + " left out of the texts");
     return added;
 }
 

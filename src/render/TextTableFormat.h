@@ -30,8 +30,9 @@ std::u16string decodeTextSource(std::span<const uint8_t> bytes, std::string_view
 // Appends the entries of decoded source characters to `list`, in order. Anything before the first
 // '#' is a comment; a key runs to the next tab (its characters keep their low 8 bits; one whose
 // low byte is zero is left out, since the compiled key ends at its first zero byte); the text runs
-// to the next '#', loses its tabs and one closing line feed. A NUL character ends the scan; an
-// entry still in its key then is dropped. Returns how many entries were added.
+// to the next '#', loses its tabs and one closing line feed. NUL characters are left out wherever
+// they stand (a compiled text ends at its first zero), counted in one warning. Returns how many
+// entries were added.
 size_t scanTextEntries(std::u16string_view characters, std::vector<TextEntry>& list, std::string_view name);
 
 // Reads one source file and appends its entries; false (with a warning, nothing appended) when

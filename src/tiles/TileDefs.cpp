@@ -298,11 +298,13 @@ const std::string& slotName(bool reaction, int slot)
 }
 
 // Logs once for each cause, type and slot, so a loop that runs every tick does not flood the log.
-void warnOnce(bool budget, uint16_t type, bool reaction, int slot, const std::string& message)
+// The message is built only when it is logged: a loop refuses millions of calls, and building a
+// text for each of them costs far more than the calls.
+template <class Message> void warnOnce(bool budget, uint16_t type, bool reaction, int slot, Message&& message)
 {
     static std::set<std::tuple<bool, uint16_t, bool, int>> warned;
     if (warned.insert({budget, type, reaction, slot}).second)
-        logWarning(message);
+        logWarning(message());
 }
 
 std::string cellText(int col, int row) { return "(" + std::to_string(col) + ", " + std::to_string(row) + ")"; }
@@ -316,21 +318,25 @@ bool callAllowed(const TileMap& map, int col, int row, bool reaction, int slot)
         if (dispatchCalls > kMaxCallsPerDispatch + 1)
             return false;
         const uint16_t type = map.tileAt(col, row).type;
-        warnOnce(true, type, reaction, slot,
-            "tile behaviours made more than " + std::to_string(kMaxCallsPerDispatch) + " calls in one dispatch: the "
-                + (reaction ? "reaction \"" : "phase \"") + slotName(reaction, slot) + "\" of tile \"" + tileName(type)
-                + "\" (type " + std::to_string(type) + ") at " + cellText(col, row)
+        warnOnce(true, type, reaction, slot, [&] {
+            return "tile behaviours made more than " + std::to_string(kMaxCallsPerDispatch)
+                + " calls in one dispatch: the " + (reaction ? "reaction \"" : "phase \"") + slotName(reaction, slot)
+                + "\" of tile \"" + tileName(type) + "\" (type " + std::to_string(type) + ") at " + cellText(col, row)
                 + " and every further call of this dispatch are refused; the definition's behaviours set each "
-                  "other off without end");
+                  "other off without end";
+        });
         return false;
     }
     if (behaviourNesting < kMaxBehaviourNesting)
         return true;
     const uint16_t type = map.tileAt(col, row).type;
-    warnOnce(false, type, reaction, slot,
-        "tile behaviours nested deeper than " + std::to_string(kMaxBehaviourNesting) + " calls at " + cellText(col, row)
-            + ", " + (reaction ? "trigger " : "phase ") + std::to_string(slot) + " of type " + std::to_string(type)
-            + ": a definition's behaviours call each other in a loop; the innermost calls are refused");
+    warnOnce(false, type, reaction, slot, [&] {
+        return "tile behaviours nested deeper than " + std::to_string(kMaxBehaviourNesting) + " calls at "
+            + cellText(col, row) + ", " + (reaction ? "trigger " : "phase ") + std::to_string(slot) + " of type "
+            + std::to_string(type)
+            + ": a definition's behaviours call each other in a loop; the innermost calls are "
+              "refused";
+    });
     return false;
 }
 

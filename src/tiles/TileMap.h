@@ -48,9 +48,19 @@ public:
     static constexpr std::size_t kBlobBackCellBytes = 10; // version 1
     static constexpr std::size_t kBlobLegacyBackCellBytes = 4; // version 0
     // Largest map a blob may describe: bounds each side and the cell count, so that a corrupt size
-    // fails the load instead of asking for gigabytes.
+    // fails the load instead of asking for gigabytes. The cell count is that of a 1024 x 1024
+    // stage, four times the largest the editor has made, and costs about 27 MB of cells.
     static constexpr uint32_t kMaxBlobSide = 65536;
-    static constexpr uint64_t kMaxBlobCells = uint64_t(1) << 22;
+    static constexpr uint64_t kMaxBlobCells = uint64_t(1) << 20;
+
+    // What a blob's header promises, checked against the limits and the bytes present.
+    struct BlobShape
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        bool legacyBackCells = false; // version 0: 4-byte back cells
+        std::size_t end = 0; // the offset just past the blob
+    };
 
     // Empty (0 x 0), both regions 0, search stamp 0, flags {0, 1, 1, 0}, tint kNewMapBackTint.
     TileMap();
@@ -251,10 +261,13 @@ public:
         Skip,
         Run,
     };
+    // The shape of the blob that starts at `offset`, without reading its cells or allocating: a
+    // bad magic, a buffer too short for the blob, a map without cells (either side 0) or one
+    // larger than the limits is refused with a warning. `load` refuses exactly what this refuses.
+    static std::optional<BlobShape> blobShape(std::span<const uint8_t> buffer, std::size_t offset);
     // Reads the blob that starts at `offset` in `buffer` and answers the offset just past it. The
-    // onLoad actions run, column by column, only when the game is in play mode. A bad magic, a
-    // buffer too short for the blob or an unreasonable size is refused with a warning and leaves the
-    // map as it was.
+    // onLoad actions run, column by column, only when the game is in play mode. A blob that
+    // `blobShape` refuses leaves the map as it was.
     [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset);
     [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad);
 

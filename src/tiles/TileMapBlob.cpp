@@ -164,7 +164,7 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
     return load(buffer, offset, playing ? OnLoad::Run : OnLoad::Skip);
 }
 
-std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad)
+std::optional<TileMap::BlobShape> TileMap::blobShape(std::span<const uint8_t> buffer, std::size_t offset)
 {
     ByteReader in(buffer);
     uint32_t magic = 0, second = 0, version = 0, width = 0, height = 0;
@@ -183,6 +183,10 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
     }
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     const uint64_t cells = uint64_t(width) * uint64_t(height);
+    if (cells == 0) {
+        logWarning("tile map: a map of " + size + " cells has no cell to stand on");
+        return std::nullopt;
+    }
     if (width > kMaxBlobSide || height > kMaxBlobSide || cells > kMaxBlobCells) {
         logWarning("tile map: a map of " + size + " cells is larger than any stage may be (at most "
             + std::to_string(kMaxBlobSide) + " a side and " + std::to_string(kMaxBlobCells) + " cells)");
@@ -196,19 +200,29 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
             + std::to_string(in.remaining() + kBlobHeaderBytes) + " are there");
         return std::nullopt;
     }
+    return BlobShape {int32_t(width), int32_t(height), legacy, offset + std::size_t(total)};
+}
 
+std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad)
+{
+    const std::optional<BlobShape> shape = blobShape(buffer, offset);
+    if (!shape)
+        return std::nullopt;
+    const int32_t width = shape->width;
+    const int32_t height = shape->height;
+    const std::size_t cells = std::size_t(width) * std::size_t(height);
     // Every cell is written below, so the grids are not filled with new cells first.
-    front.resizeForOverwrite(int32_t(width), int32_t(height));
-    back.resizeForOverwrite(int32_t(width), int32_t(height));
-    activity.resize(int32_t(width), int32_t(height));
-    prevActivity.resize(int32_t(width), int32_t(height));
-    mapWidth = int32_t(width);
-    mapHeight = int32_t(height);
+    front.resizeForOverwrite(width, height);
+    back.resizeForOverwrite(width, height);
+    activity.resize(width, height);
+    prevActivity.resize(width, height);
+    mapWidth = width;
+    mapHeight = height;
     const uint8_t* at = buffer.data() + offset + kBlobHeaderBytes;
     CellByteCheck check;
     check.defCount = tileDefCount();
     at = decodeCells(at, front.data(), cells, check, [](TileCell& cell, CheckedCursor& in) { frontFields(cell, in); });
-    if (legacy)
+    if (shape->legacyBackCells)
         decodeCells(at, back.data(), cells, check, readLegacyBackCell);
     else
         decodeCells(at, back.data(), cells, check, [](BackTileCell& cell, CheckedCursor& in) { backFields(cell, in); });
@@ -220,7 +234,7 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
                 tileAct(*this, col, row, TilePhase::OnLoad);
         }
     }
-    return offset + std::size_t(total);
+    return shape->end;
 }
 
 // Cell bytes that index something (a definition, an image slot, a crust style) are kept as they

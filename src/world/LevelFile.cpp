@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/PigStore.h"
 #include "core/SafeName.h"
+#include "objects/ObjectTypeRegistry.h"
 #include "tiles/TileMap.h"
 #include "world/BaseWorld.h"
 
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <utility>
 
 std::optional<ObjectsChunk> readObjectsChunk(std::span<const uint8_t> file, size_t offset, std::string_view source)
 {
@@ -28,6 +31,13 @@ std::optional<ObjectsChunk> readObjectsChunk(std::span<const uint8_t> file, size
         return std::nullopt;
     }
     ObjectsChunk chunk;
+    if (count > kMaxLevelObjects) {
+        logWarning(std::string(source) + ": the objects chunk announces " + std::to_string(count)
+            + " records, more than the " + std::to_string(kMaxLevelObjects) + " any stage may hold");
+        chunk.end = offset;
+        chunk.tooMany = true;
+        return chunk;
+    }
     // Never more records than the bytes left could hold, whatever the count says.
     chunk.records.reserve(std::min<size_t>(count, in.remaining() / ObjectRecord::kHeaderBytes));
     for (uint32_t i = 0; i < count; ++i) {
@@ -44,6 +54,51 @@ std::optional<ObjectsChunk> readObjectsChunk(std::span<const uint8_t> file, size
     chunk.end = in.position();
     chunk.complete = true;
     return chunk;
+}
+
+std::vector<ObjectRecordView> placeableRecords(
+    std::span<const ObjectRecordView> records, int32_t width, int32_t height, std::string_view source)
+{
+    enum Reason
+    {
+        OutsideMap,
+        KindOutsideTable,
+        KindWithoutFactory,
+    };
+    // (reason, kind) -> records left out; the kind is 0 where the reason does not depend on it.
+    std::map<std::pair<Reason, ObjectType>, size_t> leftOut;
+    const ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
+    std::vector<ObjectRecordView> kept;
+    kept.reserve(records.size());
+    for (const ObjectRecordView& record : records) {
+        if (record.col < 0 || record.row < 0 || record.col >= width || record.row >= height)
+            ++leftOut[{OutsideMap, 0}];
+        else if (!ObjectTypeRegistry::isKnownKind(record.kind))
+            ++leftOut[{KindOutsideTable, record.kind}];
+        else if (!registry.hasFactory(record.kind))
+            ++leftOut[{KindWithoutFactory, record.kind}];
+        else
+            kept.push_back(record);
+    }
+    for (const auto& [key, count] : leftOut) {
+        const auto [reason, kind] = key;
+        std::string why;
+        switch (reason) {
+        case OutsideMap:
+            why = "the cell lies outside the " + std::to_string(width) + " x " + std::to_string(height) + " map";
+            break;
+        case KindOutsideTable:
+            why = "the kind " + std::to_string(kind) + " is outside 0.." + std::to_string(kObjectTypeCount - 1);
+            break;
+        case KindWithoutFactory:
+            why = std::string("the kind \"") + ObjectTypeRegistry::nameOf(kind) + "\" (" + std::to_string(kind)
+                + ") has no factory";
+            break;
+        }
+        logWarning(std::string(source) + ": " + why + "; " + std::to_string(count) + " object record"
+            + (count == 1 ? " is" : "s are") + " left out");
+    }
+    return kept;
 }
 
 void writeObjectsChunk(Bytes& out, std::span<const ObjectRecord> objects)
@@ -138,8 +193,13 @@ std::optional<Bytes> inflateLevel(std::span<const uint8_t> compressed, std::stri
         return std::nullopt;
     }
     Bytes out;
-    // A guess from the usual ratio of a level; grown as needed, never past maxBytes.
-    out.resize(std::min(maxBytes, std::max<size_t>(compressed.size() * 4, 4096)));
+    // A guess from the usual ratio of a level, doubled as needed. Each size is reserved exactly
+    // before the resize: a plain resize may let the vector take twice what it grows to.
+    const auto growTo = [&out](size_t size) {
+        out.reserve(size);
+        out.resize(size);
+    };
+    growTo(std::min(maxBytes, std::max<size_t>(compressed.size() * 4, 4096)));
     z.next_in = const_cast<Bytef*>(compressed.data());
     z.avail_in = uInt(std::min<size_t>(compressed.size(), UINT32_MAX));
     int result = Z_OK;
@@ -149,7 +209,7 @@ std::optional<Bytes> inflateLevel(std::span<const uint8_t> compressed, std::stri
                 result = Z_BUF_ERROR;
                 break;
             }
-            out.resize(std::min(maxBytes, out.size() * 2));
+            growTo(out.size() <= maxBytes / 2 ? out.size() * 2 : maxBytes);
         }
         z.next_out = out.data() + z.total_out;
         z.avail_out = uInt(std::min<size_t>(out.size() - z.total_out, UINT32_MAX));

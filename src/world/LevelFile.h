@@ -24,9 +24,13 @@ class TileMap;
 
 constexpr uint32_t kObjectsChunkTag = fourCC("obj1"); // "1jbo" on disk
 constexpr size_t kObjectsChunkHeadBytes = 8;
-// The largest level the loader reads or inflates: well above the largest tile map a blob may
-// describe, so that a lying gzip stream or archive entry cannot ask for more.
-constexpr size_t kMaxLevelBytes = size_t(256) << 20;
+// The largest level the loader reads or inflates: the largest tile map a blob may describe (about
+// 27 MB), the most objects a stage may hold and a long replay fit well below it, so that a lying
+// gzip stream or archive entry cannot ask for more.
+constexpr size_t kMaxLevelBytes = size_t(64) << 20;
+// The most object records a level may carry: far beyond any stage made (the largest holds a few
+// thousand), and a count above it refuses the level before a record is read.
+constexpr uint32_t kMaxLevelObjects = 65536;
 // The stage every stage change falls back to when a path names no file.
 constexpr const char* kFallbackLevelPath = "./levels/this_is_a_puzzle.dat";
 // The editor's play-test file: loading it leaves the window title alone.
@@ -42,12 +46,23 @@ struct ObjectsChunk
     // Every announced record was read whole. A chunk cut short by a record that overruns the file
     // keeps the records before it, and what follows cannot be trusted to be a replay.
     bool complete = false;
+    // The chunk announces more than kMaxLevelObjects records: no record was read, and the level
+    // that holds it is refused.
+    bool tooMany = false;
 };
 
 // Reads the chunk that starts at `offset`. Nothing, with a warning naming `source`, when the
 // chunk's head is cut short or its tag is not 'obj1'; a record whose head or blob runs past the
-// end of the file stops the chunk with a warning and keeps the records before it.
+// end of the file stops the chunk with a warning and keeps the records before it. A count above
+// kMaxLevelObjects gives a chunk marked `tooMany` (warned) before anything is read or reserved.
 std::optional<ObjectsChunk> readObjectsChunk(std::span<const uint8_t> file, size_t offset, std::string_view source);
+
+// The records a stage of `width` x `height` cells can place, in order: those whose cell lies
+// inside the map (an object outside it could never be found by its cell) and whose kind has a
+// factory. Each reason a record is left out is logged once, naming `source`, with how many records
+// it left out, so a file of a million bad records writes one line, not a million.
+std::vector<ObjectRecordView> placeableRecords(
+    std::span<const ObjectRecordView> records, int32_t width, int32_t height, std::string_view source);
 
 // Writes the chunk for the records, in order.
 void writeObjectsChunk(Bytes& out, std::span<const ObjectRecord> objects);
@@ -77,7 +92,8 @@ std::optional<Bytes> readNamedLevel(std::string_view name);
 // a broken compressed stream; a missing file is nothing without a warning (the caller falls back).
 std::optional<Bytes> readLevelPath(const std::string& path);
 // Inflates a zlib or gzip stream; nothing (warned, naming `source`) for a broken stream or one
-// that inflates past `maxBytes`.
+// that inflates past `maxBytes`. Memory is reserved exactly as the output grows (in doublings
+// from a guess), never past `maxBytes`, whatever the stream claims.
 std::optional<Bytes> inflateLevel(
     std::span<const uint8_t> compressed, std::string_view source, size_t maxBytes = kMaxLevelBytes);
 // The header a packed level starts with; the reader takes either.

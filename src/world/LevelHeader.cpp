@@ -180,6 +180,23 @@ void LevelHeader::write(ByteWriter& out) const
         out.write(uint8_t(0));
 }
 
+void LevelHeader::keepStartInside(int32_t width, int32_t height, std::string_view source)
+{
+    if (startCol < uint32_t(width) && startRow < uint32_t(height))
+        return;
+    // The stored words are unsigned; one with its top bit set was meant as a negative cell.
+    const auto inside
+        = [](uint32_t stored, int32_t size) { return uint32_t(std::clamp<int64_t>(int32_t(stored), 0, size - 1)); };
+    const uint32_t col = inside(startCol, width);
+    const uint32_t row = inside(startRow, height);
+    logWarning(std::string(source) + ": the start cell (" + std::to_string(int32_t(startCol)) + ", "
+        + std::to_string(int32_t(startRow)) + ") lies outside the " + std::to_string(width) + " x "
+        + std::to_string(height) + " map; the player starts at (" + std::to_string(col) + ", " + std::to_string(row)
+        + ")");
+    startCol = col;
+    startRow = row;
+}
+
 void LevelHeader::applyTo(BaseWorld& world, Form form) const
 {
     world.reserved28 = reserved28;

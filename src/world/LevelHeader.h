@@ -113,6 +113,11 @@ struct LevelHeader
     // reserved bytes are written as zeros.
     void write(ByteWriter& out) const;
 
+    // A start cell outside a map of `width` x `height` cells (both at least 1) is moved to the
+    // nearest cell inside it, with a warning naming `source`: the player never starts outside the
+    // map. Legacy files, whose header fields are the blob's own bytes, often need this.
+    void keepStartInside(int32_t width, int32_t height, std::string_view source);
+
     // The stage settings into a world, with the loader's rules: a background set of 10 or more
     // reads as 1 and the legacy form always has set 1.
     void applyTo(BaseWorld& world, Form form) const;

@@ -117,10 +117,24 @@ void World::leaveEmpty(const std::string& what)
 
 bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const char* entryName, const char* arrival)
 {
-    const std::optional<LevelHeader> header = LevelHeader::read(level, opened);
+    // Everything that can refuse the level is checked before the world changes, so a refused
+    // level leaves nothing of itself behind (settings, a map, a recording).
+    std::optional<LevelHeader> header = LevelHeader::read(level, opened);
     if (!header)
         return false;
     const LevelHeader::Form form = LevelHeader::formOf(level);
+    const size_t tileOffset = LevelHeader::tileMapOffset(form, header->version);
+    const std::optional<TileMap::BlobShape> shape = TileMap::blobShape(level, tileOffset);
+    std::optional<ObjectsChunk> chunk;
+    if (shape && shape->end < level.size())
+        chunk = readObjectsChunk(level, shape->end, opened);
+    if (!shape || (chunk && chunk->tooMany)) {
+        logWarning(
+            opened + (shape ? ": the objects chunk" : ": the tile map") + " cannot be read; the level is not loaded");
+        return false;
+    }
+    header->keepStartInside(shape->width, shape->height, opened);
+
     header->applyTo(*this, form);
     if (usePreviousMusic && getNamedFlag(kIgnoreKeepMusicFlag) == 0 && soundPlayer().isMusicAudible())
         music = LevelHeader::kMusicKeep;
@@ -129,8 +143,7 @@ bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const 
     if (background == 0 && night)
         std::fill(std::begin(playerLight), std::end(playerLight), kNightPlayerLight);
 
-    const std::optional<size_t> tileEnd = tiles.load(level, LevelHeader::tileMapOffset(form, header->version));
-    if (!tileEnd) {
+    if (!tiles.load(level, tileOffset)) {
         logWarning(opened + ": the tile map cannot be read; the level is not loaded");
         return false;
     }
@@ -146,15 +159,13 @@ bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const 
     std::vector<std::shared_ptr<Objects::GameObject>> keptAside;
     bool replayStarted = false;
     std::span<const uint8_t> recorded(level);
-    if (*tileEnd < level.size()) {
-        if (const std::optional<ObjectsChunk> chunk = readObjectsChunk(level, *tileEnd, opened)) {
-            loadObjects(chunk->records, keptAside);
-            if (chunk->complete && chunk->end < level.size())
-                replayStarted = startReplay(std::span(level).subspan(chunk->end), opened);
-            // A refused replay tail is not recorded again behind the level.
-            if (chunk->complete)
-                recorded = std::span(level).first(chunk->end);
-        }
+    if (chunk) {
+        loadObjects(placeableRecords(chunk->records, shape->width, shape->height, opened), keptAside);
+        if (chunk->complete && chunk->end < level.size())
+            replayStarted = startReplay(std::span(level).subspan(chunk->end), opened);
+        // A refused replay tail is not recorded again behind the level.
+        if (chunk->complete)
+            recorded = std::span(level).first(chunk->end);
     }
     if (!replayStarted) {
         std::shared_ptr<Objects::GameObject> found;

@@ -1,4 +1,5 @@
 #include "core/PigStore.h"
+#include "support/AllocationWatch.h"
 #include "support/LogCapture.h"
 #include "support/TarBuilder.h"
 #include "support/TempFolder.h"
@@ -249,6 +250,48 @@ TEST(PigStore, EntriesThatCannotBeReadAreSkipped)
     EXPECT_EQ(level(store, "w1again"), "stage one");
     EXPECT_EQ(level(store, "w2"), "stage two");
     EXPECT_FALSE(log.contains("damaged")) << log.joined();
+}
+
+// Hard links to a sparse file of many pieces share the file's one list of pieces: linking it sixty
+// times costs no more than the file itself, and indexing the archive asks for memory in proportion
+// to the archive's own size (each link copied the whole list twice before).
+TEST(PigStore, HardLinksShareTheirTargetsPieces)
+{
+    constexpr int kPieces = 20'000;
+    constexpr int kLinks = 60;
+    // One byte stored at every other offset: a piece of 1 byte after a hole of 1 byte.
+    std::string map = std::to_string(kPieces) + "\n";
+    for (int i = 0; i < kPieces; ++i)
+        map += std::to_string(2 * i + 1) + "\n1\n";
+    const std::string stored(kPieces, 'x');
+    TarBuilder tar;
+    tar.pax({{"GNU.sparse.major", "1"}, {"GNU.sparse.minor", "0"}, {"GNU.sparse.realsize", std::to_string(2 * kPieces)},
+                {"GNU.sparse.name", "sp.dat"}})
+        .file("GNUSparseFile.1/sp.dat", TarBuilder::padded(map) + stored);
+    for (int i = 0; i < kLinks; ++i)
+        tar.header("link" + std::to_string(i) + ".dat", '1', TarBuilder::octal(0), "sp.dat");
+    const std::string archive = tar.end().bytes();
+
+    TempFolder dir;
+    PigStore store(dir.path());
+    LogCapture log;
+    AllocationWatch watch;
+    store.indexArchiveBytes(store.levels(), Bytes(archive.begin(), archive.end()));
+    const size_t peak = watch.peakBytes();
+    ASSERT_TRUE(store.levels().loaded) << log.joined();
+    ASSERT_EQ(store.levels().entries.size(), size_t(kLinks + 1));
+    const TarFile& target = store.levels().entries.at(NameHash("sp.dat"));
+    ASSERT_EQ(target.extents->size(), size_t(kPieces));
+    for (int i = 0; i < kLinks; ++i)
+        EXPECT_EQ(store.levels().entries.at(NameHash("link" + std::to_string(i) + ".dat")).extents, target.extents)
+            << "link " << i << " shares the list";
+    if (AllocationWatch::available()) {
+        EXPECT_LT(peak, 16 * archive.size()) << "the archive holds " << archive.size() << " bytes";
+    }
+    std::string expected(2 * kPieces, '\0');
+    for (int i = 0; i < kPieces; ++i)
+        expected[size_t(2 * i + 1)] = 'x';
+    EXPECT_EQ(level(store, "link59"), expected);
 }
 
 TEST(PigStore, LastEntryOfAHashWins)

@@ -174,6 +174,36 @@ TEST_F(SaveFiles, DamagedSlotIsCopiedBeforeTheNextSave)
         (std::vector<std::string> {"SaveGameA.dat", "SaveGameA.dat.damaged", "SaveGameB.dat"}));
 }
 
+// Every damaged file keeps its own copy: a later, different damage never replaces the first copy,
+// and a slot too large to read at all is copied whole before the next save replaces it.
+TEST_F(SaveFiles, EachDamagedOrUnreadableSlotKeepsItsOwnCopy)
+{
+    save.setFlag("first", 1);
+    const Bytes first = saveCutShort(3);
+    EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
+    save.setFlag("second", 2);
+    const Bytes second = saveCutShort(5);
+    ASSERT_NE(first, second);
+    LogCapture log;
+    EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
+    EXPECT_TRUE(log.contains("is kept as " + file("SaveGameA.dat.damaged.2"))) << log.joined();
+    EXPECT_EQ(fileBytes("SaveGameA.dat.damaged"), first) << "the first copy is never replaced";
+    EXPECT_EQ(fileBytes("SaveGameA.dat.damaged.2"), second);
+    EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
+    EXPECT_FALSE(pathExists(file("SaveGameA.dat.damaged.3"))) << "bytes already kept are not kept again";
+
+    // A slot larger than any save image is not read, but it is the player's: it is copied whole
+    // (block by block, never held in memory) before anything saves over it.
+    save.setSlot(1);
+    std::string huge(65u << 20, 'z');
+    write("SaveGameB.dat", huge);
+    EXPECT_EQ(save.load(), SaveGame::LoadResult::Damaged);
+    EXPECT_TRUE(log.contains("is kept as " + file("SaveGameB.dat.damaged"))) << log.joined();
+    ASSERT_EQ(save.save(), SaveGame::WriteResult::Written);
+    EXPECT_EQ(read("SaveGameB.dat.damaged"), huge);
+    EXPECT_LT(std::filesystem::file_size(file("SaveGameB.dat")), 1024u) << "the new save replaced the slot";
+}
+
 TEST_F(SaveFiles, FailedWriteIsReportedAndKeepsTheOldFile)
 {
     save.setFlag("old", 1);

@@ -492,6 +492,10 @@ TEST(InputManagerReplay, DamagedAppendedPartsAreRefusedAndChangeNothing)
         {"no header chunk", join({chunk("gspr", save), two}), "where the 'rply' header belongs"},
         {"unknown first chunk", join({chunk("XXXX", blob), chunk("gspr", save)}), "where the 'rply' header belongs"},
         {"records not a multiple of 4", join({chunk("ylpr", blob), two, Bytes {1, 2, 3}}), "not a multiple of 4"},
+        // More records than any recording holds: refused before a record is read.
+        {"one record more than a replay may hold",
+            join({chunk("ylpr", blob), Bytes((kMaxReplayRecords + 1) * kReplayRecordSize, 0)}),
+            "it holds 1048577 records, more than the 1048576"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,6 +547,52 @@ TEST(InputManagerReplay, AcceptedAppendedParts)
         EXPECT_EQ(replay->entryCount(), c.records);
         EXPECT_EQ(gSaveGame.savingEnabled(), savingBefore && !c.stopsSaving);
     }
+}
+
+// Recorded ticks only rise, except tick 0 (updates outside the logic ticks) and tick 1 (the count
+// starting again after a checkpoint restore). A record whose tick goes back could never play: it
+// and what follows are dropped with a warning, and what comes before plays as recorded.
+TEST(InputManagerReplay, TicksThatGoBackEndTheReplayWithAWarning)
+{
+    InputLogHeaderData header;
+    const Bytes blob = header.toBlob();
+    struct Case
+    {
+        const char* name;
+        Bytes records;
+        std::vector<uint32_t> playedTicks; // the ticks of the records kept, in order
+        const char* warning; // null: none
+    };
+    const Case cases[] = {
+        {"nine records counting down",
+            records({{9, 1}, {8, 2}, {7, 3}, {6, 4}, {5, 5}, {4, 6}, {3, 7}, {2, 8}, {1, 9}}), {9},
+            "replay record 1 has the tick 8 after the tick 9; it and the 7 records after it are dropped"},
+        {"a tick twice", records({{1, 1}, {2, 2}, {2, 3}, {3, 4}}), {1, 2},
+            "replay record 2 has the tick 2 after the tick 2"},
+        {"updates outside the ticks and a checkpoint restore",
+            records({{1, 1}, {0, 0}, {2, 2}, {3, 3}, {0, 0}, {1, 4}, {2, 5}}), {1, 0, 2, 3, 0, 1, 2}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const auto tail = parseReplayTail(join({chunk("ylpr", blob), c.records}), "back.rpy");
+        ASSERT_TRUE(tail);
+        EXPECT_EQ(tail->ticks, c.playedTicks);
+        EXPECT_EQ(tail->masks.size(), c.playedTicks.size());
+        EXPECT_EQ(tail->droppedRecords, c.records.size() / kReplayRecordSize - c.playedTicks.size());
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(std::string("back.rpy: ") + c.warning)) << log.joined();
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << log.joined();
+        }
+    }
+
+    // The counting-down replay plays its first record and then ends, as its file now says.
+    InputManager manager;
+    ASSERT_TRUE(manager.loadReplay(join({chunk("ylpr", blob), cases[0].records}), "back.rpy"));
+    for (uint32_t tick = 1; tick <= 9; ++tick)
+        manager.update(int(tick));
+    EXPECT_FALSE(manager.activeDevice()->hasMoreInput());
 }
 
 TEST(InputManagerReplay, HeaderCutShortStillPlaysButWarns)

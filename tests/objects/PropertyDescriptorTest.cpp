@@ -83,6 +83,14 @@ TEST(PropertyDescriptor, TextsHaveTheirOwnDefaultAndAreCutToTheLimit)
     applyUnchangedProperties({textRow}, false);
     EXPECT_EQ(text, "a default that i") << "at most 16 characters";
     EXPECT_EQ(text.size(), 16u);
+
+    // A limit of 0 (or below) is none: the text is kept whole, never emptied.
+    for (const int32_t unlimited : {0, -1}) {
+        std::string kept = "a text of any length is kept";
+        const auto unlimitedRow = row(PropString, &kept, 0, unlimited);
+        applyUnchangedProperties({unlimitedRow}, true);
+        EXPECT_EQ(kept, "a text of any length is kept") << "max " << unlimited;
+    }
 }
 
 TEST(PropertyDescriptor, ChoicesSelectByValueOrLabelAndKeepTheMemberWithoutASelection)

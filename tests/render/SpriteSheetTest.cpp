@@ -133,16 +133,28 @@ TEST_F(SpriteSheetFile, ShortOrMissingFilesAreReportedAndChangeNothing)
         {"half header", Bytes {0x6B, 0x61, 0x70, 0x74, 1, 0, 0}, "shorter than its 16-byte header"},
         {"v2 without padding", v2NoPadding, "ends before its padding"},
         {"zero size", tpkBytes(kTpkMagicV1, 1, 0, 64, {{1, 0, 0, 8, 8}}), "size of 0"},
+        // A size no texture has: the sheet keeps the size it had.
+        {"width of 2^32-1", tpkBytes(kTpkMagicV1, 1, 0xFFFFFFFF, 64, {{1, 0, 0, 8, 8}}), "claims a size of 4294967295"},
+        {"height one past the largest", tpkBytes(kTpkMagicV2, 1, 64, kTpkMaxSide + 1, {{1, 0, 0, 8, 8}}, 0),
+            "larger than any texture"},
     };
     for (const auto& c : cases) {
         SpriteSheet sheet;
+        sheet.setSize(64, 64);
         sheet.addEntry(9, {1, 2, 3, 4});
         LogCapture log;
         EXPECT_FALSE(sheet.loadTpk(put("x.tpk", c.bytes))) << c.what;
         EXPECT_TRUE(log.contains(c.message)) << c.what << ": " << log.joined();
         EXPECT_EQ(sheet.getRects().size(), 1u) << c.what;
         EXPECT_EQ(sheet.getFrame(1), SpriteSheet::kEmptyFrame) << c.what;
+        if (std::string(c.message).find("size of 0") == std::string::npos) {
+            EXPECT_EQ(sheet.getWidth(), 64u) << c.what;
+            EXPECT_EQ(sheet.getHeight(), 64u) << c.what;
+        }
     }
+    SpriteSheet largest;
+    EXPECT_TRUE(largest.readTpk(tpkBytes(kTpkMagicV1, 1, kTpkMaxSide, kTpkMaxSide, {{1, 0, 0, 8, 8}}), "big.tpk"));
+    EXPECT_EQ(largest.getWidth(), kTpkMaxSide) << "the largest texture side is a sheet's size";
 
     SpriteSheet sheet;
     LogCapture log;

@@ -114,7 +114,11 @@ TEST(TextTableFormat, ScanningSplitsKeysAndTexts)
         {"inner line feeds stay, one closing one goes", u"#k\n\tl1\n\nl3\n\n#j\tx",
             {{"k\n", u"l1\n\nl3\n"}, {"j", u"x"}}},
         {"a tab straight before '#' gives an empty text", u"#empty\t#next\tN", {{"empty", u""}, {"next", u"N"}}},
-        {"NUL ends the scan", std::u16string(u"#a\tA\0#b\tB", 10), {{"a", u"A"}}},
+        // A compiled text ends at a zero, so a NUL is left out wherever it stands; what follows it
+        // is still read.
+        {"a NUL inside a text is left out", std::u16string(u"#a\tA\0#b\tB", 10), {{"a", u"A"}, {"b", u"B"}}},
+        {"NULs in a key, a text and a comment", std::u16string(u"x\0#k\0ey\tt\0e\0xt#c\tC", 18),
+            {{"key", u"text"}, {"c", u"C"}}},
         {"a file ending inside a key drops it", u"#a\tA\n#half", {{"a", u"A"}}},
         {"key characters keep their low byte", u"#\u0141\u00E9\tx", {{"\x41\xE9", u"x"}}},
         {"a key character with a zero low byte is left out", u"#a\u0100b\tx", {{"ab", u"x"}}},
@@ -122,6 +126,14 @@ TEST(TextTableFormat, ScanningSplitsKeysAndTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(scan(c.characters), c.want) << c.what;
+
+    // One warning counts every NUL of a source, and the compiled table keeps every entry.
+    LogCapture log;
+    std::vector<TextEntry> list;
+    EXPECT_EQ(scanTextEntries(std::u16string(u"#a\tA\0\0#b\tB\0", 11), list, "nul.txt"), 2u);
+    EXPECT_EQ(log.lines().size(), 1u) << log.joined();
+    EXPECT_TRUE(log.contains("nul.txt: 3 NUL characters are left out of the texts")) << log.joined();
+    EXPECT_EQ(parseCompiledText(encodeCompiledText(list)), (std::vector<TextEntry> {{"a", u"A"}, {"b", u"B"}}));
 }
 
 TEST(TextTableFormat, UnreadableSourcesAreReportedAndAddNothing)

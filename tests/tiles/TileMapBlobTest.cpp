@@ -179,6 +179,15 @@ TEST(TileMapBlobTest, DamagedBlobsAreRefusedAndLeaveTheMapAsItWas)
         {"cells overflow 32 bits", header(TileMap::kBlobMagic, 0, 1, 0xffffffff, 0xffffffff), 0,
             "larger than any stage"},
         {"too many cells", header(TileMap::kBlobMagic, 0, 1, 65536, 65536), 0, "larger than any stage"},
+        // The widest map a side allows, 64 rows high: 4 million cells, more than a stage may hold.
+        {"longest side times 64", withBody(header(TileMap::kBlobMagic, 0, 1, 65536, 64), 0), 0,
+            "larger than any stage"},
+        {"one cell more than a stage may hold", header(TileMap::kBlobMagic, 0, 1, 1025, 1024), 0,
+            "larger than any stage"},
+        // A map without cells would leave every cell accessor nothing to stand on.
+        {"no cells", header(TileMap::kBlobMagic, 0, 1, 0, 0), 0, "has no cell"},
+        {"one wide, none high", header(TileMap::kBlobMagic, 0, 1, 1, 0), 0, "has no cell"},
+        {"none wide, a full side high", header(TileMap::kBlobMagic, 0, 1, 0, 65536), 0, "has no cell"},
     };
     for (const Case& c : cases) {
         TileMap map = tileMapFromAscii("#.#", TileLegend().add('#', uint16_t(5)));

@@ -2,6 +2,7 @@
 // compressed form and the names a stage may have.
 #include "world/LevelFile.h"
 
+#include "support/AllocationWatch.h"
 #include "support/LogCapture.h"
 #include "support/StageFolder.h"
 #include "support/TempFolder.h"
@@ -97,7 +98,7 @@ TEST(LevelFile, DamagedObjectsChunksAreRefusedOrCutWithAWarning)
                 b.resize(8);
                 putWord(b, 4, 0xFFFFFFFF);
             },
-            false, 0, "object record 0 at byte 8 runs past"},
+            false, 0, "announces 4294967295 records, more than the 65536 any stage may hold"},
         {"second record's length runs past the end", [](Bytes& b) { putWord(b, kFirst + kRecord + 12, 1000); }, false,
             1, "object record 1 at byte 28 runs past the end"},
         {"length of 2^32-1", [](Bytes& b) { putWord(b, kFirst + 12, 0xFFFFFFFF); }, false, 0,
@@ -228,6 +229,44 @@ TEST(LevelFile, BrokenOrOversizedCompressedLevelsAreRefused)
         EXPECT_TRUE(log.contains(c.warning)) << c.what << ": " << log.joined();
     }
     EXPECT_EQ(inflateLevel(deflated(zeros, 31), "x.gzip", zeros.size()), zeros) << "exactly the limit is allowed";
+}
+
+// A small stream that inflates past the level size limit is refused without the output ever
+// being given more than the limit in one allocation (growing by plain doubling, the vector would
+// take up to twice what it grows to).
+TEST(LevelFile, InflatingPastTheLimitNeverAllocatesPastIt)
+{
+    const Bytes zeros(kMaxLevelBytes + (1 << 20), 0);
+    const Bytes packed = deflateLevel(zeros, 1).value();
+    ASSERT_LT(packed.size(), size_t(1) << 20) << "a small file that lies about its size";
+    LogCapture log;
+    AllocationWatch watch;
+    EXPECT_FALSE(inflateLevel(packed, "lie.gzip"));
+    const size_t largest = watch.largestAllocation();
+    EXPECT_TRUE(log.contains("inflates past the size limit")) << log.joined();
+    if (AllocationWatch::available()) {
+        EXPECT_LE(largest, kMaxLevelBytes);
+    }
+}
+
+// A count past the most objects a stage may hold is refused before a record is read or any
+// memory is reserved for them, even when the records are really there.
+TEST(LevelFile, ObjectCountPastTheStageLimitIsRefusedUnread)
+{
+    std::vector<ObjectRecord> records(kMaxLevelObjects + 1, record(1, 0, 0, ""));
+    const Bytes many = chunkOf(records);
+    LogCapture log;
+    const auto read = readObjectsChunk(many, 0, "many.dat");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->tooMany);
+    EXPECT_TRUE(read->records.empty());
+    EXPECT_TRUE(log.contains("many.dat: the objects chunk announces 65537 records")) << log.joined();
+
+    records.pop_back();
+    const auto most = readObjectsChunk(chunkOf(records), 0, "most.dat");
+    ASSERT_TRUE(most);
+    EXPECT_FALSE(most->tooMany);
+    EXPECT_EQ(most->records.size(), size_t(kMaxLevelObjects)) << "exactly the limit is read";
 }
 
 TEST(LevelFile, StageNamesFromDataArePlainNames)

@@ -13,6 +13,7 @@
 #include "objects/BaseDoor.h"
 #include "render/TextTable.h"
 #include "script/ScriptedSequence.h"
+#include "support/AllocationWatch.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingObject.h"
@@ -264,7 +265,8 @@ TEST_F(WorldLoading, DamagedLevelsWarnAndFallBackOrKeepWhatIsWhole)
         {"object count past the records", [&](Bytes& b) { word(b, tileEnd + 4, 1000); }, "w1", 3, "object record 3"},
         {"second record's length past the end", [&](Bytes& b) { word(b, tileEnd + 8 + 16 + blob + 12, 99999); }, "w1",
             1, "object record 1"},
-        {"kind outside the table", [&](Bytes& b) { word(b, tileEnd + 8, 500); }, "w1", 2, "kind 500 is outside"},
+        {"kind outside the table", [&](Bytes& b) { word(b, tileEnd + 8, 500); }, "w1", 2,
+            "the kind 500 is outside 0..115; 1 object record is left out"},
         {"kind with no factory", [&](Bytes& b) { word(b, tileEnd + 8, 97); }, "w1", 2, "has no factory"},
         {"bytes after the objects that are no replay",
             [](Bytes& b) {
@@ -326,6 +328,103 @@ TEST_F(WorldLoading, ObjectsAreMadeKeptAsideOrRefusedByKind)
             "afterLoad(number=-5)@6,1", "isValidOnLoad@6,1", "buildVisuals@1,1", "reset@1,1", "update@1,1"))
         << "a refused object is dropped, the rest of the file loads and runs the priming tick";
     EXPECT_EQ(world.objectsAtCell(1, 1).size(), 1u) << "the index is built";
+}
+
+// Levels that lie about their size are refused before they cost anything: nothing of them stays
+// in the world (the settings of the stage before stay), nothing is recorded, and no more memory is
+// taken than the size limits allow. Each attack is built here, small, from the level writer.
+TEST_F(WorldLoading, LevelsThatLieAreRefusedBeforeTheyCost)
+{
+    ScopedObjectKind kind;
+    LevelHeader hubHeader = headerAt(9, 1);
+    hubHeader.waterRow = 3;
+    const Bytes hub = levelBytes(hubHeader, kMap);
+    // The lying levels' own settings, which must never reach the world.
+    LevelHeader liar = headerAt(2, 2);
+    liar.waterRow = 5;
+    const Bytes honest = levelBytes(liar, kMap);
+    const size_t tileOffset = LevelHeader::kLongSize;
+    const auto word = [](Bytes& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+
+    // The widest map a side allows, 64 rows high: its header alone is refused.
+    Bytes wideMap = honest;
+    word(wideMap, tileOffset + 12, TileMap::kMaxBlobSide);
+    word(wideMap, tileOffset + 16, 64);
+    Bytes noCells = honest;
+    word(noCells, tileOffset + 12, 0);
+    // One object record more than a stage may hold, every record really there.
+    const Bytes manyObjects
+        = levelBytes(liar, kMap, std::vector<ObjectRecord>(kMaxLevelObjects + 1, objectAt(kind.kind, 1, 1)));
+    // A gzip stream of under a megabyte that inflates past the level size limit.
+    Bytes bomb = honest;
+    bomb.resize(kMaxLevelBytes + 1, 0);
+    const Bytes packedBomb = deflateLevel(bomb, 1).value();
+    ASSERT_LT(packedBomb.size(), size_t(1) << 20);
+
+    struct Case
+    {
+        const char* what;
+        const Bytes& file;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a map of 65536 x 64 cells", wideMap, "larger than any stage may be"},
+        {"65537 object records", manyObjects, "announces 65537 records"},
+        {"a map of no cells", noCells, "has no cell"},
+        {"a gzip stream that inflates past the limit", packedBomb, "inflates past the size limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        world.loadLevelFromMemory(hub, "hub", nullptr, nullptr);
+        (void)gameplayInput().stopRecording();
+        const std::string path = stages.writeLevel(
+            std::string("liar.") + (c.file.data() == packedBomb.data() ? kGzipExtension : "dat"), c.file);
+        LogCapture log;
+        AllocationWatch watch;
+        world.loadLevelFile(nullptr, path.c_str(), nullptr);
+        const size_t peak = watch.peakBytes();
+        EXPECT_TRUE(log.contains(c.warning)) << log.joined();
+        EXPECT_EQ(world.levelName(), nullptr) << "the level is refused (and no fallback stage exists)";
+        EXPECT_FALSE(gameplayInput().isRecording()) << "a refused level is never recorded";
+        EXPECT_EQ(world.startCol, 9) << "the refused header's start cell never reaches the world";
+        EXPECT_EQ(world.waterRow, 3) << "nor its water row";
+        if (AllocationWatch::available()) {
+            EXPECT_LT(peak, 2 * kMaxLevelBytes);
+        }
+    }
+}
+
+// Damage that loads is mended with one warning per kind of damage: a start cell outside the map is
+// moved inside it, records outside the map or of kinds nobody makes are left out and counted.
+TEST_F(WorldLoading, DamagedStagesAreMendedWithOneWarningEach)
+{
+    ScopedObjectKind kind;
+    std::vector<ObjectRecord> records = {
+        objectAt(kind.kind, 1, 1), objectAt(kind.kind, 20, 1), objectAt(kind.kind, 3, -1), objectAt(kind.kind, 2, 6)};
+    for (int i = 0; i < 1000; ++i)
+        records.push_back(objectAt(97, 4, 1)); // a kind with no factory
+    stages.writeLevel("w1.dat", levelBytes(headerAt(0xFFFFFFF0, 40), kMap, records));
+    LogCapture log;
+    World world;
+    world.loadLevel(nullptr, "w1", nullptr);
+    ASSERT_STREQ(world.levelName(), "w1");
+    EXPECT_EQ(world.startCol, 0) << "a start left of the map moves to its first column";
+    EXPECT_EQ(world.startRow, 5) << "and below it to its last row";
+    EXPECT_EQ(world.player().col(), 0);
+    EXPECT_TRUE(log.contains("the start cell (-16, 40) lies outside the 20 x 6 map; the player starts at (0, 5)"))
+        << log.joined();
+    ASSERT_EQ(world.objectList().size(), 1u) << "only the record inside the map with a factory";
+    EXPECT_EQ(world.objectList()[0].object->col, 1);
+    for (const ObjectEntry& entry : world.objectList())
+        EXPECT_FALSE(world.objectsAtCell(entry.object->col, entry.object->row).empty()) << "every object is indexed";
+    EXPECT_TRUE(log.contains("the cell lies outside the 20 x 6 map; 3 object records are left out")) << log.joined();
+    EXPECT_TRUE(log.contains("has no factory; 1000 object records are left out")) << log.joined();
+    EXPECT_LT(log.lines().size(), 10u) << "a warning per kind of damage, not per record";
+    EXPECT_TRUE(gameplayInput().isRecording()) << "a mended stage loads and is recorded";
 }
 
 TEST_F(WorldLoading, EntryPointsByNameAndSuffix)
@@ -835,6 +934,9 @@ TEST_F(WorldLoading, GeneratedVariantsLoadWithTheirVersionsRules)
         EXPECT_EQ(legacy.background, 1);
         EXPECT_EQ(legacy.cameraYOffset, 2) << "the blob's own version 1";
         EXPECT_EQ(legacy.startCol, 5) << "the first cell's type lies where the start column would";
+        EXPECT_EQ(legacy.startRow, 6) << "and its health where the start row would";
+        EXPECT_EQ(legacy.player().row(), 6);
+        EXPECT_EQ(legacy.tiles.tileAt(5, 6).type, 0) << "the generated legacy stage starts on a free cell";
         EXPECT_EQ(legacy.stageHash, NameHash("legacy").value) << "a file without objects still keys its record";
         EXPECT_TRUE(gameplayInput().isRecording());
     }

@@ -291,8 +291,13 @@ bool writeVariants(const std::string& folder)
     const std::optional<Bytes> packed = deflateLevel(current);
     ok = ok && packed && write(folder + "/v9_gzip.gzip", *packed);
     ok = ok && write(folder + "/v9_replay.rpy", writeLevelFile(stored, map, {}, replayTail()));
-    // The legacy form: the blob with the legacy tags and nothing before it, no objects chunk.
-    Bytes legacy = map.save();
+    // The legacy form: the blob with the legacy tags and nothing before it, no objects chunk. It
+    // has no header, so the loader reads the start cell where a header keeps it, in the first
+    // cell's bytes: its type (bedrock, 5) is the column and its health the row, here the same
+    // free cell as the other forms' (an undamaged cell's health would put it at row 65535).
+    TileMap legacyMap = map;
+    legacyMap.tileDataAt(0, 0).health = uint16_t(stored.startRow);
+    Bytes legacy = legacyMap.save();
     ByteWriter patch(legacy);
     patch.patch32(0, LevelHeader::kLegacyTag);
     patch.patch32(4, TileMap::kLegacyMagic1);
