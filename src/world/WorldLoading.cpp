@@ -122,7 +122,7 @@ bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const 
         return false;
     const LevelHeader::Form form = LevelHeader::formOf(level);
     header->applyTo(*this, form);
-    if (usePreviousMusic && getNamedFlag(kIgnoreKeepMusicFlag) == 0 && soundPlayer().isMusicAudible())
+    if (usePreviousMusic && getNamedFlag(this, kIgnoreKeepMusicFlag) == 0 && soundPlayer().isMusicAudible())
         music = LevelHeader::kMusicKeep;
     soundPlayer().setMusicFadeTarget(float(musicVolume));
     soundPlayer().setMusicParameter(float(musicOcclusion));
@@ -181,6 +181,7 @@ void World::loadObjects(
         if (!registry.createFromProperties(record.kind, record.col, record.row, record.blob, object, false))
             continue;
         if (record.kind == kObjectConditionalDeleter) {
+            object->attachToWorld(*this); // it acts on this world once, at the start
             keptAside.push_back(std::move(object));
             continue;
         }
