@@ -9,10 +9,10 @@
 #include "objects/FrontEffect.h"
 #include "script/NamedFlags.h"
 #include "tiles/TileDefs.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -36,6 +36,17 @@ constexpr int kDustAfterPush = -24;
 constexpr uint8_t kFallingFlag = 0x08;
 // A relic flag's value once the relic is owned.
 constexpr int32_t kRelicOwned = 2;
+// A tick looks at most this many cells away from the miner (the look mode's reach is the largest).
+constexpr int64_t kFarthestNeighbour = 16;
+
+// Every cell a tick looks at around (col, row) exists as an int: false for a miner that a hostile
+// level placed at the edge of the integer range, far outside any map.
+bool hasNeighbourCells(int32_t col, int32_t row)
+{
+    const auto fits
+        = [](int64_t v) { return v - kFarthestNeighbour >= INT32_MIN && v + kFarthestNeighbour <= INT32_MAX; };
+    return fits(col) && fits(row);
+}
 
 // The cell step of a direction (1 right, 2 left, 3 down, 4 up); false for any other value.
 bool stepOf(int direction, int& dx, int& dy)
@@ -48,10 +59,8 @@ bool stepOf(int direction, int& dx, int& dy)
     return true;
 }
 
-bool flagSet(const char* name) { return getNamedFlag(name) != 0; }
-
 // "$character" chooses the player's sheet; any non-zero value is the second character.
-const char* playerSheet() { return flagSet("$character") ? "hildi" : "boar"; }
+const char* playerSheet() { return getNamedFlag(nullptr, "$character") != 0 ? "hildi" : "boar"; }
 
 } // namespace
 
@@ -182,7 +191,7 @@ void Miner::runDust(int offset)
     const bool left = facingDir == kFacingLeft;
     const int half = offset / 2;
     spawnFrontEffect(cellCol, cellRow, EffectSpec {"run_dust", left, left ? -8 - half : half + 8, -4});
-    if (getNamedFlag("relic_pigirons") != kRelicOwned || relicEffectsOff)
+    if (getNamedFlag(worldIfAny(), "relic_pigirons") != kRelicOwned || relicEffectsOff)
         return;
     const int shift = left ? -8 - offset : offset + 8;
     // 64-bit: a hostile level can place the miner at the edge of the integer range.
@@ -195,7 +204,7 @@ void Miner::runDust(int offset)
 
 void Miner::look(MinerControls controls)
 {
-    if (World* world = currentWorld()) {
+    if (World* world = worldIfAny()) {
         world->followPlayer = 0;
         world->setCameraCellUnclamped(cellCol + kLookCells * controls.lookX, cellRow + kLookCells * controls.lookY);
     }
@@ -204,7 +213,7 @@ void Miner::look(MinerControls controls)
 
 void Miner::endLook(MinerControls)
 {
-    if (World* world = currentWorld())
+    if (World* world = worldIfAny())
         world->followPlayer = 1;
 }
 
@@ -227,7 +236,7 @@ void Miner::readControls(MinerControls& out)
 
     if (pressed(BTN_FCUP))
         recallLatch = 1;
-    const World* world = currentWorld();
+    const World* world = worldIfAny();
     if (world && world->hasCheckpoint && world->checkpointsEnabled && recallLatch && held(BTN_FCUP)) {
         out.recall = 1; // the latch stays, so the recall goes on while the button stays down
         return;
@@ -277,15 +286,15 @@ void Miner::update()
     if (!active)
         return;
     TickState tick;
-    tick.world = currentWorld();
+    tick.world = worldIfAny();
     if (!tick.world)
-        return; // a miner moves only on the map of the world that is shown
+        return; // a miner no world holds has no map to move on
 
     advanceTimers();
     resetPerTickFlags();
     tick.controls = takeControls();
     MinerControls& c = tick.controls;
-    stompAllowed = flagSet("$disable_stomp") ? 0 : 1;
+    stompAllowed = getNamedFlag(tick.world, "$disable_stomp") != 0 ? 0 : 1;
     if (!stompAllowed)
         c.stomp = 0;
     // Outside look mode the look offset is the step of the direction; without a direction it stays
@@ -295,7 +304,9 @@ void Miner::update()
     if (calm)
         c.calm = 1;
 
-    if (walkQueue(tick))
+    // A miner at the edge of the integer range stands outside every map: it cannot move, and its
+    // neighbours' cells would not fit in an int.
+    if (hasNeighbourCells(cellCol, cellRow) && walkQueue(tick))
         moveByAbility(tick);
     afterMovement(tick.world);
 }
@@ -385,7 +396,7 @@ void Miner::strikeStomp(World& world)
 {
     soundPlayer().playSound("stomp_hit", 1.0f, 0.0f);
     spawnBackEffect(cellCol, cellRow, EffectSpec {"stomp_wave", false, 0, 0});
-    if (getNamedFlag("relic_generosity") == kRelicOwned && !relicEffectsOff)
+    if (getNamedFlag(&world, "relic_generosity") == kRelicOwned && !relicEffectsOff)
         EmitterManager::spawnCashBurst(cellCol, cellRow);
     world.shakeScreenRandom(
         kStompShakeMinX, kStompShakeMaxX, kStompShakeMinY, kStompShakeMaxY, kStompShakeStiffness, kStompShakeDamping);
@@ -801,7 +812,7 @@ void Miner::afterMovement(World* world)
 
 bool Miner::isHoldingUpMiner() const
 {
-    World* world = currentWorld();
+    World* world = worldIfAny();
     if (!world)
         return false;
     return world->isMinerOccupied(cellCol, cellRow - 1, kAskerMiners, TileDir::Up)
@@ -810,7 +821,7 @@ bool Miner::isHoldingUpMiner() const
 
 int Miner::fallingTileAbove() const
 {
-    World* world = currentWorld();
+    World* world = worldIfAny();
     if (!world)
         return 0;
     for (int i = 1; i <= kBraceRows; ++i) {

@@ -3,11 +3,13 @@
 // through a subclass, the rival. It lives on cells; every move goes from one cell to a neighbour in
 // one logic tick, and multi-tick moves wait in a step queue whose cells count as the miner's. Each
 // tick fills a control record (from a script, or from the gameplay input device) and turns it into
-// walking, digging, pushing, climbing, falling, stomping and recalling against the current world's
-// tile map. Owned by its world (the rival by its owner); GUI thread only.
+// walking, digging, pushing, climbing, falling, stomping and recalling against its own world's
+// tile map. Owned by its world, which gives it its address as it adds the miner (WorldMember); a
+// miner no world holds yet stands still. GUI thread only.
 
 #include "characters/Ability.h"
 #include "render/AnimatedSprite.h"
+#include "world/WorldMember.h"
 
 #include <cstdint>
 #include <deque>
@@ -45,7 +47,7 @@ struct MinerStep
     uint8_t forceAnimation = 0; // the step's animation restarts even when already requested
 };
 
-class Miner
+class Miner : public WorldMember
 {
 public:
     // Facing values.

@@ -7,7 +7,6 @@
 #include "render/GameRenderer.h"
 #include "render/RenderLight.h"
 #include "render/SpriteRender.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -140,7 +139,7 @@ void Miner::drawShadow(SpriteRender& sprites, float x, float fromY, float toY, f
 {
     if (current == kWalkIn || current == kWalkInLift || current == kWalkOut)
         return;
-    const World* world = currentWorld();
+    const World* world = worldIfAny();
     if (!world)
         return;
     const TileMap& tiles = world->tiles;
@@ -176,7 +175,7 @@ void Miner::syncAnimation()
         sinceStart = sinceRequest;
     }
     if (sprite.finished && current == kFrolic && sinceStart == kFrolicEndTicks) {
-        World* world = currentWorld();
+        const World* world = worldIfAny();
         const bool blocked = world && holdsTile(world->tiles, cellCol, int64_t(cellRow) - 1);
         const uint32_t next = blocked ? kCantDigUp : kFrolicLeap;
         requested = current = next;

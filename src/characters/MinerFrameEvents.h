@@ -1,8 +1,9 @@
 #pragma once
 // The miners' animation frame events: dig, step and thud sounds chosen by the tile under or beside
 // the player, and the dust and sweat effects of the turn and of holding up a block. Registered on
-// the "boar", "hildi" and "sboar" animation sets once at resource load; each callback looks at the
-// current world when its frame comes. GUI thread only.
+// the "boar", "hildi" and "sboar" animation sets once at resource load. The sets are the process's
+// and know no world, and their events fire while the shown world draws its miners, so each callback
+// looks at the world on screen (currentWorld) when its frame comes. GUI thread only.
 
 #include "render/SoundPlayCallback.h"
 

@@ -3,10 +3,12 @@
 // level files, checkpoints and the editor's copies), with the virtual operations that the world,
 // the level editor and the drawing passes call. Every default is trivial, so a class overrides only
 // what it needs. Made by the kind's factory, then shared between the world's object list, its
-// pending list, its index and the editor; GUI thread only.
+// pending list, its index and the editor; GUI thread only. The world that takes the object in
+// gives it its address (WorldMember).
 
 #include "core/Serializable.h"
 #include "objects/PropertyDescriptor.h"
+#include "world/WorldMember.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +18,7 @@ namespace Objects {
 
 class BaseGameObjectEditorWidget;
 
-class GameObject : public Serializable
+class GameObject : public Serializable, public WorldMember
 {
 public:
     // The object at a cell; `prevCol`/`prevRow` start there too.

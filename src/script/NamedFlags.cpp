@@ -8,25 +8,19 @@
 
 namespace {
 
-// The world whose stage-local flags a "%" name reaches; null (with a warning) when no world is
-// shown, in which case reads give 0 and writes are dropped.
-World* flagWorld(const std::string& name)
-{
-    World* world = currentWorld();
-    if (!world)
-        logWarning("stage flag \"" + name + "\" used while no stage is running");
-    return world;
-}
-
-// Runs `story` on the name of a saved story flag, or `stage` on the current world with the hash of
-// a stage-local flag (0 when no world is shown).
-template <typename Story, typename Stage> int32_t routeFlag(const std::string& name, Story story, Stage stage)
+// Runs `story` on the name of a saved story flag, or `stage` on the world with the hash of a
+// stage-local flag; without a world a stage flag warns and answers 0.
+template <typename Story, typename Stage>
+int32_t routeFlag(World* world, const std::string& name, Story story, Stage stage)
 {
     std::string stripped = name;
     if (stripFlagScopePrefix(stripped))
         return story(stripped);
-    World* world = flagWorld(name);
-    return world ? stage(*world, NameHash(stripped).value) : 0;
+    if (!world) {
+        logWarning("stage flag \"" + name + "\" used while no stage is running");
+        return 0;
+    }
+    return stage(*world, NameHash(stripped).value);
 }
 
 } // namespace
@@ -44,17 +38,17 @@ bool stripFlagScopePrefix(std::string& name)
     return true;
 }
 
-int32_t getNamedFlag(const std::string& name)
+int32_t getNamedFlag(World* stage, const std::string& name)
 {
     return routeFlag(
-        name, [](const std::string& flag) { return gSaveGame.getFlag(flag); },
+        stage, name, [](const std::string& flag) { return gSaveGame.getFlag(flag); },
         [](World& world, uint32_t hash) { return world.localFlag(hash); });
 }
 
-void setNamedFlag(int32_t value, const std::string& name)
+void setNamedFlag(World* stage, const std::string& name, int32_t value)
 {
     routeFlag(
-        name,
+        stage, name,
         [value](const std::string& flag) {
             gSaveGame.setFlag(flag, value);
             return value;
@@ -65,18 +59,26 @@ void setNamedFlag(int32_t value, const std::string& name)
         });
 }
 
-int32_t incrementNamedFlag(const std::string& name)
+int32_t incrementNamedFlag(World* stage, const std::string& name)
 {
     return routeFlag(
-        name, [](const std::string& flag) { return gSaveGame.incrementFlag(flag); },
+        stage, name, [](const std::string& flag) { return gSaveGame.incrementFlag(flag); },
         [](World& world, uint32_t hash) { return world.incrementLocalFlag(hash); });
 }
 
-int32_t decrementNamedFlag(const std::string& name)
+int32_t decrementNamedFlag(World* stage, const std::string& name)
 {
     return routeFlag(
-        name, [](const std::string& flag) { return gSaveGame.decrementFlag(flag); },
+        stage, name, [](const std::string& flag) { return gSaveGame.decrementFlag(flag); },
         [](World& world, uint32_t hash) { return world.decrementLocalFlag(hash); });
 }
+
+int32_t getNamedFlag(const std::string& name) { return getNamedFlag(currentWorld(), name); }
+
+void setNamedFlag(int32_t value, const std::string& name) { setNamedFlag(currentWorld(), name, value); }
+
+int32_t incrementNamedFlag(const std::string& name) { return incrementNamedFlag(currentWorld(), name); }
+
+int32_t decrementNamedFlag(const std::string& name) { return decrementNamedFlag(currentWorld(), name); }
 
 bool hasAutomapRelic() { return gSaveGame.getFlag("relic_automap") > 0; }

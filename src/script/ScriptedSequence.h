@@ -1,14 +1,17 @@
 #pragma once
 // Everything a world runs as a sequence (cutscenes, compiled scripts such as the pearl tally): one
 // update per logic tick and the draw passes, until it reports that it has finished. Held by shared
-// pointer in the world's sequence lists; GUI thread only.
+// pointer in the world's sequence lists, which give it their world's address (WorldMember) as it
+// joins; GUI thread only.
 // Minimal form: the base class and the factory by name; no compiled sequence is registered yet, so
 // every name is unknown until the scripting code lands.
+
+#include "world/WorldMember.h"
 
 #include <cstdint>
 #include <memory>
 
-class ScriptedSequence
+class ScriptedSequence : public WorldMember
 {
 public:
     virtual ~ScriptedSequence() = default;

@@ -48,7 +48,7 @@ World::World()
     // The phase blocks' pools are the process's: every stage starts with them full, so a stage
     // and its replay play alike whatever was played before.
     resetPhaseHealth();
-    minerList.push_back(std::make_unique<Miner>(0, 0));
+    addMiner(std::make_unique<Miner>(0, 0));
     clock.start();
 }
 
@@ -178,6 +178,8 @@ Miner* World::minerAt(int index) const
 
 int World::addMiner(std::unique_ptr<Miner> miner)
 {
+    if (miner)
+        miner->attachToWorld(*this);
     minerList.push_back(std::move(miner));
     return int(minerList.size()) - 1;
 }
@@ -185,6 +187,7 @@ int World::addMiner(std::unique_ptr<Miner> miner)
 void World::replacePlayer(int col, int row)
 {
     auto fresh = std::make_unique<Miner>(col, row);
+    fresh->attachToWorld(*this);
     if (minerList.empty())
         minerList.push_back(std::move(fresh));
     else
@@ -275,8 +278,10 @@ bool World::isObjectOccupied(int col, int row, int flags, int)
 
 void World::insertObject(ObjectType type, std::shared_ptr<Objects::GameObject> object)
 {
-    if (object)
-        objects.push_back({type, std::move(object)});
+    if (!object)
+        return;
+    object->attachToWorld(*this);
+    objects.push_back({type, std::move(object)});
 }
 
 void World::resetObjects()
@@ -347,6 +352,7 @@ bool World::spawnObjectInto(std::shared_ptr<Objects::GameObject>& out, ObjectTyp
 {
     if (!ObjectTypeRegistry::instance().create(type, col, row, out))
         return false;
+    out->attachToWorld(*this);
     pendingObjects.push_back({type, out});
     return true;
 }
@@ -363,7 +369,11 @@ bool World::spawnAbilityContainer(int col, int row, uint32_t ability)
 
 bool World::queueObject(ObjectType type, std::shared_ptr<Objects::GameObject> object)
 {
-    if (!object || !object->isValid())
+    if (!object)
+        return false;
+    // Attached first: whether it may stand where it is can depend on this world's tiles.
+    object->attachToWorld(*this);
+    if (!object->isValid())
         return false;
     pendingObjects.push_back({type, std::move(object)});
     return true;
@@ -482,14 +492,18 @@ void World::startScriptedSequence(const char* name)
 
 void World::addSequence(std::shared_ptr<ScriptedSequence> sequence)
 {
-    if (sequence)
-        sequences.push_back(std::move(sequence));
+    if (!sequence)
+        return;
+    sequence->attachToWorld(*this);
+    sequences.push_back(std::move(sequence));
 }
 
 void World::addLoadSequence(std::shared_ptr<ScriptedSequence> sequence)
 {
-    if (sequence)
-        loadSequences.push_back(std::move(sequence));
+    if (!sequence)
+        return;
+    sequence->attachToWorld(*this);
+    loadSequences.push_back(std::move(sequence));
 }
 
 void World::stepSequences()

@@ -251,7 +251,8 @@ public:
     void shakeScreenRandom(float minX, float maxX, float minY, float maxY, float stiffness, float damping);
     ScreenShake shake;
 
-    // Miners. The player is element 0 and always exists; the world owns them all.
+    // Miners. The player is element 0 and always exists; the world owns them all and gives each its
+    // address as it adds it.
     const std::vector<std::unique_ptr<Miner>>& miners() const { return minerList; }
     Miner& player();
     // The miner at an index, null past the list.
@@ -276,7 +277,8 @@ public:
     bool isObjectOccupied(int col, int row, int flags, int unused) override;
 
     // Objects. Only loading and a checkpoint restore write the object list directly; objects made
-    // at run time wait in the pending list until the next tick.
+    // at run time wait in the pending list until the next tick. Every object the world takes in
+    // (inserted, spawned or queued) gets the world's address.
     const std::deque<ObjectEntry>& objectList() const { return objects; }
     const std::vector<ObjectEntry>& pendingList() const { return pendingObjects; }
     const ObjectIndex& index() const { return *objectIndex; }
@@ -317,7 +319,7 @@ public:
     // Rebuilds the list without the removed objects, order kept.
     void dropRemovedObjects();
 
-    // Sequences.
+    // Sequences; each gets the world's address as it joins.
     // The compiled sequence of that name, when there is one, joins the running sequences.
     void startScriptedSequence(const char* name);
     void addSequence(std::shared_ptr<ScriptedSequence> sequence);

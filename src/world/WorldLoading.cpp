@@ -136,7 +136,7 @@ bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const 
     header->keepStartInside(shape->width, shape->height, opened);
 
     header->applyTo(*this, form);
-    if (usePreviousMusic && getNamedFlag(kIgnoreKeepMusicFlag) == 0 && soundPlayer().isMusicAudible())
+    if (usePreviousMusic && getNamedFlag(this, kIgnoreKeepMusicFlag) == 0 && soundPlayer().isMusicAudible())
         music = LevelHeader::kMusicKeep;
     soundPlayer().setMusicFadeTarget(float(musicVolume));
     soundPlayer().setMusicParameter(float(musicOcclusion));
@@ -192,6 +192,7 @@ void World::loadObjects(
         if (!registry.createFromProperties(record.kind, record.col, record.row, record.blob, object, false))
             continue;
         if (record.kind == kObjectConditionalDeleter) {
+            object->attachToWorld(*this); // it acts on this world once, at the start
             keptAside.push_back(std::move(object));
             continue;
         }

@@ -83,9 +83,10 @@ void WorldTileLink::playAnimation(MinerId id, bool force, uint32_t animation)
     withMiner(id, [&](Miner& m) { m.playAnimation(force, animation); });
 }
 
-int32_t WorldTileLink::getNamedFlag(const std::string& name) { return ::getNamedFlag(name); }
+// A "%" name is a flag of this map's own world, as localFlag is; the editor has none.
+int32_t WorldTileLink::getNamedFlag(const std::string& name) { return ::getNamedFlag(play, name); }
 
-void WorldTileLink::setNamedFlag(const std::string& name, int32_t value) { ::setNamedFlag(name, value); }
+void WorldTileLink::setNamedFlag(const std::string& name, int32_t value) { ::setNamedFlag(play, name, value); }
 
 int32_t WorldTileLink::localFlag(uint32_t hash) { return play ? play->localFlag(hash) : 0; }
 

@@ -5,7 +5,6 @@
 #include "core/SaveGame.h"
 #include "input/ControlButton.h"
 #include "support/GameplayFakeDevice.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +24,15 @@ uint32_t maskOf(std::initializer_list<ControlButton> buttons)
 
 uint32_t hashOf(const char* name) { return NameHash(name).value; }
 
-// A world shown as the current one, for the controls' checkpoint and developer questions.
-struct ShownWorld
+// A world holding the miner under test (its player), for the controls' checkpoint questions.
+struct HoldingWorld
 {
-    ShownWorld() { setCurrentWorlds(&world, &world); }
-    ~ShownWorld() { setCurrentWorlds(nullptr, nullptr); }
     World world;
+    Miner& miner(int col, int row)
+    {
+        world.player().placeAt(col, row);
+        return world.player();
+    }
 };
 
 std::string describe(const MinerControls& c)
@@ -81,12 +83,12 @@ TEST(MinerControlsTest, DeviceMasksBecomeControlRecords)
         {"nothing", 2, 0, 0, false, {}},
     };
     for (const Case& c : cases) {
-        ShownWorld shown;
-        shown.world.hasCheckpoint = c.checkpoint ? 1 : 0;
+        HoldingWorld home;
+        home.world.hasCheckpoint = c.checkpoint ? 1 : 0;
         GameplayFakeDevice device(c.slot);
         device.latch(c.before, 1);
         device.latch(c.now, 2);
-        Miner miner(4, 4);
+        Miner& miner = home.miner(4, 4);
         MinerControls out;
         out.freeze = 1; // the record starts from zero
         miner.readControls(out);
@@ -97,10 +99,10 @@ TEST(MinerControlsTest, DeviceMasksBecomeControlRecords)
 
 TEST(MinerControlsTest, RecallLatchesOnThePressAndHoldsWhileTheButtonStaysDown)
 {
-    ShownWorld shown;
-    shown.world.hasCheckpoint = 1;
+    HoldingWorld home;
+    home.world.hasCheckpoint = 1;
     GameplayFakeDevice device(1);
-    Miner miner(2, 2);
+    Miner& miner = home.miner(2, 2);
     MinerControls out;
     const uint32_t recall = maskOf({BTN_FCUP});
     const uint32_t sequence[] = {recall, recall, recall, 0, recall};
@@ -111,7 +113,7 @@ TEST(MinerControlsTest, RecallLatchesOnThePressAndHoldsWhileTheButtonStaysDown)
         EXPECT_EQ(out.recall, expected[tick]) << "tick " << tick;
     }
 
-    shown.world.checkpointsEnabled = 0;
+    home.world.checkpointsEnabled = 0;
     device.latch(recall, 6);
     miner.readControls(out);
     EXPECT_EQ(out.recall, 0) << "checkpoints switched off";
@@ -120,9 +122,9 @@ TEST(MinerControlsTest, RecallLatchesOnThePressAndHoldsWhileTheButtonStaysDown)
 
 TEST(MinerControlsTest, UseButtonCountsTicksHeldSinceThePress)
 {
-    ShownWorld shown;
+    HoldingWorld home;
     GameplayFakeDevice device(2);
-    Miner miner(2, 2);
+    Miner& miner = home.miner(2, 2);
     miner.active = 1;
     const uint32_t use = maskOf({BTN_FCDOWN});
     const uint32_t sequence[] = {use, use, use, 0, use};
@@ -141,9 +143,9 @@ TEST(MinerControlsTest, DeveloperHoverAndItsVisibilityToggle)
 {
     GameCore core;
     core.setDeveloperMode(true);
-    ShownWorld shown;
+    HoldingWorld home;
     GameplayFakeDevice device(2);
-    Miner miner(2, 2);
+    Miner& miner = home.miner(2, 2);
     MinerControls out;
     device.latch(maskOf({BTN_LTRIG2, BTN_FCLEFT}), 1);
     miner.readControls(out);
@@ -160,10 +162,10 @@ TEST(MinerControlsTest, DeveloperHoverAndItsVisibilityToggle)
 
 TEST(MinerTest, ScriptedRecordsAreTakenOnceAndTheLockKeepsTheDeviceOut)
 {
-    ShownWorld shown;
-    shown.world.tiles.resize(8, 8);
+    HoldingWorld home;
+    home.world.tiles.resize(8, 8);
     GameplayFakeDevice device(1);
-    Miner& miner = shown.world.player();
+    Miner& miner = home.world.player();
     miner.placeAt(3, 3);
     miner.active = 1;
     EXPECT_TRUE(miner.isPlayerControlled());
@@ -269,9 +271,9 @@ TEST(MinerTest, PlaceAtResetsTheStateButKeepsTheScriptedRecord)
 
 TEST(MinerTest, AnInactiveMinerOnlyCounts)
 {
-    ShownWorld shown;
-    shown.world.tiles.resize(4, 4);
-    Miner miner(1, 1);
+    HoldingWorld home;
+    home.world.tiles.resize(4, 4);
+    Miner& miner = home.miner(1, 1);
     miner.forceButton(0);
     miner.update();
     miner.update();

@@ -561,6 +561,22 @@ TEST_F(MinerUpdateTest, LookModeMovesTheCameraAndWalkingBringsItBack)
     EXPECT_EQ(field.player().col(), 2);
 }
 
+// The miner works on the world that holds it: another world on screen, with open air where the
+// field has dirt, changes neither the dig nor whose camera the look moves.
+TEST_F(MinerUpdateTest, AMinerWorksOnItsOwnWorldWhicheverWorldIsShown)
+{
+    MinerField field("Pd.\n###");
+    World shown;
+    shown.tiles.resize(3, 2);
+    setCurrentWorlds(&shown, &shown);
+    field.play("R");
+    EXPECT_EQ(field.picture(), expectedPicture("P..\n###", "side_dig/side_dig"));
+    EXPECT_EQ(joined(reactionLog()), "impact 8");
+    field.tick(buttonMask("KR"));
+    EXPECT_EQ(field.world.followPlayer, 0);
+    EXPECT_EQ(shown.followPlayer, 1);
+}
+
 TEST_F(MinerUpdateTest, CalmMinerFrolicsAndNeverDigs)
 {
     MinerField field("P.d\n###");

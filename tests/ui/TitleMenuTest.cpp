@@ -72,8 +72,9 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
         }
         EXPECT_TRUE(gScreenFades.fades(TitleMenu::kTitleFadeLayer).back().released)
             << "the first frame lets the last screen's fade go";
+        // The backdrop's own world runs its player: gravity may move it, the menu's input never.
         EXPECT_EQ(title.player().col(), startCol);
-        EXPECT_EQ(title.player().row(), startRow);
+        EXPECT_GE(title.player().row(), startRow);
         int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         title.tiles.activeRegion(x0, x1, y0, y1);
         EXPECT_EQ(x0, 0) << "the logic ticks made the whole small stage think";

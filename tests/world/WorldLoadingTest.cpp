@@ -136,8 +136,10 @@ TEST_F(WorldLoading, StageNamesComeFromTheArchiveElseTheLevelsFolder)
     stages.writeArchive({{"w1.dat", levelBytes(headerAt(4, 2), kMap)}});
     World world;
     world.loadLevel(nullptr, "w1", nullptr);
-    EXPECT_EQ(world.player().col(), 4) << "the archive's entry wins over the loose file";
-    EXPECT_EQ(world.player().row(), 2);
+    // The arrival cell; the priming tick may already have let the player fall from it.
+    EXPECT_EQ(world.startCol, 4) << "the archive's entry wins over the loose file";
+    EXPECT_EQ(world.startRow, 2);
+    EXPECT_EQ(world.player().col(), 4);
 }
 
 TEST_F(WorldLoading, MissingStageLoadsTheFromStageAtTheEntryLeadingToTheMissingOne)
@@ -150,8 +152,9 @@ TEST_F(WorldLoading, MissingStageLoadsTheFromStageAtTheEntryLeadingToTheMissingO
     World world;
     world.loadLevel(nullptr, "w9", "hub");
     EXPECT_STREQ(world.levelName(), "hub");
+    EXPECT_EQ(world.startCol, 7);
+    EXPECT_EQ(world.startRow, 3);
     EXPECT_EQ(world.player().col(), 7);
-    EXPECT_EQ(world.player().row(), 3);
     EXPECT_TRUE(log.contains("\"w9\" could not be loaded; \"hub\" is loaded instead")) << log.joined();
 }
 
@@ -694,8 +697,8 @@ TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)
         EXPECT_EQ(world.cameraPixelX(), float(c.cell.x * 32));
         EXPECT_EQ(world.cameraPixelY(), float(c.cell.y * 32));
     }
-    // A wide, tall map keeps the player's target: standing still facing right it looks two columns
-    // ahead, and the row is its own plus the offset.
+    // A wide, tall map keeps the player's target: facing right with no step sideways it looks two
+    // columns ahead, and the row is its own plus the offset (the priming tick let it fall a row).
     std::string wide;
     for (int row = 0; row < 40; ++row)
         wide += std::string(60, row < 30 ? '.' : '#') + "\n";
@@ -704,7 +707,8 @@ TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)
     stages.writeLevel("w1.dat", levelBytes(header, wide));
     World world;
     world.loadLevel(nullptr, "w1", nullptr);
-    EXPECT_EQ(world.cameraTargetCell(), (IntPoint {32, 22}));
+    EXPECT_EQ(world.player().row(), 21);
+    EXPECT_EQ(world.cameraTargetCell(), (IntPoint {32, 23}));
     EXPECT_EQ(world.maxCameraRowLimit(), 34);
     // The priming tick moved the tile window around the target and the player at (30, 20).
     int32_t x0, x1, y0, y1;
@@ -907,8 +911,9 @@ TEST_F(WorldLoading, GeneratedVariantsLoadWithTheirVersionsRules)
         ASSERT_EQ(world.tiles.width(), 24) << "the tile map starts after the header of its version";
         EXPECT_EQ(world.tiles.tileAt(1, 7).type, 1);
         EXPECT_EQ(world.background, 1) << "set 12 reads as 1";
+        EXPECT_EQ(world.startCol, 5);
+        EXPECT_EQ(world.startRow, 6);
         EXPECT_EQ(world.player().col(), 5);
-        EXPECT_EQ(world.player().row(), 6);
         EXPECT_EQ(world.cameraYOffset, row.cameraYOffset);
         EXPECT_EQ(world.musicVolume, row.volume);
         EXPECT_EQ(world.musicOcclusion, row.occlusion);

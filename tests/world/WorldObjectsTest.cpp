@@ -217,6 +217,39 @@ TEST(WorldObjects, SpawningAndQueueingGoThroughTheProtocolAndValidity)
     EXPECT_EQ(stage.world.objectList().size(), 2u);
 }
 
+// Whatever a world takes in (inserted, spawned, queued objects; sequences; miners) knows that
+// world; a kind's object is made without one.
+TEST(WorldObjects, EverythingAWorldTakesInKnowsTheWorld)
+{
+    Stage stage;
+    World& world = stage.world;
+    std::shared_ptr<Objects::GameObject> made;
+    ASSERT_TRUE(ObjectTypeRegistry::instance().create(stage.kind.kind, 1, 1, made));
+    EXPECT_FALSE(made->inWorld());
+    EXPECT_EQ(stage.place(1, 1)->worldIfAny(), &world);
+    std::shared_ptr<Objects::GameObject> spawned;
+    ASSERT_TRUE(world.spawnObjectInto(spawned, stage.kind.kind, 2, 2));
+    EXPECT_EQ(spawned->worldIfAny(), &world);
+    auto queued = std::make_shared<RecordingObject>(3, 3, stage.kind.log);
+    ASSERT_TRUE(world.queueObject(stage.kind.kind, queued));
+    EXPECT_EQ(queued->worldIfAny(), &world);
+
+    auto running = std::make_shared<CountingSequence>();
+    auto loading = std::make_shared<CountingSequence>();
+    EXPECT_FALSE(running->inWorld());
+    world.addSequence(running);
+    world.addLoadSequence(loading);
+    EXPECT_EQ(running->worldIfAny(), &world);
+    EXPECT_EQ(loading->worldIfAny(), &world);
+
+    EXPECT_EQ(world.player().worldIfAny(), &world);
+    const int rival = world.addMiner(std::make_unique<Miner>(4, 4));
+    EXPECT_EQ(world.minerAt(rival)->worldIfAny(), &world);
+    world.replacePlayer(5, 5);
+    EXPECT_EQ(world.player().worldIfAny(), &world);
+    EXPECT_FALSE(Miner(0, 0).inWorld());
+}
+
 TEST(WorldObjects, CompactingDropsRemovedObjectsThenBuildsAndResetsInOrder)
 {
     Stage stage;

@@ -2,6 +2,7 @@
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "support/StageFolder.h"
+#include "world/CurrentWorld.h"
 #include "world/DigitCounter.h"
 #include "world/World.h"
 
@@ -102,6 +103,36 @@ TEST(WorldMiners, CellOccupancyAsksTileMinerObjectInOrderAndStopsAtTheFirstYes)
     world.tileAnswer = true;
     EXPECT_TRUE(world.isCellOccupied(5, 5, 7, 0, false));
     EXPECT_EQ(world.asked, "tile ");
+}
+
+// Two worlds, the first shown: a tile of the second reaches the second's stage flags by name and by
+// hash alike, and never the shown world's; with no world shown at all it still does.
+TEST(WorldTileLink, StageFlagsGoToTheMapsOwnWorldByNameAndByHash)
+{
+    World* const previousShown = currentWorld();
+    BaseWorld* const previousActive = activeWorldOrEditor();
+    World shown;
+    World other;
+    setCurrentWorlds(&shown, &shown);
+    const uint32_t gate = NameHash("gate").value;
+    TileWorld& link = other.tiles.world();
+
+    link.setNamedFlag("%gate", 5);
+    EXPECT_EQ(other.localFlag(gate), 5);
+    EXPECT_EQ(shown.localFlags().count(gate), 0u) << "the shown world is not the tile's";
+    EXPECT_EQ(link.localFlag(gate), 5);
+    shown.setLocalFlag(gate, 1);
+    link.setLocalFlag(gate, 9);
+    EXPECT_EQ(link.getNamedFlag("%gate"), 9) << "by name, the same flag as by hash";
+    EXPECT_EQ(shown.localFlag(gate), 1);
+    EXPECT_EQ(shown.tiles.world().getNamedFlag("%gate"), 1);
+
+    setCurrentWorlds(nullptr, nullptr);
+    EXPECT_EQ(link.getNamedFlag("%gate"), 9) << "no world shown at all";
+    link.setNamedFlag("$tile_link_story", 4);
+    EXPECT_EQ(gSaveGame.getFlag("tile_link_story"), 4) << "story flags stay with the save";
+    gSaveGame.setFlag("tile_link_story", 0);
+    setCurrentWorlds(previousShown, previousActive);
 }
 
 TEST(WorldTimeAttack, BestTimeIsKeptComparedUnsigned)

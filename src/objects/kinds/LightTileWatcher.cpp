@@ -4,15 +4,17 @@
 #include "render/GameRenderer.h"
 #include "world/BaseWorld.h"
 #include "world/CurrentWorld.h"
+#include "world/World.h"
 
 namespace {
 
 const ObjectKindRegistration kRegistered("light_tile_watcher", objectFactory<LightTileWatcher>());
 
-// The tile the watcher looks at, from the world being played or edited.
-const TileCell& watchedCell(int32_t col, int32_t row)
+// The tile the watcher looks at: in the world that holds it, else (while its kind makes it, and
+// in the level editor) in the world being played or edited.
+const TileCell& watchedCell(const LightTileWatcher& watcher, int32_t col, int32_t row)
 {
-    const BaseWorld* world = activeWorldOrEditor();
+    const BaseWorld* world = watcher.inWorld() ? &watcher.world() : activeWorldOrEditor();
     return world ? world->tiles.tileAt(col, row) : TileMap::emptyTile();
 }
 
@@ -25,14 +27,14 @@ constexpr float kCellSize = 32.0f;
 LightTileWatcher::LightTileWatcher(int32_t col, int32_t row)
     : Objects::GameObject(col, row)
 {
-    const TileCell& cell = watchedCell(col, row);
+    const TileCell& cell = watchedCell(*this, col, row);
     tileType = cell.type;
     tileImage = cell.image;
 }
 
 bool LightTileWatcher::isValid()
 {
-    const TileCell& cell = watchedCell(col, row);
+    const TileCell& cell = watchedCell(*this, col, row);
     return cell.type == tileType && cell.image == tileImage;
 }
 

@@ -15,11 +15,12 @@
 class LightTileWatcher : public Objects::GameObject, public Objects::LightCarrier
 {
 public:
-    // Watches the tile at the cell in the active world (or the editor's); an empty cell, or no
-    // world, gives type 0.
+    // Watches the tile at the cell in the active world (or the editor's), as no world holds it yet;
+    // an empty cell, or no world, gives type 0.
     LightTileWatcher(int32_t col, int32_t row);
 
-    // The front cell at the object's cell still has the recorded type and image.
+    // The front cell at the object's cell, in the world that holds it (before that the active
+    // world), still has the recorded type and image.
     bool isValid() override;
     // Leaves the stage once the tile has changed.
     void update() override;
