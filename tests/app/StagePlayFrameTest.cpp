@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -93,7 +95,7 @@ protected:
         options.watchImages = false;
         renderer = std::make_unique<GLRenderer>(
             std::make_unique<HeadlessGLDisplay>(kScreenWidth, kScreenHeight, 1920, 1080), std::move(options));
-        gRenderer = gEngineRenderer = renderer.get();
+        installed.emplace(*renderer);
 
         // Input as at start-up: no keys held, the first device active, nothing recorded.
         gRawInput.init();
@@ -110,7 +112,7 @@ protected:
         MyApp::applyGameKey(false, kRightKey, 0);
         (void)gameplayInput().stopRecording();
         core.reset();
-        gRenderer = gEngineRenderer = nullptr;
+        installed.reset();
         renderer.reset();
         loadTileDefsFrom(emptyDefs.path(), BlockRegistry::instance());
         gScreenFades.clear();
@@ -225,6 +227,7 @@ protected:
     TempFolder emptyDefs;
     RgbaImage tilesSheet;
     std::unique_ptr<GLRenderer> renderer;
+    std::optional<Current<GameRenderer>::Scope> installed;
     std::unique_ptr<GameCore> core;
     std::vector<uint8_t> composed;
 };
