@@ -414,7 +414,6 @@ TEST(PigStore, DamagedArchivesWarnAndFallBack)
 
 TEST(PigStore, GlobalStore)
 {
-    setPigStore(nullptr); // whatever an earlier test of this process installed
     std::shared_ptr<wxInputStream> in;
     {
         LogCapture log;
@@ -429,5 +428,4 @@ TEST(PigStore, GlobalStore)
     EXPECT_EQ(readAll(in), "one");
     EXPECT_TRUE(openScript("intro", in));
     EXPECT_EQ(readAll(in), "");
-    setPigStore(nullptr);
 }
