@@ -1,7 +1,7 @@
 #include "core/GameRandom.h"
 
 namespace {
-uint32_t gState = 1;
+uint32_t gState = kGameRandStartSeed;
 }
 
 int gameRand()

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 constexpr int kGameRandMax = 0x7FFF;
+// The state the generator has when the program starts, before anything seeds it.
+constexpr uint32_t kGameRandStartSeed = 1;
 
 int gameRand();
 void gameSrand(uint32_t seed);

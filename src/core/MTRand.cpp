@@ -20,8 +20,7 @@ SharedState& shared()
     return state;
 }
 
-// The program starts with the shared state seeded with 0.
-const MTRand_int32 startupSeed(0);
+const MTRand_int32 startupSeed(kMTRandStartSeed);
 
 void regenerate(SharedState& s)
 {

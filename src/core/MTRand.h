@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <span>
 
+// The seed the shared state gets when the program starts.
+constexpr uint32_t kMTRandStartSeed = 0;
+
 class MTRand_int32
 {
 public:

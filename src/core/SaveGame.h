@@ -121,8 +121,10 @@ public:
 
     SaveGame();
     virtual ~SaveGame();
-    SaveGame(const SaveGame&) = delete;
-    SaveGame& operator=(const SaveGame&) = delete;
+    // A copy holds everything: settings, progress, slot, switches and the borrowed host. Tests
+    // keep one of the process's save game and put it back, so no test sees another's flags.
+    SaveGame(const SaveGame&) = default;
+    SaveGame& operator=(const SaveGame&) = default;
 
     // Installs the implementation of the calls into higher subsystems (borrowed; null restores the
     // null host).

@@ -31,15 +31,20 @@ alignas(16) char alternateStack[64 * 1024];
 
 std::atomic<bool> handlersInstalled {false};
 std::atomic<bool> handlingSignal {false};
-// Set once a report exists, so the abort that follows a terminate does not write a second one.
-std::atomic<bool> reportWritten {false};
+// Set by the terminate handler once its report is written, so the abort it ends with writes no
+// second one. A report written from ordinary code (the main-loop exception path) leaves it alone:
+// a signal after that is a crash of its own and gets its own report.
+std::atomic<bool> terminateReported {false};
 
 std::mutex presenterLock;
+void showMessageBox(const std::string& title, const std::string& text)
+{
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxICON_ERROR);
+}
+
 CrashMessagePresenter& presenterSlot()
 {
-    static CrashMessagePresenter presenter = [](const std::string& title, const std::string& text) {
-        wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxICON_ERROR);
-    };
+    static CrashMessagePresenter presenter = showMessageBox;
     return presenter;
 }
 
@@ -226,7 +231,6 @@ bool writeReport(const char* reason, char* pathBuffer)
     }
     writeReportBody(fd, reason);
     ::close(fd);
-    reportWritten = true;
     return true;
 }
 
@@ -249,7 +253,7 @@ const char* signalName(int signo)
 
 void onFatalSignal(int signo, siginfo_t* info, void*)
 {
-    if (!handlingSignal.exchange(true) && !reportWritten.load()) {
+    if (!handlingSignal.exchange(true) && !terminateReported.load()) {
         static char reasonBuffer[256];
         static char pathBuffer[kPathCapacity];
         SafeText reason(reasonBuffer, sizeof reasonBuffer);
@@ -286,6 +290,7 @@ std::string describeCurrentException(const char* what)
 {
     const std::string reason = describeCurrentException("uncaught exception");
     writeCrashReport(reason.c_str());
+    terminateReported = true;
     std::abort();
 }
 
@@ -375,8 +380,7 @@ std::string crashMessageText(const std::string& reportPath)
 void setCrashMessagePresenter(CrashMessagePresenter presenter)
 {
     std::lock_guard guard(presenterLock);
-    if (presenter)
-        presenterSlot() = std::move(presenter);
+    presenterSlot() = presenter ? std::move(presenter) : CrashMessagePresenter(showMessageBox);
 }
 
 void writeCrashDump()

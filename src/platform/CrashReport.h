@@ -33,7 +33,8 @@ std::string writeCrashReport(const char* reason);
 // The text of the "Oh no!" box; an empty path means the report could not be written.
 std::string crashMessageText(const std::string& reportPath);
 
-// Shows the crash message; the game's shows a toolkit message box titled "Oh no!".
+// Shows the crash message; the game's shows a toolkit message box titled "Oh no!". An empty
+// presenter puts that box back.
 using CrashMessagePresenter = std::function<void(const std::string& title, const std::string& text)>;
 void setCrashMessagePresenter(CrashMessagePresenter presenter);
 

@@ -59,10 +59,17 @@ int lookUp(const NameTable& table, std::string_view name)
     return it != table.end() ? it->second : -1;
 }
 
+// The key of a behaviour-loop warning: budget (true) or nesting, type, reaction (true) or phase,
+// slot.
+using LoopWarningKey = std::tuple<bool, uint16_t, bool, int>;
+
 struct DefinitionTable
 {
     std::vector<TileDef> defs;
     std::unordered_map<uint32_t, uint16_t> types;
+    // The behaviour loops already logged. They belong to the definitions that made them: a reload
+    // may bind the same type and slot into a loop again, and that is logged again.
+    std::set<LoopWarningKey> warnedLoops;
 };
 
 DefinitionTable& table()
@@ -206,6 +213,7 @@ void loadTileDefsFrom(const std::string& folder, const BlockRegistry& registry)
 {
     DefinitionTable& t = table();
     t.defs.clear();
+    t.warnedLoops.clear();
     t.defs.reserve(100);
     forEachDefinitionFile(folder, kMaxDefinitionFileBytes, "tile definitions",
         [&](std::string_view text, const std::string& path) { addTileDefsFromText(text, path, registry); });
@@ -297,13 +305,12 @@ const std::string& slotName(bool reaction, int slot)
     return unknown;
 }
 
-// Logs once for each cause, type and slot, so a loop that runs every tick does not flood the log.
-// The message is built only when it is logged: a loop refuses millions of calls, and building a
-// text for each of them costs far more than the calls.
+// Logs once for each cause, type and slot of the loaded definitions, so a loop that runs every
+// tick does not flood the log. The message is built only when it is logged: a loop refuses
+// millions of calls, and building a text for each of them costs far more than the calls.
 template <class Message> void warnOnce(bool budget, uint16_t type, bool reaction, int slot, Message&& message)
 {
-    static std::set<std::tuple<bool, uint16_t, bool, int>> warned;
-    if (warned.insert({budget, type, reaction, slot}).second)
+    if (table().warnedLoops.insert({budget, type, reaction, slot}).second)
         logWarning(message());
 }
 

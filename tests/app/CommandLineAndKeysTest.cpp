@@ -123,7 +123,6 @@ TEST(KeyFilter, FeedsTheRawTableAndBothKeyboards)
 TEST(KeyFilter, CodesOutsideTheKeyTablesArePassedOn)
 {
     RecordingRenderer renderer;
-    gRawInput.clearLastKey(); // a key an earlier test of this process pressed
     // The toolkit sends codes from 400 up (browser and media keys, for example).
     for (int code : {400, 417, 1000, 100000, -1}) {
         EXPECT_EQ(MyApp::applyGameKey(true, code, wxMOD_ALT), -1) << code;

@@ -189,24 +189,6 @@ class GameCoreTest : public ::testing::Test
 {
 protected:
     GameFolder folder;
-    // The shared state a frame reads starts as the game's does, whatever earlier tests of this
-    // process left in it.
-    void SetUp() override
-    {
-        gRawInput.init();
-        gScreenFades.clear();
-        // Keys an earlier test pressed and never let go would count as the keyboard's activity.
-        for (WXKeyboard* keyboard : {gGameplayKeyboard, gMenuKeyboard}) {
-            keyboard->releaseBoundKeys();
-            for (int i = 0; i < 3; ++i)
-                keyboard->update(0);
-        }
-        // No recording, no replay device, and the first device present active, as at start-up.
-        InputManager& input = gameplayInput();
-        (void)input.stopRecording();
-        input.setSlot(InputManager::kReplaySlot, nullptr);
-        input.setActiveSlot(0);
-    }
 
     FrameClock clock {1'000};
     RecordingRenderer renderer;

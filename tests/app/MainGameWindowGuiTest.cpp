@@ -33,7 +33,6 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gRawInput.init(); // keys an earlier test of this process left down
         gMainFrame = new MainGameWindow();
         gMainFrame->Show();
         pump();

@@ -12,7 +12,6 @@
 #include "input/InputDevices.h"
 #include "input/InputManager.h"
 #include "input/PadSource.h"
-#include "input/RawInputState.h"
 #include "platform/LinuxUserSystemSource.h"
 #include "render/GameRenderer.h"
 #include "support/FakePadBackend.h"
@@ -39,7 +38,6 @@ protected:
         const char* data = std::getenv("KESTRUNE_DATA_DIR");
         ASSERT_NE(data, nullptr) << "KESTRUNE_DATA_DIR names the build's data folder";
         inData.emplace(data);
-        gRawInput.init();
         // A constructed application makes itself the toolkit's application and one of its event
         // filters. The test process's own application stays the one that runs the toolkit, so
         // the game's is only the filter every event passes, as it is in the game.
@@ -69,7 +67,6 @@ protected:
             delete wxLog::GetActiveTarget();
         app.reset();
         wxApp::SetInstance(toolkitApp);
-        gRawInput.init();
     }
 
     static void pump()

@@ -9,10 +9,7 @@
 #include "characters/Miner.h"
 #include "core/FileUtil.h"
 #include "core/GameMode.h"
-#include "effects/ScreenFadeManger.h"
 #include "input/InputManager.h"
-#include "input/RawInputState.h"
-#include "input/WXKeyboard.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GLFrameRunner.h"
@@ -96,26 +93,15 @@ protected:
         renderer = std::make_unique<GLRenderer>(
             std::make_unique<HeadlessGLDisplay>(kScreenWidth, kScreenHeight, 1920, 1080), std::move(options));
         installed.emplace(*renderer);
-
-        // Input as at start-up: no keys held, the first device active, nothing recorded.
-        gRawInput.init();
-        gScreenFades.clear();
-        gGameplayKeyboard->releaseBoundKeys();
-        InputManager& input = gameplayInput();
-        (void)input.stopRecording();
-        input.setSlot(InputManager::kReplaySlot, nullptr);
-        input.setActiveSlot(0);
         core = std::make_unique<GameCore>();
     }
     void TearDown() override
     {
-        MyApp::applyGameKey(false, kRightKey, 0);
         (void)gameplayInput().stopRecording();
         core.reset();
         installed.reset();
         renderer.reset();
         loadTileDefsFrom(emptyDefs.path(), BlockRegistry::instance());
-        gScreenFades.clear();
     }
 
     static bool readPng(const std::string& path, RgbaImage& image)

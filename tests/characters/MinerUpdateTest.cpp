@@ -185,12 +185,6 @@ protected:
     BlockRegistry registry = scriptedRegistry();
     ScopedTileDefs defs {kTileDefs, registry};
     RecordingSoundPlayer sounds;
-
-    void TearDown() override
-    {
-        gSaveGame.setFlag("disable_stomp", 0);
-        gScreenFades.clear();
-    }
 };
 
 std::string expectedPicture(std::string_view picture, const char* animations)

@@ -457,7 +457,6 @@ TEST(PigStore, DamagedArchivesWarnAndFallBack)
 
 TEST(PigStore, GlobalStore)
 {
-    setPigStore(nullptr); // whatever an earlier test of this process installed
     std::shared_ptr<wxInputStream> in;
     {
         LogCapture log;
@@ -472,5 +471,4 @@ TEST(PigStore, GlobalStore)
     EXPECT_EQ(readAll(in), "one");
     EXPECT_TRUE(openScript("intro", in));
     EXPECT_EQ(readAll(in), "");
-    setPigStore(nullptr);
 }

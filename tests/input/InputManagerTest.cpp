@@ -269,15 +269,33 @@ TEST_F(ReplayRecordingTest, FileHoldsLevelStoryStateHeaderAndOneRecordPerUpdate)
 
 namespace {
 
-// Reads the recording when it is woken, as the real uploader would start an upload.
+// How many descriptors of this process have `path` open.
+int openDescriptorsOf(const std::string& path)
+{
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path);
+    int count = 0;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code gone; // the iterator's own descriptor may close under it
+        if (std::filesystem::read_symlink(fd.path(), gone) == file)
+            ++count;
+    }
+    return count;
+}
+
+// Reads the recording when it is woken, as the real uploader would start an upload, and notes
+// whether the game still had it open: the file's writes are unbuffered, so its size alone cannot
+// tell a closed file from one still being written.
 struct PeekingUploader : FTPUploader
 {
     std::vector<std::string> paths;
     std::vector<size_t> sizesSeen;
+    std::vector<int> openWhenWoken;
     void wake(const char* path) override
     {
         paths.emplace_back(path);
         sizesSeen.push_back(readWholeFile(path).value_or(Bytes {}).size());
+        openWhenWoken.push_back(openDescriptorsOf(path));
     }
     void finish() override { }
 };
@@ -298,9 +316,9 @@ TEST_F(ReplayRecordingTest, UploaderIsToldOnlyOnceTheFileIsComplete)
     }();
     EXPECT_THAT(seen.paths, ElementsAre(manager.recordingPath()));
     EXPECT_THAT(seen.sizesSeen, ElementsAre(complete));
+    EXPECT_THAT(seen.openWhenWoken, ElementsAre(0)) << "the recording was closed before the uploader heard of it";
     (void)manager.stopRecording();
     EXPECT_EQ(seen.paths.size(), 1u);
-    gFeedbackUploader.reset();
 }
 
 TEST_F(ReplayRecordingTest, RecordingsInTheSameSecondNeverReplaceEachOther)
@@ -504,7 +522,6 @@ TEST(InputManagerReplay, DamagedAppendedPartsAreRefusedAndChangeNothing)
         manager.setSlot(1, borrow(keyboard));
         manager.setActiveSlot(1);
         gSaveGame.setFlag("story", 1);
-        const bool savingBefore = gSaveGame.savingEnabled(); // an earlier replay may have stopped it
         LogCapture log;
         EXPECT_FALSE(manager.loadReplay(c.appended, "bad.rpy"));
         EXPECT_TRUE(log.contains("bad.rpy: not a replay")) << log.joined();
@@ -512,7 +529,7 @@ TEST(InputManagerReplay, DamagedAppendedPartsAreRefusedAndChangeNothing)
         EXPECT_EQ(manager.device(InputManager::kReplaySlot), nullptr);
         EXPECT_EQ(manager.activeSlot(), 1);
         EXPECT_EQ(manager.slotBeforeReplay(), 0);
-        EXPECT_EQ(gSaveGame.savingEnabled(), savingBefore);
+        EXPECT_TRUE(gSaveGame.savingEnabled());
         EXPECT_EQ(gSaveGame.getFlag("story"), 1);
     }
 }
@@ -531,6 +548,7 @@ TEST(InputManagerReplay, AcceptedAppendedParts)
     };
     Bytes save;
     gSaveGame.writeToBuffer(save);
+    const SaveGame savingOn = gSaveGame;
     const Case cases[] = {
         {"without the story state", join({chunk("ylpr", blob), two}), 2, false},
         {"no records", join({chunk("gspr", save), chunk("ylpr", blob)}), 0, true},
@@ -540,12 +558,12 @@ TEST(InputManagerReplay, AcceptedAppendedParts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InputManager manager;
-        const bool savingBefore = gSaveGame.savingEnabled(); // an earlier replay may have stopped it
+        gSaveGame = savingOn;
         ASSERT_TRUE(manager.loadReplay(c.appended));
         auto* replay = dynamic_cast<ReplayController*>(manager.activeDevice());
         ASSERT_NE(replay, nullptr);
         EXPECT_EQ(replay->entryCount(), c.records);
-        EXPECT_EQ(gSaveGame.savingEnabled(), savingBefore && !c.stopsSaving);
+        EXPECT_EQ(gSaveGame.savingEnabled(), !c.stopsSaving);
     }
 }
 

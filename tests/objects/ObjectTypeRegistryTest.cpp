@@ -140,7 +140,8 @@ TEST(ObjectKinds, CreationRunsFactoryBlobClonedAfterLoadAndValidityInThatOrder)
     kind.log->clear();
     ASSERT_TRUE(registry().createFromProperties(kind.kind, 2, 3, blobOf(11, "loaded"), out, true));
     EXPECT_EQ(*kind.log,
-        (std::vector<std::string> {"construct@2,3", "onCloned@2,3", "afterLoad(number=11)@2,3", "isValidOnLoad@2,3"}))
+        (std::vector<std::string> {
+            "construct@2,3", "onCloned(number=11)@2,3", "afterLoad(number=11)@2,3", "isValidOnLoad@2,3"}))
         << "the blob is in place before onCloned and afterLoad";
     EXPECT_EQ(recording(out).text, "loaded");
 

@@ -117,6 +117,22 @@ TEST_F(CrashReportDeathTest, UncaughtExceptionWritesOneReportWithItsMessage)
     EXPECT_NE(readReport(folder, reports[0]).find("reason: uncaught exception: boom in a frame"), std::string::npos);
 }
 
+// Only the abort that ends a terminate is already reported: a report written from ordinary code
+// (the main-loop exception path) leaves the next crash its own report.
+TEST_F(CrashReportDeathTest, AReportFromOrdinaryCodeLeavesALaterCrashItsOwnReport)
+{
+    EXPECT_EXIT(
+        {
+            installCrashHandlers({folder.file("game"), ""});
+            (void)writeCrashReport("an exception in the main loop");
+            std::raise(SIGBUS);
+        },
+        ::testing::KilledBySignal(SIGBUS), "crash report: ");
+    const auto reports = reportsIn(folder.path());
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(readReport(folder, reports.back()).find("reason: SIGBUS (signal 7)"), std::string::npos);
+}
+
 TEST_F(CrashReportDeathTest, UnwritableExecutableFolderFallsBackToTheProductFolder)
 {
     EXPECT_EXIT(
@@ -139,6 +155,11 @@ TEST(CrashReport, MainLoopExceptionWritesAReportAndShowsTheMessage)
         shownTitle = title;
         shownText = text;
     });
+    // The presenter reaches into this test's locals: the message box is back when they go.
+    struct PresenterBack
+    {
+        ~PresenterBack() { setCrashMessagePresenter(nullptr); }
+    } presenterBack;
     installCrashHandlers({folder.file("game"), ""});
     try {
         throw std::runtime_error("bad frame");

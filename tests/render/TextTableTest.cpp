@@ -36,8 +36,6 @@ std::string utf16Source(const std::u16string& text)
 class TextTableTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { gSaveGame.setFlag("character", 0); }
-
     void source(const std::string& name, const std::string& utf8) { temp.write("text/en/" + name, utf8Source(utf8)); }
     // The text of `key` in the loaded table (added empty when missing).
     std::u16string text(const char* key)
@@ -331,6 +329,20 @@ TEST_F(TextTableTest, NamePairTokensDrawDistinctPairsOncePerNumber)
     recompile();
     EXPECT_EQ(text("one"), one) << "the same save gives the same names";
     EXPECT_EQ(text("two"), two);
+
+    // A drawn pair leaves the pool: three numbers take the three pairs, a fourth finds none.
+    LogCapture log;
+    source("case.txt", "#four\t^BxF01,^BxF02,^BxF03,^BxF04\n");
+    recompile();
+    const std::u16string four = text("four");
+    std::set<std::u16string> firstNames;
+    for (size_t start = 0, comma = 0; comma != std::u16string::npos; start = comma + 1) {
+        comma = four.find(u',', start);
+        firstNames.insert(four.substr(start, comma == std::u16string::npos ? comma : comma - start));
+    }
+    EXPECT_EQ(firstNames, (std::set<std::u16string> {u"Anna", u"Beno", u"Cora", u"^BxF04"}))
+        << std::string(four.begin(), four.end());
+    EXPECT_TRUE(log.contains("too few name pairs")) << log.joined();
 }
 
 TEST_F(TextTableTest, SubstitutionNeverLoopsAndAnEmptyPoolLeavesTokens)

@@ -51,7 +51,7 @@ public:
         note("isValidOnLoad");
         return GameObject::isValidOnLoad();
     }
-    void onCloned() override { note("onCloned"); }
+    void onCloned() override { note("onCloned(number=" + std::to_string(number) + ")"); }
     void afterLoad() override { note("afterLoad(number=" + std::to_string(number) + ")"); }
     void reset() override { note("reset"); }
     void buildVisuals() override { note("buildVisuals"); }

@@ -1,9 +1,11 @@
 // Test entry point shared by every test executable: fatal errors become exceptions so a test can
-// expect them, and the toolkit is started so log calls work. Executables built from *GuiTest.cpp
-// files start the toolkit's GUI as well (windows, GL canvases); they need a display, which
-// `make test` provides through Xvfb.
+// expect them, the toolkit is started so log calls work, and the process-wide game state is put
+// back after every test (ProcessStateListener), so the tests pass in any order and repeated.
+// Executables built from *GuiTest.cpp files start the toolkit's GUI as well (windows, GL
+// canvases); they need a display, which `make test` provides through Xvfb.
 #include "core/FatalError.h"
 #include "platform/LinuxUserSystemSource.h"
+#include "support/ProcessStateListener.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -30,5 +32,6 @@ int main(int argc, char** argv)
     if (!toolkit.IsOk())
         return 1;
     delete wxLog::SetActiveTarget(new wxLogStderr());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateListener());
     return RUN_ALL_TESTS();
 }

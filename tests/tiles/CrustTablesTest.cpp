@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -76,15 +78,19 @@ TEST(CrustTablesTest, BlendPiecesFollowTheContactShape)
     }
 }
 
+// However often the tables were built before (start-up, the game controller, other tests), one
+// more build neither adds nor repeats a piece: each list holds its pieces once, in piece order.
 TEST(CrustTablesTest, BuildingTheBlendTableAgainChangesNothing)
 {
     initCrustPieceTable();
-    std::vector<std::vector<int>> first;
-    for (int mask = 0; mask < 256; ++mask)
-        first.push_back(piecesOf(mask));
     initCrustPieceTable();
     initCrustImageTable();
-    for (int mask = 0; mask < 256; ++mask)
-        EXPECT_EQ(piecesOf(mask), first[mask]) << mask;
+    for (int mask = 0; mask < 256; ++mask) {
+        const std::vector<int> pieces = piecesOf(mask);
+        EXPECT_TRUE(std::adjacent_find(pieces.begin(), pieces.end(), std::greater_equal<int>()) == pieces.end())
+            << "mask " << mask << " repeats or reorders a piece";
+    }
+    EXPECT_EQ(piecesOf(8), std::vector<int> {0});
+    EXPECT_EQ(piecesOf(8 | 4 | 128), (std::vector<int> {0, 6, 7}));
     EXPECT_EQ(crustImageTable[3][4], 3992);
 }

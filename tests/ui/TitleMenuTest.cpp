@@ -46,11 +46,9 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
 {
     const std::string data = std::getenv("KESTRUNE_DATA_DIR");
     WorkingFolder inData(data);
-    const auto previousStore = gPigStore;
     setPigStore(std::make_shared<PigStore>(data));
     RecordingRenderer renderer;
     {
-        gScreenFades.clear();
         gScreenFades.pushFade(TitleMenu::kTitleFadeLayer, 0xff000000u, 60, 60);
         CountingTitle title;
         title.enter();
@@ -83,8 +81,6 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
         EXPECT_GT(title.viewCentre().x, 0);
         EXPECT_LT(title.viewCentre().x, title.tiles.width() * 32);
     }
-    gScreenFades.clear();
-    setPigStore(previousStore);
 }
 
 } // namespace

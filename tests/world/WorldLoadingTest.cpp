@@ -107,16 +107,8 @@ protected:
     RecordingSoundPlayer sound;
     RecordingGameControl control;
 
-    void SetUp() override
-    {
-        gSaveGame.reset();
-        gScreenFades.clear();
-    }
-    void TearDown() override
-    {
-        (void)gameplayInput().stopRecording();
-        gSaveGame.reset();
-    }
+    // The recording goes into the user folder, so it is closed before the folder goes.
+    void TearDown() override { (void)gameplayInput().stopRecording(); }
 };
 
 } // namespace
@@ -518,6 +510,7 @@ TEST_F(WorldLoading, StageModeAndHudFollowTheGemHolders)
     };
     const Case cases[] = {
         {0, 0, StageStory, 37, 37, false},
+        {0, 1, StageArcade, 2, 1, false},
         {0, 2, StageArcade, 2, 2, false},
         {1, 2, StageStory, 37, 37, false},
         {2, 0, StageArcade, 2, 0, false},
@@ -538,7 +531,6 @@ TEST_F(WorldLoading, StageModeAndHudFollowTheGemHolders)
         EXPECT_EQ(world.goalCounter.value(), c.goal);
         EXPECT_EQ(world.isTimerRunning(), c.timer);
     }
-    gSaveGame.setFakeGemCountEnabled(false);
 }
 
 TEST_F(WorldLoading, StageMusicAndTheRunningMusicItMayKeep)
@@ -874,7 +866,6 @@ TEST_F(WorldLoading, DemoNoticeIsArmedOncePerUploader)
     }
     EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames - 3)
         << "armed only once: the frame above and the second priming tick ran on";
-    gFeedbackUploader.reset();
 }
 
 TEST_F(WorldLoading, GeneratedVariantsLoadWithTheirVersionsRules)
@@ -959,7 +950,6 @@ TEST_F(WorldLoading, DemoStagesLoadFromTheGeneratedArchive)
 {
     const std::string data = std::getenv("KESTRUNE_DATA_DIR");
     WorkingFolder inData(data);
-    const auto previous = gPigStore;
     setPigStore(std::make_shared<PigStore>(data));
     ASSERT_TRUE(gPigStore->levels().loaded);
     struct Row
@@ -980,5 +970,4 @@ TEST_F(WorldLoading, DemoStagesLoadFromTheGeneratedArchive)
         const Bytes loose = readWholeFile(data + "/levels/" + row.stage + ".dat").value_or(Bytes {});
         EXPECT_EQ(readNamedLevel(row.stage), loose) << "the archive and the loose file agree";
     }
-    setPigStore(previous);
 }

@@ -16,6 +16,7 @@
 #include "support/RecordingObject.h"
 #include "support/RecordingRenderer.h"
 #include "support/ScopedTileDefs.h"
+#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <gmock/gmock.h>
@@ -245,6 +246,40 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
     s.log->clear();
     s.frame(false);
     EXPECT_TRUE(s.updates().empty()) << "a frame without a due tick updates nothing";
+}
+
+// A miner that notes in the stage's log when it takes its controls, which it does in its update.
+class LoggingMiner : public Miner
+{
+public:
+    LoggingMiner(int col, int row, Log log)
+        : Miner(col, row)
+        , log(std::move(log))
+    {
+    }
+    void readControls(MinerControls& out) override
+    {
+        out = MinerControls {};
+        log->push_back("miner update");
+    }
+    Log log;
+};
+
+// The miners move first, so the objects of the same tick see where they went.
+TEST(WorldTick, MinersUpdateBeforeTheObjects)
+{
+    TickStage s;
+    setCurrentWorlds(&s.world, &s.world); // a miner moves only in the world that is shown
+    auto miner = std::make_unique<LoggingMiner>(25, 20, s.log);
+    miner->active = 1; // as a loaded stage's player is
+    s.world.addMiner(std::move(miner));
+    s.place(21, 15, "near");
+    s.frame(true);
+    std::vector<std::string> updates;
+    for (const std::string& line : *s.log)
+        if (line == "miner update" || line.find("update target") != std::string::npos)
+            updates.push_back(line);
+    EXPECT_THAT(updates, ::testing::ElementsAre("miner update", "near update target=20,15 restarts=0"));
 }
 
 TEST(WorldTick, FinishedSequencesAreDroppedWithoutAnUpdate)

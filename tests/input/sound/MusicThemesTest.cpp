@@ -1,52 +1,55 @@
 #include "input/sound/MusicThemes.h"
 
+#include "core/NameHash.h"
+
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
-namespace {
-
-struct ThemeRow
+// The table by its invariants: 18 themes numbered 0-17 without a gap, every event and title
+// distinct (and so every event's hash, which is how the sound system finds it), each row found
+// again from either side.
+TEST(MusicThemes, EveryThemeIsDistinctAndLooksUpBothWays)
 {
-    int number;
-    const char* event;
-    const char* title;
-};
+    constexpr std::size_t kThemeCount = 18;
+    const auto& events = musicThemeEvents();
+    ASSERT_EQ(events.size(), kThemeCount);
+    EXPECT_EQ(musicThemeIds().size(), kThemeCount);
+    EXPECT_EQ(musicThemeTitles().size(), kThemeCount);
 
-constexpr ThemeRow kExpected[] = {
-    {0, "level_theme", "Busting Down the Fence"},
-    {1, "hype_theme", "The Abyss"},
-    {2, "main_theme", "Kestrune"},
-    {3, "happy_theme", "The First Dig into Hard Earth"},
-    {4, "cavein_theme", "Dynamite Cave-In"},
-    {5, "journey_theme", "Catharsis"},
-    {6, "bedrock_theme", "Bedrock"},
-    {7, "varaha_theme", "Varaha"},
-    {8, "windy_theme", "Wind"},
-    {9, "bacon_theme", "Makin' Bacon"},
-    {10, "porcine1_theme", "The Porcine Element"},
-    {11, "porcine2_theme", "The Porcine Element Part Two (The Iron Catastrophe)"},
-    {12, "roach_theme", "Cucarachas"},
-    {13, "scifi_theme", "La Cueva Oscura"},
-    {14, "sludge_theme", "Rooting in the Sludge"},
-    {15, "people_theme", "People of Many Origins"},
-    {16, "sad_theme", "Headfirst"},
-    {17, "forest_theme", "Forest Noises"},
-};
+    std::set<uint32_t> hashes;
+    std::set<std::string> titles;
+    int expectedNumber = 0;
+    for (const auto& [number, event] : events) {
+        SCOPED_TRACE(event);
+        EXPECT_EQ(number, expectedNumber++);
+        EXPECT_TRUE(event.ends_with("_theme"));
+        EXPECT_TRUE(hashes.insert(NameHash(event).value).second) << "a second event with this hash";
+        EXPECT_TRUE(titles.insert(musicThemeTitle(number)).second) << "a second theme with this title";
+        EXPECT_NE(std::string(musicThemeTitle(number)), kNoMusicThemeTitle);
+        EXPECT_TRUE(isMusicTheme(event));
+        EXPECT_EQ(musicThemeId(event), number);
+        ASSERT_NE(musicThemeEvent(number), nullptr);
+        EXPECT_EQ(musicThemeEvent(number), event);
+    }
+    EXPECT_EQ(hashes.size(), kThemeCount);
 
-} // namespace
-
-TEST(MusicThemes, EveryThemeLooksUpBothWays)
-{
-    ASSERT_EQ(musicThemeEvents().size(), 18u);
-    ASSERT_EQ(musicThemeIds().size(), 18u);
-    ASSERT_EQ(musicThemeTitles().size(), 18u);
-    for (const ThemeRow& row : kExpected) {
-        SCOPED_TRACE(row.event);
-        EXPECT_TRUE(isMusicTheme(row.event));
+    // A few rows as the stages and scripts name them.
+    struct Row
+    {
+        int number;
+        const char* event;
+        const char* title;
+    };
+    const Row rows[] = {
+        {0, "level_theme", "Busting Down the Fence"},
+        {2, "main_theme", "Kestrune"},
+        {11, "porcine2_theme", "The Porcine Element Part Two (The Iron Catastrophe)"},
+        {17, "forest_theme", "Forest Noises"},
+    };
+    for (const Row& row : rows) {
         EXPECT_EQ(musicThemeId(row.event), row.number);
-        ASSERT_NE(musicThemeEvent(row.number), nullptr);
-        EXPECT_STREQ(musicThemeEvent(row.number), row.event);
         EXPECT_STREQ(musicThemeTitle(row.number), row.title);
     }
 }

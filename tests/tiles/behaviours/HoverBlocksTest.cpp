@@ -44,6 +44,9 @@ TEST_F(HoverBlocksTest, AHoverCrateRisesToTheMinerAboveHoversUnderItAndOtherwise
         {"two rows below the miner: rises one", "@\n.\nh\n.\n#", "@\nh\n.\n.\n#", 1, 1},
         {"right under the miner: hovers", "@\nh\n.\n.\n#", "@\nh\n.\n.\n#", 1, 0},
         {"a miner diagonally above", ".@\n..\nh.\n..\n##", ".@\nh.\n..\n..\n##", 1, 1},
+        // Two miners as near, one above and one below: the left column's is the one followed.
+        {"a tie: the left miner above", "@..\n#..\n.h.\n...\n..@\n###", "@..\n#h.\n...\n...\n..@\n###", 1, 1},
+        {"a tie: the left miner below", "..@\n..#\n.h.\n...\n@..\n###", "..@\n..#\n.h.\n...\n@..\n###", 0, 0},
         {"a rock between: falls", "@\n#\nh\n.\n.\n#", "@\n#\nh\n.\n.\n#", 0, 0},
         {"the miner below: falls", "h\n.\n.\n@\n#", "h\n.\n.\n@\n#", 0, 0},
         {"no miner near: falls", "h..@\n....\n....", "h..@\n....\n....", 0, 0},
@@ -57,11 +60,13 @@ TEST_F(HoverBlocksTest, AHoverCrateRisesToTheMinerAboveHoversUnderItAndOtherwise
         EXPECT_EQ(sounds.namesOf("playSound").size(), c.sounds);
         // The crate's cell after the tick, wherever it went.
         for (int row = 0; row < s->map().height(); ++row) {
-            const TileCell& here
-                = s->map().activityAt(0, row).arrival ? s->map().activityAt(0, row).carried : s->map().tileAt(0, row);
-            if (here.type == tileTypeByName("hover")) {
-                EXPECT_EQ(here.image, c.image);
-                EXPECT_EQ(here.fallCounter, c.image == 1 ? 0 : 1); // a falling crate shakes
+            for (int col = 0; col < s->map().width(); ++col) {
+                const TileActivity& activity = s->map().activityAt(col, row);
+                const TileCell& here = activity.arrival ? activity.carried : s->map().tileAt(col, row);
+                if (here.type == tileTypeByName("hover")) {
+                    EXPECT_EQ(here.image, c.image);
+                    EXPECT_EQ(here.fallCounter, c.image == 1 ? 0 : 1); // a falling crate shakes
+                }
             }
         }
     }

@@ -100,6 +100,19 @@ TEST_F(RootsBlocksTest, DamageBeatsARootBackAndARootBlocksOnlyFromItsSecondStage
     EXPECT_EQ(tileReact(map, 0, 0, TileTrigger::Damage, {1, 0, 0}), Block::kDestroyed);
     EXPECT_EQ(map.tileAt(0, 0).state, 0);
     EXPECT_EQ(map.tileAt(0, 0).type, tileTypeByName("roots")); // beaten down, not removed
+    // The first stage ends at growth 63 inclusive: that root drops to 0 too, one more is beaten
+    // back to 1.
+    struct Hit
+    {
+        uint8_t growth;
+        int result;
+        uint8_t after;
+    };
+    for (const Hit& hit : {Hit {63, Block::kDestroyed, 0}, Hit {64, Block::kDamaged, 1}}) {
+        map.tileDataAt(0, 0).state = hit.growth;
+        EXPECT_EQ(tileReact(map, 0, 0, TileTrigger::Damage, {1, 0, 0}), hit.result) << int(hit.growth);
+        EXPECT_EQ(map.tileAt(0, 0).state, hit.after) << int(hit.growth);
+    }
 
     struct Case
     {

@@ -1,0 +1,116 @@
+#include "support/ProcessStateListener.h"
+
+#include "core/GameRandom.h"
+#include "core/MTRand.h"
+#include "core/PigStore.h"
+#include "core/SaveGame.h"
+#include "effects/ScreenFadeManger.h"
+#include "feedback/FTPUploader.h"
+#include "input/InputManager.h"
+#include "input/PadSource.h"
+#include "input/RawInputState.h"
+#include "input/WXKeyboard.h"
+#include "input/WXMouse.h"
+#include "world/CurrentWorld.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+// What a test may change of an input manager: the devices in the slots, the active slot, a
+// recording and the clock it names recordings by.
+struct KeptInput
+{
+    std::array<GameControllerInterface*, InputManager::kSlotCount> devices {};
+    int active = 0;
+};
+
+KeptInput keep(const InputManager& input)
+{
+    KeptInput kept;
+    for (int slot = 0; slot < InputManager::kSlotCount; ++slot)
+        kept.devices[size_t(slot)] = input.device(slot);
+    kept.active = input.activeSlot();
+    return kept;
+}
+
+// A slot goes back to empty or to the process's own keyboard or pad it held (the managers borrow
+// those); a device of any other owner cannot be put back from here, so a test that replaced one
+// fails and says which.
+void restore(InputManager& input, const KeptInput& kept, const char* name)
+{
+    (void)input.stopRecording();
+    input.setClock({});
+    for (int slot = 0; slot < InputManager::kSlotCount; ++slot) {
+        GameControllerInterface* device = kept.devices[size_t(slot)];
+        if (input.device(slot) == device)
+            continue;
+        if (device == nullptr || device == gGameplayKeyboard || device == gMenuKeyboard || device == gPadSource) {
+            input.setSlot(slot, std::shared_ptr<GameControllerInterface>(std::shared_ptr<void>(), device));
+        } else {
+            ADD_FAILURE() << "the test replaced the device in slot " << slot << " of the " << name
+                          << " input manager and did not put it back";
+        }
+    }
+    (void)input.setActiveSlot(kept.active);
+}
+
+} // namespace
+
+struct ProcessStateListener::Kept
+{
+    SaveGame saveGame;
+    RawInputState rawInput;
+    WXKeyboard gameplayKeyboard {false};
+    WXKeyboard menuKeyboard {false};
+    ScreenFadeManger fades;
+    std::shared_ptr<PigStore> pigStore;
+    World* shownWorld = nullptr;
+    BaseWorld* activeWorld = nullptr;
+    const FTPUploader* uploader = nullptr;
+    KeptInput gameplayInput;
+    KeptInput menuInput;
+};
+
+ProcessStateListener::ProcessStateListener()
+    : kept(std::make_unique<Kept>())
+{
+}
+
+ProcessStateListener::~ProcessStateListener() = default;
+
+void ProcessStateListener::OnTestStart(const ::testing::TestInfo&)
+{
+    kept->saveGame = gSaveGame;
+    kept->rawInput = gRawInput;
+    kept->gameplayKeyboard = *gGameplayKeyboard;
+    kept->menuKeyboard = *gMenuKeyboard;
+    kept->fades = gScreenFades;
+    kept->pigStore = gPigStore;
+    kept->shownWorld = currentWorld();
+    kept->activeWorld = activeWorldOrEditor();
+    kept->uploader = gFeedbackUploader.get();
+    kept->gameplayInput = keep(gameplayInput());
+    kept->menuInput = keep(menuInput());
+}
+
+void ProcessStateListener::OnTestEnd(const ::testing::TestInfo&)
+{
+    gSaveGame = kept->saveGame;
+    gRawInput = kept->rawInput;
+    *gGameplayKeyboard = kept->gameplayKeyboard;
+    *gMenuKeyboard = kept->menuKeyboard;
+    gScreenFades = kept->fades;
+    setPigStore(std::move(kept->pigStore));
+    setCurrentWorlds(kept->shownWorld, kept->activeWorld);
+    restore(gameplayInput(), kept->gameplayInput, "gameplay");
+    restore(menuInput(), kept->menuInput, "menu");
+    // An uploader a test made goes with the test; the one it found stays.
+    if (gFeedbackUploader.get() != kept->uploader)
+        gFeedbackUploader.reset();
+    // The mouse holds a lock and cannot be copied: a fresh one, as the program starts with.
+    setMouse(std::make_shared<WXMouse>());
+    gameSrand(kGameRandStartSeed);
+    MTRand_int32::seed(kMTRandStartSeed);
+}
