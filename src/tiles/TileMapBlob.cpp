@@ -204,6 +204,8 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
     prevActivity.resize(int32_t(width), int32_t(height));
     mapWidth = int32_t(width);
     mapHeight = int32_t(height);
+    // A loaded level is a new stage: its behaviours count and wear from the start.
+    stage.reset();
     const uint8_t* at = buffer.data() + offset + kBlobHeaderBytes;
     CellByteCheck check;
     check.defCount = tileDefCount();

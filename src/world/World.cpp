@@ -13,7 +13,6 @@
 #include "render/BasicCamera.h"
 #include "render/GameRenderer.h"
 #include "script/ScriptedSequence.h"
-#include "tiles/PhaseBlocks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,9 +44,6 @@ World::World()
 {
     music = kNoMusic;
     linkTilesToPlayWorld(*this);
-    // The phase blocks' pools are the process's: every stage starts with them full, so a stage
-    // and its replay play alike whatever was played before.
-    resetPhaseHealth();
     minerList.push_back(std::make_unique<Miner>(0, 0));
     clock.start();
 }
