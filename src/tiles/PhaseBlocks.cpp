@@ -44,13 +44,7 @@ void initPhaseFlagHashes()
     flagHashes() = {NameHash("phase_red").value, NameHash("phase_blue").value, NameHash("phase_green").value};
 }
 
-std::array<uint16_t, 3>& phaseHealth()
-{
-    static std::array<uint16_t, 3> pools {kPhaseHealthFull, kPhaseHealthFull, kPhaseHealthFull};
-    return pools;
-}
-
-void resetPhaseHealth() { phaseHealth().fill(kPhaseHealthFull); }
+uint16_t& phaseHealth(TileMap& map, int32_t colour) { return map.stageState().phaseHealth()[phaseColourSlot(colour)]; }
 
 const std::array<RenderLight, 3>& phaseLightTable()
 {

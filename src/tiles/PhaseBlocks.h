@@ -1,13 +1,13 @@
 #pragma once
-// What the phase blocks of one colour share across the process: the stage-local flag that says
-// which of the colour's two kinds of block is solid, the health pool that every solid block of
-// the colour wears down, and the light a solid block carries. GUI thread only (the world's tick
-// and the loaders).
+// What the phase blocks of one colour share: the stage-local flag that says which of the colour's
+// two kinds of block is solid, the health pool that every solid block of the colour wears down,
+// and the light a solid block carries. GUI thread only (the world's tick and the loaders).
 //
-// The pools are process-wide: every phase think made by the registry refills all three, and a
-// flip refills the flipped colour. A new world refills them too (resetPhaseHealth), so a stage
-// and a replay of it start from the same pools in a fresh process and after any earlier play.
+// The pools belong to the stage (its tile map's TileStageState): every stage starts with them
+// full, and a flip refills the flipped colour, so a stage and a replay of it wear the same pools
+// whatever was played before in the process.
 
+#include "tiles/TileStageState.h"
 #include "tiles/TileWorld.h"
 
 #include <array>
@@ -15,9 +15,6 @@
 #include <cstdint>
 
 class TileMap;
-
-// A pool's value when full.
-constexpr uint16_t kPhaseHealthFull = 0xffff;
 
 // NameHash of "phase_red", "phase_blue" and "phase_green": the colours' stage-local flags (the
 // named-flag functions reach them as "%phase_red" and so on).
@@ -30,10 +27,8 @@ std::size_t phaseColourSlot(int32_t colour);
 // The hash of a colour's flag.
 inline uint32_t phaseFlagHash(int32_t colour) { return phaseFlagHashes()[phaseColourSlot(colour)]; }
 
-// The shared pools, one per colour.
-std::array<uint16_t, 3>& phaseHealth();
-// Refills all three pools.
-void resetPhaseHealth();
+// The stage's pool of a colour, worn by every solid block of the colour on the map.
+uint16_t& phaseHealth(TileMap& map, int32_t colour);
 
 // The light of a solid block of each colour, its x and y offsets from the cell's top-left pixel.
 const std::array<RenderLight, 3>& phaseLightTable();

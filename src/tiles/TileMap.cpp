@@ -24,6 +24,7 @@ TileMap& TileMap::operator=(const TileMap& other)
     previous = other.previous;
     activity = other.activity;
     prevActivity = other.prevActivity;
+    stage = other.stage;
     return *this;
 }
 
@@ -44,6 +45,7 @@ void TileMap::takeContents(TileMap& other)
     other.prevActivity.moveTo(prevActivity);
     mapWidth = std::exchange(other.mapWidth, 0);
     mapHeight = std::exchange(other.mapHeight, 0);
+    stage = std::exchange(other.stage, TileStageState());
     stamp = other.stamp;
     active = other.active;
     previous = other.previous;
@@ -57,6 +59,7 @@ void TileMap::resize(int32_t width, int32_t height)
     prevActivity.resize(width, height);
     mapWidth = width;
     mapHeight = height;
+    stage.reset();
 }
 
 void TileMap::setActiveRegion(int32_t x0, int32_t x1, int32_t y0, int32_t y1)

@@ -12,6 +12,7 @@
 #include "tiles/Grid2D.h"
 #include "tiles/TileCell.h"
 #include "tiles/TileDrawItem.h"
+#include "tiles/TileStageState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,16 +68,18 @@ public:
     TileMap(int32_t width, int32_t height);
     // A new map (its own flags and tint) assigned from `other`.
     TileMap(const TileMap& other);
-    // Copies the size, both tile layers, the search stamp, both regions and both activity grids. The
-    // flags and the tint of this map stay as they are.
+    // Copies the size, both tile layers, the search stamp, both regions, both activity grids and the
+    // behaviours' stage state. The flags and the tint of this map stay as they are.
     TileMap& operator=(const TileMap& other);
-    // Hands the grids, size, search stamp and regions over and leaves `other` empty (0 x 0). The
-    // flags and tint of the target stay as assigning would leave them.
+    // Hands the grids, size, search stamp, regions and stage state over and leaves `other` empty
+    // (0 x 0, a new stage's state). The flags and tint of the target stay as assigning would leave
+    // them.
     TileMap(TileMap&& other) noexcept;
     TileMap& operator=(TileMap&& other) noexcept;
     ~TileMap() = default;
 
-    // Sets the size and re-makes all four grids empty at that size.
+    // Sets the size and re-makes all four grids empty at that size; the behaviours' stage state
+    // starts afresh, as for a new stage.
     void resize(int32_t width, int32_t height);
 
     int32_t width() const { return mapWidth; }
@@ -111,6 +114,11 @@ public:
     TileActivity& prevActivityAt(int32_t col, int32_t row) { return prevActivity.at(col, row); }
     const TileActivity& activityAt(int32_t col, int32_t row) const { return activity.at(col, row); }
     const TileActivity& prevActivityAt(int32_t col, int32_t row) const { return prevActivity.at(col, row); }
+
+    // What the behaviours share across the stage's cells (tick counters, phase pools); it belongs
+    // to the stage, never to a behaviour object, which lives as long as its definition.
+    TileStageState& stageState() { return stage; }
+    const TileStageState& stageState() const { return stage; }
 
     // The world that owns the map and the effects it shows, as the behaviours reach them; a map no
     // world has claimed answers through the null twins. Neither is copied or moved with the map:
@@ -267,7 +275,8 @@ public:
     static std::optional<BlobShape> blobShape(std::span<const uint8_t> buffer, std::size_t offset);
     // Reads the blob that starts at `offset` in `buffer` and answers the offset just past it. The
     // onLoad actions run, column by column, only when the game is in play mode. A blob that
-    // `blobShape` refuses leaves the map as it was.
+    // `blobShape` refuses leaves the map as it was; a loaded map is a new stage, whose behaviours'
+    // stage state starts afresh.
     [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset);
     [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad);
 
@@ -288,6 +297,7 @@ private:
     Grid2D<BackTileCell> back;
     ActivityGrid activity;
     ActivityGrid prevActivity;
+    TileStageState stage;
     uint16_t stamp = 0;
     int32_t mapWidth = 0;
     int32_t mapHeight = 0;

@@ -218,6 +218,8 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
     prevActivity.resize(width, height);
     mapWidth = width;
     mapHeight = height;
+    // A loaded level is a new stage: its behaviours count and wear from the start.
+    stage.reset();
     const uint8_t* at = buffer.data() + offset + kBlobHeaderBytes;
     CellByteCheck check;
     check.defCount = tileDefCount();

@@ -14,7 +14,6 @@
 #include "render/BasicCamera.h"
 #include "render/GameRenderer.h"
 #include "script/ScriptedSequence.h"
-#include "tiles/PhaseBlocks.h"
 
 #include <algorithm>
 #include <climits>
@@ -34,9 +33,6 @@ World::World()
 {
     music = kNoMusic;
     linkTilesToPlayWorld(*this);
-    // The phase blocks' pools are the process's: every stage starts with them full, so a stage
-    // and its replay play alike whatever was played before.
-    resetPhaseHealth();
     addMiner(std::make_unique<Miner>(0, 0));
     clock.start();
 }

@@ -32,6 +32,10 @@ public:
 
     const std::string& folder() const { return files.path(); }
 
+    // The "*.json" texts of a folder by file name, empty when it cannot be read: the definitions
+    // the game ships are filesIn(<the data folder>/tiledefs).
+    static Files filesIn(const std::string& folder);
+
 private:
     TempFolder files;
     TempFolder empty;

@@ -196,8 +196,8 @@ TEST_F(PhaseBlocksTest, SolidBlocksOfAColourShareOneHealthPoolThatFlipsTheFlag)
             s->at(1, trigger(int(i % 2), 0, TileTrigger::Damage, {c.damage, 0, 0}));
         s->run(1);
         EXPECT_EQ(s->results(), c.answers);
-        EXPECT_EQ(phaseHealth()[PhaseColour::Blue], c.poolAfter);
-        EXPECT_EQ(phaseHealth()[PhaseColour::Red], kPhaseHealthFull);
+        EXPECT_EQ(phaseHealth(s->map(), PhaseColour::Blue), c.poolAfter);
+        EXPECT_EQ(phaseHealth(s->map(), PhaseColour::Red), kPhaseHealthFull);
         EXPECT_EQ(s->world().localFlag(flagHash("phase_blue")), c.flagAfter);
     }
 }
@@ -213,7 +213,7 @@ TEST_F(PhaseBlocksTest, AHitShowsOnEverySolidBlockOfTheColourAndOpenBlocksTakeNo
     s->at(1, trigger(2, 0, TileTrigger::Damage, {30000, 0, 0}));
     s->run(2);
     EXPECT_EQ(s->results(), (std::vector<int> {2, 0}));
-    EXPECT_EQ(phaseHealth()[PhaseColour::Blue], 35535);
+    EXPECT_EQ(phaseHealth(s->map(), PhaseColour::Blue), 35535);
     EXPECT_EQ(s->map().tileAt(0, 0).health, 35535);
     EXPECT_EQ(s->map().tileAt(1, 0).health, 35535) << "the block that was not hit shows the pool too";
     EXPECT_EQ(s->map().tileAt(2, 0).health, kTileHealthFull);
@@ -285,16 +285,29 @@ TEST_F(PhaseBlocksTest, ABrokenBlockLeavesABlockSpawnerInItsCell)
     EXPECT_EQ(effects.calls(), (std::vector<std::string> {"spawnTileMist 1 1 1 0 1", "spawnTileCrumble 1 1 1 0 1"}));
 }
 
-TEST_F(PhaseBlocksTest, EveryStageAndEveryDefinitionLoadStartsWithFullPools)
+TEST_F(PhaseBlocksTest, ThePoolsBelongToTheStageAndEveryNewStageStartsWithThemFull)
 {
-    phaseHealth() = {1, 2, 3};
-    {
-        World fresh;
-        EXPECT_EQ(phaseHealth(), (std::array<uint16_t, 3> {kPhaseHealthFull, kPhaseHealthFull, kPhaseHealthFull}));
-    }
-    phaseHealth() = {1, 2, 3};
-    ScopedTileDefs again {definitions()};
-    EXPECT_EQ(phaseHealth(), (std::array<uint16_t, 3> {kPhaseHealthFull, kPhaseHealthFull, kPhaseHealthFull}));
+    auto worn = scenario("bb\n##");
+    pickKind(worn->map(), 0, 0, 2);
+    worn->run(1);
+    worn->at(1, trigger(0, 0, TileTrigger::Damage, {30000, 0, 0}));
+    worn->run(1);
+    ASSERT_EQ(phaseHealth(worn->map(), PhaseColour::Blue), 35535);
+
+    // Another stage played meanwhile wears its own pool, not this one.
+    auto other = scenario("bb\n##");
+    pickKind(other->map(), 0, 0, 2);
+    other->run(1);
+    EXPECT_EQ(phaseHealth(other->map(), PhaseColour::Blue), kPhaseHealthFull);
+    EXPECT_EQ(other->map().tileAt(0, 0).health, kTileHealthFull) << "a solid block shows its own stage's pool";
+
+    // A copy (a checkpoint) keeps the wear; a map made anew, or one that loads a level, starts full.
+    const TileMap copy = worn->map();
+    EXPECT_EQ(copy.stageState().phaseHealth()[PhaseColour::Blue], 35535);
+    TileMap reloaded = worn->map();
+    ASSERT_TRUE(reloaded.load(worn->map().save(), 0, TileMap::OnLoad::Skip));
+    EXPECT_EQ(reloaded.stageState().phaseHealth()[PhaseColour::Blue], kPhaseHealthFull);
+    EXPECT_EQ(TileMap(2, 2).stageState().phaseHealth()[PhaseColour::Blue], kPhaseHealthFull);
 }
 
 TEST_F(PhaseBlocksTest, TheSameInputGivesTheSameStageAfterEarlierPlay)
@@ -307,10 +320,10 @@ TEST_F(PhaseBlocksTest, TheSameInputGivesTheSameStageAfterEarlierPlay)
             pickKind(s->map(), col, 0, 2);
         s->repeat(1, 3, impact(1, 0, 8, TileDir::Down));
         s->run(6);
+        EXPECT_LT(phaseHealth(s->map(), PhaseColour::Blue), kPhaseHealthFull) << "the play leaves its pool worn";
         return std::make_pair(s->results(), images(s->map(), 0) + " " + std::to_string(getNamedFlag("%phase_blue")));
     };
     const auto first = play();
-    EXPECT_LT(phaseHealth()[PhaseColour::Blue], kPhaseHealthFull) << "the first play left the pool worn";
     const auto second = play();
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.first, (std::vector<int> {2, 2, 2}));

@@ -312,14 +312,7 @@ namespace {
 ScopedTileDefs::Files shippedDefinitionFiles()
 {
     const char* source = std::getenv("KESTRUNE_SOURCE_DIR");
-    const std::string folder = std::string(source ? source : ".") + "/data/tiledefs";
-    ScopedTileDefs::Files files;
-    for (const auto& file : listFolderSorted(folder, ".json")) {
-        const auto bytes = readWholeFile(folder + "/" + file);
-        if (bytes)
-            files.emplace_back(file, std::string(bytes->begin(), bytes->end()));
-    }
-    return files;
+    return ScopedTileDefs::filesIn(std::string(source ? source : ".") + "/data/tiledefs");
 }
 
 // Places every tile of the scenario's picture again, so each runs its init as a tile put down in
@@ -354,7 +347,7 @@ TEST(TileDefsTest, TheShippedTilesOfEachFamilyDoTheirPart)
         const char* what;
         const char* start;
         uint8_t image; // of the top-left cell, where the facing is read from it
-        bool charge; // the top-left cell
+        bool stomp; // the top-left cell, as the player's stomp starts a piston
         int ticks;
         const char* end;
     };
@@ -362,7 +355,7 @@ TEST(TileDefsTest, TheShippedTilesOfEachFamilyDoTheirPart)
         {"the generator keeps the laser firing: dirt breaks on the third hit", "GZ..d\nBBBBB", 0, false, 3,
             "GZ...\nBBBBB"},
         {"before that the dirt holds", "GZ..d\nBBBBB", 0, false, 2, "GZ..d\nBBBBB"},
-        {"a charged piston facing right arms, then pushes the block", "Pb..\nBBBB", 3, true, 5, "P.b.\nBBBB"},
+        {"a stomped piston facing right arms, then pushes the block", "Pb..\nBBBB", 3, true, 5, "P.b.\nBBBB"},
         {"a hover crate rises under the player", "@\n.\nH\n.", 0, false, 1, "@\nH\n.\n."},
         {"an over block flies to the player's side", "@..O\nBBBB", 0, false, 1, "@O..\nBBBB"},
         {"fresh gas waits a tick, then spreads to the sides and down", ".g.\n...\nBBB", 0, false, 2, "ggg\n.g.\nBBB"},
@@ -372,8 +365,8 @@ TEST(TileDefsTest, TheShippedTilesOfEachFamilyDoTheirPart)
         SCOPED_TRACE(row.what);
         TileScenario s(row.start, legend);
         planted(s).map().tileDataAt(0, 0).image = row.image;
-        if (row.charge)
-            s.at(0, trigger(0, 0, TileTrigger::Charge, {}));
+        if (row.stomp)
+            s.at(0, stomp(0, 0));
         s.run(row.ticks);
         EXPECT_EQ(s.picture(), asciiPicture(row.end));
     }

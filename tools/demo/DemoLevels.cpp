@@ -1,10 +1,13 @@
 // Demo content: a few original stages drawn as text and written through the game's level writer
 // into "levels/" and the archive "levels.pig": "op01", the stage a fresh save starts in, to walk
-// and dig in; "w1" with crates to push and sand that falls; "w2" with a flooded cave; the title's
-// backdrops "title_mine" and "title_deep"; and "this_is_a_puzzle", the stage a missing level file
-// falls back to. Beside them, in "testlevels/", the loader's variants the tests read: the same small
-// stage in header versions 1, 2, 5 and 9, the legacy form without a header, a gzip stream and a
-// level with a replay appended.
+// and dig in; "w1" with crates to push and sand that falls; "w2" with a flooded cave;
+// "tile_families", one screen holding a working example of every tile family; the title's
+// backdrops "title_mine" (the same screen of tile families, so the title shows them running) and
+// "title_deep"; and "this_is_a_puzzle", the stage a missing level file falls back to. The stages'
+// tiles are placed as the editor places them: each runs its init, so dirt, rock and sand get
+// their random picture variants. Beside them, in "testlevels/", the loader's variants the tests
+// read: the same small stage in header versions 1, 2, 5 and 9, the legacy form without a header,
+// a gzip stream and a level with a replay appended.
 
 #include "DemoContent.h"
 
@@ -13,12 +16,15 @@
 #include "input/ControlButton.h"
 #include "input/InputLogHeaderData.h"
 #include "input/ReplayFile.h"
+#include "tiles/BlockRegistry.h"
+#include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
 #include "world/LevelFile.h"
 
 #include <wx/mstream.h>
 #include <wx/tarstrm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -40,6 +46,37 @@ const std::map<char, uint16_t> kLegend = {
     {'s', 10}, // sand
 };
 
+// The tiles of the stages beyond kLegend, by definition name, and the image a cell is placed
+// with where it picks the tile's kind or facing: a phase block placed with image 2 is solid while
+// its colour's flag is 0 (image 0: while it is 1); pistons face by image (2 left, 3 right), slide
+// tiles and poppers by image pairs (2 left, 4 up, 6 right).
+struct PlacedTile
+{
+    const char* name;
+    int image = -1; // -1: the image the tile's init gives
+};
+const std::map<char, PlacedTile> kFamilyLegend = {
+    {'=', {"bridge"}},
+    {'k', {"crumble_rock"}},
+    {'x', {"explodium"}},
+    {'1', {"phase_red", 2}},
+    {'2', {"phase_red", 0}},
+    {'3', {"phase_blue", 2}},
+    {'4', {"phase_blue", 0}},
+    {'G', {"generator"}},
+    {'L', {"laser_right"}},
+    {'<', {"piston", 2}},
+    {'o', {"piston_block"}},
+    {'H', {"hover_crate"}},
+    {'O', {"over_block"}},
+    {'(', {"slide_tile", 2}},
+    {')', {"popper", 6}},
+    {'~', {"lava"}},
+    {'g', {"gas"}},
+    {'R', {"roots"}},
+    {'M', {"mushboom"}},
+};
+
 struct Stage
 {
     const char* name;
@@ -47,7 +84,9 @@ struct Stage
     std::vector<const char*> rows;
 };
 
-TileMap mapOf(const std::vector<const char*>& rows)
+// A map of the rows' size whose front cells `place` fills from their symbols (false refuses the
+// stage); behind the ground (below row 6) the back layer shows dirt, above it the sky.
+template <class Place> std::optional<TileMap> mapOfRows(const std::vector<const char*>& rows, Place&& place)
 {
     const int32_t height = int32_t(rows.size());
     const int32_t width = int32_t(std::string(rows.front()).size());
@@ -55,15 +94,24 @@ TileMap mapOf(const std::vector<const char*>& rows)
     for (int32_t row = 0; row < height; ++row) {
         const std::string line = rows[size_t(row)];
         for (int32_t col = 0; col < width; ++col) {
-            TileCell cell;
-            cell.type = kLegend.at(line[size_t(col)]);
-            map.setTileCell(col, row, cell);
-            // Behind the ground the back layer shows dirt, above it the sky.
             if (row > 6)
                 map.setBackTile(col, row, 1);
+            if (!place(map, col, row, line[size_t(col)]))
+                return std::nullopt;
         }
     }
     return map;
+}
+
+// The cells' types alone, as a level written by hand holds them.
+TileMap mapOf(const std::vector<const char*>& rows)
+{
+    return *mapOfRows(rows, [](TileMap& map, int32_t col, int32_t row, char symbol) {
+        TileCell cell;
+        cell.type = kLegend.at(symbol);
+        map.setTileCell(col, row, cell);
+        return true;
+    });
 }
 
 LevelHeader header(uint32_t startCol, uint32_t startRow, uint8_t music)
@@ -84,6 +132,34 @@ LevelHeader flooded(LevelHeader h, int32_t waterRow)
     h.waterOffset = 13;
     h.waveStyle = 1;
     return h;
+}
+
+// One screen (the play view is 20 x 11.25 cells, and the camera rests at column 10 and row 6) with
+// every tile family at work. The player starts on the left of the corridor in row 6; an over
+// block flies along the corridor to it and a hover crate rises from the shaft beside it. Above:
+// a gas pocket; a piston the generator keeps starting, shoving its block left; the generator
+// charging a laser whose beam charges a second one (the relay), which zaps the sand falling into
+// its beam and then wears the red phase blocks' pool: each flip opens the red block in the beam
+// and closes the one behind it, so the red gate blinks for ever. A pocket of roots, a mushboom,
+// more red and blue phase blocks. The corridor's floor: lava, a bridge
+// over a hole, crumbling rock, explodium and a slide tile. Below, in the flooded cave, a popper
+// shoves a crate. Dirt, rock, trusses and bedrock fill the rest.
+std::vector<const char*> tileFamilyRows()
+{
+    return {
+        "BBBBBBBBBBBBBBBBBBBB",
+        "Bg..r........s..s..B",
+        "B...r....o<GL..L.12B",
+        "B...rdddddrrrddrdddB",
+        "BrrrrdddddrR..rM123B",
+        "B....dddddrrrrrrrrrB",
+        "B...............O..B",
+        "Bdd.dd~~~d==dkkxxd(B",
+        "BddHdrrrrd..dddddddB",
+        "Bdddd.........t..4dB",
+        "Bdddd)c.......t....B",
+        "BBBBBBBBBBBBBBBBBBBB",
+    };
 }
 
 std::vector<Stage> stages()
@@ -147,25 +223,9 @@ std::vector<Stage> stages()
                 "Bddddddddddddddrrdddddd...dddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The title's backdrops: the player stands still while sand pours down the shaft into
-        // the flooded cave below.
-        {"title_mine", flooded(header(8, 6, 255), 10),
-            {
-                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-                "B............................B",
-                "B..............sss...........B",
-                "B..............ddd...........B",
-                "B.......................c....B",
-                "B.....................ddddd..B",
-                "B....................ddddddd.B",
-                "Bddddddddddd..dddddddddddddddB",
-                "BdddrrddddddssddddddsssddrrddB",
-                "Bdddd.............dddddddddddB",
-                "Bddd...............drrrrdddddB",
-                "Bdd................ddddddddd.B",
-                "BdrrrddddddddddddddddddddddrrB",
-                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-            }},
+        {"tile_families", flooded(header(2, 6, 1), 9), tileFamilyRows()},
+        // The title's backdrops: the player stands still while the tile families run around it.
+        {"title_mine", flooded(header(2, 6, 255), 9), tileFamilyRows()},
         {"title_deep", header(8, 6, 255),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
@@ -197,6 +257,50 @@ std::vector<Stage> stages()
                 "BBBBBBBBBBBBBBBBBBBBBB",
             }},
     };
+}
+
+// A stage's map as the editor would leave it: every front tile placed with its behaviours' init
+// and postInit (random variants, bridges' looks, lava's seeds, phase kinds), the back layer's dirt
+// in the variants of its definition.
+std::optional<TileMap> placedMapOf(const Stage& stage)
+{
+    return mapOfRows(stage.rows, [&stage](TileMap& map, int32_t col, int32_t row, char symbol) {
+        uint16_t type = 0;
+        int image = -1;
+        if (const auto plain = kLegend.find(symbol); plain != kLegend.end()) {
+            type = plain->second;
+        } else if (const auto family = kFamilyLegend.find(symbol); family != kFamilyLegend.end()) {
+            type = tileTypeByName(family->second.name);
+            image = family->second.image;
+            if (type == 0) {
+                std::fprintf(stderr, "demo levels: %s uses \"%s\", which no tile definition names\n", stage.name,
+                    family->second.name);
+                return false;
+            }
+        } else {
+            std::fprintf(stderr, "demo levels: %s holds the unknown cell '%c'\n", stage.name, symbol);
+            return false;
+        }
+        if (type != 0) {
+            if (image >= 0)
+                map.tileDataAt(col, row).image = uint8_t(image);
+            (void)map.placeTile(col, row, type);
+            // An init that resets the image (the pistons', slide tiles' and poppers') loses the
+            // facing; the phase blocks' postInit has read their kind from it already.
+            if (image >= 0) {
+                TileCell& cell = map.tileDataAt(col, row);
+                cell.image = uint8_t(image);
+                cell.blendImage = uint8_t(image);
+            }
+        }
+        if (map.backTileAt(col, row) != 0) {
+            const uint16_t variants = std::max<uint16_t>(tileImageCount(1), 1);
+            BackTileCell& back = map.backTileDataAt(col, row);
+            back.image = uint8_t((uint32_t(col) * 7u + uint32_t(row) * 13u) % variants);
+            back.blendImage = back.image;
+        }
+        return true;
+    });
 }
 
 bool write(const std::string& path, const Bytes& bytes)
@@ -312,6 +416,8 @@ bool writeDemoLevels(const std::string& dataFolder)
     std::error_code error;
     std::filesystem::create_directories(levels, error);
     std::filesystem::create_directories(variants, error);
+    // The tiles are placed with their behaviours, so the definitions the game will read come first.
+    loadTileDefsFrom(dataFolder + "/tiledefs", BlockRegistry::instance());
     std::vector<std::pair<std::string, Bytes>> entries;
     for (const Stage& stage : stages()) {
         for (const char* row : stage.rows) {
@@ -320,7 +426,10 @@ bool writeDemoLevels(const std::string& dataFolder)
                 return false;
             }
         }
-        const Bytes bytes = writeLevelFile(stage.header, mapOf(stage.rows), {});
+        const std::optional<TileMap> map = placedMapOf(stage);
+        if (!map)
+            return false;
+        const Bytes bytes = writeLevelFile(stage.header, *map, {});
         if (!write(levels + "/" + stage.name + ".dat", bytes))
             return false;
         entries.emplace_back(std::string(stage.name) + ".dat", bytes);

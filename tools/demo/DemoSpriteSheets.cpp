@@ -39,9 +39,9 @@ void drawNumberedBox(DemoSpriteImage& img, int x, int y, int w, int h, int numbe
 }
 
 // One picture of a player character, 32 pixels square: a boar in profile facing left (the sheets
-// face left) on a clear ground, so the ground shadow drawn under it shows. Its body takes the
-// picture's palette colour and keeps the cell's middle opaque; the legs step with the frame's
-// number and the number itself floats above the back, so animations and frames can be told apart.
+// face left) on a clear ground, so the ground shadow drawn under it shows. Every picture of a sheet
+// has the same body colour, so the character looks the same in every animation; the body keeps the
+// cell's middle opaque, and the legs step with the frame's number, so a walk shows.
 void drawDemoMiner(DemoSpriteImage& img, int x, int y, int number, int colourIndex)
 {
     const DemoColour body = demoPaletteColour(colourIndex);
@@ -66,7 +66,6 @@ void drawDemoMiner(DemoSpriteImage& img, int x, int y, int number, int colourInd
     img.fillRect(x + 6, y + 12, 2, 2, kBlack); // eye
     img.fillRect(x + 9, y + 7, 3, 3, dark); // ear
     img.fillRect(x + 29, y + 15, 2, 2, dark); // tail
-    img.drawNumber(x + 18, y + 2, number, 1, kBlack);
 }
 
 // A texture of 32-pixel cells numbered row by row, as tile-indexed drawing addresses them. Cell 0
@@ -155,7 +154,7 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
         if (paintDemoBackground(img, p.x, p.y, p.image)) {
             // A backdrop picture of its own.
         } else if (player && p.image.width == 32 && p.image.height == 32) {
-            drawDemoMiner(img, p.x, p.y, n, colourBase + n);
+            drawDemoMiner(img, p.x, p.y, n, colourBase);
         } else {
             drawNumberedBox(img, p.x, p.y, p.image.width, p.image.height, n, colourBase + n);
         }

@@ -110,6 +110,21 @@ struct Cell
                 put(x, y, c);
             }
     }
+    // Turns what is drawn a quarter turn clockwise `quarters` times, so a picture drawn facing up
+    // can face any way.
+    void turnClockwise(int quarters)
+    {
+        for (int q = 0; q < (quarters % 4 + 4) % 4; ++q) {
+            std::vector<DemoColour> was(std::size_t(size * size));
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    was[std::size_t(y * size + x)] = img.at(ox + x, oy + y);
+            // The top edge's middle goes to the right edge's middle.
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    img.set(ox + size - 1 - y, oy + x, was[std::size_t(y * size + x)]);
+        }
+    }
     // Light top and left edges, dark bottom and right ones: a raised block.
     void bevel(int amount)
     {
@@ -123,6 +138,19 @@ struct Cell
 };
 
 // ---- Tile pictures by name --------------------------------------------------------------------
+
+// Quarter turns clockwise from facing up, for the facings of pistons (image 0 up, 1 down, 2 left,
+// 3 right) and of slide tiles and poppers (two images a facing: down, left, up, right).
+int pistonTurns(int v)
+{
+    constexpr int kTurns[] = {0, 2, 3, 1};
+    return v >= 0 && v < 4 ? kTurns[v] : 0;
+}
+int pairedFacingTurns(int v)
+{
+    constexpr int kTurns[] = {2, 3, 0, 1};
+    return kTurns[(v / 2) % 4];
+}
 
 void drawDirt(Cell& c, int v)
 {
@@ -211,8 +239,12 @@ void drawCrate(Cell& c, int v, DemoColour wood)
             c.disc(float(x) + 0.5f, float(y) + 0.5f, 1.2f, {60, 60, 64, 255});
 }
 
+// Images 0 (unsupported) and 2 (supported) are the planks; 1 and 3 are only lent to the edge
+// blends of the cells around, which must not show a second bridge, so they stay clear.
 void drawBridge(Cell& c, int v)
 {
+    if (v % 2 == 1)
+        return;
     const DemoColour wood {164, 112, 60, 255};
     c.rect(0, 2, 32, 7, wood);
     c.rect(0, 8, 32, 1, shade(wood, -60));
@@ -223,9 +255,10 @@ void drawBridge(Cell& c, int v)
     c.rect(27, 9, 2, 6, shade(wood, -30));
 }
 
+// Image 1 is the solid block, image 0 the open one (only a dashed outline where it will appear).
 void drawPhase(Cell& c, int v, DemoColour tone)
 {
-    if (v == 0) {
+    if (v == 1) {
         c.rect(0, 0, 32, 32, {tone.r, tone.g, tone.b, 210});
         c.frame(0, 0, 32, 32, 2, shade(tone, 80));
         c.line(16, 5, 27, 16, 2, shade(tone, 100));
@@ -233,7 +266,6 @@ void drawPhase(Cell& c, int v, DemoColour tone)
         c.line(16, 27, 5, 16, 2, shade(tone, 100));
         c.line(5, 16, 16, 5, 2, shade(tone, 100));
     } else {
-        // The other phase: only a dashed outline where the block will appear.
         for (int i = 0; i < 32; i += 6) {
             c.rect(i, 0, 3, 2, tone);
             c.rect(i, 30, 3, 2, tone);
@@ -257,23 +289,29 @@ void drawLaser(Cell& c, int v)
     c.disc(27, 16, 4.5f, v ? DemoColour {255, 90, 80, 255} : DemoColour {170, 30, 30, 255});
 }
 
+// The generator's wear by image: 2 fresh (bright), 1 worn, 0 about to break (dim and cracked).
 void drawGenerator(Cell& c, int v)
 {
     drawMachine(c, v);
     c.disc(16, 16, 9, {60, 60, 66, 255});
-    c.disc(16, 16, 7, v ? DemoColour {255, 230, 90, 255} : DemoColour {190, 160, 40, 255});
+    constexpr DemoColour kCore[] = {{150, 110, 40, 255}, {210, 180, 60, 255}, {255, 230, 90, 255}};
+    c.disc(16, 16, 7, kCore[std::clamp(v, 0, 2)]);
+    if (v == 0)
+        c.line(6, 4, 12, 14, 1.5f, {30, 30, 34, 255});
     c.line(18, 10, 14, 16, 2, {70, 50, 10, 255});
     c.line(14, 16, 19, 16, 2, {70, 50, 10, 255});
     c.line(19, 16, 15, 22, 2, {70, 50, 10, 255});
 }
 
+// The head shows the facing.
 void drawPiston(Cell& c, int v)
 {
     drawMachine(c, v);
-    const int head = v ? 2 : 10;
+    const int head = 5;
     c.rect(13, head, 6, 22 - head, {190, 192, 200, 255});
     c.rect(4, head - 2, 24, 4, {214, 170, 60, 255});
     c.rect(4, head + 1, 24, 1, {130, 100, 30, 255});
+    c.turnClockwise(pistonTurns(v));
 }
 
 void drawBolted(Cell& c, int v)
@@ -305,37 +343,27 @@ void drawOverBlock(Cell& c, int v)
     }
 }
 
+// An arrow toward the slide's facing; the two images of a facing differ only in their grain.
 void drawSlide(Cell& c, int v)
 {
     c.grain({108, 120, 132, 255}, 4, 6, -16, 103 + v);
-    c.bevel(60);
-    // An arrow toward the slide's direction: right, left, down, up.
     const DemoColour arrow {235, 240, 245, 255};
-    auto at = [&](float along, float across) {
-        switch (v % 4) {
-        case 1:
-            return std::pair {32 - along, across};
-        case 2:
-            return std::pair {across, along};
-        case 3:
-            return std::pair {across, 32 - along};
-        default:
-            return std::pair {along, across};
-        }
-    };
-    const auto a = at(6, 16), b = at(24, 16), t1 = at(17, 9), t2 = at(17, 23);
-    c.line(a.first, a.second, b.first, b.second, 3, arrow);
-    c.line(b.first, b.second, t1.first, t1.second, 3, arrow);
-    c.line(b.first, b.second, t2.first, t2.second, 3, arrow);
+    c.line(16, 26, 16, 8, 3, arrow);
+    c.line(16, 7, 9, 14, 3, arrow);
+    c.line(16, 7, 23, 14, 3, arrow);
+    c.turnClockwise(pairedFacingTurns(v));
+    c.bevel(60);
 }
 
+// A spring with a red knob toward the facing.
 void drawPopper(Cell& c, int v)
 {
     drawMachine(c, v);
-    const float top = v ? 4.0f : 12.0f;
+    const float top = v % 2 ? 6.0f : 8.0f;
     for (int i = 0; i < 4; ++i)
         c.line(10, 28 - i * (28 - top) / 4, 22, 28 - (i + 0.5f) * (28 - top) / 4, 2, {210, 210, 220, 255});
     c.disc(16, top, 4, {210, 50, 50, 255});
+    c.turnClockwise(pairedFacingTurns(v));
 }
 
 void drawLava(Cell& c, int v)

@@ -56,7 +56,9 @@ private:
             const bool sameRow = n.y == row;
             const bool below = n.y == row + 1;
             uint8_t& amount = map.tileDataAt(col, row).state;
-            if (type == 0 && (below || (sameRow && amount > 1))) {
+            // An empty cell below takes gas whatever this cell holds, as long as it holds some: a
+            // cell of amount 0 (a stored level may hold one) gives nothing and turns empty.
+            if (type == 0 && ((below && amount > 0) || (sameRow && amount > 1))) {
                 map.placeTile(n.x, n.y, gas);
                 map.tileDataAt(n.x, n.y).state = 1;
                 map.tileDataAt(col, row).state -= 1;

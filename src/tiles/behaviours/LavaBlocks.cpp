@@ -38,13 +38,14 @@ public:
     }
 };
 
-// Every cell of a lava type shares one tick counter (one behaviour object serves the whole
-// definition), so the order in which the cells think shapes each cell's rate.
+// Every cell of a lava type shares one tick counter, so the order in which the cells think shapes
+// each cell's rate. The counter is the stage's (TileStageState), started at the registration's
+// value, so a stage and its replay count alike.
 class LavaThink : public Block::Action
 {
 public:
     explicit LavaThink(const BlockParams& params)
-        : counter(uint32_t(params.first))
+        : start(uint32_t(params.first))
     {
     }
 
@@ -52,8 +53,9 @@ public:
     {
         if (!map.contains(col, row))
             return Block::kNothing;
-        ++counter;
         TileCell& cell = map.tileDataAt(col, row);
+        uint32_t& counter = map.stageState().tickCounter(cell.type, start);
+        ++counter;
         uint32_t excess = 0;
         if (cell.state < kReadyToBlurp) {
             // The rate reads the counter before its second step.
@@ -86,7 +88,7 @@ public:
     }
 
 private:
-    uint32_t counter;
+    uint32_t start;
 };
 
 const bool kRegistered[] = {

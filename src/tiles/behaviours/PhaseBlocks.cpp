@@ -58,15 +58,10 @@ private:
 };
 
 // Every think gives the block the look and health of its state; a block turning solid lights up.
-// Making one refills every colour's pool, so loading the tile definitions refills them.
 class PhasePassable : public PhaseAction
 {
 public:
-    explicit PhasePassable(const BlockParams& params)
-        : PhaseAction(params)
-    {
-        resetPhaseHealth();
-    }
+    using PhaseAction::PhaseAction;
 
     int actSolid(TileMap& map, int col, int row) override
     {
@@ -74,7 +69,7 @@ public:
             return Block::kHandled;
         TileCell& cell = map.tileDataAt(col, row);
         // The cracks drawn on the block show the pool's wear.
-        cell.health = phaseHealth()[phaseColourSlot(colour())];
+        cell.health = phaseHealth(map, colour());
         const bool turnedSolid = cell.image == 0;
         cell.image = 1;
         cell.blendImage = 1;
@@ -116,7 +111,7 @@ public:
     {
         // Above a full pool counts as a full pool; below nothing (which would wrap the pool) as nothing.
         const int32_t amount = std::clamp<int32_t>(args.amount, 0, kPhaseHealthFull);
-        uint16_t& pool = phaseHealth()[phaseColourSlot(colour())];
+        uint16_t& pool = phaseHealth(map, colour());
         if (int32_t(pool) > amount) {
             pool = uint16_t(pool - amount);
             return Block::kDamaged;

@@ -46,12 +46,12 @@ public:
 };
 
 // Byte 7 is the growth, byte 9 a pause in ticks. The tick counter is shared by every cell of the
-// definition, as the lava's is.
+// type and kept by the stage, as the lava's is.
 class RootsThink : public Block::Action
 {
 public:
     explicit RootsThink(const BlockParams& params)
-        : counter(uint32_t(params.first))
+        : start(uint32_t(params.first))
         , spreading(params.second != 0)
     {
     }
@@ -63,6 +63,7 @@ public:
         if (map.tileAt(col, row).state2 > 0) {
             map.tileDataAt(col, row).state2 -= 1;
         } else {
+            uint32_t& counter = map.stageState().tickCounter(map.tileAt(col, row).type, start);
             ++counter;
             TileCell& cell = map.tileDataAt(col, row);
             if (cell.state < kFullGrowth && !minerIn(map, col, row)) {
@@ -72,7 +73,7 @@ public:
                 cell.state = uint8_t(std::min<uint32_t>(kFullGrowth, c + c / 4 + n % 5 + 1));
             }
             if (cell.state == kFullGrowth && spreading)
-                spread(map, col, row);
+                spread(map, col, row, counter);
         }
 
         TileCell& cell = map.tileDataAt(col, row);
@@ -97,7 +98,7 @@ public:
     }
 
 private:
-    void spread(TileMap& map, int col, int row)
+    static void spread(TileMap& map, int col, int row, uint32_t& counter)
     {
         const std::vector<IntPoint> sides = map.neighbourCells(col, row, false, false);
         const std::size_t k = sides.size();
@@ -115,7 +116,7 @@ private:
         --counter;
     }
 
-    uint32_t counter;
+    uint32_t start;
     bool spreading;
 };
 

@@ -71,6 +71,8 @@ TEST_F(GasBlocksTest, CellsSpreadEvenOutAndFlowByTheirAmounts)
         {"gas flows down until the cell below is full", "g\ng", {5, 14}, "3\n16\n"},
         {"gas never rises", ".\ng\n#", {6}, ".\n6\n#\n"},
         {"a cell at the edge uses its neighbours in the map", "g.\n##", {5}, "4 1\n# #\n"},
+        // An amount of 0 (a stored level can hold one) would wrap to 255 giving one below.
+        {"an empty cell above nothing turns empty and gives nothing", ".g.\n...", {0}, ". . .\n. . .\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
