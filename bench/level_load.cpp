@@ -4,8 +4,9 @@
 // against the least that reading the same file costs: a memcpy of its bytes into fresh memory
 // (raw), and zlib's inflate into fresh memory plus that memcpy (gzip). Fresh memory on both sides:
 // first touches of new pages cost more than the copy itself on a virtual machine, and a load
-// always lands in new memory. Both run in the same iterations; "ratio" is ours over the
-// yardstick's.
+// always lands in new memory. Both run in the same iterations, timed as this thread's CPU time (the
+// shared machine's other load stays out; the kernel's later write-back of the recording is not
+// counted); "ratio" is ours over the yardstick's.
 #include "RatioTimer.h"
 
 #include "input/InputManager.h"
@@ -19,12 +20,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 namespace {
 
 constexpr int32_t kSide = 1024;
 constexpr int kObjects = 5'000;
-// A kind with no class of its own in the game, lent to the benchmark's objects.
+// The kind the table keeps free ("reserved"), lent to the benchmark's objects.
 constexpr ObjectType kBenchKind = 13;
 
 // An object with a few persisted members, as a typical decoration has.
@@ -42,7 +45,7 @@ public:
     int16_t offset = -4;
 };
 
-const ObjectKindRegistration registerBenchKind(kBenchKind, objectFactory<BenchObject>());
+const ObjectKindRegistration registerBenchKind("reserved", objectFactory<BenchObject>());
 
 const Bytes& levelFile()
 {
@@ -78,19 +81,21 @@ const Bytes& gzipFile()
     return packed;
 }
 
-// Loads the bytes into a new world and lets it go. The recording the load writes is timed (the game
-// pays for it on every stage change) and then removed.
-void loadIntoWorld(const Bytes& level)
+// Loads the bytes into a new world and lets it go, and answers the recording the load wrote (the
+// game pays for writing it on every stage change; the benchmark removes it untimed).
+std::string loadIntoWorld(const Bytes& level)
 {
-    std::string recorded;
-    {
-        World world;
-        world.loadLevelFromMemory(level, "bench", nullptr, nullptr);
-        benchmark::DoNotOptimize(world.objectList().size());
-        recorded = gameplayInput().recordingPath();
-    }
+    World world;
+    world.loadLevelFromMemory(level, "bench", nullptr, nullptr);
+    benchmark::DoNotOptimize(world.objectList().size());
+    return gameplayInput().recordingPath();
+}
+
+void removeRecording(const std::string& recorded)
+{
     std::error_code ignored;
-    std::filesystem::remove(recorded, ignored);
+    if (!recorded.empty())
+        std::filesystem::remove(recorded, ignored);
 }
 
 // zlib's inflate into a buffer of the known size.
@@ -112,13 +117,16 @@ void BM_LoadRawLevel(benchmark::State& state)
 {
     const Bytes& level = levelFile();
     RatioTimer timer {"load", "memcpy", 1e3, "ms", 1};
+    timer.threadCpuTime = true;
+    std::string recorded;
     timer.run(
-        state, [&] { loadIntoWorld(level); },
+        state, [&] { recorded = loadIntoWorld(level); },
         [&] {
-            Bytes copy(level.size());
-            std::memcpy(copy.data(), level.data(), level.size());
+            Bytes copy(level.begin(), level.end());
             benchmark::DoNotOptimize(copy.data());
-        });
+        },
+        [&] { removeRecording(std::exchange(recorded, {})); });
+    removeRecording(recorded);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(level.size()));
 }
 
@@ -127,18 +135,21 @@ void BM_LoadGzipLevel(benchmark::State& state)
     const Bytes& packed = gzipFile();
     const size_t size = levelFile().size();
     RatioTimer timer {"load", "inflate_memcpy", 1e3, "ms", 1};
+    timer.threadCpuTime = true;
+    std::string recorded;
     timer.run(
         state,
         [&] {
             const auto level = inflateLevel(packed, "bench.gzip");
-            loadIntoWorld(*level);
+            recorded = loadIntoWorld(*level);
         },
         [&] {
             const Bytes level = inflateKnown(packed, size);
-            Bytes copy(size);
-            std::memcpy(copy.data(), level.data(), level.size());
+            Bytes copy(level.begin(), level.end());
             benchmark::DoNotOptimize(copy.data());
-        });
+        },
+        [&] { removeRecording(std::exchange(recorded, {})); });
+    removeRecording(recorded);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
-// The play world's per-frame CPU work on the demo stage "w1" repeated over 512 x 512 cells, with
-// 2,000 objects scattered over it (fixed seed) that update and submit one sprite each, the player
-// standing in the middle copy and the camera on it. Two cases:
+// The play world's per-frame CPU work on the demo stage "w1" repeated over maps of 256 x 256,
+// 512 x 512 and 1024 x 1024 cells, with 2,000 objects scattered over each (fixed seed) that update
+// and submit one sprite each, the player standing in the middle copy and the camera on it. The
+// view is the same on every map, so a tick and a frame that cost what the view needs cost the
+// same on all three. Two cases:
 // - one logic tick (tile window, miners, the objects near the camera, camera target, sequences),
-//   against a memcpy of the grids a tick touches: the front cells and both activity grids of the
-//   whole map;
+//   against a plain loop over the same objects: the update of each object the tick updates;
 // - one frame without a tick (object index, camera, shake and every drawing pass) into the sprite
-//   render's own queue, against a plain vector fill of as many sprite records as the frame
-//   submitted.
+//   render's own queue, against the same sprites through a minimal batch: the frame's records
+//   copied one by one into one array.
 // Both are timed as the thread's CPU time; "ratio" is ours over the yardstick in both.
 #include "RatioTimer.h"
 
@@ -25,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -32,7 +34,6 @@
 
 namespace {
 
-constexpr int32_t kMapSide = 512;
 constexpr int kObjects = 2000;
 constexpr int32_t kObjectKind = 13;
 
@@ -79,12 +80,14 @@ private:
 
 struct Stage
 {
+    int32_t mapSide;
     QueueRenderer renderer;
     // Made once the miners' sheets are loaded, as in the game, so the player's sprite finds them.
     std::unique_ptr<World> stageWorld;
     bool ready = false;
 
-    Stage()
+    explicit Stage(int32_t side)
+        : mapSide(side)
     {
         gRenderer = gEngineRenderer = &renderer;
         const std::string data = KESTRUNE_BENCH_DATA_DIR;
@@ -104,22 +107,28 @@ struct Stage
 
         // The stage repeated from the top-left corner, cut off at the map's edges.
         const TileMap stage = world.tiles;
-        world.tiles.resize(kMapSide, kMapSide);
-        for (int32_t row = 0; row < kMapSide; row += stage.height())
-            for (int32_t col = 0; col < kMapSide; col += stage.width())
+        world.tiles.resize(mapSide, mapSide);
+        for (int32_t row = 0; row < mapSide; row += stage.height())
+            for (int32_t col = 0; col < mapSide; col += stage.width())
                 world.tiles.copyRegionFrom(stage, 0, 0, stage.width(), stage.height(), col, row);
-        world.setMaxCameraRow(kMapSide - 6);
+        world.setMaxCameraRow(mapSide - 6);
+        // The object index covers the map it was made for: made again for the grown map, with the
+        // stage's own objects filed again.
+        const std::deque<ObjectEntry> own = world.objectList();
+        world.resetObjects();
+        for (const ObjectEntry& entry : own)
+            world.insertObject(entry.type, entry.object);
 
         // The player on its start cell in the copy nearest the middle.
-        const int32_t copyCol = kMapSide / 2 / stage.width() * stage.width();
-        const int32_t copyRow = kMapSide / 2 / stage.height() * stage.height();
+        const int32_t copyCol = mapSide / 2 / stage.width() * stage.width();
+        const int32_t copyRow = mapSide / 2 / stage.height() * stage.height();
         world.player().placeAt(copyCol + world.player().col(), copyRow + world.player().row());
         world.setCameraCell(world.player().col(), world.player().row());
 
         std::mt19937 random(2000);
         for (int i = 0; i < kObjects; ++i)
             world.insertObject(
-                kObjectKind, std::make_shared<Decoration>(int32_t(random() % kMapSide), int32_t(random() % kMapSide)));
+                kObjectKind, std::make_shared<Decoration>(int32_t(random() % mapSide), int32_t(random() % mapSide)));
         world.rebuildObjectIndex();
         // The sand of every copy settles and the index and window take their steady state.
         for (int i = 0; i < 30; ++i) {
@@ -135,49 +144,79 @@ struct Stage
     }
 };
 
-Stage& stage()
+// One stage at a time: each map's benchmarks run together, and the world of the last side goes
+// (its renderer with it) before the next is made.
+Stage& stage(int32_t side)
 {
-    static Stage s;
-    return s;
+    static std::unique_ptr<Stage> s;
+    if (!s || s->mapSide != side) {
+        s.reset();
+        s = std::make_unique<Stage>(side);
+    }
+    return *s;
 }
 
-void BM_LogicTickAgainstGridCopy(benchmark::State& state)
+void BM_LogicTickAgainstPlainLoop(benchmark::State& state)
 {
-    Stage& s = stage();
+    Stage& s = stage(int32_t(state.range(0)));
     if (!s.ready) {
         state.SkipWithError("the demo stage w1 could not be loaded");
         return;
     }
-    const size_t cells = size_t(kMapSide) * size_t(kMapSide);
-    const size_t bytes = cells * (sizeof(TileCell) + 2 * sizeof(TileActivity));
-    std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
-    RatioTimer timer {"tick", "copy"};
+    // The objects the tick updates: those the world finds near the camera.
+    World& world = *s.stageWorld;
+    const IntPoint camera = world.cameraTargetCell();
+    std::vector<std::shared_ptr<Objects::GameObject>> near;
+    for (const ObjectIndexEntry& entry : world.collectUpdateSet(camera.x, camera.y))
+        near.push_back(entry.second.second);
+    RatioTimer timer {"tick", "plain_loop"};
     timer.threadCpuTime = true;
     timer.run(
-        state, [&] { s.stageWorld->logicTick(); },
+        state, [&] { world.logicTick(); },
         [&] {
-            std::memcpy(to.data(), from.data(), bytes);
+            for (const auto& object : near)
+                object->update();
             benchmark::ClobberMemory();
         });
-    state.counters["grid_MB"] = double(bytes) / 1e6;
+    state.counters["objects_updated"] = double(near.size());
+    state.counters["objects"] = double(world.objectList().size());
 }
-BENCHMARK(BM_LogicTickAgainstGridCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogicTickAgainstPlainLoop)->Arg(256)->Arg(512)->Arg(1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_FrameSubmissionsAgainstVectorFill(benchmark::State& state)
+void BM_FrameAgainstMinimalBatch(benchmark::State& state)
 {
-    Stage& s = stage();
+    Stage& s = stage(int32_t(state.range(0)));
     if (!s.ready) {
         state.SkipWithError("the demo stage w1 could not be loaded");
         return;
     }
     CpuQueue& queue = s.renderer.queue;
-    // One frame tells how many records a frame submits; the yardstick fills as many.
+    // One frame gives the records a frame submits; the yardstick copies the same ones, one call
+    // each, into one array.
     queue.swapBuffers();
     s.stageWorld->forceFrame(false, 16'666);
     s.stageWorld->tick();
     const uint32_t records = queue.submitted();
-    std::vector<ComplexSpriteInstanceData> fill;
-    RatioTimer timer {"frame", "fill"};
+    struct Sprite
+    {
+        const uint8_t* record;
+        uint32_t size;
+    };
+    std::vector<Bytes> frameRecords;
+    std::vector<Sprite> sprites;
+    for (int layer = 0; layer < kSpriteLayerCount; ++layer)
+        for (const auto& batch : queue.submitList(layer)) {
+            const auto* bytes = static_cast<const uint8_t*>(batch->data());
+            frameRecords.emplace_back(bytes, bytes + size_t(batch->count()) * batch->instanceSize());
+        }
+    for (int layer = 0, at = 0; layer < kSpriteLayerCount; ++layer)
+        for (const auto& batch : queue.submitList(layer)) {
+            const Bytes& copy = frameRecords[size_t(at++)];
+            for (uint32_t i = 0; i < batch->count(); ++i)
+                sprites.push_back({copy.data() + size_t(i) * batch->instanceSize(), batch->instanceSize()});
+        }
+    Bytes batch;
+    RatioTimer timer {"frame", "minimal_batch"};
     timer.threadCpuTime = true;
     timer.run(
         state,
@@ -186,10 +225,10 @@ void BM_FrameSubmissionsAgainstVectorFill(benchmark::State& state)
             s.stageWorld->tick();
         },
         [&] {
-            fill.clear();
-            for (uint32_t i = 0; i < records; ++i)
-                fill.push_back({float(i), float(i), SpriteFrame {}, 0.0f, 0.0f, 0xFFFFFFFFu});
-            benchmark::DoNotOptimize(fill.data());
+            batch.clear();
+            for (const Sprite& sprite : sprites)
+                batch.insert(batch.end(), sprite.record, sprite.record + sprite.size);
+            benchmark::DoNotOptimize(batch.data());
         },
         // Both start from emptied lists that keep their memory, as at the start of a frame.
         [&] {
@@ -198,6 +237,6 @@ void BM_FrameSubmissionsAgainstVectorFill(benchmark::State& state)
         });
     state.counters["records"] = records;
 }
-BENCHMARK(BM_FrameSubmissionsAgainstVectorFill)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAgainstMinimalBatch)->Arg(256)->Arg(512)->Arg(1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
