@@ -31,6 +31,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,7 @@ struct TitleGame
 {
     HeadlessGLDisplay* display = nullptr;
     std::unique_ptr<GLRenderer> renderer;
+    std::optional<Current<GameRenderer>::Scope> installed;
     std::unique_ptr<GameCore> core;
     std::filesystem::path previous = std::filesystem::current_path();
     std::string error;
@@ -202,7 +204,7 @@ struct TitleGame
         options.watchImages = false;
         options.vsync = false;
         renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
-        gRenderer = gEngineRenderer = renderer.get();
+        installed.emplace(*renderer);
         core = std::make_unique<GameCore>(GameTaskFactory::standard());
         core->tick(); // the loading frame enters the title
         if (core->mode() != GameMode::Title)
@@ -211,7 +213,7 @@ struct TitleGame
     ~TitleGame()
     {
         core.reset();
-        gRenderer = gEngineRenderer = nullptr;
+        installed.reset();
         renderer.reset();
         std::filesystem::current_path(previous);
     }

@@ -68,7 +68,7 @@ public:
     void update() override { ++updates; }
     void drawBack(float, int32_t) override
     {
-        gRenderer->getSpriteRender()->addComplex(
+        currentSpriteRender()->addComplex(
             float(col * 32 + 16), float(row * 32 + 32), 0.0f, kTexture, &frame, 0xFFFFFFFFu);
     }
 
@@ -82,6 +82,7 @@ struct Stage
 {
     int32_t mapSide;
     QueueRenderer renderer;
+    const Current<GameRenderer>::Scope installed {renderer};
     // Made once the miners' sheets are loaded, as in the game, so the player's sprite finds them.
     std::unique_ptr<World> stageWorld;
     bool ready = false;
@@ -89,7 +90,6 @@ struct Stage
     explicit Stage(int32_t side)
         : mapSide(side)
     {
-        gRenderer = gEngineRenderer = &renderer;
         const std::string data = KESTRUNE_BENCH_DATA_DIR;
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(data);
@@ -137,11 +137,7 @@ struct Stage
         }
         ready = true;
     }
-    ~Stage()
-    {
-        stageWorld.reset();
-        gRenderer = gEngineRenderer = nullptr;
-    }
+    ~Stage() { stageWorld.reset(); }
 };
 
 // One stage at a time: each map's benchmarks run together, and the world of the last side goes

@@ -139,7 +139,7 @@ GameCore::GameCore(GameTaskFactory tasks)
     : factory(std::move(tasks))
     , chooseMapFile(showMapFileDialog)
     , previousCore(gGameCore)
-    , previousControl(installGameControl(this))
+    , controlScope(*this)
 {
     gGameCore = this;
     publishWorlds();
@@ -163,8 +163,6 @@ GameCore::~GameCore()
         if (previousCore)
             previousCore->publishWorlds();
     }
-    if (&gameControl() == this)
-        installGameControl(previousControl);
 }
 
 void GameCore::publishWorlds()
@@ -214,8 +212,7 @@ bool GameCore::setMode(GameMode next)
     // for tick 0).
     gameplayInput().beginFrame(0);
     gameplayInput().update(0);
-    if (gRenderer)
-        gRenderer->clearSprites();
+    gameRenderer().clearSprites();
     if (GameTask* task = activeTask())
         task->leave();
     modeValue = next;
@@ -297,7 +294,7 @@ std::vector<std::string> GameCore::startupImageFiles()
 
 void GameCore::loadResources()
 {
-    if (TextureManager* textures = gRenderer ? gRenderer->getTextureManager() : nullptr) {
+    if (TextureManager* textures = gameRenderer().getTextureManager()) {
         textures->createTexture("dynafont", 1024, 1024, true);
         textures->createTexture("worldmap", 2048, 2048, false);
         const NameHash worldmap("worldmap");
@@ -352,8 +349,7 @@ void GameCore::loadingFrame()
 {
     Stopwatch timer;
     timer.start();
-    if (gRenderer)
-        gRenderer->prepareForLoading();
+    gameRenderer().prepareForLoading();
     loadResources();
     loaded = true;
     createTasks();
@@ -401,8 +397,8 @@ void GameCore::tick()
     gRawInput.advanceTick();
     if (pressed(WXK_F12))
         hudVisible = !hudVisible;
-    if (pressed(WXK_F11) && gRenderer)
-        gRenderer->requestCapture({"quickshot.png", -1, -1, -1, -1});
+    if (pressed(WXK_F11))
+        gameRenderer().requestCapture({"quickshot.png", -1, -1, -1, -1});
     if (developer)
         globalDeveloperKeys();
     if (pressed('L') && held(WXK_SHIFT))
@@ -474,8 +470,8 @@ void GameCore::tick()
         // The close may be refused; the next tick asks again.
         if (gMainFrame)
             gMainFrame->Close(false);
-    } else if (gRenderer) {
-        gRenderer->renderFrame();
+    } else {
+        gameRenderer().renderFrame();
     }
     const World* shown = modeValue == GameMode::Title ? static_cast<const World*>(title.get()) : world.get();
     soundPlayer().update(shown ? shown->frameMicros() : 0);
@@ -507,8 +503,8 @@ void GameCore::globalDeveloperKeys()
         toggleMapToolWindow();
     if (pressed('N') && gSaveEditorWindow)
         gSaveEditorWindow->Show(!gSaveEditorWindow->IsShown());
-    if (pressed('R') && held(WXK_SHIFT) && gRenderer) {
-        if (TextureManager* textures = gRenderer->getTextureManager())
+    if (pressed('R') && held(WXK_SHIFT)) {
+        if (TextureManager* textures = gameRenderer().getTextureManager())
             textures->reloadChangedFiles();
     }
     if (!pressed(kKeyTilde))

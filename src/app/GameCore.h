@@ -133,7 +133,8 @@ private:
     GameTaskFactory factory;
     MapFileChooser chooseMapFile;
     GameCore* previousCore;
-    GameControl* previousControl;
+    // This controller is the current GameControl while it exists.
+    Current<GameControl>::Scope controlScope;
 
     bool quit = false;
     bool developer = false;

@@ -28,12 +28,10 @@ void GameLogicThread::runFrames()
 {
     // The thread's own controller publishes itself as gGameCore while it lives.
     GameCore core;
-    if (gRenderer) {
-        gRenderer->onLogicThreadStart();
-        gRenderer->prepareForLoading();
-    }
+    gameRenderer().onLogicThreadStart();
+    gameRenderer().prepareForLoading();
     while (!stopping && !TestDestroy()) {
-        if (gRenderer && gRenderer->needsDeviceReset()) {
+        if (gameRenderer().needsDeviceReset()) {
             wxQueueEvent(target, new wxCommandEvent(EVT_LOGIC_THREAD_FRAME, kLogicThreadEventId));
             frameDone.Wait();
             if (stopping || TestDestroy())

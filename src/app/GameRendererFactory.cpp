@@ -36,7 +36,8 @@ DevicePointerView gDevicePointerView;
 
 } // namespace
 
-GameRenderer* createGameRendererForWindows(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720)
+std::unique_ptr<GameRenderer> createGameRendererForWindows(
+    wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720)
 {
     setSystemCursorWindow(panel);
     GLRenderer::Options options;
@@ -44,15 +45,13 @@ GameRenderer* createGameRendererForWindows(wxTopLevelWindow* frame, wxGLCanvas* 
     options.keepWindowSize = force720;
     options.vsync = gSaveGame.config().vsyncEnabled();
     options.pointerView = &gDevicePointerView;
-    auto* renderer = new GLRenderer(std::make_unique<CanvasGLDisplay>(frame, panel), std::move(options));
-    gRenderer = renderer;
-    gEngineRenderer = renderer;
-    return renderer;
+    return std::make_unique<GLRenderer>(std::make_unique<CanvasGLDisplay>(frame, panel), std::move(options));
 }
 
-GameRenderer* createGameRenderer(wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720)
+std::unique_ptr<GameRenderer> createGameRenderer(
+    wxTopLevelWindow* frame, wxGLCanvas* panel, bool screenMode, bool force720)
 {
-    GameRenderer* renderer = createGameRendererForWindows(frame, panel, screenMode, force720);
+    std::unique_ptr<GameRenderer> renderer = createGameRendererForWindows(frame, panel, screenMode, force720);
     frame->SetClientSize(panel->GetSize());
     return renderer;
 }

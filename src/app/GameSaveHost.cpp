@@ -17,7 +17,12 @@ void GameSaveHost::setMusicVolume(float scale) { soundPlayer().setMusicVolume(sc
 int32_t GameSaveHost::language() { return gTextTable.language(); }
 void GameSaveHost::setLanguage(int32_t language) { gTextTable.setLanguage(language); }
 
-bool GameSaveHost::isVSync() { return gRenderer ? gRenderer->isVSync() : gSaveGame.config().vsyncEnabled(); }
+bool GameSaveHost::isVSync()
+{
+    // Before the renderer exists the settings are the only word on it.
+    GameRenderer* renderer = Current<GameRenderer>::installedOrNull();
+    return renderer ? renderer->isVSync() : gSaveGame.config().vsyncEnabled();
+}
 
 std::string GameSaveHost::currentStageName()
 {
@@ -34,7 +39,7 @@ void GameSaveHost::refreshGemCounter()
 
 void GameSaveHost::drawIcon(const SaveGameIconDraw& icon)
 {
-    SpriteRender* sprites = gRenderer ? gRenderer->getSpriteRender() : nullptr;
+    SpriteRender* sprites = currentSpriteRender();
     if (!sprites)
         return;
     const SpriteGrid grid(float(icon.sheetSize), float(icon.sheetSize), float(icon.cellSize));

@@ -44,8 +44,8 @@ void setGameWindowTitle(const char* text)
 
 void toggleScreenMode()
 {
-    if (gRenderer)
-        gRenderer->setScreenMode(!gRenderer->getScreenMode());
+    GameRenderer& renderer = gameRenderer();
+    renderer.setScreenMode(!renderer.getScreenMode());
 }
 
 MainGameWindow::MainGameWindow()
@@ -86,6 +86,7 @@ MainGameWindow::MainGameWindow()
 
 MainGameWindow::~MainGameWindow()
 {
+    releaseRenderer();
     setSystemCursorWindow(nullptr);
     if (gMainFrame == this)
         gMainFrame = nullptr;
@@ -101,7 +102,21 @@ void MainGameWindow::setGameWindowTitle(const char* text)
 
 void MainGameWindow::createGameRenderer(bool screenMode, bool force720)
 {
-    ::createGameRenderer(this, panel, screenMode, force720);
+    useRenderer(::createGameRenderer(this, panel, screenMode, force720));
+}
+
+void MainGameWindow::useRenderer(std::unique_ptr<GameRenderer> made)
+{
+    releaseRenderer();
+    renderer = std::move(made);
+    if (renderer)
+        rendererInstalled.emplace(*renderer);
+}
+
+void MainGameWindow::releaseRenderer()
+{
+    rendererInstalled.reset();
+    renderer.reset();
 }
 
 void MainGameWindow::onKeyDown(wxKeyEvent& event)
@@ -191,7 +206,7 @@ void MainGameWindow::onFocus(wxFocusEvent& event)
 void MainGameWindow::onClose(wxCloseEvent& event)
 {
     closing = true;
-    destroyGameRenderer();
+    releaseRenderer();
     if (MapEditor* editor = currentMapEditor())
         editor->saveWindowLayout();
     event.Skip();

@@ -4,9 +4,14 @@
 // the keyboards and the mouse record. Made by the application at start-up and published as
 // gMainFrame until it is destroyed; the editor windows are its children. GUI thread only.
 
+#include "render/GameRenderer.h"
+
 #include <epoxy/gl.h> // before the toolkit's GL header
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
+
+#include <memory>
+#include <optional>
 
 class MainGameWindow : public wxFrame
 {
@@ -28,8 +33,11 @@ public:
     void fitToPanel();
     // "Kestrune - <build date> [<revision>] - <text>", then fitToPanel.
     void setGameWindowTitle(const char* text);
-    // Makes the renderer on this frame's panel (gRenderer) and refits the frame to the panel.
+    // Makes the renderer on this frame's panel and refits the frame to the panel.
     void createGameRenderer(bool screenMode, bool force720);
+    // Owns `made` and installs it as the current renderer until the frame closes (or another
+    // takes its place).
+    void useRenderer(std::unique_ptr<GameRenderer> made);
 
 private:
     void onKeyDown(wxKeyEvent& event);
@@ -45,10 +53,14 @@ private:
     void onLeave(wxMouseEvent& event);
     void onFocus(wxFocusEvent& event);
     void onClose(wxCloseEvent& event);
+    // Uninstalls and deletes the renderer, while its canvas still exists.
+    void releaseRenderer();
 
     bool screenModeFlag = false;
     bool closing = false;
     wxGLCanvas* panel = nullptr;
+    std::unique_ptr<GameRenderer> renderer;
+    std::optional<Current<GameRenderer>::Scope> rendererInstalled;
 };
 
 // The main window, null before start-up makes it and once it is destroyed.

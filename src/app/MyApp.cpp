@@ -14,9 +14,10 @@
 #include "input/InputManager.h"
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
-#include "input/sound/SoundPlayer.h"
+#include "input/sound/MixerSoundPlayer.h"
 #include "platform/CrashReport.h"
 #include "platform/LinuxUserSystemSource.h"
+#include "platform/MixerAudioBackend.h"
 #include "platform/QuitSignals.h"
 #include "platform/ToolkitAssertions.h"
 #include "render/GameRenderer.h"
@@ -110,14 +111,18 @@ bool MyApp::OnInit()
     if (!wxApp::OnInit())
         return false;
     installCrashHandlers({runningExecutablePath(), gComputerInfo.productFolder().GetPath().utf8_string()});
-    if (!soundPlayer().init())
+    // The game's sound: the event layer over SDL_mixer, started here and kept until the
+    // application object goes.
+    sounds = std::make_unique<MixerSoundPlayer>(std::make_unique<MixerAudioBackend>());
+    soundsInstalled.emplace(*sounds);
+    if (!sounds->init())
         std::abort();
-    setAnimationSoundHost(&animationSounds);
+    animationSoundsInstalled.emplace(animationSounds);
     // The key and pad binding files and the pad layer: they need the user folders and the
     // platform library, so they start here rather than before main.
     startInputDevices();
     gComputerInfo.computeMachineId();
-    installComputerInfo(&gComputerInfo);
+    computerInfoInstalled.emplace(gComputerInfo);
     gSaveGame.setHost(&saveHost);
     gSaveGame.loadConfig();
     if (options.vsyncGiven)
@@ -207,10 +212,10 @@ void MyApp::onIdle(wxIdleEvent& event)
         return;
     if (const int signal = takeQuitSignal())
         quitOnSignal(signal);
-    if (gRenderer && gRenderer->needsDeviceReset()) {
-        gRenderer->resetDevice();
+    if (GameRenderer& renderer = gameRenderer(); renderer.needsDeviceReset()) {
+        renderer.resetDevice();
         // The window leaves the cursor to the renderer while the picture covers the display.
-        gMainFrame->setScreenModeFlag(gRenderer->getScreenMode());
+        gMainFrame->setScreenModeFlag(renderer.getScreenMode());
     }
     gameCore.tick();
     event.RequestMore();
@@ -228,8 +233,7 @@ void MyApp::quitOnSignal(int signal)
 
 void MyApp::onLogicThreadFrame(wxCommandEvent&)
 {
-    if (gRenderer)
-        gRenderer->resetDevice();
+    gameRenderer().resetDevice();
     if (GameLogicThread* thread = logicThread())
         thread->releaseFrame();
 }
@@ -237,12 +241,13 @@ void MyApp::onLogicThreadFrame(wxCommandEvent&)
 int MyApp::OnExit()
 {
     gSaveGame.setHost(nullptr);
-    setAnimationSoundHost(nullptr);
+    animationSoundsInstalled.reset();
     // Each step skips what start-up or the first frame never made.
     if (gWorldMapMeta)
         gWorldMapMeta->saveThumbnails();
     stopInputDevices();
-    soundPlayer().shutdown();
+    if (sounds)
+        sounds->shutdown();
     running = false;
     if (gFeedbackUploader) {
         finishFeedbackUploader();

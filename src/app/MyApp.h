@@ -7,10 +7,16 @@
 #include "app/GameAnimationSoundHost.h"
 #include "app/GameCore.h"
 #include "app/GameSaveHost.h"
+#include "core/ComputerInfo.h"
+#include "input/sound/SoundPlayer.h"
+#include "render/AnimationSoundHost.h"
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
 #include <wx/ffile.h>
+
+#include <memory>
+#include <optional>
 
 class wxIdleEvent;
 
@@ -67,6 +73,12 @@ private:
     GameSaveHost saveHost;
     // What animation frame events play through (installed at start-up).
     GameAnimationSoundHost animationSounds;
+    // The services this application provides, installed by OnInit and removed by OnExit (the
+    // computer info stays until the application object goes).
+    std::unique_ptr<SoundPlayer> sounds;
+    std::optional<Current<SoundPlayer>::Scope> soundsInstalled;
+    std::optional<Current<AnimationSoundHost>::Scope> animationSoundsInstalled;
+    std::optional<Current<ComputerInfo>::Scope> computerInfoInstalled;
     bool running = false;
     bool developerMode = false;
     bool startInEditor = false;

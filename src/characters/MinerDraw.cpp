@@ -41,8 +41,6 @@ constexpr uint32_t kFrolicLeap = NameHash("frolic_leap").value;
 constexpr uint32_t kCantDigUp = NameHash("cant_dig_up").value;
 constexpr uint32_t kEffectsTexture = NameHash("effects").value;
 
-SpriteRender* spriteRender() { return gRenderer ? gRenderer->getSpriteRender() : nullptr; }
-
 // Each byte of the colour times g, truncated; g is held to 0..1 so no byte leaves its range.
 uint32_t scaledColour(uint32_t argb, float g)
 {
@@ -92,7 +90,7 @@ void Miner::draw(float fraction, int elapsedMicroseconds)
     sprite.facingRight = facingDir != kFacingRight;
     const Vec2f p = sprite.place(fromX, fromY, toX, toY, fraction);
 
-    SpriteRender* sprites = spriteRender();
+    SpriteRender* sprites = currentSpriteRender();
     if (visible != 0 && sprites) {
         drawShadow(*sprites, p.x, fromY, toY, fraction);
 
@@ -110,7 +108,7 @@ void Miner::draw(float fraction, int elapsedMicroseconds)
                 sprites->addComplex(p.x - d / 2, p.y - d / 2, 0.0f, texture, &grown, colour);
                 sprites->addComplex(p.x - d / 2, p.y - d / 2, 0.0f, texture, &grown, colour);
             }
-        } else if (combo > kComboGlow && gRenderer) {
+        } else if (combo > kComboGlow) {
             const int level = int(float(combo - comboPrev) * fraction + float(comboPrev) - float(kComboGlow));
             RenderLight light;
             light.x = p.x + kComboLightOffset;
@@ -120,7 +118,7 @@ void Miner::draw(float fraction, int elapsedMicroseconds)
             light.green = kComboLightRedGreenStep * level;
             light.blue = kComboLightBlueStep * level;
             light.radius = kComboLightRadius;
-            gRenderer->addLight(light);
+            gameRenderer().addLight(light);
         }
         if (combo > kComboGlow)
             sprite.drawTrail(unsigned(2 * combo - 2 * kComboGlow), trailColour);

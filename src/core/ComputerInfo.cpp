@@ -28,6 +28,9 @@ std::string pathIn(const wxFileName& folder, const char* name)
 
 void ComputerInfo::ensureUserFolders()
 {
+    // No Documents folder (the stand-in): no folders, and the bare names stay relative.
+    if (documentsFolderName.GetFullPath().empty())
+        return;
     productFolderName = subFolder(documentsFolderName, kProductFolder);
     createWhenMissing(productFolderName);
     savedGamesFolderName = subFolder(productFolderName, kSavedGamesFolder);
@@ -68,12 +71,8 @@ wxString toWxString(const char* text)
 
 wxCharBuffer toCharBuffer(const wxString& text) { return text.utf8_str(); }
 
-namespace {
-
-ComputerInfo* installedInfo = nullptr;
-
-} // namespace
-
-ComputerInfo* installedComputerInfo() { return installedInfo; }
-
-void installComputerInfo(ComputerInfo* info) { installedInfo = info; }
+template <> ComputerInfo& Current<ComputerInfo>::standIn()
+{
+    static ComputerInfo none;
+    return none;
+}

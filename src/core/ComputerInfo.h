@@ -1,8 +1,10 @@
 #pragma once
 // Who the user is, where the user's files go and which machine this is. The program's instance is
 // `gComputerInfo` (platform/LinuxUserSystemSource.h), built before the application starts, kept
-// until exit and installed for the core code with `installComputerInfo`. Every user of a user folder asks it through an
+// until exit and installed for the core code as `Current<ComputerInfo>`. Every user of a user folder asks it through an
 // accessor that first re-creates the folders when the folder has gone missing. GUI thread only; no lock.
+
+#include "core/Current.h"
 
 #include <wx/buffer.h>
 #include <wx/filename.h>
@@ -27,7 +29,8 @@ public:
     virtual void computeMachineId() { }
 
     // Builds the three folder names from the Documents folder and creates each missing folder
-    // (with its parents). Creation failures are ignored: the names are kept regardless.
+    // (with its parents). Creation failures are ignored: the names are kept regardless. Without a
+    // Documents folder it does nothing.
     void ensureUserFolders();
 
     const wxFileName& productFolder();
@@ -63,10 +66,10 @@ protected:
     std::string computerName;
 };
 
-// The computer info the core code uses (the save game's folder); null until the application, or a
-// test, installs one.
-ComputerInfo* installedComputerInfo();
-void installComputerInfo(ComputerInfo* info);
+// The computer info the core code uses (the save game's folder) is `Current<ComputerInfo>`. Its
+// stand-in knows no user and no folders (every path is the bare name, and nothing is created), so
+// a tool or test that installs none writes nothing into a user's Documents.
+template <> ComputerInfo& Current<ComputerInfo>::standIn();
 
 // Narrow (UTF-8) text to toolkit text and back; the path accessors and file users rely on them.
 // A null text gives an empty string.

@@ -6,15 +6,24 @@
 #include <cstdlib>
 
 namespace {
-bool gThrows = false;
-}
 
-void setFatalErrorThrows(bool throws) { gThrows = throws; }
+class EndingFatalErrors final : public FatalErrorHandler
+{
+public:
+    void onFatalError(const std::string&) override { }
+};
+
+} // namespace
+
+template <> FatalErrorHandler& Current<FatalErrorHandler>::standIn()
+{
+    static EndingFatalErrors ending;
+    return ending;
+}
 
 void fatalError(const std::string& message)
 {
-    if (gThrows)
-        throw FatalErrorException(message);
+    Current<FatalErrorHandler>::get().onFatalError(message);
     std::fprintf(stderr, "fatal error: %s\n", message.c_str());
     logError("Fatal error: " + message);
     std::abort();

@@ -1,20 +1,7 @@
 #include "core/GameControl.h"
 
-namespace {
-
-GameControl* installed = nullptr;
-
-} // namespace
-
-GameControl& gameControl()
+template <> GameControl& Current<GameControl>::standIn()
 {
     static NullGameControl none;
-    return installed ? *installed : none;
-}
-
-GameControl* installGameControl(GameControl* control)
-{
-    GameControl* previous = installed;
-    installed = control;
-    return previous;
+    return none;
 }

@@ -2,10 +2,11 @@
 // What the world, the scripts, the objects and the menus need of the game controller and the main
 // window: the mode switch and stage changes, quit, the developer and HUD flags, the window title.
 // Those sit in the application layer, so lower code reaches them only through this interface; the
-// controller installs itself as current while it exists. Until then, and in tests that do not
+// controller is installed as current while it exists. Until then, and in tests that do not
 // care, `NullGameControl` answers: Loading, no developer mode, HUD shown, every request ignored.
 // GUI thread only.
 
+#include "core/Current.h"
 #include "core/GameMode.h"
 
 #include <string>
@@ -52,8 +53,8 @@ public:
     void setWindowTitle(const std::string&) override { }
 };
 
-// The installed controller, or a shared NullGameControl when none is.
-GameControl& gameControl();
-// Installs `control` (null: the null twin) and returns the one installed before, so an owner that
-// goes away can put it back.
-GameControl* installGameControl(GameControl* control);
+// The stand-in is a shared NullGameControl.
+template <> GameControl& Current<GameControl>::standIn();
+
+// The installed controller (`Current<GameControl>::Scope`), or the null twin.
+inline GameControl& gameControl() { return Current<GameControl>::get(); }

@@ -143,7 +143,7 @@ void SaveGame::setHost(SaveGameHost* newHost) { installedHost = newHost; }
 
 std::string SaveGame::savedGamesPath(const std::string& name)
 {
-    if (ComputerInfo* info = installedComputerInfo())
+    if (ComputerInfo* info = Current<ComputerInfo>::installedOrNull())
         return info->savedGamesPath(name.c_str());
     static bool warned = false;
     if (!warned) {

@@ -13,15 +13,22 @@ int64_t steadyNow()
         .count();
 }
 
-StopwatchClock& clockSlot()
+class SteadyClock final : public StopwatchClock
 {
-    static StopwatchClock clock {steadyNow, 1'000'000'000};
-    return clock;
-}
+public:
+    int64_t read() override { return steadyNow(); }
+    int64_t frequency() const override { return 1'000'000'000; }
+};
+
+StopwatchClock& stopwatchClock() { return Current<StopwatchClock>::get(); }
 
 } // namespace
 
-const StopwatchClock& stopwatchClock() { return clockSlot(); }
+template <> StopwatchClock& Current<StopwatchClock>::standIn()
+{
+    static SteadyClock steady;
+    return steady;
+}
 
 int64_t millisecondsSinceProcessStart()
 {
@@ -29,26 +36,17 @@ int64_t millisecondsSinceProcessStart()
         .count();
 }
 
-void setStopwatchClock(StopwatchClock clock)
-{
-    if (!clock.now) {
-        clock.now = steadyNow;
-        clock.frequency = 1'000'000'000;
-    }
-    clockSlot() = std::move(clock);
-}
-
 Stopwatch::Stopwatch()
-    : frequency(stopwatchClock().frequency)
+    : frequency(stopwatchClock().frequency())
 {
-    const auto& clock = stopwatchClock();
-    const int64_t a = clock.now();
-    const int64_t b = clock.now();
+    StopwatchClock& clock = stopwatchClock();
+    const int64_t a = clock.read();
+    const int64_t b = clock.read();
     overhead = b - a;
 }
 
-void Stopwatch::start() { startTicks = stopwatchClock().now(); }
-void Stopwatch::stop() { stopTicks = stopwatchClock().now(); }
+void Stopwatch::start() { startTicks = stopwatchClock().read(); }
+void Stopwatch::stop() { stopTicks = stopwatchClock().read(); }
 
 int64_t Stopwatch::scaled(int64_t unitsPerSecond) const
 {

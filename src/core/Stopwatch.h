@@ -1,21 +1,23 @@
 #pragma once
-// High-resolution timer in counter ticks of a monotonic clock. The clock is a replaceable source
-// so tests can drive time by hand; the game uses the steady clock.
+// High-resolution timer in counter ticks of a monotonic clock. The clock is a current service so
+// tests can drive time by hand; the game uses the steady clock.
+
+#include "core/Current.h"
 
 #include <cstdint>
-#include <functional>
 
-// A counter read: ticks and ticks per second. Replace it with `setStopwatchClock` in tests.
-struct StopwatchClock
+// The counter every Stopwatch reads: ticks and ticks per second. Installed as
+// `Current<StopwatchClock>`; the stand-in reads std::chrono::steady_clock in nanoseconds, which is
+// what the game runs on. Any thread may read it.
+class StopwatchClock
 {
-    std::function<int64_t()> now;
-    int64_t frequency = 1'000'000'000;
+public:
+    virtual ~StopwatchClock() = default;
+    virtual int64_t read() = 0;
+    virtual int64_t frequency() const = 0;
 };
 
-// The clock every Stopwatch reads; the default is std::chrono::steady_clock in nanoseconds.
-const StopwatchClock& stopwatchClock();
-// Installs a clock (tests); an empty `now` restores the steady clock.
-void setStopwatchClock(StopwatchClock clock);
+template <> StopwatchClock& Current<StopwatchClock>::standIn();
 
 // Milliseconds of the steady clock since this program's static objects were made, before main:
 // what start-up times (the first picture) are measured from.

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/NameHash.h"
 #include "objects/ObjectRecord.h"
+#include "objects/PropertyDialog.h"
 
 #include <utility>
 
@@ -48,11 +49,15 @@ const char* const objectTypeNames[kObjectTypeCount] = {
 
 namespace {
 
-PropertyDialog& installedDialog()
+class UnchangedPropertyDialog final : public PropertyDialog
 {
-    static PropertyDialog dialog;
-    return dialog;
-}
+public:
+    int32_t show(std::vector<PropertyDescriptor>& properties, const char*, int32_t editing, wxWindow*) override
+    {
+        applyUnchangedProperties(properties, editing != 0);
+        return 1;
+    }
+};
 
 std::string kindLabel(ObjectType kind)
 {
@@ -171,10 +176,7 @@ bool ObjectTypeRegistry::createFromProperties(ObjectType kind, int32_t col, int3
 int32_t ObjectTypeRegistry::showDialog(
     std::vector<PropertyDescriptor>& properties, ObjectType kind, int32_t editing, wxWindow* parent)
 {
-    if (const PropertyDialog& dialog = installedDialog())
-        return dialog(properties, nameOf(kind), editing, parent);
-    applyUnchangedProperties(properties, editing != 0);
-    return 1;
+    return Current<PropertyDialog>::get().show(properties, nameOf(kind), editing, parent);
 }
 
 int32_t ObjectTypeRegistry::createInEditor(
@@ -211,4 +213,8 @@ int32_t ObjectTypeRegistry::editInEditor(
     return kEditorDone;
 }
 
-void ObjectTypeRegistry::setPropertyDialog(PropertyDialog dialog) { installedDialog() = std::move(dialog); }
+template <> PropertyDialog& Current<PropertyDialog>::standIn()
+{
+    static UnchangedPropertyDialog unchanged;
+    return unchanged;
+}

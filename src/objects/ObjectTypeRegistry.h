@@ -26,13 +26,6 @@ extern const char* const objectTypeNames[kObjectTypeCount];
 // Makes a new object of one fixed class at a cell, every member at its default.
 using ObjectFactory = std::function<std::unique_ptr<Objects::GameObject>(int32_t col, int32_t row)>;
 
-// The property dialog as the registry's editor entry points call it: shows the rows for the kind's
-// name (editing 0: a new object, the rows start from the defaults; 1: from the members), writes the
-// values on OK and answers 1, or -1 after Cancel having written nothing. The level editor installs
-// its window; without one the rows are confirmed unchanged.
-using PropertyDialog = std::function<int32_t(
-    std::vector<PropertyDescriptor>& properties, const char* kindName, int32_t editing, wxWindow* parent)>;
-
 class ObjectTypeRegistry
 {
 public:
@@ -64,7 +57,7 @@ public:
     // As `create`, with the field blob read in after the factory and onCloned for a clone.
     [[nodiscard]] bool createFromProperties(ObjectType kind, int32_t col, int32_t row, std::span<const uint8_t> blob,
         std::shared_ptr<Objects::GameObject>& out, bool isClone);
-    // Places a new object from the editor's palette: factory, the property dialog (when the class
+    // Places a new object from the editor's palette: factory, the current PropertyDialog (when the class
     // has properties), afterLoad, isValidOnLoad. 0 (kEditorDone) with the object in `out`, 1 when
     // the dialog was cancelled, 2 when the object was refused; `out` is empty unless 0.
     int32_t createInEditor(
@@ -73,9 +66,6 @@ public:
     // copy's blob is written back into `object` (which gets no afterLoad). Results as above; on 1
     // and 2 the object is untouched.
     int32_t editInEditor(ObjectType kind, std::shared_ptr<Objects::GameObject>& object, wxWindow* parent);
-
-    // The dialog the editor entry points show; an empty function restores the unchanged confirm.
-    static void setPropertyDialog(PropertyDialog dialog);
 
 private:
     ObjectTypeRegistry();

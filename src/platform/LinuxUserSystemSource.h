@@ -30,5 +30,5 @@ private:
 };
 
 // The program's one ComputerInfo, over the real system. Built before main; it creates the user
-// folders on construction. The application installs it for the core code (installComputerInfo).
+// folders on construction. The application installs it for the core code as `Current<ComputerInfo>`.
 extern LinuxComputerInfo gComputerInfo;

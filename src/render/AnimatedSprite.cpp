@@ -13,8 +13,6 @@ namespace {
 constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr uint64_t kTicksPerSecond = 60;
 
-SpriteRender* spriteRender() { return gRenderer ? gRenderer->getSpriteRender() : nullptr; }
-
 uint32_t ticksIn(uint64_t micros) { return static_cast<uint32_t>(micros * kTicksPerSecond / kMicrosPerSecond); }
 uint64_t microsIn(uint64_t ticks) { return ticks * kMicrosPerSecond / kTicksPerSecond; }
 
@@ -193,14 +191,14 @@ Vec2f AnimatedSprite::place(float x1, float y1, float x2, float y2, float t)
 void AnimatedSprite::draw(uint32_t colour)
 {
     if (!hidden)
-        if (SpriteRender* render = spriteRender())
+        if (SpriteRender* render = currentSpriteRender())
             render->addComplex(posX, posY, 0.0f, texture, &frame, colour);
     placed = false;
 }
 
 void AnimatedSprite::drawTrail(unsigned count, uint32_t colour)
 {
-    SpriteRender* render = spriteRender();
+    SpriteRender* render = currentSpriteRender();
     if (!render)
         return;
     const unsigned n = static_cast<unsigned>(std::min<size_t>(count, trailCount));

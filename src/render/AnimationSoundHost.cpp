@@ -8,14 +8,10 @@ public:
     void playOneShot(const char*, float, float) override { }
 };
 
-AnimationSoundHost* gInstalledHost = nullptr;
-
 } // namespace
 
-AnimationSoundHost& animationSoundHost()
+template <> AnimationSoundHost& Current<AnimationSoundHost>::standIn()
 {
     static SilentAnimationSoundHost silent;
-    return gInstalledHost ? *gInstalledHost : silent;
+    return silent;
 }
-
-void setAnimationSoundHost(AnimationSoundHost* host) { gInstalledHost = host; }

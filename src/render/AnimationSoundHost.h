@@ -4,6 +4,8 @@
 // player and installs it at start-up. Until then, and in tests that do not install one, frame
 // events play nothing. GUI thread only.
 
+#include "core/Current.h"
+
 class AnimationSoundHost
 {
 public:
@@ -12,8 +14,8 @@ public:
     virtual void playOneShot(const char* name, float volume, float pan) = 0;
 };
 
-// The installed host, or a silent one when none is installed.
-AnimationSoundHost& animationSoundHost();
-// Installs the host frame events play through; null restores the silent one. The host must stay
-// alive until it is uninstalled.
-void setAnimationSoundHost(AnimationSoundHost* host);
+// The stand-in plays nothing.
+template <> AnimationSoundHost& Current<AnimationSoundHost>::standIn();
+
+// The installed host (`Current<AnimationSoundHost>::Scope`), or the silent one.
+inline AnimationSoundHost& animationSoundHost() { return Current<AnimationSoundHost>::get(); }

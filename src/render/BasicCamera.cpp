@@ -2,14 +2,12 @@
 
 #include "render/GameRenderer.h"
 
-// The screen size comes from the renderer at every call; without one (tools, some tests) it is
-// the fixed virtual size.
+// The screen size comes from the renderer at every call (the stand-in's is the fixed virtual size).
 void BasicCamera::screenSize(int& w, int& h)
 {
     w = GameRenderer::kScreenWidth;
     h = GameRenderer::kScreenHeight;
-    if (GameRenderer* renderer = getEngineRenderer())
-        renderer->getScreenSize(&w, &h);
+    gameRenderer().getScreenSize(&w, &h);
 }
 
 void BasicCamera::setCentre(int x, int y)
@@ -44,9 +42,8 @@ void BasicCamera::apply() const
     // The view's corner is a whole pixel: halves round toward zero.
     const int left = centreX_ - w / 2;
     const int top = centreY_ - h / 2;
-    if (GameRenderer* renderer = getEngineRenderer())
-        renderer->setView(
-            static_cast<float>(left), static_cast<float>(top), static_cast<float>(w), static_cast<float>(h));
+    gameRenderer().setView(
+        static_cast<float>(left), static_cast<float>(top), static_cast<float>(w), static_cast<float>(h));
 }
 
 void BasicCamera::screenToWorld(float sx, float sy, int& wx, int& wy) const

@@ -265,16 +265,14 @@ SpriteRender* FTRInternal::spriteTarget() const
 {
     if (targets_.sprites)
         return targets_.sprites;
-    GameRenderer* renderer = getEngineRenderer();
-    return renderer ? renderer->getSpriteRender() : nullptr;
+    return currentSpriteRender();
 }
 
 GLTextureManager* FTRInternal::textureTarget() const
 {
     if (targets_.textures)
         return targets_.textures;
-    GameRenderer* renderer = getEngineRenderer();
-    return renderer ? dynamic_cast<GLTextureManager*>(renderer->getTextureManager()) : nullptr;
+    return dynamic_cast<GLTextureManager*>(gameRenderer().getTextureManager());
 }
 
 void FTRInternal::uploadGlyphs()

@@ -12,8 +12,7 @@ SpriteFrame solidCellFrame()
 
 void drawFilledRectF(float x, float y, float w, float h, uint32_t argb)
 {
-    GameRenderer* renderer = getEngineRenderer();
-    SpriteRender* sprites = renderer ? renderer->getSpriteRender() : nullptr;
+    SpriteRender* sprites = currentSpriteRender();
     if (!sprites)
         return;
     SpriteFrame frame = solidCellFrame();

@@ -3,9 +3,10 @@
 // submits sprites, lines, polygons and lights during its tick, and once per tick `renderFrame`
 // turns the submissions into the picture (presenting the previous frame's image first). The
 // renderer owns the camera, the sprite and line renders, the texture manager and the lighting.
-// Created once by `createGameRenderer` during start-up and kept in `gRenderer` for the life of the
-// process; every operation runs on the GUI thread.
+// Created by the main window on its panel during start-up and installed as `Current<GameRenderer>`
+// while the panel exists; every operation runs on the GUI thread.
 
+#include "core/Current.h"
 #include "render/RenderLight.h"
 
 #include <cstdint>
@@ -102,10 +103,11 @@ public:
     virtual std::string getCaptureName() = 0;
 };
 
-// The renderer of the program, and the copy the rendering engine's own code reads.
-extern GameRenderer* gRenderer;
-extern GameRenderer* gEngineRenderer;
-GameRenderer* getEngineRenderer();
+// The stand-in draws nothing and has no camera, sprite, line or texture side, as if there were no
+// renderer: tools and tests that install none run their drawing code to no effect.
+template <> GameRenderer& Current<GameRenderer>::standIn();
 
-// Deletes the renderer and clears both pointers. Nothing in the program calls it.
-void destroyGameRenderer();
+// The renderer every drawing subsystem submits to.
+inline GameRenderer& gameRenderer() { return Current<GameRenderer>::get(); }
+// Its sprite render: null when it has none (the stand-in).
+inline SpriteRender* currentSpriteRender() { return gameRenderer().getSpriteRender(); }

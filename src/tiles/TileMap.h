@@ -216,7 +216,7 @@ public:
 
     // Drawing (TileMapDraw.cpp). Each pass collects the tiles, edge blends and crust pieces of the
     // cells in view, sorts them by height and submits them on the "tiles" sheet: to the sprite
-    // render of gRenderer (nothing without one), or to the one given. With clipping off or no
+    // render of the current renderer (nothing without one), or to the one given. With clipping off or no
     // camera the view is the entire map. GUI thread, inside the world's frame.
     //
     // The back layer, behind the objects, tinted with the back-layer tint.

@@ -227,8 +227,6 @@ SpriteFrame crustFrame(uint16_t image)
     return image >= kFirst && image < kFirst + kCount ? frames[image - kFirst] : kCrustGrid.cellFrame(image);
 }
 
-SpriteRender* engineSprites() { return gRenderer ? gRenderer->getSpriteRender() : nullptr; }
-
 } // namespace
 
 namespace {
@@ -447,7 +445,7 @@ void TileMap::buildCrust(const TileMap& map, TileDrawList& list, int32_t x0, int
 
 void TileMap::drawBackLayer(const BasicCamera* camera) const
 {
-    if (SpriteRender* sprites = engineSprites())
+    if (SpriteRender* sprites = currentSpriteRender())
         drawBackLayer(*sprites, camera);
 }
 
@@ -499,7 +497,7 @@ void TileMap::drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) co
 
 void TileMap::drawFrontLayer(float fraction, const BasicCamera* camera) const
 {
-    if (SpriteRender* sprites = engineSprites())
+    if (SpriteRender* sprites = currentSpriteRender())
         drawFrontLayer(*sprites, fraction, camera);
 }
 
@@ -567,7 +565,7 @@ void TileMap::drawFrontLayer(SpriteRender& sprites, float fraction, const BasicC
 
 void TileMap::drawEditorOverlay(const BasicCamera* camera) const
 {
-    if (SpriteRender* sprites = engineSprites())
+    if (SpriteRender* sprites = currentSpriteRender())
         drawEditorOverlay(*sprites, camera);
 }
 

@@ -273,10 +273,8 @@ void BaseWorld::applyLighting(int32_t x, int32_t y)
         g = hb * float(zone.green) / 255.0f + (1.0f - hb) * g;
         b = hb * float(zone.blue) / 255.0f + (1.0f - hb) * b;
     }
-    if (gRenderer) {
-        gRenderer->setAmbientColour(r, g, b);
-        gRenderer->setAttenuation(m);
-    }
+    gameRenderer().setAmbientColour(r, g, b);
+    gameRenderer().setAttenuation(m);
     lightZones.clear();
 }
 
@@ -286,14 +284,14 @@ void BaseWorld::drawBackground(int32_t x, int32_t y)
     if (!setName)
         return;
     const std::vector<BackgroundLayer> layers = backgroundLayersByName(setName);
-    SpriteRender* sprites = gRenderer ? gRenderer->getSpriteRender() : nullptr;
-    BasicCamera* camera = gRenderer ? gRenderer->getCamera() : nullptr;
+    SpriteRender* sprites = currentSpriteRender();
+    BasicCamera* camera = gameRenderer().getCamera();
     if (layers.empty() || !sprites || !camera)
         return;
     const BasicCamera saved = *camera;
     int W = GameRenderer::kScreenWidth;
     int H = GameRenderer::kScreenHeight;
-    gRenderer->getScreenSize(&W, &H);
+    gameRenderer().getScreenSize(&W, &H);
     camera->setCentre(kViewCentreX, kViewCentreY);
     camera->apply();
     const int64_t X = int64_t(x) + backgroundOffsetX;

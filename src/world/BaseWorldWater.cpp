@@ -68,8 +68,6 @@ int frontOverlayColumn(int32_t kind, int n)
     return 3;
 }
 
-SpriteRender* spriteRender() { return gRenderer ? gRenderer->getSpriteRender() : nullptr; }
-
 // The surface's vertical position: the level's water offset plus the bob of its wave style.
 float waterSurfaceShift(int32_t offset, int32_t style, uint32_t tick, float alpha)
 {
@@ -88,7 +86,7 @@ float waterSurfaceShift(int32_t offset, int32_t style, uint32_t tick, float alph
 
 void BaseWorld::drawWaterBack(uint32_t tick, float alpha, int32_t leftCol, int32_t topRow, int32_t rightCol)
 {
-    SpriteRender* sprites = spriteRender();
+    SpriteRender* sprites = currentSpriteRender();
     if (waterRow < 0 || !sprites || topRow >= waterRow)
         return;
     const float s = waterSurfaceShift(waterOffset, waveStyle, tick, alpha);
@@ -115,7 +113,7 @@ void BaseWorld::drawWaterBack(uint32_t tick, float alpha, int32_t leftCol, int32
 
 void BaseWorld::drawWaterFront(uint32_t tick, float alpha, int32_t leftCol, int32_t topRow, int32_t rightCol)
 {
-    SpriteRender* sprites = spriteRender();
+    SpriteRender* sprites = currentSpriteRender();
     if (waterRow < 0 || !sprites)
         return;
     const float s = waterSurfaceShift(waterOffset, waveStyle, tick, alpha);

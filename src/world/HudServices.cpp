@@ -1,20 +1,7 @@
 #include "world/HudServices.h"
 
-namespace {
-
-HudServices* installed = nullptr;
-
-} // namespace
-
-HudServices& hudServices()
+template <> HudServices& Current<HudServices>::standIn()
 {
     static HudServices none;
-    return installed ? *installed : none;
-}
-
-HudServices* installHudServices(HudServices* services)
-{
-    HudServices* previous = installed;
-    installed = services;
-    return previous;
+    return none;
 }

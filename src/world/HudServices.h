@@ -4,6 +4,8 @@
 // and in tests that do not care, the base answers by drawing nothing. GUI thread only.
 // Minimal form: nothing implements it yet; the HUD helpers come with the menus code.
 
+#include "core/Current.h"
+
 #include <cstdint>
 
 class HudServices
@@ -19,7 +21,8 @@ public:
     virtual void drawItemNotices() { }
 };
 
-// The installed services, or a shared base that draws nothing.
-HudServices& hudServices();
-// Installs `services` (null: the base) and returns the one installed before.
-HudServices* installHudServices(HudServices* services);
+// The stand-in is a shared base that draws nothing.
+template <> HudServices& Current<HudServices>::standIn();
+
+// The installed services (`Current<HudServices>::Scope`), or the base.
+inline HudServices& hudServices() { return Current<HudServices>::get(); }

@@ -2,6 +2,7 @@
 
 #include "characters/Miner.h"
 #include "core/FatalError.h"
+#include "core/FrameSleep.h"
 #include "core/GameControl.h"
 #include "core/GameMode.h"
 #include "core/NameHash.h"
@@ -16,11 +17,9 @@
 #include "tiles/PhaseBlocks.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -28,17 +27,7 @@ namespace {
 // overshoot by a scheduler slice, the poll cannot.
 constexpr int64_t kSleepMarginMicros = 500;
 
-void sleepMicros(int64_t micros) { std::this_thread::sleep_for(std::chrono::microseconds(micros)); }
-
-World::FrameSleep& frameSleep()
-{
-    static World::FrameSleep sleep = sleepMicros;
-    return sleep;
-}
-
 } // namespace
-
-void World::setFrameSleep(FrameSleep sleep) { frameSleep() = sleep ? std::move(sleep) : FrameSleep(sleepMicros); }
 
 World::World()
     : objectIndex(std::make_unique<ObjectIndex>(0, 0, 0, 0, kObjectIndexMinSide, kObjectIndexCapacity))
@@ -63,9 +52,8 @@ World::~World()
 
 void World::enter()
 {
-    if (GameRenderer* renderer = getEngineRenderer())
-        if (BasicCamera* camera = renderer->getCamera())
-            camera->setZoom(1, 2);
+    if (BasicCamera* camera = gameRenderer().getCamera())
+        camera->setZoom(1, 2);
 }
 
 void World::handleMenuButtons()
@@ -127,7 +115,7 @@ void World::advanceClock()
     while (elapsed <= kMinFrameMicros) {
         const int64_t remaining = int64_t(kMinFrameMicros) + 1 - int64_t(elapsed);
         if (remaining > kSleepMarginMicros)
-            frameSleep()(remaining - kSleepMarginMicros);
+            Current<FrameSleep>::get().sleep(remaining - kSleepMarginMicros);
         elapsed = elapsedSinceStart();
     }
     clock.start();

@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -58,11 +57,6 @@ public:
     static constexpr int32_t kNoMiner = 0x7FFFFFFF;
     // A world starts with this music index (no music of its own yet).
     static constexpr int32_t kNoMusic = 255;
-
-    // How the frame wait gives the time away: sleeps about `micros` microseconds. Tests replace it
-    // to drive a fake clock; an empty function restores the real sleep.
-    using FrameSleep = std::function<void(int64_t micros)>;
-    static void setFrameSleep(FrameSleep sleep);
 
     // Stage modes (kept under these names for the callers that predate StageMode).
     static constexpr int32_t kStageStory = StageStory;

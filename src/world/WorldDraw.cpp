@@ -44,23 +44,16 @@ struct HudFrame
 
 void centreCamera(int32_t x, int32_t y)
 {
-    if (GameRenderer* renderer = getEngineRenderer())
-        if (BasicCamera* camera = renderer->getCamera()) {
-            camera->setCentre(x, y);
-            camera->apply();
-        }
+    if (BasicCamera* camera = gameRenderer().getCamera()) {
+        camera->setCentre(x, y);
+        camera->apply();
+    }
 }
 
 void drawHudFrame(SpriteRender& sprites, const HudFrame& f)
 {
     const SpriteFrame frame = kHudSheetSize.makeFrame(f.u, f.v, 0.0f, 0.0f, f.size, f.size);
     sprites.addComplex(f.x, f.y, 0.0f, NameHash(kHudSheet).value, &frame, kHudColour);
-}
-
-SpriteRender* spriteRender()
-{
-    GameRenderer* renderer = getEngineRenderer();
-    return renderer ? renderer->getSpriteRender() : nullptr;
 }
 
 } // namespace
@@ -105,7 +98,7 @@ void World::drawPasses(float alpha)
     for (size_t i = 1; i < minerList.size(); ++i)
         minerList[i]->draw(alpha, micro);
     p.draw(alpha, micro);
-    if (GameRenderer* renderer = getEngineRenderer()) {
+    {
         RenderLight light;
         float x = 0.0f;
         float y = 0.0f;
@@ -117,7 +110,7 @@ void World::drawPasses(float alpha)
         light.green = playerLight[1];
         light.blue = playerLight[2];
         light.radius = playerLightRadius;
-        renderer->addLight(light);
+        gameRenderer().addLight(light);
     }
     eachDrawn([&](Objects::GameObject& o) { o.drawFront(alpha, micro); });
     EmitterManager::drawHigh();
@@ -148,7 +141,7 @@ void World::drawPasses(float alpha)
 void World::drawHud()
 {
     (void)player(); // the HUD belongs to a world with a player
-    SpriteRender* sprites = spriteRender();
+    SpriteRender* sprites = currentSpriteRender();
     if (sprites) {
         switch (stageMode) {
         case StageStory:
@@ -202,7 +195,7 @@ IntPoint World::cellUnderMouse() const
 
 void World::drawCursorCell()
 {
-    SpriteRender* sprites = spriteRender();
+    SpriteRender* sprites = currentSpriteRender();
     if (!sprites)
         return;
     const IntPoint cell = cellUnderMouse();
@@ -230,8 +223,7 @@ void World::drawStagePass(StagePass pass, float alpha)
 {
     // The tile passes cut their window from the renderer's camera, which the frame has just centred
     // on the view; without a camera they draw the entire map.
-    GameRenderer* renderer = getEngineRenderer();
-    const BasicCamera* camera = renderer ? renderer->getCamera() : nullptr;
+    const BasicCamera* camera = gameRenderer().getCamera();
     const uint32_t tick = uint32_t(ticks);
     switch (pass) {
     case StagePass::Background:

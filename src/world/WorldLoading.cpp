@@ -136,11 +136,10 @@ bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const 
     }
     maxCameraRow = tiles.height() - kCameraMarginRows;
     resetObjects();
-    if (GameRenderer* renderer = getEngineRenderer())
-        if (BasicCamera* camera = renderer->getCamera()) {
-            camera->setZoom(BasicCamera::kZoomIn, 2);
-            camera->apply();
-        }
+    if (BasicCamera* camera = gameRenderer().getCamera()) {
+        camera->setZoom(BasicCamera::kZoomIn, 2);
+        camera->apply();
+    }
 
     // Conditional deleters act once at the start and never join the object list.
     std::vector<std::shared_ptr<Objects::GameObject>> keptAside;

@@ -27,7 +27,7 @@ private:
     void onFrame(wxCommandEvent& event)
     {
         lastId = event.GetId();
-        gRenderer->resetDevice();
+        gameRenderer().resetDevice();
         ++resets;
         if (GameLogicThread* thread = logicThread())
             thread->releaseFrame();

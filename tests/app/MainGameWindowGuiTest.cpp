@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, MouseButtonsAndMotionReachTheMouseRecord)
 // its canvas exists and saves the editor's window layout, then the default close destroys it.
 TEST_F(MainWindowTest, ClosingStopsFramesAndReleasesTheRenderer)
 {
-    struct Watched : RecordingRenderer
+    struct Watched : NullGameRenderer
     {
         bool* gone;
         explicit Watched(bool* gone)
@@ -174,13 +174,13 @@ TEST_F(MainWindowTest, ClosingStopsFramesAndReleasesTheRenderer)
         ~Watched() override { *gone = true; }
     };
     bool rendererGone = false;
-    new Watched(&rendererGone);
+    gMainFrame->useRenderer(std::make_unique<Watched>(&rendererGone));
     EXPECT_FALSE(gMainFrame->isClosing());
     MainGameWindow* frame = gMainFrame;
     EXPECT_TRUE(frame->Close(false));
     EXPECT_TRUE(frame->isClosing());
     EXPECT_TRUE(rendererGone);
-    EXPECT_EQ(gRenderer, nullptr);
+    EXPECT_EQ(Current<GameRenderer>::installedOrNull(), nullptr);
     pump();
     EXPECT_EQ(gMainFrame, nullptr) << "a destroyed frame is no longer published";
 }

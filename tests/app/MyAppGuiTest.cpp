@@ -185,13 +185,13 @@ TEST_F(StartedApp, AQuitRequestClosesTheWindowWithTheNextFrame)
     EXPECT_EQ(asked, 1);
     ASSERT_NE(gMainFrame, nullptr);
     EXPECT_FALSE(gMainFrame->isClosing()) << "the close was refused";
-    EXPECT_NE(gRenderer, nullptr);
+    EXPECT_NE(Current<GameRenderer>::installedOrNull(), nullptr);
 
     frame();
     EXPECT_EQ(asked, 2);
     ASSERT_NE(gMainFrame, nullptr);
     EXPECT_TRUE(gMainFrame->isClosing());
-    EXPECT_EQ(gRenderer, nullptr) << "the renderer went with the window's canvas";
+    EXPECT_EQ(Current<GameRenderer>::installedOrNull(), nullptr) << "the renderer went with the window's canvas";
     pump();
     EXPECT_EQ(gMainFrame, nullptr);
     EXPECT_TRUE(std::filesystem::is_regular_file(layout));

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -90,14 +92,14 @@ protected:
         options.watchImages = false;
         renderer = std::make_unique<GLRenderer>(
             std::make_unique<HeadlessGLDisplay>(kScreenWidth, kScreenHeight, 1920, 1080), std::move(options));
-        gRenderer = gEngineRenderer = renderer.get();
+        installed.emplace(*renderer);
         core = std::make_unique<GameCore>();
     }
     void TearDown() override
     {
         (void)gameplayInput().stopRecording();
         core.reset();
-        gRenderer = gEngineRenderer = nullptr;
+        installed.reset();
         renderer.reset();
         loadTileDefsFrom(emptyDefs.path(), BlockRegistry::instance());
     }
@@ -211,6 +213,7 @@ protected:
     TempFolder emptyDefs;
     RgbaImage tilesSheet;
     std::unique_ptr<GLRenderer> renderer;
+    std::optional<Current<GameRenderer>::Scope> installed;
     std::unique_ptr<GameCore> core;
     std::vector<uint8_t> composed;
 };

@@ -4,6 +4,16 @@
 
 #include <csignal>
 
+namespace {
+
+class EndsTheProgram final : public FatalErrorHandler
+{
+public:
+    void onFatalError(const std::string&) override { }
+};
+
+} // namespace
+
 TEST(FatalError, ThrowsInTests) { EXPECT_THROW(fatalError("impossible"), FatalErrorException); }
 
 // The path the game takes: the message goes to standard error and to the log (standard error in
@@ -13,7 +23,9 @@ TEST(FatalErrorDeathTest, LogsThenEnds)
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            setFatalErrorThrows(false);
+            // Back to the stand-in the game has.
+            EndsTheProgram ending;
+            const Current<FatalErrorHandler>::Scope scope(ending);
             fatalError("the shader \"sprite\" is missing");
         },
         ::testing::KilledBySignal(SIGABRT),

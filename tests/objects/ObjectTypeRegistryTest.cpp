@@ -3,13 +3,16 @@
 #include "core/FatalError.h"
 #include "core/NameHash.h"
 #include "objects/ObjectRecord.h"
+#include "objects/PropertyDialog.h"
 #include "support/LogCapture.h"
 #include "support/RecordingObject.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <set>
 
 namespace {
@@ -212,6 +215,26 @@ TEST(ObjectRecord, RecordsAreLittleEndianAndLyingLengthsAreRefused)
     EXPECT_FALSE(readObjectRecord(reader));
 }
 
+namespace {
+
+// A property dialog answering through `answer`; the current one while it lives.
+struct AnsweringDialog final : PropertyDialog
+{
+    using Answer = std::function<int32_t(std::vector<PropertyDescriptor>& rows, const char* name, int32_t editing)>;
+    explicit AnsweringDialog(Answer answer)
+        : answer(std::move(answer))
+    {
+    }
+    int32_t show(std::vector<PropertyDescriptor>& rows, const char* name, int32_t editing, wxWindow*) override
+    {
+        return answer(rows, name, editing);
+    }
+    Answer answer;
+    std::optional<Current<PropertyDialog>::Scope> installed {std::in_place, *this};
+};
+
+} // namespace
+
 TEST(ObjectKindsInEditor, PlacingShowsTheDialogOnlyForKindsWithProperties)
 {
     ScopedObjectKind kind;
@@ -219,15 +242,14 @@ TEST(ObjectKindsInEditor, PlacingShowsTheDialogOnlyForKindsWithProperties)
     std::string shownName;
     int32_t shownEditing = -1;
     int32_t answer = 1;
-    ObjectTypeRegistry::setPropertyDialog(
-        [&](std::vector<PropertyDescriptor>& rows, const char* name, int32_t editing, wxWindow*) {
-            ++shown;
-            shownName = name;
-            shownEditing = editing;
-            if (answer == 1)
-                applyUnchangedProperties(rows, editing != 0);
-            return answer;
-        });
+    AnsweringDialog dialog([&](std::vector<PropertyDescriptor>& rows, const char* name, int32_t editing) {
+        ++shown;
+        shownName = name;
+        shownEditing = editing;
+        if (answer == 1)
+            applyUnchangedProperties(rows, editing != 0);
+        return answer;
+    });
     std::shared_ptr<Objects::GameObject> out;
 
     RecordingObject::withProperties = false;
@@ -248,7 +270,7 @@ TEST(ObjectKindsInEditor, PlacingShowsTheDialogOnlyForKindsWithProperties)
     EXPECT_EQ(registry().createInEditor(4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorCancelled);
     EXPECT_EQ(out, nullptr);
 
-    ObjectTypeRegistry::setPropertyDialog({});
+    dialog.installed.reset();
     kind.log->clear();
     EXPECT_EQ(registry().createInEditor(4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorDone)
         << "without an installed dialog the rows are confirmed unchanged";
@@ -267,13 +289,12 @@ TEST(ObjectKindsInEditor, EditingWorksOnACopyAndWritesBackOnlyAConfirmedValidOne
     recording(existing).text = "kept";
     int32_t setNumber = 0;
     int32_t answer = 1;
-    ObjectTypeRegistry::setPropertyDialog(
-        [&](std::vector<PropertyDescriptor>& rows, const char*, int32_t editing, wxWindow*) {
-            EXPECT_EQ(editing, 1);
-            EXPECT_EQ(initialPropertyValue(rows[0], true).number, 5) << "the copy carries the object's values";
-            *static_cast<int32_t*>(rows[0].target) = setNumber;
-            return answer;
-        });
+    AnsweringDialog dialog([&](std::vector<PropertyDescriptor>& rows, const char*, int32_t editing) {
+        EXPECT_EQ(editing, 1);
+        EXPECT_EQ(initialPropertyValue(rows[0], true).number, 5) << "the copy carries the object's values";
+        *static_cast<int32_t*>(rows[0].target) = setNumber;
+        return answer;
+    });
 
     answer = -1;
     setNumber = 50;
@@ -294,6 +315,5 @@ TEST(ObjectKindsInEditor, EditingWorksOnACopyAndWritesBackOnlyAConfirmedValidOne
     EXPECT_EQ(*kind.log, (std::vector<std::string> {"construct@6,6", "afterLoad(number=60)@6,6", "isValidOnLoad@6,6"}))
         << "afterLoad runs on the copy only";
 
-    ObjectTypeRegistry::setPropertyDialog({});
     RecordingObject::withProperties = false;
 }

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
-// The camera reads the screen size from the engine's renderer and hands its view to it.
+// The camera reads the screen size from the current renderer and hands its view to it.
 class BasicCameraTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { gEngineRenderer = &renderer; }
-    void TearDown() override { gEngineRenderer = nullptr; }
-
     NullGameRenderer renderer;
+    std::optional<Current<GameRenderer>::Scope> installed {std::in_place, renderer};
     BasicCamera camera;
 };
 
@@ -102,7 +102,7 @@ TEST_F(BasicCameraTest, ViewSizeAndCentreToCorner)
 
 TEST_F(BasicCameraTest, WithoutRendererUsesVirtualScreen)
 {
-    gEngineRenderer = nullptr;
+    installed.reset();
     camera.setZoom(1, 2);
     camera.setCentre(320, 180);
     int x = 0, y = 0;

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -207,7 +208,7 @@ protected:
         options.imageFolder = temp.path() + "/";
         options.watchImages = false;
         renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
-        gEngineRenderer = renderer.get();
+        installed.emplace(*renderer);
         BasicCamera* camera = renderer->getCamera();
         camera->setZoom(1, 2);
         camera->setCentre(320, 180);
@@ -218,7 +219,7 @@ protected:
     }
     void TearDown() override
     {
-        gEngineRenderer = nullptr;
+        installed.reset();
         renderer.reset();
     }
 
@@ -258,6 +259,7 @@ protected:
 
     TempFolder temp;
     std::unique_ptr<GLRenderer> renderer;
+    std::optional<Current<GameRenderer>::Scope> installed;
     std::vector<uint8_t> composed;
 };
 

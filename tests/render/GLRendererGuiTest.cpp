@@ -83,12 +83,7 @@ class GLRendererGuiTest : public ::testing::Test
 {
 protected:
     void SetUp() override { std::filesystem::create_directories(temp.file("images")); }
-    void TearDown() override
-    {
-        if (gEngineRenderer == renderer.get())
-            gEngineRenderer = nullptr;
-        renderer.reset();
-    }
+    void TearDown() override { renderer.reset(); }
 
     void makeRenderer()
     {
@@ -239,22 +234,20 @@ TEST_F(GLRendererGuiTest, ScreenModeLetsGoOfThePointerWhenAnotherWindowHasTheFoc
     renderer->resetDevice();
 }
 
-TEST_F(GLRendererGuiTest, CreateGameRendererPublishesTheRendererWithTheSettingsVsync)
+TEST_F(GLRendererGuiTest, CreateGameRendererMakesTheRendererWithTheSettingsVsync)
 {
     // The game runs in its data folder; the renderer watches "./images" there.
     const std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(temp.path());
     gSaveGame.config().setVsync(false);
-    GameRenderer* created = createGameRenderer(window.frame, window.panel, false, false);
-    renderer.reset(static_cast<GLRenderer*>(created));
-    EXPECT_EQ(gRenderer, created);
-    EXPECT_EQ(gEngineRenderer, created);
-    EXPECT_EQ(getEngineRenderer(), created);
+    std::unique_ptr<GameRenderer> made = createGameRenderer(window.frame, window.panel, false, false);
+    GameRenderer* created = made.get();
+    renderer.reset(static_cast<GLRenderer*>(made.release()));
+    EXPECT_EQ(Current<GameRenderer>::installedOrNull(), nullptr) << "its owner installs it";
     EXPECT_FALSE(created->isVSync());
     EXPECT_FALSE(created->needsDeviceReset());
     EXPECT_EQ(window.frame->GetClientSize(), window.panel->GetSize());
     created->renderFrame();
-    gRenderer = nullptr;
     gSaveGame.config().setVsync(true);
     std::filesystem::current_path(previous);
 }

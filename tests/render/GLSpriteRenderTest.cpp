@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -514,7 +515,7 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
     options.imageFolder = images;
     options.watchImages = false;
     GLRenderer renderer(std::move(headless), std::move(options));
-    gEngineRenderer = &renderer;
+    std::optional<Current<GameRenderer>::Scope> installed(std::in_place, renderer);
 
     SpriteSheet sheet;
     ASSERT_TRUE(sheet.loadTpk(images + "dean.tpk"));
@@ -545,7 +546,7 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
     // shows the sprite alone: each texel covers 2 x 2 screen pixels of the 640 x 360 view.
     renderer.renderFrame();
     shown = display->readFrontBuffer();
-    gEngineRenderer = nullptr;
+    installed.reset();
     for (const auto& [i, j] : {std::pair {0, 0}, {31, 31}, {5, 17}}) {
         const uint8_t* t = &image.pixels[(size_t(r.y + j) * image.width + r.x + i) * 4];
         EXPECT_EQ(pixel(20 + 2 * i, 40 + 2 * j), (std::array<int, 3> {t[0], t[1], t[2]})) << i << "," << j;

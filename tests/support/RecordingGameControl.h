@@ -1,6 +1,6 @@
 #pragma once
 // A GameControl that records every request as a line ("setMode 3", "title stage.dat") and answers
-// from fields a test sets. Installs itself for its lifetime and puts back what was installed.
+// from fields a test sets. It is the current GameControl for its lifetime.
 
 #include "core/GameControl.h"
 
@@ -10,11 +10,7 @@
 class RecordingGameControl final : public GameControl
 {
 public:
-    RecordingGameControl()
-        : previous(installGameControl(this))
-    {
-    }
-    ~RecordingGameControl() override { installGameControl(previous); }
+    RecordingGameControl() = default;
     RecordingGameControl(const RecordingGameControl&) = delete;
     RecordingGameControl& operator=(const RecordingGameControl&) = delete;
 
@@ -46,5 +42,5 @@ public:
     bool hud = true;
 
 private:
-    GameControl* previous;
+    const Current<GameControl>::Scope installed {*this};
 };

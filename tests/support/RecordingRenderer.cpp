@@ -26,19 +26,9 @@ NameHash RecordingTextureManager::createTexture(std::string_view name, int width
     return NameHash(name);
 }
 
-RecordingRenderer::RecordingRenderer()
-{
-    gRenderer = this;
-    gEngineRenderer = this;
-}
+RecordingRenderer::RecordingRenderer() = default;
 
-RecordingRenderer::~RecordingRenderer()
-{
-    if (gRenderer == this)
-        gRenderer = nullptr;
-    if (gEngineRenderer == this)
-        gEngineRenderer = nullptr;
-}
+RecordingRenderer::~RecordingRenderer() = default;
 
 void RecordingRenderer::resetDevice()
 {

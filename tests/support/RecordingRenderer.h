@@ -1,7 +1,7 @@
 #pragma once
 // A renderer double that draws nothing and records the calls the game controller and the main
 // window make, with a texture manager that records its registrations and a sprite render that
-// records every sprite. Installing it makes it gRenderer for the object's lifetime.
+// records every sprite. It is the current renderer for its lifetime.
 
 #include "render/NullGameRenderer.h"
 #include "render/TextureManager.h"
@@ -48,4 +48,7 @@ public:
 
     // How many times `call` was recorded.
     int count(const std::string& call) const;
+
+private:
+    const Current<GameRenderer>::Scope installed {*this};
 };

@@ -2,18 +2,9 @@
 
 #include <cstdio>
 
-RecordingSoundPlayer::RecordingSoundPlayer()
-    : previousAnimationHost(&animationSoundHost())
-{
-    setSoundPlayerForTests(this);
-    setAnimationSoundHost(this);
-}
+RecordingSoundPlayer::RecordingSoundPlayer() = default;
 
-RecordingSoundPlayer::~RecordingSoundPlayer()
-{
-    setSoundPlayerForTests(nullptr);
-    setAnimationSoundHost(previousAnimationHost);
-}
+RecordingSoundPlayer::~RecordingSoundPlayer() = default;
 
 void RecordingSoundPlayer::record(const char* operation, const char* name, std::vector<float> values)
 {

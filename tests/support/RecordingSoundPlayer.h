@@ -1,6 +1,6 @@
 #pragma once
 // A sound player that plays nothing and records every call, for the tests of code that makes
-// sounds. While it lives, soundPlayer() returns it. It keeps the state callers read back (current
+// sounds. While it lives it is the current SoundPlayer. It keeps the state callers read back (current
 // music, fade target, volumes, enabled flags) with the rules of the game's player, so code that
 // asks isMusicAudible() or currentMusic() behaves as it would in the game. It also stands in as the
 // host of animation frame events, which it records as the playSound calls the game makes for them.
@@ -71,7 +71,6 @@ public:
     void playOneShot(const char* name, float volume, float pan) override { (void)playSound(name, volume, pan); }
 
 private:
-    AnimationSoundHost* previousAnimationHost;
     void record(const char* operation, const char* name, std::vector<float> values = {});
 
     std::vector<Call> log;
@@ -84,4 +83,8 @@ private:
     bool soundOn = true;
     bool musicOn = true;
     bool isPaused = false;
+
+    // Last, so the player is whole before it is installed; it is removed before anything goes.
+    Current<SoundPlayer>::Scope asPlayer {*this};
+    Current<AnimationSoundHost>::Scope asAnimationHost {*this};
 };

@@ -10,8 +10,7 @@
 
 void RendererFixture::TearDown()
 {
-    if (gEngineRenderer == renderer.get())
-        gEngineRenderer = nullptr;
+    installed.reset();
     renderer.reset();
 }
 
@@ -32,7 +31,7 @@ void RendererFixture::makeRenderer(int width, int height, bool screenMode, bool 
     options.pointerView = pointerView;
     renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
     painter->setTextures(&renderer->textureManager());
-    gEngineRenderer = renderer.get();
+    installed.emplace(*renderer);
 }
 
 std::string RendererFixture::writeImage(const std::string& file, int width, int height, uint32_t argb)

@@ -1,6 +1,6 @@
 #pragma once
 // A real GLRenderer on a headless EGL display for tests that draw: a temporary image folder, the
-// G-buffer painter as its sprite render, and the renderer published as the engine's renderer.
+// G-buffer painter as its sprite render, and the renderer installed as the current one.
 
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GLRenderer.h"
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class RendererFixture : public ::testing::Test
@@ -33,4 +34,5 @@ protected:
     // Handed to the renderer by makeRenderer when set.
     PointerView* pointerView = nullptr;
     std::unique_ptr<GLRenderer> renderer;
+    std::optional<Current<GameRenderer>::Scope> installed;
 };

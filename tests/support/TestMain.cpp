@@ -18,8 +18,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    setFatalErrorThrows(true);
-    installComputerInfo(&gComputerInfo);
+    ThrowingFatalErrors throwing;
+    const Current<FatalErrorHandler>::Scope fatalErrorsThrow(throwing);
+    const Current<ComputerInfo>::Scope computerInfo(gComputerInfo);
 #ifdef KESTRUNE_TEST_GUI
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "these tests open windows and need a display (run them through make test)\n");

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdlib>
 
 namespace {
@@ -27,7 +29,7 @@ protected:
         options.imageFolder = data + "/images/";
         options.watchImages = false;
         renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
-        gRenderer = gEngineRenderer = renderer.get();
+        installed.emplace(*renderer);
         TextureManager* textures = renderer->getTextureManager();
         textures->registerTexture("bgs.png", "defnormal.png", "fulllum.png");
         textures->registerTexture("tiles.png", "tilesnormal.png", "tileslum.png");
@@ -47,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        gRenderer = gEngineRenderer = nullptr;
+        installed.reset();
         renderer.reset();
         loadBackgroundDefsFrom("/nonexistent-bgs");
     }
@@ -75,6 +77,8 @@ protected:
     }
 
     std::unique_ptr<GLRenderer> renderer;
+
+    std::optional<Current<GameRenderer>::Scope> installed;
     BaseWorld world;
     std::vector<uint8_t> composed;
 };

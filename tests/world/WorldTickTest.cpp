@@ -69,7 +69,7 @@ public:
     static void submit(uint32_t pass)
     {
         SpriteFrame frame;
-        gRenderer->getSpriteRender()->addComplex(0, 0, 0, 0, &frame, 0x5E00 + pass);
+        currentSpriteRender()->addComplex(0, 0, 0, 0, &frame, 0x5E00 + pass);
     }
 
     World& world;
@@ -105,12 +105,12 @@ public:
         submit(5);
         RenderLight light;
         light.radius = 7;
-        gRenderer->addLight(light);
+        gameRenderer().addLight(light);
     }
     void submit(uint32_t pass)
     {
         SpriteFrame frame;
-        gRenderer->getSpriteRender()->addComplex(float(col), float(row), 0, 0, &frame, 0x0B00 + pass);
+        currentSpriteRender()->addComplex(float(col), float(row), 0, 0, &frame, 0x0B00 + pass);
     }
 
     World& world;

@@ -2,12 +2,14 @@
 // All sound of the game goes through this interface, reached with soundPlayer(): one-shot effects
 // by event name, looped effects held by several owners at once, effects that play only while they
 // are renewed, one music track with a volume fade and its "occlusion" parameter, and the effects
-// and music volume categories. The game's one implementation is MixerSoundPlayer; the object lives
-// for the whole process. GUI thread only.
+// and music volume categories. The application builds the game's player (a MixerSoundPlayer over
+// the audio backend it chooses) and installs it as `Current<SoundPlayer>` for its own lifetime;
+// until then, and in tests and tools that install none, a silent player answers. GUI thread only.
 //
 // Event names are the events' names inside the effects group ("scrape") or the music group
 // ("main_theme"); frames are 60-per-second frames.
 
+#include "core/Current.h"
 #include "input/sound/SoundResult.h"
 
 #include <cstdint>
@@ -65,9 +67,43 @@ public:
     virtual void resumeAll() = 0;
 };
 
-// The game's sound player (a MixerSoundPlayer built before main, started by the application).
-SoundPlayer& soundPlayer();
+// Plays nothing and keeps nothing: every effect and music event is not found, no music is current,
+// the volumes stay 1 and sound and music stay enabled.
+class SilentSoundPlayer final : public SoundPlayer
+{
+public:
+    void stopAllLoops() override { }
+    SoundResult playSound(const char*, float, float) override { return SoundResult::eventNotFound; }
+    void releaseLoop(const char*) override { }
+    void startLoop(const char*, float, float) override { }
+    void adjustLoop(const char*, float, float) override { }
+    void sustainSound(const char*, float, float, float) override { }
+    void stopMusic() override { }
+    void playMusic(const char*) override { }
+    const std::string& currentMusic() const override { return none; }
+    bool isMusicAudible() const override { return false; }
+    void setMusicParameter(float) override { }
+    void setMusicFadeTarget(float) override { }
+    void setSoundVolume(float) override { }
+    void setMusicVolume(float) override { }
+    float soundVolume() const override { return 1.0f; }
+    float musicVolume() const override { return 1.0f; }
+    void update(uint64_t) override { }
+    [[nodiscard]] bool init() override { return true; }
+    void shutdown() override { }
+    void setSoundEnabled(bool) override { }
+    void setMusicEnabled(bool) override { }
+    bool isSoundEnabled() const override { return true; }
+    bool isMusicEnabled() const override { return true; }
+    void pauseAll() override { }
+    void resumeAll() override { }
 
-// Routes soundPlayer() to another player while a test runs; null restores the game's own.
-// RecordingSoundPlayer (tests/support) installs itself this way.
-void setSoundPlayerForTests(SoundPlayer* player);
+private:
+    const std::string none;
+};
+
+// The stand-in is a shared SilentSoundPlayer.
+template <> SoundPlayer& Current<SoundPlayer>::standIn();
+
+// The installed player (`Current<SoundPlayer>::Scope`), or the silent one.
+inline SoundPlayer& soundPlayer() { return Current<SoundPlayer>::get(); }

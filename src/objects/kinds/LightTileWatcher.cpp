@@ -44,9 +44,9 @@ void LightTileWatcher::update()
 
 void LightTileWatcher::drawLight(float, int32_t)
 {
-    if (!on || !gRenderer)
+    if (!on)
         return;
     light.x = float(col) * kCellSize + kCellCentre;
     light.y = float(row) * kCellSize + kCellCentre;
-    gRenderer->addLight(light);
+    gameRenderer().addLight(light);
 }
