@@ -74,6 +74,39 @@ std::vector<SerialReadStep> SerialLayout::readForm(const std::vector<SerialStep>
     return out;
 }
 
+std::string SerialLayout::unsafeStep(const std::vector<SerialStep>& steps, std::ptrdiff_t baseAt, size_t objectSize)
+{
+    // Each step as the bytes of the object it touches: a copy its own, a text or a list the whole
+    // member object.
+    struct Extent
+    {
+        std::ptrdiff_t begin;
+        std::ptrdiff_t end;
+        bool member;
+    };
+    std::vector<Extent> extents;
+    extents.reserve(steps.size());
+    for (const SerialStep& step : steps) {
+        const size_t width = step.kind == SerialStep::Copy ? step.size
+            : step.kind == SerialStep::String              ? sizeof(std::string)
+                                                           : sizeof(std::vector<std::string>);
+        const std::ptrdiff_t begin = baseAt + step.offset;
+        if (begin < 0 || begin > std::ptrdiff_t(objectSize) || width > objectSize - size_t(begin))
+            return "a field at offset " + std::to_string(step.offset) + " (" + std::to_string(width)
+                + " bytes) lies outside the record's " + std::to_string(objectSize) + " bytes";
+        extents.push_back({begin, begin + std::ptrdiff_t(width), step.kind != SerialStep::Copy});
+    }
+    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.begin < b.begin; });
+    for (size_t i = 1; i < extents.size(); ++i) {
+        const Extent& before = extents[i - 1];
+        const Extent& after = extents[i];
+        if (after.begin < before.end && (before.member || after.member))
+            return "the fields at bytes " + std::to_string(before.begin) + " and " + std::to_string(after.begin)
+                + " overlap a text or a list";
+    }
+    return {};
+}
+
 const SerialSteps* SerialLayout::stepsForOtherwise(Serializable& record)
 {
     if (typeid(record) != type)
@@ -84,6 +117,12 @@ const SerialSteps* SerialLayout::stepsForOtherwise(Serializable& record)
         built = steps.load(std::memory_order_relaxed);
         if (!built) {
             std::vector<SerialStep> compiled = compile(record.fields(), &record);
+            // The record is of exactly this type (checked above), so its most-derived object is
+            // `objectSize` bytes and every object of the type has its members at the same places.
+            const std::ptrdiff_t baseAt = reinterpret_cast<const uint8_t*>(&record)
+                - static_cast<const uint8_t*>(dynamic_cast<const void*>(&record));
+            if (const std::string why = unsafeStep(compiled, baseAt, objectSize); !why.empty())
+                fatalError(std::string("the field list of ") + type.name() + " cannot be read by offset: " + why);
             std::vector<SerialReadStep> reads = readForm(compiled);
             built = new SerialSteps {std::move(compiled), std::move(reads)};
             steps.store(built, std::memory_order_release);

@@ -6,6 +6,10 @@
 // function-local static made by `of`, initialised at compile time (asking for it costs no guard);
 // the first reader builds its steps under a lock, after which they are read-only and any thread may
 // use them. Blobs are little-endian, so only such hosts use layouts.
+//
+// The steps move bytes by offset, so they are only as safe as the list they come from: every build
+// checks the steps when it makes them (each lies inside the record, and no copy runs into a text or
+// a list) and stops the program on a list that breaks this, before any byte moves.
 
 #include "core/Serializable.h"
 
@@ -14,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -82,7 +87,7 @@ public:
     // The layout of records of exactly the type `Record`.
     template <typename Record> static SerialLayout& of()
     {
-        static constinit SerialLayout layout(typeid(Record));
+        static constinit SerialLayout layout(typeid(Record), sizeof(Record));
         return layout;
     }
 
@@ -121,24 +126,32 @@ public:
     static std::vector<SerialStep> compile(const SerialFieldList& list, const void* base);
     // The read form of `steps`, closed by an `End` step.
     static std::vector<SerialReadStep> readForm(const std::vector<SerialStep>& steps);
+    // Why `steps`, made from a record whose Serializable part lies `baseAt` bytes into an object of
+    // `objectSize` bytes, cannot be carried out on every object of its type by offset (a step that
+    // leaves the object, a copy that overlaps a text or a list); empty when they can.
+    static std::string unsafeStep(const std::vector<SerialStep>& steps, std::ptrdiff_t baseAt, size_t objectSize);
 
 private:
-    // Builds without NDEBUG (the test build) check every use of a layout against the record's own
-    // list, so a record that names a layout while its list varies fails its tests, not a player's read.
+    // Builds without NDEBUG (the test build) also check every use of a layout against the record's
+    // own list, so a record that names a layout while its list varies fails its tests. A varying list
+    // reads wrong values into the right members; the check when the steps are made, which every
+    // build runs, is what keeps the offsets inside the object.
 #ifdef NDEBUG
     static constexpr bool kCheckEveryUse = false;
 #else
     static constexpr bool kCheckEveryUse = true;
 #endif
 
-    constexpr explicit SerialLayout(const std::type_info& type)
+    constexpr SerialLayout(const std::type_info& type, size_t objectSize)
         : type(type)
+        , objectSize(objectSize)
     {
     }
 
     const SerialSteps* stepsForOtherwise(Serializable& record);
 
     const std::type_info& type;
+    const size_t objectSize;
     std::mutex building;
     // Made once and kept for the life of the program, so the layout needs no destructor (nor a
     // guard for one).
