@@ -9,8 +9,6 @@
 
 #include "render/GameRenderer.h"
 
-#include "render/GameRenderer.h"
-
 #include <epoxy/gl.h> // before the toolkit's GL header
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
