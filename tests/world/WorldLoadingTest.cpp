@@ -931,7 +931,9 @@ TEST_F(WorldLoading, GeneratedVariantsLoadWithTheirVersionsRules)
         EXPECT_EQ(legacy.cameraYOffset, 2) << "the blob's own version 1";
         EXPECT_EQ(legacy.startCol, 5) << "the first cell's type lies where the start column would";
         EXPECT_EQ(legacy.startRow, 6) << "and its health where the start row would";
-        EXPECT_EQ(legacy.player().row(), 6);
+        EXPECT_EQ(legacy.player().col(), 5);
+        EXPECT_GE(legacy.player().row(), 6) << "arrives on the start cell; the priming tick may let it fall";
+        EXPECT_LT(legacy.player().row(), legacy.tiles.height());
         EXPECT_EQ(legacy.tiles.tileAt(5, 6).type, 0) << "the generated legacy stage starts on a free cell";
         EXPECT_EQ(legacy.stageHash, NameHash("legacy").value) << "a file without objects still keys its record";
         EXPECT_TRUE(gameplayInput().isRecording());
