@@ -102,7 +102,7 @@ seeds = {
         (b'GNU.sparse.realsize', b'100'), (b'GNU.sparse.name', b'w2.dat')])
         + entry(b'GNUSparseFile.1/w2.dat', b'999999999999\n0\n5\n') + end,
     # A sparse file of 200 one-byte pieces and 20 hard links to it, which share its list of pieces.
-    'links_to_sparse_pieces': pax([(b'GNU.sparse.major', b'1'), (b'GNU.sparse.minor', b'0'),
+    'links_to_sparse_extents': pax([(b'GNU.sparse.major', b'1'), (b'GNU.sparse.minor', b'0'),
         (b'GNU.sparse.realsize', b'400'), (b'GNU.sparse.name', b'sp.dat')])
         + entry(b'GNUSparseFile.1/sp.dat', pad(b'200\n' + b''.join(b'%d\n1\n' % (2 * i + 1) for i in range(200)))
                 + b'x' * 200)
