@@ -51,14 +51,22 @@ void TileMap::takeContents(TileMap& other)
     previous = other.previous;
 }
 
-void TileMap::resize(int32_t width, int32_t height)
+void TileMap::resize(int32_t width, int32_t height) { resizeGrids(width, height, false); }
+
+void TileMap::resizeGrids(int32_t width, int32_t height, bool overwrite)
 {
-    front.resize(width, height);
-    back.resize(width, height);
+    if (overwrite) {
+        front.resizeForOverwrite(width, height);
+        back.resizeForOverwrite(width, height);
+    } else {
+        front.resize(width, height);
+        back.resize(width, height);
+    }
     activity.resize(width, height);
     prevActivity.resize(width, height);
     mapWidth = width;
     mapHeight = height;
+    // A new map is a new stage: its behaviours count and wear from the start.
     stage.reset();
 }
 

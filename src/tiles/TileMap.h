@@ -281,6 +281,9 @@ public:
     [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad);
 
 private:
+    // Gives every grid the new size and starts a new stage; with `overwrite` the cell grids are
+    // left unfilled for a caller that writes every cell.
+    void resizeGrids(int32_t width, int32_t height, bool overwrite);
     struct Region
     {
         int32_t x0 = 0;

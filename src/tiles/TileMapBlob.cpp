@@ -212,14 +212,7 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
     const int32_t height = shape->height;
     const std::size_t cells = std::size_t(width) * std::size_t(height);
     // Every cell is written below, so the grids are not filled with new cells first.
-    front.resizeForOverwrite(width, height);
-    back.resizeForOverwrite(width, height);
-    activity.resize(width, height);
-    prevActivity.resize(width, height);
-    mapWidth = width;
-    mapHeight = height;
-    // A loaded level is a new stage: its behaviours count and wear from the start.
-    stage.reset();
+    resizeGrids(width, height, true);
     const uint8_t* at = buffer.data() + offset + kBlobHeaderBytes;
     CellByteCheck check;
     check.defCount = tileDefCount();
