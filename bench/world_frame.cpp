@@ -111,7 +111,7 @@ struct Stage
         for (int32_t row = 0; row < mapSide; row += stage.height())
             for (int32_t col = 0; col < mapSide; col += stage.width())
                 world.tiles.copyRegionFrom(stage, 0, 0, stage.width(), stage.height(), col, row);
-        world.setMaxCameraRow(mapSide - 6);
+        world.camera().setMaxRow(mapSide - 6);
         // The object index covers the map it was made for: made again for the grown map, with the
         // stage's own objects filed again.
         const std::deque<ObjectEntry> own = world.objectList();
@@ -123,7 +123,7 @@ struct Stage
         const int32_t copyCol = mapSide / 2 / stage.width() * stage.width();
         const int32_t copyRow = mapSide / 2 / stage.height() * stage.height();
         world.player().placeAt(copyCol + world.player().col(), copyRow + world.player().row());
-        world.setCameraCell(world.player().col(), world.player().row());
+        world.camera().setCell(world.player().col(), world.player().row());
 
         std::mt19937 random(2000);
         for (int i = 0; i < kObjects; ++i)
@@ -161,7 +161,7 @@ void BM_LogicTickAgainstPlainLoop(benchmark::State& state)
     }
     // The objects the tick updates: those the world finds near the camera.
     World& world = *s.stageWorld;
-    const IntPoint camera = world.cameraTargetCell();
+    const IntPoint camera = world.camera().targetCell();
     std::vector<std::shared_ptr<Objects::GameObject>> near;
     for (const ObjectIndexEntry& entry : world.collectUpdateSet(camera.x, camera.y))
         near.push_back(entry.second.second);

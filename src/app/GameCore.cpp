@@ -526,7 +526,7 @@ void GameCore::globalDeveloperKeys()
             // A world without a stage has no file to open; the editor keeps its map.
             if (const char* name = world->levelName())
                 editor->loadLevel(("./levels/" + std::string(name) + ".dat").c_str());
-            editor->setViewPosition(int(world->cameraPixelX()), int(world->cameraPixelY()));
+            editor->setViewPosition(int(world->camera().pixelX()), int(world->camera().pixelY()));
         }
     } else if (current == GameMode::MapEditor && editor) {
         editor->saveToCurrentPath();

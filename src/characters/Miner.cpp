@@ -205,8 +205,8 @@ void Miner::runDust(int offset)
 void Miner::look(MinerControls controls)
 {
     if (World* world = worldIfAny()) {
-        world->followPlayer = 0;
-        world->setCameraCellUnclamped(cellCol + kLookCells * controls.lookX, cellRow + kLookCells * controls.lookY);
+        world->camera().setFollowPlayer(false);
+        world->camera().setCellUnclamped(cellCol + kLookCells * controls.lookX, cellRow + kLookCells * controls.lookY);
     }
     request("sit");
 }
@@ -214,7 +214,7 @@ void Miner::look(MinerControls controls)
 void Miner::endLook(MinerControls)
 {
     if (World* world = worldIfAny())
-        world->followPlayer = 1;
+        world->camera().setFollowPlayer(true);
 }
 
 void Miner::readControls(MinerControls& out)
@@ -398,7 +398,7 @@ void Miner::strikeStomp(World& world)
     spawnBackEffect(cellCol, cellRow, EffectSpec {"stomp_wave", false, 0, 0});
     if (getNamedFlag(&world, "relic_generosity") == kRelicOwned && !relicEffectsOff)
         EmitterManager::spawnCashBurst(cellCol, cellRow);
-    world.shakeScreenRandom(
+    world.camera().shake().randomImpulse(
         kStompShakeMinX, kStompShakeMaxX, kStompShakeMinY, kStompShakeMaxY, kStompShakeStiffness, kStompShakeDamping);
     stompHit = 1;
 }

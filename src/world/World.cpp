@@ -80,22 +80,6 @@ void World::requestCheckpointRestore()
     ticks = 0;
 }
 
-void World::cameraCellOf(int32_t* col, int32_t* row) const
-{
-    *col = cameraCell.x;
-    *row = cameraCell.y;
-}
-
-void World::shakeScreen(float dx, float dy, float stiffness, float damping)
-{
-    shake.impulse(dx, dy, stiffness, damping);
-}
-
-void World::shakeScreenRandom(float minX, float maxX, float minY, float maxY, float stiffness, float damping)
-{
-    shake.randomImpulse(minX, maxX, minY, maxY, stiffness, damping);
-}
-
 void World::advanceClock()
 {
     tickDue = false;
@@ -502,12 +486,6 @@ void World::stepSequences()
     }
 }
 
-void World::setCameraPixelPosition(float x, float y)
-{
-    cameraX = x;
-    cameraY = y;
-}
-
 int32_t World::incrementLocalFlag(uint32_t hash)
 {
     int32_t& value = flags[hash];
@@ -536,5 +514,5 @@ void World::restoreCheckpoint()
     if (!hasCheckpoint || !checkpointsEnabled)
         return;
     ++restartCount;
-    shake.reset();
+    view.shake().reset();
 }

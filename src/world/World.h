@@ -17,7 +17,7 @@
 #include "world/BaseWorld.h"
 #include "world/DigitCounter.h"
 #include "world/ObjectIndex.h"
-#include "world/ScreenShake.h"
+#include "world/WorldCamera.h"
 
 #include <cstdint>
 #include <deque>
@@ -70,11 +70,7 @@ public:
     // Sets the play view's zoom: the 1280 x 720 screen at one half.
     void enter() override;
 
-    // The camera target's column stays this far from the map's sides, its row this far from the top
-    // and from the bottom (maxCameraRow).
-    static constexpr int32_t kCameraMarginColumns = 10;
-    static constexpr int32_t kCellPixels = 32;
-    static constexpr int32_t kCameraMarginRows = 6;
+    static constexpr int32_t kCellPixels = WorldCamera::kCellPixels;
     // Played when a replay's save game names no resume stage.
     static constexpr const char* kDefaultReplayStage = "op01";
     // The story flag that makes a stage's own music replace the running one even when the stage
@@ -105,20 +101,15 @@ public:
     // The map, inventory and pause buttons, at the end of every tick, tested in that order.
     virtual void handleMenuButtons();
 
-    // Objects whose index leaves lie this far around the camera target are drawn: the view's half
-    // size in cells plus this margin.
-    static constexpr int32_t kDrawMarginCells = 2;
     // Tiles think this many columns and rows around the camera and the miners.
     static constexpr int32_t kTileWindowColumns = 24;
     static constexpr int32_t kTileWindowRows = 16;
     // The play view in pixels (the 1280 x 720 screen at zoom 1/2); the HUD is laid out in it.
-    static constexpr int32_t kViewWidth = 640;
-    static constexpr int32_t kViewHeight = 360;
+    static constexpr int32_t kViewWidth = WorldCamera::kViewWidth;
+    static constexpr int32_t kViewHeight = WorldCamera::kViewHeight;
     // The player's light: its height above the stage, and the offset from its drawn corner.
     static constexpr float kPlayerLightHeight = 40.0f;
     static constexpr float kPlayerLightOffset = 16.0f;
-    // The developer free camera moves this many pixels a frame per arrow key.
-    static constexpr int32_t kFreeCameraSpeed = 2;
 
     // One frame: the object index rebuilt, the logic tick when one is due (checkpoint restore,
     // tiles, miners, objects, camera target, sequences, colliders, clamp), then camera smoothing,
@@ -136,37 +127,10 @@ public:
     // tick arrive and the region's tiles think.
     void updateActiveTileWindow();
 
-    // Camera: a target cell set per tick, and a pixel centre that follows it every frame.
-    // The target from the player's movement: four cells ahead walking right, three walking left,
-    // the row plus the stage's camera offset (and the fall when it is two rows or more), and the
-    // idle look-ahead of a player standing still. Ends the program without a player.
-    void cameraTargetFromMiner(int32_t* col, int32_t* row);
-    // One frame of the pixel centre toward the target: eased divisors by distance, scaled by the
-    // frame's length; an overshoot from the positive side snaps.
-    void smoothCamera();
-    // The target clamped into the margins, and the pixel centre snapped to it (scripts).
-    void setCameraCell(int32_t col, int32_t row);
-    void setCameraLookOffset(int32_t dy) { cameraLookOffset = {0, dy}; }
-    // The cells of (target + look offset) plus or minus 10 columns and 6 rows.
-    IntRect activeArea() const;
-    void cameraPixelPosition(int32_t* x, int32_t* y) const;
-    // Pulls a target cell inside the margins: the column to at least 10 and below width - 10, the
-    // row to at most maxCameraRow and then at least 6.
-    void clampCameraCell(IntPoint& cell) const;
-    void clampCameraColumn(IntPoint& cell) const;
-    IntPoint cameraTargetCell() const { return cameraCell; }
-    IntPoint previousCameraCell() const { return prevCameraCell; }
-    int32_t maxCameraRowLimit() const { return maxCameraRow; }
-    void setMaxCameraRow(int32_t row) { maxCameraRow = row; }
-    bool isCameraMoving() const { return cameraMoving != 0; }
-    bool isIdleLookOn() const { return idleLook != 0; }
-    float cameraEaseX() const { return cameraEase[0]; }
-    float cameraEaseY() const { return cameraEase[1]; }
-
-    // The frame's view centre in pixels (smoothed camera plus shake, or the free camera) and the
-    // draw rectangle in cells around it.
-    IntPoint viewCentre() const { return frameCentre; }
-    IntRect drawRect() const { return frameRect; }
+    // The camera: its target cell, the pixel centre that follows it, the shake, the free camera
+    // and this frame's view.
+    WorldCamera& camera() { return view; }
+    const WorldCamera& camera() const { return view; }
     // All drawing passes of one frame for the view centre, in their fixed order.
     void drawPasses(float alpha);
     // The HUD's goal icon in arcade mode.
@@ -180,12 +144,6 @@ public:
     // the restart and settles the shake.
     int32_t saveCheckpoint();
     void restoreCheckpoint();
-
-    // Developer mode only: the free camera follows its own pixel position, moved by the arrow keys,
-    // and with `drag` carries the player along.
-    void setFreeCamera(bool on, bool drag);
-    bool isFreeCameraOn() const { return freeCamera; }
-    IntPoint freeCameraPosition() const { return freeCameraPos; }
 
     // One clock step, once per frame before the tick: waits until more than kMinFrameMicros have
     // passed since the previous step (sleeping until shortly before, then polling), credits at
@@ -217,9 +175,6 @@ public:
     // The level carried an appended replay.
     bool isPlayingBack() const { return replayPlayback; }
     bool isTimerRunning() const { return timerRunning; }
-    float cameraPixelX() const { return cameraX; }
-    float cameraPixelY() const { return cameraY; }
-    void setCameraPixelPosition(float x, float y);
 
     // In story mode the HUD shows the save's gem total; other modes keep their counters.
     void refreshGemCounter();
@@ -235,15 +190,6 @@ public:
     // A return to the last checkpoint, the one way every death and the player's recall ask for it:
     // a blink on fade layer 3, the restore request for the next tick, and the tick count 0.
     void requestCheckpointRestore();
-
-    // The camera target cell. The unclamped form sets it and nothing else (the player's look mode).
-    void setCameraCellUnclamped(int32_t col, int32_t row) { cameraCell = {col, row}; }
-    void cameraCellOf(int32_t* col, int32_t* row) const;
-
-    // Kicks of the world's screen shake.
-    void shakeScreen(float dx, float dy, float stiffness, float damping);
-    void shakeScreenRandom(float minX, float maxX, float minY, float maxY, float stiffness, float damping);
-    ScreenShake shake;
 
     // Miners. The player is element 0 and always exists; the world owns them all and gives each its
     // address as it adds it.
@@ -336,7 +282,6 @@ public:
     DigitCounter goalCounter {600, 2};
     DigitCounter timeCounter {600, 6};
     uint8_t hudShown = 1;
-    uint8_t followPlayer = 1;
     uint8_t showReplayLabel = 0;
     int32_t gemHolderCount = 0;
     int32_t collectedCount = 0;
@@ -359,26 +304,8 @@ protected:
     uint32_t timer = 0;
     bool timerRunning = false;
     bool replayPlayback = false;
-    float cameraX = 0.0f;
-    float cameraY = 0.0f;
-    IntPoint cameraLookOffset;
-    IntPoint cameraCell;
-    IntPoint prevCameraCell;
-    uint8_t cameraMoving = 0;
-    uint8_t idleLook = 0;
-    float cameraEase[2] = {};
-    IntPoint lastCameraTarget;
-    int32_t lastFacing = 0;
-    IntPoint idleCell;
-    int32_t maxCameraRow = 0;
-    // The developer free camera and the queued tile edits of developer clicks.
-    bool freeCamera = false;
-    bool freeCameraDrag = false;
-    IntPoint freeCameraPos;
+    // The queued tile edits of developer clicks.
     std::vector<std::pair<IntPoint, uint16_t>> debugTilePaints;
-    // The frame's view centre and draw rectangle.
-    IntPoint frameCentre;
-    IntRect frameRect;
 
 private:
     // Step one of every load: counters to 0, loops stopped, the stage-change fade released.
@@ -422,6 +349,7 @@ private:
     uint64_t accumulator = 0;
     uint64_t frameTime = 0;
     Stopwatch clock;
+    WorldCamera view {tiles};
     std::map<uint32_t, int32_t> flags;
     std::deque<ObjectEntry> objects;
     std::unique_ptr<ObjectIndex> objectIndex;

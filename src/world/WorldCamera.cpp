@@ -1,8 +1,9 @@
-// The camera: the target cell chosen per logic tick and the pixel centre that follows it per frame.
+#include "world/WorldCamera.h"
 
 #include "characters/Miner.h"
-#include "world/World.h"
+#include "tiles/TileMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,112 +40,162 @@ float divisorFor(float a, float minimum)
     return std::max(k, minimum);
 }
 
+// A float centre truncated into the 32-bit range (a NaN counts as 0).
+int32_t pixelOf(float v)
+{
+    if (!(v == v))
+        return 0;
+    return int32_t(std::clamp(v, -2147483520.0f, 2147483520.0f));
+}
+
 } // namespace
 
-void World::cameraTargetFromMiner(int32_t* col, int32_t* row)
+WorldCamera::WorldCamera(const TileMap& map)
+    : map(&map)
 {
-    const Miner& p = player();
+}
+
+IntPoint WorldCamera::targetFromMiner(const Miner& p, int32_t rowOffset)
+{
     const int32_t dx = wrapSub(p.col(), p.prevCol());
     const int32_t dy = wrapSub(p.row(), p.prevRow());
     if (idleLook && std::abs(int64_t(p.col()) - idleCell.x) > 1)
-        idleLook = 0;
+        idleLook = false;
 
-    int32_t targetCol = lastCameraTarget.x;
+    int32_t targetCol = lastTarget.x;
     if (!(dx == 0 || idleLook || dy != 0)) {
         // Walking right looks four cells ahead of the cell's left edge, walking left three: the same
         // distance from the cell's centre.
         targetCol = dx > 0 ? wrapAdd(wrapAdd(p.col(), wrapMul(3, dx)), 1) : wrapAdd(p.col(), wrapMul(3, dx));
-        if (std::abs(int64_t(targetCol) - lastCameraTarget.x) > kLongTurnCells)
-            cameraEase[0] = kEaseFramesX;
+        if (std::abs(int64_t(targetCol) - lastTarget.x) > kLongTurnCells)
+            ease[0] = kEaseFramesX;
     }
-    int32_t targetRow = wrapAdd(p.row(), cameraYOffset);
+    int32_t targetRow = wrapAdd(p.row(), rowOffset);
     if (std::abs(int64_t(dy)) >= 2)
         targetRow = wrapAdd(targetRow, dy);
 
     if (dx == 0 && dy == 0 && !p.hasQueuedSteps() && !idleLook) {
-        idleLook = 1;
+        idleLook = true;
         idleCell = {p.col(), p.row()};
         targetCol = wrapAdd(idleCell.x, p.facing() == kFacingRight ? kIdleAheadRight : kIdleAheadLeft);
     }
-    lastFacing = p.facing();
-    lastCameraTarget = {targetCol, targetRow};
-    if (col)
-        *col = targetCol;
-    if (row)
-        *row = targetRow;
+    lastTarget = {targetCol, targetRow};
+    return lastTarget;
 }
 
-void World::smoothCamera()
+void WorldCamera::settleAt(const Miner& player)
 {
-    if (!cameraMoving && (cameraCell.x != prevCameraCell.x || cameraCell.y != prevCameraCell.y)) {
-        cameraMoving = 1;
-        cameraEase[0] = kEaseFramesX;
-        cameraEase[1] = kEaseFramesY;
+    clampColumn(cell);
+    moving = false;
+    idleLook = false;
+    ease[0] = ease[1] = 0.0f;
+    idleCell = {player.col(), player.row()};
+}
+
+void WorldCamera::smooth(uint64_t frameMicros)
+{
+    if (!moving && (cell.x != prevCell.x || cell.y != prevCell.y)) {
+        moving = true;
+        ease[0] = kEaseFramesX;
+        ease[1] = kEaseFramesY;
     }
-    if (!cameraMoving)
+    if (!moving)
         return;
-    const float targetX = float(cameraCell.x) * kCellPixels;
-    const float targetY = float(cameraCell.y) * kCellPixels;
-    const float dx = cameraX - targetX;
-    const float dy = cameraY - targetY;
+    const float targetX = float(cell.x) * kCellPixels;
+    const float targetY = float(cell.y) * kCellPixels;
+    const float dx = x - targetX;
+    const float dy = y - targetY;
     if (dx * dx + dy * dy <= 1.0f) {
-        cameraX = targetX;
-        cameraY = targetY;
-        cameraMoving = 0;
+        x = targetX;
+        y = targetY;
+        moving = false;
         return;
     }
     const float kx = divisorFor(std::fabs(dx), kMinDivisorX);
     const float ky = divisorFor(std::fabs(dy), kMinDivisorY);
-    const float f = float(frameMicros()) / kFrameMicros;
-    cameraX -= f * (dx / kx) * (1.0f - cameraEase[0] / 100.0f);
-    cameraY -= f * (dy / ky) * (1.0f - cameraEase[1] / 100.0f);
-    cameraEase[0] = std::max(cameraEase[0] - f, 0.0f);
-    cameraEase[1] = std::max(cameraEase[1] - f, 0.0f);
+    const float f = float(frameMicros) / kFrameMicros;
+    x -= f * (dx / kx) * (1.0f - ease[0] / 100.0f);
+    y -= f * (dy / ky) * (1.0f - ease[1] / 100.0f);
+    ease[0] = std::max(ease[0] - f, 0.0f);
+    ease[1] = std::max(ease[1] - f, 0.0f);
     // Only an overshoot from the positive side snaps.
-    if ((dx > 0.0f && cameraX < targetX) || (dy > 0.0f && cameraY < targetY)) {
-        cameraX = targetX;
-        cameraY = targetY;
-        cameraMoving = 0;
+    if ((dx > 0.0f && x < targetX) || (dy > 0.0f && y < targetY)) {
+        x = targetX;
+        y = targetY;
+        moving = false;
     }
 }
 
-void World::clampCameraColumn(IntPoint& cell) const
+void WorldCamera::clampColumn(IntPoint& c) const
 {
-    if (cell.x < kCameraMarginColumns)
-        cell.x = kCameraMarginColumns;
-    if (int64_t(cell.x) + kCameraMarginColumns >= tiles.width())
-        cell.x = tiles.width() - kCameraMarginColumns;
+    if (c.x < kMarginColumns)
+        c.x = kMarginColumns;
+    if (int64_t(c.x) + kMarginColumns >= map->width())
+        c.x = map->width() - kMarginColumns;
 }
 
-void World::clampCameraCell(IntPoint& cell) const
+void WorldCamera::clampCell(IntPoint& c) const
 {
-    clampCameraColumn(cell);
-    if (cell.y > maxCameraRow)
-        cell.y = maxCameraRow;
-    if (cell.y < kCameraMarginRows)
-        cell.y = kCameraMarginRows;
+    clampColumn(c);
+    if (c.y > maxCameraRow)
+        c.y = maxCameraRow;
+    if (c.y < kMarginRows)
+        c.y = kMarginRows;
 }
 
-void World::setCameraCell(int32_t col, int32_t row)
+void WorldCamera::setCell(int32_t col, int32_t row)
 {
-    cameraCell = {col, row};
-    clampCameraCell(cameraCell);
-    prevCameraCell = cameraCell;
-    cameraX = float(cameraCell.x) * kCellPixels;
-    cameraY = float(cameraCell.y) * kCellPixels;
+    cell = {col, row};
+    clampCell(cell);
+    snapToTarget();
 }
 
-IntRect World::activeArea() const
+void WorldCamera::snapToTarget()
 {
-    const IntPoint centre {wrapAdd(cameraCell.x, cameraLookOffset.x), wrapAdd(cameraCell.y, cameraLookOffset.y)};
-    return IntRect(wrapSub(centre.x, kCameraMarginColumns), wrapSub(centre.y, kCameraMarginRows),
-        wrapAdd(centre.x, kCameraMarginColumns), wrapAdd(centre.y, kCameraMarginRows));
+    prevCell = cell;
+    x = float(cell.x) * kCellPixels;
+    y = float(cell.y) * kCellPixels;
 }
 
-void World::cameraPixelPosition(int32_t* x, int32_t* y) const
+IntRect WorldCamera::activeArea() const
 {
-    if (x)
-        *x = int32_t(cameraX);
-    if (y)
-        *y = int32_t(cameraY);
+    const IntPoint centre {wrapAdd(cell.x, lookOffset.x), wrapAdd(cell.y, lookOffset.y)};
+    return IntRect(wrapSub(centre.x, kMarginColumns), wrapSub(centre.y, kMarginRows), wrapAdd(centre.x, kMarginColumns),
+        wrapAdd(centre.y, kMarginRows));
+}
+
+void WorldCamera::pixelPosition(int32_t* px, int32_t* py) const
+{
+    if (px)
+        *px = int32_t(x);
+    if (py)
+        *py = int32_t(y);
+}
+
+void WorldCamera::setFreeCamera(bool on, bool drag)
+{
+    if (on && !freeCamera)
+        freePos = {pixelOf(x), pixelOf(y)};
+    freeCamera = on;
+    freeCameraDrag = drag;
+}
+
+void WorldCamera::moveFreeCamera(int32_t dx, int32_t dy)
+{
+    freePos.x = wrapAdd(freePos.x, dx);
+    freePos.y = wrapAdd(freePos.y, dy);
+}
+
+void WorldCamera::stepFrame(uint64_t frameMicros)
+{
+    smooth(frameMicros);
+    screenShake.step(uint32_t(std::min<uint64_t>(frameMicros, UINT32_MAX)));
+    frameCentre
+        = freeCamera ? freePos : IntPoint {pixelOf(x + screenShake.offsetX()), pixelOf(y + screenShake.offsetY())};
+    const auto cellOf = [](int64_t pixels, int32_t half, int32_t sign) {
+        const double cells = double(pixels + int64_t(sign) * half) / kCellPixels + sign * kDrawMarginCells;
+        return int32_t(std::clamp(cells, -2147483520.0, 2147483520.0));
+    };
+    frameRect = IntRect(cellOf(frameCentre.x, kViewWidth / 2, -1), cellOf(frameCentre.y, kViewHeight / 2, -1),
+        cellOf(frameCentre.x, kViewWidth / 2, 1), cellOf(frameCentre.y, kViewHeight / 2, 1));
 }

@@ -61,12 +61,12 @@ void drawHudFrame(SpriteRender& sprites, const HudFrame& f)
 void World::drawPasses(float alpha)
 {
     const int32_t micro = int32_t(std::min<uint64_t>(frameMicros(), INT32_MAX));
-    const int32_t cx = frameCentre.x;
-    const int32_t cy = frameCentre.y;
+    const int32_t cx = view.viewCentre().x;
+    const int32_t cy = view.viewCentre().y;
     // Held by pointer for the frame: an object's draw may not drop it from the list.
     const ObjectIndex::PayloadSet drawSet = [this] {
         ObjectIndex::PayloadSet set;
-        index().collectNear(frameRect, set);
+        index().collectNear(view.drawRect(), set);
         return set;
     }();
     const auto eachDrawn = [&drawSet](auto pass) {
@@ -186,8 +186,9 @@ IntPoint World::cellUnderMouse() const
 {
     // The mouse is in 1280 x 720 render pixels; the play view shows them at one half.
     const IntPoint mouse = gRawInput.mousePosition();
-    const int64_t x = int64_t(frameCentre.x) + mouse.x / 2 - kViewWidth / 2;
-    const int64_t y = int64_t(frameCentre.y) + mouse.y / 2 - kViewHeight / 2;
+    const IntPoint centre = view.viewCentre();
+    const int64_t x = int64_t(centre.x) + mouse.x / 2 - kViewWidth / 2;
+    const int64_t y = int64_t(centre.y) + mouse.y / 2 - kViewHeight / 2;
     const auto cell
         = [](int64_t p) { return int32_t(std::clamp<int64_t>(p < 0 ? (p - 31) / 32 : p / 32, INT32_MIN, INT32_MAX)); };
     return {cell(x), cell(y)};
@@ -200,8 +201,8 @@ void World::drawCursorCell()
         return;
     const IntPoint cell = cellUnderMouse();
     // In view coordinates: the cell's corner relative to the view's top-left.
-    const int64_t viewLeft = int64_t(frameCentre.x) - kViewWidth / 2;
-    const int64_t viewTop = int64_t(frameCentre.y) - kViewHeight / 2;
+    const int64_t viewLeft = int64_t(view.viewCentre().x) - kViewWidth / 2;
+    const int64_t viewTop = int64_t(view.viewCentre().y) - kViewHeight / 2;
     const float x = float(int64_t(cell.x) * kCellPixels - viewLeft);
     const float y = float(int64_t(cell.y) * kCellPixels - viewTop);
     const SpriteFrame frame = kHudSheetSize.makeFrame(0, 0, 0, 0, float(kCellPixels), float(kCellPixels));
@@ -225,9 +226,10 @@ void World::drawStagePass(StagePass pass, float alpha)
     // on the view; without a camera they draw the entire map.
     const BasicCamera* camera = gameRenderer().getCamera();
     const uint32_t tick = uint32_t(ticks);
+    const IntRect frameRect = view.drawRect();
     switch (pass) {
     case StagePass::Background:
-        drawBackground(frameCentre.x, frameCentre.y);
+        drawBackground(view.viewCentre().x, view.viewCentre().y);
         break;
     case StagePass::WaterBack:
         drawWaterBack(tick, alpha, frameRect.x0, frameRect.y0, frameRect.x1);

@@ -147,7 +147,7 @@ bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const 
         logWarning(opened + ": the tile map cannot be read; the level is not loaded");
         return false;
     }
-    maxCameraRow = tiles.height() - kCameraMarginRows;
+    view.setMaxRow(tiles.height() - WorldCamera::kMarginRows);
     resetObjects();
     if (BasicCamera* camera = gameRenderer().getCamera()) {
         camera->setZoom(BasicCamera::kZoomIn, 2);
@@ -266,14 +266,9 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     keptAside.clear();
     compactAndResetObjects();
 
-    clampCameraColumn(cameraCell);
-    cameraMoving = 0;
-    idleLook = 0;
-    cameraEase[0] = cameraEase[1] = 0.0f;
-    lastFacing = 0;
-    idleCell = {player().col(), player().row()};
-    if (followPlayer)
-        cameraTargetFromMiner(&cameraCell.x, &cameraCell.y);
+    view.settleAt(player());
+    if (view.followsPlayer())
+        view.followMiner(player(), cameraYOffset);
 
     EmitterManager::clear();
 
@@ -295,13 +290,12 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     for (const auto& collider : cameraColliders)
         if (auto* pusher = dynamic_cast<Objects::CameraPusher*>(collider.get()))
             pusher->pushCamera();
-    clampCameraCell(cameraCell);
-    prevCameraCell = cameraCell;
-    tiles.setActiveRegion(cameraCell.x - kCameraMarginColumns, cameraCell.x + kCameraMarginColumns,
-        cameraCell.y - kCameraMarginRows, cameraCell.y + kCameraMarginRows);
-    cameraX = float(cameraCell.x * kCellPixels);
-    cameraY = float(cameraCell.y * kCellPixels);
-    applyLighting(cameraCell.x * kCellPixels, cameraCell.y * kCellPixels);
+    view.clampTarget();
+    view.snapToTarget();
+    const IntPoint cell = view.targetCell();
+    tiles.setActiveRegion(cell.x - WorldCamera::kMarginColumns, cell.x + WorldCamera::kMarginColumns,
+        cell.y - WorldCamera::kMarginRows, cell.y + WorldCamera::kMarginRows);
+    applyLighting(cell.x * kCellPixels, cell.y * kCellPixels);
 
     // One tick with the player's controls held, so the stage's first frame shows it settled.
     tickDue = true;

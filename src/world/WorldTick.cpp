@@ -24,14 +24,6 @@ constexpr uint16_t kPaintTile = 1;
 constexpr int kLeftMouse = 0;
 constexpr int kRightMouse = 1;
 
-// A float centre truncated into the 32-bit range (a NaN counts as 0).
-int32_t pixelOf(float v)
-{
-    if (!(v == v))
-        return 0;
-    return int32_t(std::clamp(v, -2147483520.0f, 2147483520.0f));
-}
-
 } // namespace
 
 void World::tick()
@@ -50,22 +42,13 @@ void World::runFrame()
     if (tickDue)
         logicTick();
 
-    smoothCamera();
-    shake.step(uint32_t(std::min<uint64_t>(frameMicros(), UINT32_MAX)));
-    frameCentre = freeCamera ? freeCameraPos
-                             : IntPoint {pixelOf(cameraX + shake.offsetX()), pixelOf(cameraY + shake.offsetY())};
-    const auto cellOf = [](int64_t pixels, int32_t half, int32_t sign) {
-        const double cells = double(pixels + int64_t(sign) * half) / kCellPixels + sign * kDrawMarginCells;
-        return int32_t(std::clamp(cells, -2147483520.0, 2147483520.0));
-    };
-    frameRect = IntRect(cellOf(frameCentre.x, kViewWidth / 2, -1), cellOf(frameCentre.y, kViewHeight / 2, -1),
-        cellOf(frameCentre.x, kViewWidth / 2, 1), cellOf(frameCentre.y, kViewHeight / 2, 1));
+    view.stepFrame(frameMicros());
     drawPasses(alpha);
 }
 
 void World::logicTick()
 {
-    prevCameraCell = cameraCell;
+    view.rememberTarget();
     if (gameControl().developerMode())
         developerTickKeys();
     if (restoreRequested) {
@@ -78,12 +61,13 @@ void World::logicTick()
     // By index: a miner's update may add the rival.
     for (size_t i = 0; i < minerList.size(); ++i)
         minerList[i]->update();
-    updateObjects(cameraCell.x, cameraCell.y);
+    updateObjects(view.targetCell().x, view.targetCell().y);
 
-    if (!freeCamera && followPlayer)
-        cameraTargetFromMiner(&cameraCell.x, &cameraCell.y);
-    if (freeCamera && freeCameraDrag) {
-        player().placeAt(freeCameraPos.x / kCellPixels, freeCameraPos.y / kCellPixels + cameraYOffset - 3);
+    if (!view.isFreeCameraOn() && view.followsPlayer())
+        view.followMiner(player(), cameraYOffset);
+    if (view.isFreeCameraDragging()) {
+        const IntPoint free = view.freeCameraPosition();
+        player().placeAt(free.x / kCellPixels, free.y / kCellPixels + cameraYOffset - 3);
         for (const auto& [cell, type] : debugTilePaints)
             if (cell.x >= 0 && cell.y >= 0 && cell.x < tiles.width() && cell.y < tiles.height())
                 tiles.placeTile(cell.x, cell.y, type);
@@ -95,15 +79,15 @@ void World::logicTick()
     for (const auto& collider : colliders)
         if (auto* pusher = dynamic_cast<Objects::CameraPusher*>(collider.get()))
             pusher->pushCamera();
-    clampCameraCell(cameraCell);
+    view.clampTarget();
 }
 
 void World::updateActiveTileWindow()
 {
-    IntRect box(cameraCell, prevCameraCell);
+    IntRect box(view.targetCell(), view.previousCell());
     for (const auto& miner : minerList)
         box.include(miner->col(), miner->row());
-    prevCameraCell = cameraCell;
+    view.rememberTarget();
     const auto widen
         = [](int32_t v, int32_t by) { return int32_t(std::clamp<int64_t>(int64_t(v) + by, INT32_MIN, INT32_MAX)); };
     // setActiveRegion pulls the bounds inside the map and rotates the activity grids.
@@ -113,27 +97,18 @@ void World::updateActiveTileWindow()
     tiles.thinkActiveRegion();
 }
 
-void World::setFreeCamera(bool on, bool drag)
-{
-    if (on && !freeCamera)
-        freeCameraPos = {pixelOf(cameraX), pixelOf(cameraY)};
-    freeCamera = on;
-    freeCameraDrag = drag;
-}
-
 void World::developerFrameKeys()
 {
     if (gRawInput.wasKeyPressed(kFreeCameraKey))
-        setFreeCamera(!freeCamera, freeCameraDrag);
+        view.setFreeCamera(!view.isFreeCameraOn(), view.freeCameraDragSetting());
     if (gRawInput.wasKeyPressed(kFreeCameraDragKey))
-        freeCameraDrag = !freeCameraDrag;
-    if (freeCamera) {
+        view.setFreeCamera(view.isFreeCameraOn(), !view.freeCameraDragSetting());
+    if (view.isFreeCameraOn()) {
         const auto axis = [](int less, int more) {
-            return (gRawInput.isKeyDown(more) ? kFreeCameraSpeed : 0)
-                - (gRawInput.isKeyDown(less) ? kFreeCameraSpeed : 0);
+            return (gRawInput.isKeyDown(more) ? WorldCamera::kFreeCameraSpeed : 0)
+                - (gRawInput.isKeyDown(less) ? WorldCamera::kFreeCameraSpeed : 0);
         };
-        freeCameraPos.x = wrapAdd(freeCameraPos.x, axis(WXK_LEFT, WXK_RIGHT));
-        freeCameraPos.y = wrapAdd(freeCameraPos.y, axis(WXK_UP, WXK_DOWN));
+        view.moveFreeCamera(axis(WXK_LEFT, WXK_RIGHT), axis(WXK_UP, WXK_DOWN));
     }
     // Clicks queue tile edits at the cell under the mouse; the tick applies them.
     const bool paint = gRawInput.wasMousePressed(kLeftMouse);

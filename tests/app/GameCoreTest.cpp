@@ -118,7 +118,7 @@ public:
             this->stageName = pretendLoaded;
     }
     std::string pretendLoaded;
-    void setCamera(float x, float y) { this->cameraX = x, this->cameraY = y; }
+    void setCamera(float x, float y) { this->camera().setPixelPosition(x, y); }
 };
 using RecordingWorld = RecordingWorldOf<World>;
 

@@ -146,7 +146,7 @@ protected:
     // centre.
     IntPoint screenOf(int stageX, int stageY) const
     {
-        const IntPoint centre = shown().viewCentre();
+        const IntPoint centre = shown().camera().viewCentre();
         return {(stageX - centre.x) * kZoom + kScreenWidth / 2, (stageY - centre.y) * kZoom + kScreenHeight / 2};
     }
 

@@ -135,7 +135,7 @@ std::vector<std::string> playedTrace()
     letters += "S - - - - - - L L UR - - R R R S - - - - D D D - -";
     scenario.play(letters);
     std::vector<std::string> trace = scenario.trace();
-    for (const auto& [key, spring] : scenario.world().shake.allSprings())
+    for (const auto& [key, spring] : scenario.world().camera().shake().allSprings())
         trace.push_back("shake " + std::to_string(key.stiffness) + " " + std::to_string(spring.velocityX) + " "
             + std::to_string(spring.velocityY));
     return trace;

@@ -366,8 +366,8 @@ TEST_F(MinerUpdateTest, GroundStompStrikesOnTheSecondTickAndReactsAroundOnTheThi
     field.tick(0);
     EXPECT_EQ(miner.stompHit, 1);
     EXPECT_EQ(sounds.namesOf("playSound"), std::vector<std::string> {"stomp_hit"});
-    ASSERT_EQ(field.world.shake.allSprings().size(), 1u);
-    const auto& [key, spring] = *field.world.shake.allSprings().begin();
+    ASSERT_EQ(field.world.camera().shake().allSprings().size(), 1u);
+    const auto& [key, spring] = *field.world.camera().shake().allSprings().begin();
     EXPECT_FLOAT_EQ(key.stiffness, 0.5f);
     EXPECT_FLOAT_EQ(key.damping, 0.65f);
     EXPECT_GE(spring.velocityX, -6.0f);
@@ -542,16 +542,12 @@ TEST_F(MinerUpdateTest, LookModeMovesTheCameraAndWalkingBringsItBack)
 {
     MinerField field("....\n.P..\n####");
     field.tick(buttonMask("KR"));
-    int col = 0;
-    int row = 0;
-    field.world.cameraCellOf(&col, &row);
-    EXPECT_EQ(col, 1 + Miner::kLookCells);
-    EXPECT_EQ(row, 1);
-    EXPECT_EQ(field.world.followPlayer, 0);
+    EXPECT_EQ(field.world.camera().targetCell(), (IntPoint {1 + Miner::kLookCells, 1}));
+    EXPECT_FALSE(field.world.camera().followsPlayer());
     EXPECT_EQ(field.player().col(), 1) << "look mode does not walk";
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "sit");
     field.tick(buttonMask("R"));
-    EXPECT_EQ(field.world.followPlayer, 1);
+    EXPECT_TRUE(field.world.camera().followsPlayer());
     EXPECT_EQ(field.player().col(), 2);
 }
 
@@ -567,8 +563,8 @@ TEST_F(MinerUpdateTest, AMinerWorksOnItsOwnWorldWhicheverWorldIsShown)
     EXPECT_EQ(field.picture(), expectedPicture("P..\n###", "side_dig/side_dig"));
     EXPECT_EQ(joined(reactionLog()), "impact 8");
     field.tick(buttonMask("KR"));
-    EXPECT_EQ(field.world.followPlayer, 0);
-    EXPECT_EQ(shown.followPlayer, 1);
+    EXPECT_FALSE(field.world.camera().followsPlayer());
+    EXPECT_TRUE(shown.camera().followsPlayer());
 }
 
 TEST_F(MinerUpdateTest, CalmMinerFrolicsAndNeverDigs)

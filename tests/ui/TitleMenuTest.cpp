@@ -78,8 +78,8 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
         EXPECT_EQ(x0, 0) << "the logic ticks made the whole small stage think";
         EXPECT_EQ(x1, title.tiles.width() - 1);
         // The camera looks at the stage: the view centre lies inside the map.
-        EXPECT_GT(title.viewCentre().x, 0);
-        EXPECT_LT(title.viewCentre().x, title.tiles.width() * 32);
+        EXPECT_GT(title.camera().viewCentre().x, 0);
+        EXPECT_LT(title.camera().viewCentre().x, title.tiles.width() * 32);
     }
 }
 

@@ -16,7 +16,7 @@ struct CameraStage
     CameraStage()
     {
         world.tiles.resize(100, 50);
-        world.setMaxCameraRow(44);
+        world.camera().setMaxRow(44);
     }
 
     void step(int fromCol, int fromRow, int toCol, int toRow, int facing = 1)
@@ -28,12 +28,7 @@ struct CameraStage
         p.setFacing(facing);
     }
 
-    IntPoint target()
-    {
-        IntPoint t;
-        world.cameraTargetFromMiner(&t.x, &t.y);
-        return t;
-    }
+    IntPoint target() { return world.camera().targetFromMiner(world.player(), world.cameraYOffset); }
 };
 
 TEST(WorldCamera, TargetFollowsTheStepAndLooksAhead)
@@ -76,23 +71,23 @@ TEST(WorldCamera, IdleLookAheadStaysUntilThePlayerMovesMoreThanAColumnAway)
     CameraStage stage;
     stage.step(30, 10, 30, 10, 1);
     EXPECT_EQ(stage.target().x, 32);
-    EXPECT_TRUE(stage.world.isIdleLookOn());
+    EXPECT_TRUE(stage.world.camera().isIdleLookOn());
     // Still idle, now facing left: the look began facing right and stays.
     stage.step(30, 10, 30, 10, 2);
     EXPECT_EQ(stage.target().x, 32);
     // One cell right: within a column of the idle cell, the look holds the column.
     stage.step(30, 10, 31, 10, 1);
     EXPECT_EQ(stage.target().x, 32);
-    EXPECT_TRUE(stage.world.isIdleLookOn());
+    EXPECT_TRUE(stage.world.camera().isIdleLookOn());
     // A second cell right: two columns away, the look ends and the walk looks ahead.
     stage.step(31, 10, 32, 10, 1);
     EXPECT_EQ(stage.target().x, 36);
-    EXPECT_FALSE(stage.world.isIdleLookOn());
+    EXPECT_FALSE(stage.world.camera().isIdleLookOn());
     // A queued step is not idle.
     stage.step(32, 10, 32, 10, 1);
     stage.world.player().queueStep(MinerStep {});
     EXPECT_EQ(stage.target().x, 36);
-    EXPECT_FALSE(stage.world.isIdleLookOn());
+    EXPECT_FALSE(stage.world.camera().isIdleLookOn());
 }
 
 TEST(WorldCamera, ATargetMoreThanThreeColumnsAwayEasesTheHorizontalStart)
@@ -100,19 +95,19 @@ TEST(WorldCamera, ATargetMoreThanThreeColumnsAwayEasesTheHorizontalStart)
     CameraStage stage;
     stage.step(30, 10, 31, 10);
     EXPECT_EQ(stage.target().x, 35);
-    EXPECT_EQ(stage.world.cameraEaseX(), 10.0f) << "from the first target (0, 0)";
+    EXPECT_EQ(stage.world.camera().easeX(), 10.0f) << "from the first target (0, 0)";
     // Smoothing spends the ease, one per 60 Hz frame.
-    stage.world.setCameraCellUnclamped(35, 10);
+    stage.world.camera().setCellUnclamped(35, 10);
     stage.world.forceFrame(false, 16'666);
     for (int frame = 0; frame < 12; ++frame)
-        stage.world.smoothCamera();
-    ASSERT_EQ(stage.world.cameraEaseX(), 0.0f);
+        stage.world.camera().smooth(stage.world.frameMicros());
+    ASSERT_EQ(stage.world.camera().easeX(), 0.0f);
     stage.step(31, 10, 32, 10);
     EXPECT_EQ(stage.target().x, 36);
-    EXPECT_EQ(stage.world.cameraEaseX(), 0.0f) << "one column further is no long turn";
+    EXPECT_EQ(stage.world.camera().easeX(), 0.0f) << "one column further is no long turn";
     stage.step(32, 10, 31, 10);
     EXPECT_EQ(stage.target().x, 28);
-    EXPECT_EQ(stage.world.cameraEaseX(), 10.0f) << "turning round moves the target by 8";
+    EXPECT_EQ(stage.world.camera().easeX(), 10.0f) << "turning round moves the target by 8";
 }
 
 TEST(WorldCamera, SetCameraCellClampsIntoTheMarginsAndSnaps)
@@ -132,14 +127,14 @@ TEST(WorldCamera, SetCameraCellClampsIntoTheMarginsAndSnaps)
     };
     for (const Row& row : rows) {
         CameraStage stage;
-        stage.world.setCameraCell(row.col, row.row);
+        stage.world.camera().setCell(row.col, row.row);
         const std::string what = std::to_string(row.col) + "," + std::to_string(row.row);
-        EXPECT_EQ(stage.world.cameraTargetCell().x, row.expectCol) << what;
-        EXPECT_EQ(stage.world.cameraTargetCell().y, row.expectRow) << what;
-        EXPECT_EQ(stage.world.previousCameraCell().x, row.expectCol) << what;
+        EXPECT_EQ(stage.world.camera().targetCell().x, row.expectCol) << what;
+        EXPECT_EQ(stage.world.camera().targetCell().y, row.expectRow) << what;
+        EXPECT_EQ(stage.world.camera().previousCell().x, row.expectCol) << what;
         int x = 0;
         int y = 0;
-        stage.world.cameraPixelPosition(&x, &y);
+        stage.world.camera().pixelPosition(&x, &y);
         EXPECT_EQ(x, row.expectCol * 32) << what;
         EXPECT_EQ(y, row.expectRow * 32) << what;
     }
@@ -148,9 +143,9 @@ TEST(WorldCamera, SetCameraCellClampsIntoTheMarginsAndSnaps)
 TEST(WorldCamera, ActiveAreaIsTheLookedAtCellWithItsMargins)
 {
     CameraStage stage;
-    stage.world.setCameraCell(30, 20);
-    stage.world.setCameraLookOffset(3);
-    const IntRect area = stage.world.activeArea();
+    stage.world.camera().setCell(30, 20);
+    stage.world.camera().setLookOffset(3);
+    const IntRect area = stage.world.camera().activeArea();
     EXPECT_EQ(area.x0, 20);
     EXPECT_EQ(area.x1, 40);
     EXPECT_EQ(area.y0, 17);
@@ -184,37 +179,37 @@ TEST(WorldCamera, SmoothingDividesTheDistanceByTiers)
     };
     for (const Row& row : rows) {
         CameraStage stage;
-        stage.world.setCameraCell(30, 20);
-        stage.world.setCameraCellUnclamped(31, 21); // a new target: smoothing starts
+        stage.world.camera().setCell(30, 20);
+        stage.world.camera().setCellUnclamped(31, 21); // a new target: smoothing starts
         const float tx = 31 * 32.0f;
         const float ty = 21 * 32.0f;
-        stage.world.setCameraPixelPosition(tx + row.dx, ty + row.dy);
+        stage.world.camera().setPixelPosition(tx + row.dx, ty + row.dy);
         stage.world.forceFrame(false, row.micros);
-        stage.world.smoothCamera();
-        EXPECT_NEAR(stage.world.cameraPixelX() - tx, row.expectDx, 1e-3f) << row.what;
-        EXPECT_NEAR(stage.world.cameraPixelY() - ty, row.expectDy, 1e-3f) << row.what;
-        EXPECT_EQ(stage.world.isCameraMoving(), row.stillMoving) << row.what;
+        stage.world.camera().smooth(stage.world.frameMicros());
+        EXPECT_NEAR(stage.world.camera().pixelX() - tx, row.expectDx, 1e-3f) << row.what;
+        EXPECT_NEAR(stage.world.camera().pixelY() - ty, row.expectDy, 1e-3f) << row.what;
+        EXPECT_EQ(stage.world.camera().isMoving(), row.stillMoving) << row.what;
     }
 }
 
 TEST(WorldCamera, SmoothingRunsFromANewTargetUntilItArrives)
 {
     CameraStage stage;
-    stage.world.setCameraCell(30, 20);
+    stage.world.camera().setCell(30, 20);
     stage.world.forceFrame(false, 16'666);
-    stage.world.smoothCamera();
-    EXPECT_FALSE(stage.world.isCameraMoving()) << "no new target, no smoothing";
-    stage.world.setCameraCellUnclamped(40, 20);
+    stage.world.camera().smooth(stage.world.frameMicros());
+    EXPECT_FALSE(stage.world.camera().isMoving()) << "no new target, no smoothing";
+    stage.world.camera().setCellUnclamped(40, 20);
     int frames = 0;
     while (frames < 500) {
-        stage.world.smoothCamera();
+        stage.world.camera().smooth(stage.world.frameMicros());
         ++frames;
-        if (!stage.world.isCameraMoving())
+        if (!stage.world.camera().isMoving())
             break;
     }
     ASSERT_LT(frames, 500);
-    EXPECT_EQ(stage.world.cameraPixelX(), 40 * 32.0f);
-    EXPECT_EQ(stage.world.cameraEaseX(), 0.0f);
+    EXPECT_EQ(stage.world.camera().pixelX(), 40 * 32.0f);
+    EXPECT_EQ(stage.world.camera().easeX(), 0.0f);
 }
 
 } // namespace

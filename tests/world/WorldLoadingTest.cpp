@@ -683,11 +683,11 @@ TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)
         stages.writeLevel("w1.dat", levelBytes(header, kMap));
         World world;
         world.loadLevel(nullptr, "w1", nullptr);
-        EXPECT_EQ(world.cameraTargetCell(), c.cell);
-        EXPECT_EQ(world.previousCameraCell(), c.cell);
-        EXPECT_EQ(world.maxCameraRowLimit(), 0);
-        EXPECT_EQ(world.cameraPixelX(), float(c.cell.x * 32));
-        EXPECT_EQ(world.cameraPixelY(), float(c.cell.y * 32));
+        EXPECT_EQ(world.camera().targetCell(), c.cell);
+        EXPECT_EQ(world.camera().previousCell(), c.cell);
+        EXPECT_EQ(world.camera().maxRow(), 0);
+        EXPECT_EQ(world.camera().pixelX(), float(c.cell.x * 32));
+        EXPECT_EQ(world.camera().pixelY(), float(c.cell.y * 32));
     }
     // A wide, tall map keeps the player's target: facing right with no step sideways it looks two
     // columns ahead, and the row is its own plus the offset (the priming tick let it fall a row).
@@ -700,8 +700,8 @@ TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)
     World world;
     world.loadLevel(nullptr, "w1", nullptr);
     EXPECT_EQ(world.player().row(), 21);
-    EXPECT_EQ(world.cameraTargetCell(), (IntPoint {32, 23}));
-    EXPECT_EQ(world.maxCameraRowLimit(), 34);
+    EXPECT_EQ(world.camera().targetCell(), (IntPoint {32, 23}));
+    EXPECT_EQ(world.camera().maxRow(), 34);
     // The priming tick moved the tile window around the target and the player at (30, 20).
     int32_t x0, x1, y0, y1;
     world.tiles.activeRegion(x0, x1, y0, y1);

@@ -298,7 +298,7 @@ TEST(WorldStage, DefaultsOfAFreshWorld)
     EXPECT_EQ(world.waterOffset, 13);
     EXPECT_EQ(world.waterKind, 2);
     EXPECT_EQ(world.hudShown, 1);
-    EXPECT_EQ(world.followPlayer, 1);
+    EXPECT_TRUE(world.camera().followsPlayer());
     EXPECT_EQ(world.checkpointsEnabled, 1);
     EXPECT_EQ(world.hasCheckpoint, 0);
     EXPECT_EQ(world.levelName(), nullptr);

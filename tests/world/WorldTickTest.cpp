@@ -54,7 +54,7 @@ public:
     }
     void update() override
     {
-        log->push_back(name + " update target=" + cell(world.cameraTargetCell()));
+        log->push_back(name + " update target=" + cell(world.camera().targetCell()));
         if (onUpdate)
             onUpdate();
     }
@@ -90,7 +90,7 @@ public:
         , name(std::move(name))
     {
         onUpdate = [this](RecordingObject&) {
-            this->log->push_back(this->name + " update target=" + cell(this->world.cameraTargetCell())
+            this->log->push_back(this->name + " update target=" + cell(this->world.camera().targetCell())
                 + " restarts=" + std::to_string(this->world.restartCount));
             if (then)
                 then();
@@ -129,8 +129,8 @@ public:
     }
     void pushCamera() override
     {
-        log->push_back("collider push target=" + cell(world.cameraTargetCell()));
-        world.setCameraCellUnclamped(-5, -5);
+        log->push_back("collider push target=" + cell(world.camera().targetCell()));
+        world.camera().setCellUnclamped(-5, -5);
     }
     World& world;
 };
@@ -146,9 +146,9 @@ struct TickStage
     {
         world.tiles.resize(200, 100);
         world.resetObjects();
-        world.setMaxCameraRow(94);
+        world.camera().setMaxRow(94);
         world.player().placeAt(30, 20);
-        world.setCameraCell(20, 15);
+        world.camera().setCell(20, 15);
     }
 
     std::shared_ptr<LoggingObject> place(int col, int row, const std::string& name)
@@ -213,7 +213,7 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
         "collider push target=32,20",
     };
     EXPECT_EQ(s.updates(), first);
-    EXPECT_EQ(cell(s.world.cameraTargetCell()), "10,6") << "the collider's push is clamped";
+    EXPECT_EQ(cell(s.world.camera().targetCell()), "10,6") << "the collider's push is clamped";
     EXPECT_EQ(cell({s.world.player().col(), s.world.player().row()}), "30,20")
         << "the player stood idle facing right, so the target looked two columns ahead";
     EXPECT_EQ(s.world.restoreRequested, 0);
@@ -227,8 +227,8 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
 
     s.log->clear();
     s.world.cameraColliders.clear();
-    s.world.followPlayer = 0;
-    s.world.setCameraCell(20, 15);
+    s.world.camera().setFollowPlayer(false);
+    s.world.camera().setCell(20, 15);
     s.frame(true);
     // The added sequence runs from the next tick on, ahead of the one that added it. The spawned
     // object joins the list after the update set was taken, so it waits one tick more.
@@ -460,7 +460,7 @@ TEST(WorldTick, StagePassesDrawAroundTheCamera)
     EXPECT_EQ(*std::max_element(waterColumns.begin(), waterColumns.end()), 32.0f);
 
     // A camera far from the tiles draws neither of them, and water below the view draws no strip.
-    s.world.setCameraCell(150, 80);
+    s.world.camera().setCell(150, 80);
     s.renderer.sprites.reset();
     s.frame(false);
     const std::vector<std::string> far = passes(s.renderer);
@@ -499,7 +499,7 @@ TEST(WorldTick, PassesRunInTheirFixedOrder)
     };
     EXPECT_EQ(fonts.fonts.calls, label);
     // The camera ends centred on the stage again: (20, 15) x 32.
-    EXPECT_EQ(cell(s.world.viewCentre()), "640,480");
+    EXPECT_EQ(cell(s.world.camera().viewCentre()), "640,480");
     int left = 0, top = 0, width = 0, height = 0;
     s.renderer.getCamera()->getTopLeft(left, top);
     s.renderer.getCamera()->getViewSize(width, height);
