@@ -29,7 +29,6 @@
 namespace {
 
 constexpr const char* kFastTravelStage = "fast_travel";
-constexpr int kLetterBoxLayer = ScreenFadeManger::kLetterBoxLayer;
 // The fade layer a stage change darkens; loading lets it lift.
 constexpr int kStageChangeFadeLayer = 3;
 constexpr uint32_t kGemBitsMask = 0xFFFF;
@@ -336,7 +335,7 @@ void World::showStageBanner()
         const NameHash musicKey(soundPlayer().currentMusic() + "_name");
         gScreenFades.pushTimedLetterBox(stageKey.value, gTextTable.hasKey(musicKey.value) ? musicKey.value : 0);
     } else {
-        gScreenFades.releaseFade(kLetterBoxLayer);
+        gScreenFades.releaseLetterBox();
     }
 }
 

@@ -282,9 +282,9 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
     EXPECT_TRUE(gTextTable.isWatchingSources());
     EXPECT_EQ(gTextTable.language(), 1) << "English is compiled and loaded in the loading frame";
     ASSERT_EQ(gScreenFades.fades(3).size(), 1u);
-    EXPECT_EQ(gScreenFades.fades(3)[0].colour, 0xFF000000u);
-    EXPECT_EQ(gScreenFades.fades(3)[0].fadeInFrames, 0);
-    EXPECT_EQ(gScreenFades.fades(3)[0].fadeOutFrames, 30);
+    EXPECT_EQ(gScreenFades.fades(3)[0]->colour, 0xFF000000u);
+    EXPECT_EQ(gScreenFades.fades(3)[0]->fadeIn, 0);
+    EXPECT_EQ(gScreenFades.fades(3)[0]->fadeOut, 30 * ScreenFadeManger::kFrameMicros);
 
     EXPECT_THAT(log.events,
         ElementsAre("make world#1", "make editor#1", "make pause#1", "make mapeditor#1", "make mapview#1",

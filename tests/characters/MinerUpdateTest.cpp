@@ -475,8 +475,8 @@ TEST_F(MinerUpdateTest, HeldRecallAsksTheWorldForItsCheckpointAfterSixTicks)
     EXPECT_EQ(field.player().recallTicks, 6);
     EXPECT_EQ(field.world.restoreRequested, 1);
     ASSERT_EQ(gScreenFades.fades(3).size(), 1u);
-    EXPECT_EQ(gScreenFades.fades(3)[0].colour, ScreenFadeManger::kBlinkColour);
-    EXPECT_EQ(gScreenFades.fades(3)[0].holdFrames, ScreenFadeManger::kBlinkHeldFrames);
+    EXPECT_EQ(gScreenFades.fades(3)[0]->colour, ScreenFadeManger::kBlinkColour);
+    EXPECT_EQ(gScreenFades.fades(3)[0]->hold, ScreenFadeManger::kBlinkHeldFrames * ScreenFadeManger::kFrameMicros);
 
     MinerField released(".P.\n###");
     released.world.hasCheckpoint = 1;

@@ -68,7 +68,7 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
             title.forceFrame(frame % 10 == 0, 16'666);
             title.tick();
         }
-        EXPECT_TRUE(gScreenFades.fades(TitleMenu::kTitleFadeLayer).back().released)
+        EXPECT_TRUE(gScreenFades.fades(TitleMenu::kTitleFadeLayer).back()->state == ScreenFadeManger::FadingOut)
             << "the first frame lets the last screen's fade go";
         // The backdrop's own world runs its player: gravity may move it, the menu's input never.
         EXPECT_EQ(title.player().col(), startCol);

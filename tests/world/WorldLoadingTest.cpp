@@ -649,14 +649,16 @@ TEST_F(WorldLoading, StageBannerNamesTheStageAndItsMusicWhenMusicPlays)
         const auto& layer = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
         if (c.banner) {
             ASSERT_EQ(layer.size(), 2u);
-            EXPECT_TRUE(layer[0].released);
-            EXPECT_EQ(layer[1].captionKey, stageKey);
-            EXPECT_EQ(layer[1].secondCaptionKey, c.secondCaption);
-            EXPECT_EQ(layer[1].holdFrames, ScreenFadeManger::kTimedLetterBoxHoldFrames);
+            EXPECT_EQ(layer[0]->state, ScreenFadeManger::FadingOut);
+            const auto* box = dynamic_cast<const ScreenFadeManger::LetterBoxFade*>(layer[1].get());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->leftCaption, stageKey);
+            EXPECT_EQ(box->rightCaption, c.secondCaption);
+            EXPECT_EQ(box->hold, ScreenFadeManger::kTimedLetterBoxHoldFrames * ScreenFadeManger::kFrameMicros);
         } else {
             ASSERT_EQ(layer.size(), 1u);
             // Without a stage text the old banner leaves; with one but no music it stays.
-            EXPECT_EQ(layer[0].released, std::string(c.stage) == "w2");
+            EXPECT_EQ(layer[0]->state == ScreenFadeManger::FadingOut, std::string(c.stage) == "w2");
         }
     }
 
@@ -664,7 +666,7 @@ TEST_F(WorldLoading, StageBannerNamesTheStageAndItsMusicWhenMusicPlays)
     gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
     World next;
     next.loadLevel(nullptr, "w1", nullptr);
-    EXPECT_TRUE(gScreenFades.fades(3).back().released);
+    EXPECT_EQ(gScreenFades.fades(3).back()->state, ScreenFadeManger::FadingOut);
 }
 
 TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)

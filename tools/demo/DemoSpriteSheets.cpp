@@ -6,6 +6,7 @@
 #include "DemoAnimations.h"
 #include "DemoBackgrounds.h"
 #include "DemoContent.h"
+#include "DemoHudArt.h"
 #include "DemoSpriteImage.h"
 #include "DemoTileSheet.h"
 
@@ -242,9 +243,12 @@ bool writeDemoSprites(const std::string& dataFolder)
             ok &= writeSheet(folder, image, colourBase);
         } else {
             DemoSpriteImage grid = numberedGrid(size, colourBase);
-            if (image == "objects")
+            if (image == "objects") {
                 paintDemoSolidCell(grid);
-            else if (image == "effects")
+                paintDemoHudArt(grid);
+            } else if (image == "hud") {
+                paintDemoMenuBackdrop(grid);
+            } else if (image == "effects")
                 paintDemoShadow(grid);
             ok &= save(grid, folder, image + ".png");
         }
