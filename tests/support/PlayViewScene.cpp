@@ -15,13 +15,4 @@ bool PlayViewScene::startPlayView()
     return true;
 }
 
-void PlayViewScene::drawPlayView()
-{
-    render.swapBuffers();
-    render.setView(0, 0, 640, 360);
-    gbuffer.bindForDrawing();
-    gbuffer.clear(0, 0, 0, 0);
-    render.draw(1);
-    for (int t = 0; t < 3; ++t)
-        targets[t] = gbuffer.readRgbaTopDown(t);
-}
+void PlayViewScene::drawPlayView() { drawFrame(640, 360); }

@@ -38,10 +38,10 @@ bool SpriteDrawScene::start()
     return true;
 }
 
-void SpriteDrawScene::drawFrame()
+void SpriteDrawScene::drawFrame(int viewWidth, int viewHeight)
 {
     render.swapBuffers();
-    render.setView(0, 0, 1280, 720);
+    render.setView(0, 0, float(viewWidth), float(viewHeight));
     gbuffer.bindForDrawing();
     gbuffer.clear(0, 0, 0, 0);
     render.draw(1);

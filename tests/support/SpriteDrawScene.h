@@ -30,9 +30,9 @@ struct SpriteDrawScene
     // Creates the context, the G-buffer (1280 x 720) and the render's resources; false (with a test
     // failure) when there is no OpenGL 3.3 context.
     bool start();
-    // Swaps, sets the 1280 x 720 view and draws layer 1 into the cleared G-buffer, as a frame does,
-    // then reads the three targets back.
-    void drawFrame();
+    // Swaps, sets the view (1280 x 720 unless given) and draws layer 1 into the cleared G-buffer,
+    // as a frame does, then reads the three targets back.
+    void drawFrame(int viewWidth = 1280, int viewHeight = 720);
     Pixel at(int target, int x, int y) const;
 
     HeadlessGLDisplay display;
