@@ -4,7 +4,7 @@
 #include "core/NameHash.h"
 #include "effects/ScreenFadeManger.h"
 
-TitleMenu::TitleMenu() { hudShown = 0; }
+TitleMenu::TitleMenu() { hud().setShown(false); }
 
 const char* TitleMenu::backdropStageFor(uint32_t worldMapHash)
 {
@@ -17,7 +17,7 @@ void TitleMenu::enter()
     firstTickDone = false;
     loadLevel(nullptr, backdropStageFor(mostAdvancedWorldMap()), nullptr);
     fade = 1.0f;
-    hudShown = 0;
+    hud().setShown(false);
     starting = false;
     // A script lock makes the backdrop's player ignore the menu's input.
     player().adjustScriptLock(false);

@@ -107,20 +107,15 @@ void World::advanceClock()
     }
 }
 
-void World::setTimeAttackTimer(uint32_t sixtieths, bool running)
-{
-    timer = sixtieths;
-    timerRunning = running;
-}
-
 uint32_t World::finishTimeAttack()
 {
     if (stageMode != StageTimeAttack)
         return 0;
     int32_t& best = gSaveGame.levelRecord(NameHash(stageName).value).bestTime;
+    const uint32_t timer = hudState.timer();
     if (timer < uint32_t(best))
         best = int32_t(timer);
-    timerRunning = false;
+    hudState.stopTimer();
     return timer;
 }
 
@@ -128,8 +123,8 @@ void World::refreshGemCounter()
 {
     if (stageMode != StageStory)
         return;
-    collectedCount = gSaveGame.gemCount();
-    goalCounter.setValue(uint32_t(collectedCount));
+    hudState.setCollectedCount(gSaveGame.gemCount());
+    hudState.goalCounter().setValue(uint32_t(hudState.collectedCount()));
 }
 
 Miner& World::player()

@@ -15,8 +15,8 @@
 #include "objects/GameObject.h"
 #include "objects/ObjectRecord.h"
 #include "world/BaseWorld.h"
-#include "world/DigitCounter.h"
 #include "world/ObjectIndex.h"
+#include "world/StageHud.h"
 #include "world/WorldCamera.h"
 
 #include <cstdint>
@@ -174,15 +174,11 @@ public:
     const char* levelName() const { return stageName.empty() ? nullptr : stageName.c_str(); }
     // The level carried an appended replay.
     bool isPlayingBack() const { return replayPlayback; }
-    bool isTimerRunning() const { return timerRunning; }
 
     // In story mode the HUD shows the save's gem total; other modes keep their counters.
     void refreshGemCounter();
 
     void setStageMode(int32_t mode) { stageMode = mode; }
-    // The time-attack timer in sixtieths of a second.
-    uint32_t timeAttackTimer() const { return timer; }
-    void setTimeAttackTimer(uint32_t sixtieths, bool running);
     // In time attack: stops the timer, keeps it as the stage record's best time when it is smaller
     // (compared unsigned, so -1 means no time yet) and returns it; other modes return 0.
     uint32_t finishTimeAttack();
@@ -277,16 +273,12 @@ public:
     int32_t decrementLocalFlag(uint32_t hash);
     const std::map<uint32_t, int32_t>& localFlags() const { return flags; }
 
-    // HUD.
-    DigitCounter collectedCounter {557, 2};
-    DigitCounter goalCounter {600, 2};
-    DigitCounter timeCounter {600, 6};
-    uint8_t hudShown = 1;
-    uint8_t showReplayLabel = 0;
-    int32_t gemHolderCount = 0;
-    int32_t collectedCount = 0;
-    int32_t timerStart = 0;
-    uint32_t stageHash = 0;
+    // What the HUD shows of the stage: counters, the time-attack timer, the labels shown.
+    StageHud& hud() { return hudState; }
+    const StageHud& hud() const { return hudState; }
+    // The NameHash of the loaded stage's name: the key of its save-game record.
+    uint32_t stageHash() const { return stageKey; }
+
     // Checkpoint bookkeeping.
     uint8_t restoreRequested = 0;
     uint8_t hasCheckpoint = 0;
@@ -295,14 +287,10 @@ public:
     int32_t restartCount = 0;
     // Camera colliders (kinds 44 and 45), filled at load and at a checkpoint restore.
     std::vector<std::shared_ptr<Objects::GameObject>> cameraColliders;
-    // Set by an opening sequence while the stage loads: no stage banner this time.
-    uint8_t suppressStageBanner = 0;
 
 protected:
     std::string stageName;
     std::vector<std::unique_ptr<Miner>> minerList;
-    uint32_t timer = 0;
-    bool timerRunning = false;
     bool replayPlayback = false;
     // The queued tile edits of developer clicks.
     std::vector<std::pair<IntPoint, uint16_t>> debugTilePaints;
@@ -350,6 +338,8 @@ private:
     uint64_t frameTime = 0;
     Stopwatch clock;
     WorldCamera view {tiles};
+    StageHud hudState;
+    uint32_t stageKey = 0;
     std::map<uint32_t, int32_t> flags;
     std::deque<ObjectEntry> objects;
     std::unique_ptr<ObjectIndex> objectIndex;

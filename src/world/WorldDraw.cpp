@@ -125,7 +125,7 @@ void World::drawPasses(float alpha)
     gScreenFades.drawLayer(4, micro);
 
     centreCamera(kViewWidth / 2, kViewHeight / 2);
-    const bool hud = hudShown && gameControl().isHudVisible();
+    const bool hud = hudState.isShown() && gameControl().isHudVisible();
     if (hud)
         eachDrawn([&](Objects::GameObject& o) { o.drawOverlay(alpha, micro); });
     eachSequence([&](ScriptedSequence& s) { s.drawOverlay(alpha, micro); });
@@ -134,7 +134,7 @@ void World::drawPasses(float alpha)
     if (gameControl().developerMode())
         drawCursorCell();
     centreCamera(cx, cy);
-    if (showReplayLabel)
+    if (hudState.showsReplayLabel())
         drawReplayLabel();
 }
 
@@ -147,29 +147,30 @@ void World::drawHud()
         case StageStory:
             drawHudFrame(*sprites, {352, 320, 32, 557, 23});
             drawHudFrame(*sprites, {416, 320, 16, 566, 28});
-            goalCounter.draw();
+            hudState.goalCounter().draw();
             break;
         case StageArcade: {
             drawHudFrame(*sprites, {352, 320, 32, 514, 23});
             drawHudFrame(*sprites, {384, 320, 32, 570, 23});
             hudServices().drawHudIcon(kHudGoalIcon, 576.0f, 28.0f, kHudGoalIconColour);
             drawHudFrame(*sprites, {128, 352, 16, 523, 28});
-            const uint32_t collected = gSaveGame.levelRecord(stageHash).collectedBits & 0xFFFFu;
-            collectedCount = std::popcount(collected);
-            collectedCounter.setValue(uint32_t(collectedCount));
-            collectedCounter.draw();
-            goalCounter.draw();
+            const uint32_t collected = gSaveGame.levelRecord(stageKey).collectedBits & 0xFFFFu;
+            hudState.setCollectedCount(std::popcount(collected));
+            hudState.collectedCounter().setValue(uint32_t(hudState.collectedCount()));
+            hudState.collectedCounter().draw();
+            hudState.goalCounter().draw();
             break;
         }
         case StageTimeAttack:
-            if (timerRunning) {
-                timer = ticks < timerStart ? 0 : uint32_t(ticks - timerStart);
+            if (hudState.isTimerRunning()) {
+                hudState.updateTimer(ticks);
+                const uint32_t timer = hudState.timer();
                 drawHudFrame(*sprites, {352, 320, 32, 508, 23});
-                const uint32_t best = uint32_t(gSaveGame.levelRecord(stageHash).bestTime);
+                const uint32_t best = uint32_t(gSaveGame.levelRecord(stageKey).bestTime);
                 drawHudFrame(
                     *sprites, timer < best ? HudFrame {432, 320, 16, 517, 28} : HudFrame {432, 336, 16, 517, 28});
-                timeCounter.setValue(timer * 10 / 60);
-                timeCounter.draw();
+                hudState.timeCounter().setValue(timer * 10 / 60);
+                hudState.timeCounter().draw();
             }
             break;
         default:

@@ -41,11 +41,7 @@ const char* nullIfEmpty(const char* text) { return text && *text ? text : nullpt
 
 void World::startLoad()
 {
-    gemHolderCount = 0;
-    timer = 0;
-    collectedCount = 0;
-    timerStart = 0;
-    suppressStageBanner = 0;
+    hudState.startLoad();
     soundPlayer().stopAllLoops();
     gScreenFades.releaseFade(kStageChangeFadeLayer);
 }
@@ -174,7 +170,7 @@ bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const 
         (void)gameplayInput().startRecording(recorded, opened);
         replayPlayback = false;
     }
-    stageHash = NameHash(stageName).value;
+    stageKey = NameHash(stageName).value;
     settleLoadedStage(keptAside);
     return true;
 }
@@ -185,7 +181,7 @@ void World::loadObjects(
     auto& registry = ObjectTypeRegistry::instance();
     for (const ObjectRecordView& record : records) {
         if (record.kind == kObjectGemHolder)
-            ++gemHolderCount;
+            hudState.countGemHolder();
         std::shared_ptr<Objects::GameObject> object;
         if (!registry.createFromProperties(record.kind, record.col, record.row, record.blob, object, false))
             continue;
@@ -202,13 +198,13 @@ void World::loadObjects(
 
 bool World::startReplay(std::span<const uint8_t> tail, const std::string& opened)
 {
-    showReplayLabel = 1;
+    hudState.setReplayLabel(true);
     // The browser steps through replay files; a stage opened by name is none of them.
     if (isLevelPath(opened))
         ReplayBrowser::instance().select(opened);
     if (!gameplayInput().loadReplay(tail, opened)) {
         logWarning(opened + ": the bytes after the objects are not a replay; the stage is played and recorded");
-        showReplayLabel = 0;
+        hudState.setReplayLabel(false);
         return false;
     }
     const SaveGame::SaveGameHeader& saved = gSaveGame.header();
@@ -226,28 +222,28 @@ bool World::startReplay(std::span<const uint8_t> tail, const std::string& opened
 void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>& keptAside)
 {
     // Stage mode and HUD.
-    const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stageHash);
-    collectedCount = std::popcount(uint32_t(record.collectedBits) & kGemBitsMask);
+    const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stageKey);
+    hudState.setCollectedCount(std::popcount(uint32_t(record.collectedBits) & kGemBitsMask));
     if (stageMode == StageAuto)
-        stageMode = gemHolderCount < 1 ? StageStory : StageArcade;
+        stageMode = hudState.gemHolderCount() < 1 ? StageStory : StageArcade;
     FTPUploader* uploader = gFeedbackUploader.get();
     switch (stageMode) {
     case StageStory:
         if (uploader)
             uploader->showDemoNotice(1);
-        collectedCount = gSaveGame.gemCount();
-        goalCounter.setValue(uint32_t(collectedCount));
+        hudState.setCollectedCount(gSaveGame.gemCount());
+        hudState.goalCounter().setValue(uint32_t(hudState.collectedCount()));
         break;
     case StageArcade:
         if (uploader)
             uploader->showDemoNotice(0);
-        goalCounter.setValue(uint32_t(gemHolderCount));
+        hudState.goalCounter().setValue(uint32_t(hudState.gemHolderCount()));
         break;
     case StageTimeAttack:
         if (uploader)
             uploader->showDemoNotice(0);
-        collectedCount = 0;
-        timerRunning = true;
+        hudState.setCollectedCount(0);
+        hudState.startTimerAt(0);
         break;
     default:
         break;
@@ -271,7 +267,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
 
     EmitterManager::clear();
 
-    gSaveGame.levelRecord(stageHash).flags |= SaveGame::LevelSaveData::kVisitedBit;
+    gSaveGame.levelRecord(stageKey).flags |= SaveGame::LevelSaveData::kVisitedBit;
     gSaveGame.setFlag("visited_" + stageName, 1);
 
     // Sequences the updates add join the list and are run too.
@@ -283,7 +279,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     }
 
     playStageMusic();
-    if (!suppressStageBanner)
+    if (!hudState.isBannerSuppressed())
         showStageBanner();
 
     for (const auto& collider : cameraColliders)

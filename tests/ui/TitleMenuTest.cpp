@@ -55,7 +55,7 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
         EXPECT_FALSE(title.isFirstTickDone()) << "entering runs no frame of the title's own";
         EXPECT_EQ(title.menuReads, 0);
         EXPECT_STREQ(title.levelName(), "title_mine");
-        EXPECT_EQ(title.hudShown, 0);
+        EXPECT_FALSE(title.hud().isShown());
         EXPECT_FALSE(title.player().isPlayerControlled()) << "the backdrop's player ignores input";
         const int startCol = title.player().col();
         const int startRow = title.player().row();

@@ -122,7 +122,7 @@ TEST_F(WorldLoading, StageNamesComeFromTheArchiveElseTheLevelsFolder)
         EXPECT_STREQ(world.levelName(), "w1");
         EXPECT_EQ(world.player().col(), 1);
         EXPECT_EQ(world.tiles.width(), 20);
-        EXPECT_EQ(world.stageHash, NameHash("w1").value);
+        EXPECT_EQ(world.stageHash(), NameHash("w1").value);
         EXPECT_TRUE(control.calls.empty()) << "a stage name does not change the window title";
     }
     stages.writeArchive({{"w1.dat", levelBytes(headerAt(4, 2), kMap)}});
@@ -304,7 +304,7 @@ TEST_F(WorldLoading, ObjectsAreMadeKeptAsideOrRefusedByKind)
     World world;
     world.loadLevel(nullptr, "w1", nullptr);
 
-    EXPECT_EQ(world.gemHolderCount, 2) << "every gem holder record counts, made or not";
+    EXPECT_EQ(world.hud().gemHolderCount(), 2) << "every gem holder record counts, made or not";
     ASSERT_EQ(world.objectList().size(), 3u);
     EXPECT_EQ(world.objectList()[0].type, plain.kind);
     EXPECT_EQ(world.objectList()[1].type, kObjectGemHolder);
@@ -527,9 +527,9 @@ TEST_F(WorldLoading, StageModeAndHudFollowTheGemHolders)
         world.loadLevel(nullptr, "w1", nullptr);
         SCOPED_TRACE("mode " + std::to_string(c.mode) + ", holders " + std::to_string(c.holders));
         EXPECT_EQ(world.stageMode, c.resolved);
-        EXPECT_EQ(world.collectedCount, c.collected);
-        EXPECT_EQ(world.goalCounter.value(), c.goal);
-        EXPECT_EQ(world.isTimerRunning(), c.timer);
+        EXPECT_EQ(world.hud().collectedCount(), c.collected);
+        EXPECT_EQ(world.hud().goalCounter().value(), c.goal);
+        EXPECT_EQ(world.hud().isTimerRunning(), c.timer);
     }
 }
 
@@ -630,8 +630,8 @@ TEST_F(WorldLoading, StageBannerNamesTheStageAndItsMusicWhenMusicPlays)
             : world(world)
         {
         }
-        void update() override { world.suppressStageBanner = 1; }
-        bool isFinished() override { return world.suppressStageBanner != 0; }
+        void update() override { world.hud().suppressBanner(); }
+        bool isFinished() override { return world.hud().isBannerSuppressed(); }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -805,7 +805,7 @@ TEST_F(WorldLoading, PlayedStageIsRecordedAndItsReplayLoadsLikeALevel)
         ASSERT_TRUE(gameplayInput().isRecording());
         recording = gameplayInput().recordingPath();
         EXPECT_FALSE(world.isPlayingBack());
-        EXPECT_EQ(world.showReplayLabel, 0);
+        EXPECT_FALSE(world.hud().showsReplayLabel());
     }
     EXPECT_FALSE(gameplayInput().isRecording()) << "the world's end closes its recording";
     const Bytes replay = readWholeFile(recording).value();
@@ -816,7 +816,7 @@ TEST_F(WorldLoading, PlayedStageIsRecordedAndItsReplayLoadsLikeALevel)
     World playback;
     playback.loadLevelFile(nullptr, recording.c_str(), nullptr);
     EXPECT_TRUE(playback.isPlayingBack());
-    EXPECT_EQ(playback.showReplayLabel, 1);
+    EXPECT_TRUE(playback.hud().showsReplayLabel());
     EXPECT_FALSE(gameplayInput().isRecording()) << "a replay is not recorded again";
     EXPECT_EQ(gameplayInput().activeSlot(), InputManager::kReplaySlot);
     EXPECT_STREQ(playback.levelName(), "w1") << "the stage named by the replay's save game";
@@ -937,7 +937,7 @@ TEST_F(WorldLoading, GeneratedVariantsLoadWithTheirVersionsRules)
         EXPECT_GE(legacy.player().row(), 6) << "arrives on the start cell; the priming tick may let it fall";
         EXPECT_LT(legacy.player().row(), legacy.tiles.height());
         EXPECT_EQ(legacy.tiles.tileAt(5, 6).type, 0) << "the generated legacy stage starts on a free cell";
-        EXPECT_EQ(legacy.stageHash, NameHash("legacy").value) << "a file without objects still keys its record";
+        EXPECT_EQ(legacy.stageHash(), NameHash("legacy").value) << "a file without objects still keys its record";
         EXPECT_TRUE(gameplayInput().isRecording());
     }
 

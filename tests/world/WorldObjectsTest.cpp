@@ -297,7 +297,7 @@ TEST(WorldStage, DefaultsOfAFreshWorld)
     EXPECT_EQ(world.waterRow, -1);
     EXPECT_EQ(world.waterOffset, 13);
     EXPECT_EQ(world.waterKind, 2);
-    EXPECT_EQ(world.hudShown, 1);
+    EXPECT_TRUE(world.hud().isShown());
     EXPECT_TRUE(world.camera().followsPlayer());
     EXPECT_EQ(world.checkpointsEnabled, 1);
     EXPECT_EQ(world.hasCheckpoint, 0);
@@ -320,12 +320,12 @@ TEST(WorldStage, TheGemCounterFollowsTheSaveOnlyInStoryMode)
     World world;
     world.setStageMode(StageArcade);
     world.refreshGemCounter();
-    EXPECT_EQ(world.collectedCount, 0);
+    EXPECT_EQ(world.hud().collectedCount(), 0);
     world.setStageMode(StageStory);
     world.refreshGemCounter();
-    EXPECT_EQ(world.collectedCount, gSaveGame.gemCount());
-    EXPECT_GE(world.collectedCount, 3);
-    EXPECT_EQ(world.goalCounter.value(), uint32_t(world.collectedCount));
+    EXPECT_EQ(world.hud().collectedCount(), gSaveGame.gemCount());
+    EXPECT_GE(world.hud().collectedCount(), 3);
+    EXPECT_EQ(world.hud().goalCounter().value(), uint32_t(world.hud().collectedCount()));
     gSaveGame.levelRecord(NameHash("gems_a").value).collectedBits = 0;
 }
 

@@ -143,17 +143,17 @@ TEST(WorldTimeAttack, BestTimeIsKeptComparedUnsigned)
     world.loadLevel(nullptr, "ta01", "");
     auto& record = gSaveGame.levelRecord(NameHash("ta01").value);
     EXPECT_TRUE(record.isVisited()) << "loading a stage marks it visited";
-    world.setTimeAttackTimer(600, true);
+    world.hud().setTimer(600, true);
     EXPECT_EQ(world.finishTimeAttack(), 0u) << "only in time attack";
     EXPECT_EQ(record.bestTime, -1);
 
     world.setStageMode(World::kStageTimeAttack);
     EXPECT_EQ(world.finishTimeAttack(), 600u);
     EXPECT_EQ(record.bestTime, 600) << "-1 counts as no time";
-    world.setTimeAttackTimer(900, true);
+    world.hud().setTimer(900, true);
     EXPECT_EQ(world.finishTimeAttack(), 900u);
     EXPECT_EQ(record.bestTime, 600);
-    world.setTimeAttackTimer(450, true);
+    world.hud().setTimer(450, true);
     world.finishTimeAttack();
     EXPECT_EQ(record.bestTime, 450);
 }

@@ -39,7 +39,7 @@ class TestWorld : public World
 {
 public:
     void name(const std::string& stage) { stageName = stage; }
-    void setTimer(int32_t start) { timerStart = start, timerRunning = true; }
+    void setTimer(int32_t start) { hud().startTimerAt(start); }
 };
 
 // Logs its update with the world's camera target at that moment, and runs a hook.
@@ -479,7 +479,7 @@ TEST(WorldTick, PassesRunInTheirFixedOrder)
     s.place(20, 15, "drawn");
     s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "sequence"));
     s.world.name("w1");
-    s.world.showReplayLabel = 1;
+    s.world.hud().setReplayLabel(true);
 
     s.frame(false);
     const std::vector<uint32_t> golden {
@@ -523,7 +523,7 @@ TEST(WorldTick, ObjectsOutsideTheDrawRectangleAreNotDrawnButStillLight)
     for (int i = 0; i < 17; ++i)
         s.place(180 + i % 5, 80 + i / 5, "far");
     s.place(20, 15, "near");
-    s.world.hudShown = 0;
+    s.world.hud().setShown(false);
     s.frame(false);
     const std::vector<uint32_t> near {0x0B01, 0x0B02, 0x0B03};
     std::vector<uint32_t> drawn = colours(s.renderer);
@@ -551,7 +551,7 @@ TEST(WorldTick, HudOfEachStageMode)
     };
     for (const Row& row : rows) {
         TickStage s;
-        auto& record = gSaveGame.levelRecord(s.world.stageHash);
+        auto& record = gSaveGame.levelRecord(s.world.stageHash());
         const auto saved = record;
         record.bestTime = row.bestTime;
         record.collectedBits = 0b1011 | (1 << 20); // three gems and a pearl
@@ -564,11 +564,11 @@ TEST(WorldTick, HudOfEachStageMode)
                 frames.push_back({sprite.frame.u * 1024.0f, sprite.frame.v * 1024.0f, sprite.x, sprite.y});
         EXPECT_EQ(frames, row.frames) << "mode " << row.mode << " best " << row.bestTime;
         if (row.mode == StageArcade) {
-            EXPECT_EQ(s.world.collectedCounter.value(), row.counter);
+            EXPECT_EQ(s.world.hud().collectedCounter().value(), row.counter);
         }
         if (row.mode == StageTimeAttack) {
-            EXPECT_EQ(s.world.timeCounter.value(), row.counter);
-            EXPECT_EQ(s.world.timeAttackTimer(), 12u);
+            EXPECT_EQ(s.world.hud().timeCounter().value(), row.counter);
+            EXPECT_EQ(s.world.hud().timer(), 12u);
         }
         record = saved;
     }
