@@ -1,31 +1,29 @@
 #pragma once
-// Everything a world runs as a sequence (cutscenes, compiled scripts such as the pearl tally): one
-// update per logic tick and the draw passes, until it reports that it has finished. Held by shared
-// pointer in the world's sequence lists, which give it their world's address (WorldMember) as it
-// joins; GUI thread only.
-// Minimal form: the base class and the factory by name; no compiled sequence is registered yet, so
-// every name is unknown until the scripting code lands.
+// Everything a world runs over time besides its objects (a cutscene script, a sequence compiled
+// into the program): one update per logic tick, five draw hooks called after the matching object
+// passes on every drawn frame, a finished test and whether a return to a checkpoint drops it. Held
+// by shared pointer in the world's running and load lists, which give it their world's address
+// (WorldMember) as it joins; GUI thread only.
 
 #include "world/WorldMember.h"
 
 #include <cstdint>
-#include <memory>
 
 class ScriptedSequence : public WorldMember
 {
 public:
     virtual ~ScriptedSequence() = default;
-    // One logic tick.
-    virtual void update() { }
+    // One logic tick; every sequence defines it.
+    virtual void update() = 0;
+    // The draw hooks: alpha is how far the frame lies between the previous and the current logic
+    // tick, elapsed the microseconds credited to the frame. The base draws nothing.
     virtual void drawBackest(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
     virtual void drawBack(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
     virtual void drawFront(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
     virtual void drawOverlay(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
     virtual void drawLight(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
+    // True: the world drops the sequence at its next walk without updating it again.
     virtual bool isFinished() { return false; }
     // True: the sequence is dropped when the world returns to a checkpoint.
     virtual bool endsOnReset() { return false; }
 };
-
-// The compiled sequence registered under the name; false (out empty) for an unknown name.
-bool createScriptedSequence(const char* name, std::shared_ptr<ScriptedSequence>& out);

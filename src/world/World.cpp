@@ -7,13 +7,16 @@
 #include "core/GameMode.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
+#include "effects/EmitterManager.h"
 #include "effects/ScreenFadeManger.h"
 #include "input/GameControllerInterface.h"
 #include "input/InputManager.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "render/BasicCamera.h"
 #include "render/GameRenderer.h"
+#include "script/ScriptMarkerIndex.h"
 #include "script/ScriptedSequence.h"
+#include "script/ScriptedSequenceRegistry.h"
 
 #include <algorithm>
 #include <climits>
@@ -245,11 +248,13 @@ void World::insertObject(ObjectType type, std::shared_ptr<Objects::GameObject> o
         return;
     object->attachToWorld(*this);
     objects.push_back({type, std::move(object)});
+    ++objectRevision;
 }
 
 void World::resetObjects()
 {
     objects.clear();
+    ++objectRevision;
     objectIndex
         = std::make_unique<ObjectIndex>(0, 0, tiles.width(), tiles.height(), kObjectIndexMinSide, kObjectIndexCapacity);
 }
@@ -289,7 +294,8 @@ void World::rebuildObjectIndex()
 
 void World::dropRemovedObjects()
 {
-    std::erase_if(objects, [](const ObjectEntry& entry) { return entry.object->removed != 0; });
+    if (std::erase_if(objects, [](const ObjectEntry& entry) { return entry.object->removed != 0; }) != 0)
+        ++objectRevision;
 }
 
 void World::compactAndResetObjects()
@@ -433,6 +439,19 @@ void World::appendPendingObjects()
     joining.swap(pendingObjects);
     for (ObjectEntry& entry : joining)
         objects.push_back(std::move(entry));
+    if (!joining.empty())
+        ++objectRevision;
+}
+
+const ScriptMarkerIndex& World::scriptMarkers() const
+{
+    if (!markers || markersRevision != objectRevision) {
+        if (!markers)
+            markers = std::make_unique<ScriptMarkerIndex>();
+        markers->rebuild(objects);
+        markersRevision = objectRevision;
+    }
+    return *markers;
 }
 
 void World::updateObjects(int cameraCol, int cameraRow)
@@ -510,4 +529,8 @@ void World::restoreCheckpoint()
         return;
     ++restartCount;
     view.shake().reset();
+    // Sequences that belong to the moment of play (explosions, cutscenes) end here; the others keep
+    // running with their state.
+    std::erase_if(sequences, [](const std::shared_ptr<ScriptedSequence>& s) { return s->endsOnReset(); });
+    EmitterManager::clear();
 }

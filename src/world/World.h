@@ -29,6 +29,7 @@
 
 class Miner;
 class ScriptedSequence;
+class ScriptMarkerIndex;
 
 // One element of the object and pending lists: the object's kind and the object.
 struct ObjectEntry
@@ -236,6 +237,10 @@ public:
     bool queueObject(ObjectType type, std::shared_ptr<Objects::GameObject> object);
     // The objects of a kind, in list order.
     std::vector<std::shared_ptr<Objects::GameObject>> objectsOfType(ObjectType type) const;
+    // Grows whenever the object list gains, loses or reorders objects.
+    uint64_t objectListRevision() const { return objectRevision; }
+    // The stage's script markers by name, rebuilt on the first lookup after the list changed.
+    const ScriptMarkerIndex& scriptMarkers() const;
     // The objects (of a kind) whose own cell is (col, row), found through the index.
     std::vector<std::shared_ptr<Objects::GameObject>> objectsOfTypeAtCell(ObjectType type, int col, int row) const;
     std::vector<std::shared_ptr<Objects::GameObject>> objectsAtCell(int col, int row) const;
@@ -260,6 +265,10 @@ public:
     void startScriptedSequence(const char* name);
     void addSequence(std::shared_ptr<ScriptedSequence> sequence);
     void addLoadSequence(std::shared_ptr<ScriptedSequence> sequence);
+    // A stage load updates each load sequence until it finishes, but at most this many times (more
+    // than seven hours of play): one that never finishes is dropped with a warning, and the stage
+    // loads.
+    static constexpr uint32_t kMaxLoadSequenceUpdates = 150'000;
     const std::vector<std::shared_ptr<ScriptedSequence>>& runningSequences() const { return sequences; }
     const std::vector<std::shared_ptr<ScriptedSequence>>& loadingSequences() const { return loadSequences; }
     // One step of the running sequences: finished ones are released, the others updated. A
@@ -309,6 +318,8 @@ private:
     // Stage mode and HUD, the player, the objects, the camera, the stage record, the load
     // sequences, music, banner, the priming tick and the first checkpoint.
     void settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>& keptAside);
+    // Runs the load list to its end, each sequence until it finishes (or is dropped at the bound).
+    void runLoadSequences();
     void playStageMusic();
     void showStageBanner();
     // Nothing could be loaded: an empty map with the player at (0, 0), and the game runs on.
@@ -344,6 +355,9 @@ private:
     std::deque<ObjectEntry> objects;
     std::unique_ptr<ObjectIndex> objectIndex;
     std::vector<ObjectEntry> pendingObjects;
+    uint64_t objectRevision = 0;
+    mutable std::unique_ptr<ScriptMarkerIndex> markers;
+    mutable uint64_t markersRevision = 0;
     std::vector<std::shared_ptr<ScriptedSequence>> sequences;
     std::vector<std::shared_ptr<ScriptedSequence>> loadSequences;
 };

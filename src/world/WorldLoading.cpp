@@ -270,13 +270,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     gSaveGame.levelRecord(stageKey).flags |= SaveGame::LevelSaveData::kVisitedBit;
     gSaveGame.setFlag("visited_" + stageName, 1);
 
-    // Sequences the updates add join the list and are run too.
-    while (!loadSequences.empty()) {
-        const std::shared_ptr<ScriptedSequence> sequence = loadSequences.front();
-        while (!sequence->isFinished())
-            sequence->update();
-        loadSequences.erase(loadSequences.begin());
-    }
+    runLoadSequences();
 
     playStageMusic();
     if (!hudState.isBannerSuppressed())
@@ -300,6 +294,25 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     player().adjustScriptLock(true);
 
     (void)saveCheckpoint();
+}
+
+void World::runLoadSequences()
+{
+    // Sequences the updates add join the list and are run too.
+    while (!loadSequences.empty()) {
+        const std::shared_ptr<ScriptedSequence> sequence = loadSequences.front();
+        uint32_t updates = 0;
+        while (!sequence->isFinished()) {
+            if (updates == kMaxLoadSequenceUpdates) {
+                logWarning("stage " + stageName + ": a load sequence did not finish after "
+                    + std::to_string(kMaxLoadSequenceUpdates) + " updates and was dropped");
+                break;
+            }
+            sequence->update();
+            ++updates;
+        }
+        loadSequences.erase(loadSequences.begin());
+    }
 }
 
 void World::playStageMusic()

@@ -9,6 +9,7 @@
 #include "characters/Miner.h"
 #include "core/FileUtil.h"
 #include "core/GameMode.h"
+#include "core/NameHash.h"
 #include "input/InputManager.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
@@ -18,6 +19,7 @@
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 #include "tiles/BlockRegistry.h"
+#include "tiles/PhaseBlocks.h"
 #include "tiles/TileDefs.h"
 #include "ui/TitleMenu.h"
 #include "world/World.h"
@@ -350,6 +352,46 @@ TEST_F(StagePlayFrame, WalkedStageShowsItsTilesWhereTheyLie)
     const Colour air = cellOnScreen(startCol, startRow - 3);
     const Colour dirtPicture = cellOnSheet(1, 9);
     EXPECT_GT(hueDistance(air, dirtPicture), 0.1) << "air shows (" << air[0] << ", " << air[1] << ", " << air[2] << ")";
+}
+
+// The demo gate of "w1": the player reaches the lever marker, the ground shakes while the gate's
+// marker flashes, and the wall of blue phase blocks opens. The frames mid-rumble and after are kept.
+TEST_F(StagePlayFrame, W1GateRumblesAndOpensWhenThePlayerReachesTheLever)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w1");
+    ASSERT_EQ(shown().runningSequences().size(), 1u) << "the stage's container started its sequence";
+    constexpr int kGateCol = 21, kGateRow = 7;
+    const uint16_t blue = tileTypeByName("phase_blue");
+    ASSERT_EQ(shown().tiles.tileAt(kGateCol, kGateRow).type, blue);
+    runTicks(2);
+    constexpr int32_t kBlue = 1;
+    const auto gateSolid = [&] { return isPhaseSolid(shown().tiles, kGateCol, kGateRow, kBlue); };
+    EXPECT_TRUE(gateSolid()) << "the wall stands while the player is away";
+
+    // Onto the lever's right-hand column, with the camera snapped to where it follows the player.
+    shown().player().placeAt(12, 7);
+    WorldCamera& camera = shown().camera();
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    camera.setCell(target.x, target.y);
+    runTicks(1);
+    core->tick();
+    ASSERT_TRUE(inView(kGateCol, kGateRow));
+    capture("stage_w1_gate_rumble.png");
+    const Colour standing = cellOnScreen(kGateCol, kGateRow);
+    runTicks(7);
+    EXPECT_EQ(shown().localFlag(NameHash("phase_blue").value), 1);
+    EXPECT_FALSE(gateSolid()) << "the wall opened";
+    EXPECT_TRUE(shown().runningSequences().empty());
+    core->tick();
+    capture("stage_w1_gate_open.png");
+    const Colour open = cellOnScreen(kGateCol, kGateRow);
+    // The standing block is blue; the open cell shows the dark back wall behind it.
+    EXPECT_GT(standing[2], standing[0] + 20)
+        << "gate (" << standing[0] << ", " << standing[1] << ", " << standing[2] << ")";
+    EXPECT_LT(open[2], open[0] + 20) << "opening (" << open[0] << ", " << open[1] << ", " << open[2] << ")";
 }
 
 } // namespace

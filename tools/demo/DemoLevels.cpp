@@ -1,13 +1,13 @@
 // Demo content: a few original stages drawn as text and written through the game's level writer
 // into "levels/" and the archive "levels.pig": "op01", the stage a fresh save starts in, to walk
-// and dig in; "w1" with crates to push and sand that falls; "w2" with a flooded cave;
-// "tile_families", one screen holding a working example of every tile family; the title's
-// backdrops "title_mine" (the same screen of tile families, so the title shows them running) and
-// "title_deep"; and "this_is_a_puzzle", the stage a missing level file falls back to. The stages'
-// tiles are placed as the editor places them: each runs its init, so dirt, rock and sand get
-// their random picture variants. Beside them, in "testlevels/", the loader's variants the tests
-// read: the same small stage in header versions 1, 2, 5 and 9, the legacy form without a header,
-// a gzip stream and a level with a replay appended.
+// and dig in; "w1" with crates to push, sand that falls and a wall of blue phase blocks that its
+// sequence opens; "w2" with a flooded cave; "tile_families", one screen holding a working example
+// of every tile family; the title's backdrops "title_mine" (the same screen of tile families, so
+// the title shows them running) and "title_deep"; and "this_is_a_puzzle", the stage a missing
+// level file falls back to. The stages' tiles are placed as the editor places them: each runs its
+// init, so dirt, rock and sand get their random picture variants. Beside them, in "testlevels/",
+// the loader's variants the tests read: the same small stage in header versions 1, 2, 5 and 9, the
+// legacy form without a header, a gzip stream and a level with a replay appended.
 
 #include "DemoContent.h"
 
@@ -16,6 +16,9 @@
 #include "input/ControlButton.h"
 #include "input/InputLogHeaderData.h"
 #include "input/ReplayFile.h"
+#include "objects/ObjectRecord.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "objects/PropertyDescriptor.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
@@ -192,9 +195,9 @@ std::vector<Stage> stages()
                 "B..............................B",
                 "B..............................B",
                 "B............ssss..............B",
-                "B............dddd..............B",
-                "B..............................B",
-                "B.......c.........c....sss.....B",
+                "B............dddd....3.........B",
+                "B....................3.........B",
+                "B.......c.........c..3.sss.....B",
                 "BddddddddddddddddddddddsssdddddB",
                 "Bdddssssdddddddddddddddddddd..dB",
                 "Bdddddddddddd..c..ddddddd.....dB",
@@ -257,6 +260,42 @@ std::vector<Stage> stages()
                 "BBBBBBBBBBBBBBBBBBBBBB",
             }},
     };
+}
+
+// The objects a stage holds beside its tiles. "w1": a sequence container running the gate rumble,
+// whose lever marker lies past the first crate and whose gate marker covers the wall of blue phase
+// blocks further on (placed solid while the blue switch is 0): pushing the crate onto the lever
+// shakes the ground and opens the wall.
+std::vector<ObjectRecord> stageObjects(const std::string& stage)
+{
+    std::vector<ObjectRecord> records;
+    if (stage != "w1")
+        return records;
+    const auto add = [&records](const char* kind, int32_t col, int32_t row, auto&& fill) {
+        const ObjectType type = ObjectTypeRegistry::instance().typeByName(kind);
+        std::shared_ptr<Objects::GameObject> object;
+        if (!ObjectTypeRegistry::instance().create(type, col, row, object)) {
+            std::fprintf(stderr, "demo levels: no object of the kind \"%s\"\n", kind);
+            return;
+        }
+        fill(*object);
+        records.push_back(makeObjectRecord(type, *object));
+    };
+    // The kinds' members are set through their editor rows, as the level editor sets them.
+    const auto set = [](std::vector<PropertyDescriptor> rows, const std::vector<PropertyValue>& values) {
+        for (size_t i = 0; i < rows.size() && i < values.size(); ++i)
+            applyPropertyValue(rows[i], values[i]);
+    };
+    add("scripted_sequence", 1, 1, [&](Objects::GameObject& o) {
+        set(o.editorProperties(), {PropertyValue {0, "demo_gate_rumble", -1}});
+    });
+    add("script_marker", 11, 4, [&](Objects::GameObject& o) {
+        set(o.editorProperties(), {{0, "gate_lever", -1}, {2, {}, -1}, {4, {}, -1}});
+    });
+    add("script_marker", 21, 5, [&](Objects::GameObject& o) {
+        set(o.editorProperties(), {{0, "gate", -1}, {1, {}, -1}, {3, {}, -1}});
+    });
+    return records;
 }
 
 // A stage's map as the editor would leave it: every front tile placed with its behaviours' init
@@ -429,7 +468,7 @@ bool writeDemoLevels(const std::string& dataFolder)
         const std::optional<TileMap> map = placedMapOf(stage);
         if (!map)
             return false;
-        const Bytes bytes = writeLevelFile(stage.header, *map, {});
+        const Bytes bytes = writeLevelFile(stage.header, *map, stageObjects(stage.name));
         if (!write(levels + "/" + stage.name + ".dat", bytes))
             return false;
         entries.emplace_back(std::string(stage.name) + ".dat", bytes);

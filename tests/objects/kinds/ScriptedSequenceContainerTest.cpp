@@ -1,0 +1,187 @@
+#include "objects/kinds/ScriptedSequenceContainer.h"
+
+#include "characters/Miner.h"
+#include "core/NameHash.h"
+#include "input/InputManager.h"
+#include "objects/ObjectRecord.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "objects/ScriptedSequenceMarker.h"
+#include "script/NamedFlags.h"
+#include "script/ScriptHelp.h"
+#include "script/ScriptedSequence.h"
+#include "support/LogCapture.h"
+#include "support/RecordingGameControl.h"
+#include "support/RecordingRenderer.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/StageFolder.h"
+#include "support/TempUserFolder.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+ObjectRecord container(const std::string& name, int col, int row, bool started = false)
+{
+    ScriptedSequenceContainer object(col, row);
+    object.sequenceName = name;
+    object.started = started;
+    return makeObjectRecord(kObjectScriptedSequence, object);
+}
+
+ObjectRecord marker(const std::string& name, int col, int row, int wide, int high)
+{
+    ScriptedSequenceMarker object(col, row);
+    object.name = name;
+    object.areaWidth = wide;
+    object.areaHeight = high;
+    return makeObjectRecord(kObjectScriptMarker, object);
+}
+
+const char* const kMap = R"(
+    ....................
+    ....................
+    ....................
+    ....................
+    ####################
+    ####################
+)";
+
+class ScriptObjects : public ::testing::Test
+{
+protected:
+    TempUserFolder user;
+    StageFolder stages;
+    RecordingSoundPlayer sound;
+    RecordingGameControl control;
+    RecordingRenderer renderer;
+
+    void TearDown() override { (void)gameplayInput().stopRecording(); }
+
+    void load(World& world, const std::vector<ObjectRecord>& objects, uint32_t startCol = 2)
+    {
+        LevelHeader header;
+        header.startCol = startCol;
+        header.startRow = 3;
+        header.music = LevelHeader::kMusicKeep;
+        stages.writeLevel("w1.dat", levelBytes(header, kMap, objects));
+        world.loadLevel(nullptr, "w1", nullptr);
+    }
+
+    static void tick(World& world)
+    {
+        world.forceFrame(true, 16'666);
+        world.tick();
+    }
+};
+
+TEST_F(ScriptObjects, KindsAreRegisteredAndTheirBlobsRoundTrip)
+{
+    ObjectTypeRegistry& kinds = ObjectTypeRegistry::instance();
+    EXPECT_EQ(kinds.typeByName("scripted_sequence"), kObjectScriptedSequence);
+    EXPECT_EQ(kinds.typeByName("script_marker"), kObjectScriptMarker);
+
+    std::shared_ptr<Objects::GameObject> made;
+    ASSERT_TRUE(kinds.createFromProperties(kObjectScriptMarker, 7, 8, marker("gate", 0, 0, 3, 2).blob, made, false));
+    auto* gate = dynamic_cast<ScriptedSequenceMarker*>(made.get());
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->name, "gate");
+    EXPECT_EQ(gate->col, 7) << "the cell travels beside the blob";
+    EXPECT_EQ(gate->areaWidth, 3);
+    EXPECT_EQ(gate->areaHeight, 2);
+
+    ASSERT_TRUE(kinds.createFromProperties(
+        kObjectScriptedSequence, 1, 2, container("doomclock", 0, 0, true).blob, made, false));
+    auto* box = dynamic_cast<ScriptedSequenceContainer*>(made.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->sequenceName, "doomclock");
+    EXPECT_TRUE(box->started);
+
+    // A cut blob keeps what it holds; the rest stays at the constructor's values.
+    Bytes cut = marker("gate", 0, 0, 3, 2).blob;
+    cut.resize(cut.size() - 6);
+    ASSERT_TRUE(kinds.createFromProperties(kObjectScriptMarker, 0, 0, cut, made, false));
+    gate = dynamic_cast<ScriptedSequenceMarker*>(made.get());
+    EXPECT_EQ(gate->name, "gate");
+    EXPECT_EQ(gate->areaWidth, 1);
+    EXPECT_EQ(gate->areaHeight, 1);
+
+    // The editor's rows and the defaults a new object gets from them.
+    ScriptedSequenceMarker fresh(0, 0);
+    const auto rows = fresh.editorProperties();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_STREQ(rows[0].label, "Name");
+    EXPECT_EQ(rows[0].max, 32);
+    EXPECT_EQ(rows[0].defaultText, "marker_");
+    EXPECT_STREQ(rows[2].label, "Height");
+    EXPECT_EQ(rows[2].max, 512);
+    applyUnchangedProperties(fresh.editorProperties(), false);
+    EXPECT_EQ(fresh.name, "marker_");
+    ScriptedSequenceContainer placed(0, 0);
+    applyUnchangedProperties(placed.editorProperties(), false);
+    EXPECT_EQ(placed.sequenceName, "opening_01");
+}
+
+TEST_F(ScriptObjects, ContainerStartsItsSequenceOnceAndAnUnknownNameOnlyMarksIt)
+{
+    World world;
+    load(world,
+        {container("demo_gate_rumble", 5, 1), container("no_such_sequence", 6, 1),
+            container("demo_gate_rumble", 7, 1, true)});
+    ASSERT_EQ(world.objectsOfType(kObjectScriptedSequence).size(), 3u);
+    for (const auto& object : world.objectsOfType(kObjectScriptedSequence))
+        EXPECT_TRUE(dynamic_cast<ScriptedSequenceContainer&>(*object).started);
+    EXPECT_EQ(world.runningSequences().size(), 1u)
+        << "one start: the unknown name starts nothing, the one stored as started stays so";
+
+    // A return to a checkpoint resets the objects; a started container does not start again.
+    for (const auto& object : world.objectsOfType(kObjectScriptedSequence))
+        object->reset();
+    world.requestCheckpointRestore();
+    tick(world);
+    EXPECT_EQ(world.runningSequences().size(), 1u);
+}
+
+TEST_F(ScriptObjects, DemoGateRumblesWhenThePlayerReachesTheLeverThenOpens)
+{
+    World world;
+    load(world, {container("demo_gate_rumble", 1, 1), marker("gate_lever", 6, 0, 2, 4), marker("gate", 12, 2, 1, 2)});
+    ASSERT_EQ(world.runningSequences().size(), 1u);
+    for (int i = 0; i < 4; ++i)
+        tick(world);
+    EXPECT_EQ(getNamedFlag(&world, "%phase_blue"), 0) << "nothing happens away from the lever";
+    EXPECT_EQ(world.runningSequences().size(), 1u);
+
+    world.player().placeAt(7, 3);
+    for (int i = 0; i < 5; ++i)
+        tick(world);
+    EXPECT_EQ(getNamedFlag(&world, "%phase_blue"), 0) << "the rumble lasts six ticks";
+    tick(world);
+    EXPECT_EQ(getNamedFlag(&world, "%phase_blue"), 1);
+    tick(world);
+    EXPECT_TRUE(world.runningSequences().empty()) << "finished, and dropped at the next walk";
+}
+
+TEST_F(ScriptObjects, LoadSequenceThatNeverEndsIsDroppedAndTheStageLoads)
+{
+    struct Endless : ScriptedSequence
+    {
+        uint32_t updates = 0;
+        void update() override { ++updates; }
+    };
+    LogCapture log;
+    World world;
+    auto endless = std::make_shared<Endless>();
+    world.addLoadSequence(endless);
+    load(world, {});
+    EXPECT_EQ(endless->updates, World::kMaxLoadSequenceUpdates);
+    EXPECT_TRUE(world.loadingSequences().empty());
+    EXPECT_TRUE(log.contains("a load sequence did not finish")) << log.joined();
+    EXPECT_EQ(world.checkpointCount(), 1) << "the load went on to its end";
+}
+
+} // namespace
