@@ -1,12 +1,14 @@
 // Loading a 1024 x 1024 stage with 5,000 objects into a fresh world, as a stage change does it
 // (header, tile map with its grids, every object made through the kinds registry from its blob,
-// the index, the replay recording of the level's bytes, the priming tick and the first checkpoint),
+// the index, the replay recording started on the level's bytes, the priming tick and the first
+// checkpoint),
 // against the least that reading the same file costs: a memcpy of its bytes into fresh memory
 // (raw), and zlib's inflate into fresh memory plus that memcpy (gzip). Fresh memory on both sides:
 // first touches of new pages cost more than the copy itself on a virtual machine, and a load
 // always lands in new memory. Both run in the same iterations, timed as this thread's CPU time (the
-// shared machine's other load stays out; the kernel's later write-back of the recording is not
-// counted); "ratio" is ours over the yardstick's.
+// shared machine's other load stays out). The recording shares the level's bytes and writes them
+// on its own thread while the stage plays, so that write, like the kernel's later write-back, is
+// not in the figure; "ratio" is ours over the yardstick's.
 #include "RatioTimer.h"
 
 #include "input/InputManager.h"
@@ -20,6 +22,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -47,9 +50,9 @@ public:
 
 const ObjectKindRegistration registerBenchKind("reserved", objectFactory<BenchObject>());
 
-const Bytes& levelFile()
+const std::shared_ptr<const Bytes>& sharedLevelFile()
 {
-    static const Bytes file = [] {
+    static const auto file = std::make_shared<const Bytes>([] {
         TileMap map(kSide, kSide);
         for (int32_t row = 0; row < kSide; ++row) {
             for (int32_t col = 0; col < kSide; ++col) {
@@ -71,9 +74,11 @@ const Bytes& levelFile()
         header.startRow = 6;
         header.music = LevelHeader::kMusicKeep;
         return writeLevelFile(header, map, objects);
-    }();
+    }());
     return file;
 }
+
+const Bytes& levelFile() { return *sharedLevelFile(); }
 
 const Bytes& gzipFile()
 {
@@ -83,10 +88,10 @@ const Bytes& gzipFile()
 
 // Loads the bytes into a new world and lets it go, and answers the recording the load wrote (the
 // game pays for writing it on every stage change; the benchmark removes it untimed).
-std::string loadIntoWorld(const Bytes& level)
+std::string loadIntoWorld(std::shared_ptr<const Bytes> level)
 {
     World world;
-    world.loadLevelFromMemory(level, "bench", nullptr, nullptr);
+    world.loadLevelFromMemory(std::move(level), "bench", nullptr, nullptr);
     benchmark::DoNotOptimize(world.objectList().size());
     return gameplayInput().recordingPath();
 }
@@ -120,7 +125,7 @@ void BM_LoadRawLevel(benchmark::State& state)
     timer.threadCpuTime = true;
     std::string recorded;
     timer.run(
-        state, [&] { recorded = loadIntoWorld(level); },
+        state, [&] { recorded = loadIntoWorld(sharedLevelFile()); },
         [&] {
             Bytes copy(level.begin(), level.end());
             benchmark::DoNotOptimize(copy.data());
@@ -138,11 +143,7 @@ void BM_LoadGzipLevel(benchmark::State& state)
     timer.threadCpuTime = true;
     std::string recorded;
     timer.run(
-        state,
-        [&] {
-            const auto level = inflateLevel(packed, "bench.gzip");
-            recorded = loadIntoWorld(*level);
-        },
+        state, [&] { recorded = loadIntoWorld(std::make_shared<const Bytes>(*inflateLevel(packed, "bench.gzip"))); },
         [&] {
             const Bytes level = inflateKnown(packed, size);
             Bytes copy(level.begin(), level.end());

@@ -66,21 +66,23 @@ void InputManager::update(int tick)
     if (noted > 0 && noted != active)
         setActiveSlot(noted);
 
-    if (!recording || !file.IsOpened())
+    if (!recording || !file.isOpen())
         return;
+    if (file.failed()) {
+        // The records written so far stay a valid replay; nothing more is added.
+        logWarning(path + ": replay record could not be written; the recording stops here");
+        (void)file.finish();
+        return;
+    }
     if (recordsWritten == kMaxReplayRecords) {
         logWarning(path + ": the recording holds the most records a replay may have; it stops here");
-        file.Close();
+        (void)file.finish();
         return;
     }
     ++recordsWritten;
     Bytes record;
     appendReplayRecord(record, uint32_t(tick), masks[size_t(active)]);
-    if (file.Write(record.data(), record.size()) != record.size()) {
-        // The records written so far stay a valid replay; nothing more is added.
-        logWarning(path + ": replay record could not be written; the recording stops here");
-        file.Close();
-    }
+    file.append(std::move(record));
 }
 
 bool InputManager::setActiveSlot(int index)
@@ -129,12 +131,7 @@ bool InputManager::createRecordingFile(std::string& timeText)
         const std::string full = gComputerInfo.replayPath(name.c_str());
         if (wxFileExists(wxString::FromUTF8(full)))
             continue;
-        bool created = false;
-        {
-            wxLogNull quiet; // the reason is logged below, once
-            created = file.Create(wxString::FromUTF8(full), false, wxS_DEFAULT);
-        }
-        if (created) {
+        if (file.create(full)) {
             path = full;
             return true;
         }
@@ -151,7 +148,12 @@ bool InputManager::createRecordingFile(std::string& timeText)
 
 bool InputManager::startRecording(std::span<const uint8_t> level, const std::string& levelPath)
 {
-    if (recording)
+    return startRecording(std::make_shared<const Bytes>(level.begin(), level.end()), level.size(), levelPath);
+}
+
+bool InputManager::startRecording(std::shared_ptr<const Bytes> level, std::size_t length, const std::string& levelPath)
+{
+    if (recording || !level || length > level->size())
         return false;
 
     InputLogHeaderData header;
@@ -167,16 +169,9 @@ bool InputManager::startRecording(std::span<const uint8_t> level, const std::str
 
     Bytes save;
     gSaveGame.writeToBuffer(save);
-    const Bytes chunks = replayChunks(save, header.toBlob());
-    const bool written = file.Write(level.data(), level.size()) == level.size()
-        && file.Write(chunks.data(), chunks.size()) == chunks.size();
-    if (!written) {
-        logWarning(path + ": replay file could not be written; this stage is not recorded");
-        file.Close();
-        wxLogNull quiet;
-        (void)wxRemoveFile(wxString::FromUTF8(path));
-        return false;
-    }
+    const std::span<const uint8_t> levelBytes(level->data(), length);
+    file.append(std::move(level), levelBytes);
+    file.append(replayChunks(save, header.toBlob()));
     recording = true;
     recordsWritten = 0;
     return true;
@@ -184,9 +179,7 @@ bool InputManager::startRecording(std::span<const uint8_t> level, const std::str
 
 void InputManager::closeRecording()
 {
-    if (!file.IsOpened())
-        return;
-    if (!file.Flush() || !file.Close())
+    if (file.isOpen() && !file.finish())
         logWarning(path + ": replay file could not be closed cleanly");
 }
 
@@ -195,12 +188,11 @@ bool InputManager::stopRecording()
     if (!recording)
         return false;
     recording = false;
-    // A recording whose writes failed was closed then, and is reported as not closed cleanly.
-    const bool complete = file.IsOpened() && file.Flush() && file.Close();
-    if (!complete) {
-        file.Close();
+    // A recording whose writes failed, or that was closed at its last record, is reported as not
+    // completed.
+    const bool complete = file.isOpen() && file.finish();
+    if (!complete)
         logWarning(path + ": replay file was not completed");
-    }
     // Only now, with every record on disk, may the uploader look at the file.
     if (gFeedbackUploader)
         gFeedbackUploader->wake(path.c_str());

@@ -6,9 +6,9 @@
 // the keyboards in slot 1 and the pad (the menu manager through a relay) in slot 2, and live until
 // the process ends. GUI thread only.
 
+#include "core/ByteIO.h"
 #include "input/GameControllerInterface.h"
-
-#include <wx/file.h>
+#include "input/ReplayFileWriter.h"
 
 #include <array>
 #include <ctime>
@@ -58,11 +58,17 @@ public:
     // start, with a fresh seed kept in the header, so that playback can draw the same numbers. The
     // file is created new in "Replay Data" and never replaces another: a name already taken (two
     // stages in the same second) moves on by a second. False, with a warning and nothing left
-    // behind, when a recording is already open or the file cannot be created or written.
+    // behind, when a recording is already open or the file cannot be created. The file is written
+    // on the recording's own thread; a write that fails is logged once (at the next update) and
+    // the records after it are dropped.
     [[nodiscard]] bool startRecording(std::span<const uint8_t> level, const std::string& levelPath);
-    // Ends the open recording: the file is flushed and closed first, then the feedback uploader
-    // (when one runs) is told of it. Returns whether the file closed cleanly; false when nothing
-    // was being recorded.
+    // As above, for a level whose bytes the caller shares: `level` (the first `length` bytes of
+    // it) goes into the file as it is, without a copy in memory.
+    [[nodiscard]] bool startRecording(
+        std::shared_ptr<const Bytes> level, std::size_t length, const std::string& levelPath);
+    // Ends the open recording: every queued write done, the file flushed and closed first, then
+    // the feedback uploader (when one runs) is told of it. Returns whether the file was written
+    // whole and closed cleanly; false when nothing was being recorded.
     bool stopRecording();
     bool isRecording() const { return recording; }
     // The complete path of the current (or last) recording.
@@ -91,7 +97,7 @@ private:
     int active = 0;
     int beforeReplay = 0;
     std::string path;
-    wxFile file;
+    ReplayFileWriter file;
     bool recording = false;
     size_t recordsWritten = 0; // in the open recording; it stops at kMaxReplayRecords
     Clock clock;

@@ -91,8 +91,11 @@ public:
     // stage "levels/this_is_a_puzzle.dat" instead.
     virtual void loadLevelFile(const char* entryName, const char* path, const char* fromStage);
     // Loads a level that is already in memory (the editor's play-test, tools, fuzzing) as the stage
-    // `name` names; a damaged level leaves the world empty.
+    // `name` names; a damaged level leaves the world empty. The shared form lends the bytes to the
+    // stage's recording as they are; the other copies them once for it.
     void loadLevelFromMemory(const Bytes& level, const std::string& name, const char* entryName, const char* fromStage);
+    void loadLevelFromMemory(
+        std::shared_ptr<const Bytes> level, const std::string& name, const char* entryName, const char* fromStage);
     // The arrival point for a player coming from `name`, with `suffix` the entry name (may be
     // null): an entry portal named "name?suffix", a door targeting it, a fast-travel door
     // targeting it, then the same three for `name` alone; "fast_travel" takes the first
@@ -310,7 +313,9 @@ private:
     // Reads a level's bytes into the world and settles the stage. `opened` names the level (path or
     // name) for warnings, the replay browser and the recording; the player arrives from `arrival`
     // at `entryName`. False, before any object is made, when the header or the tile map is refused.
-    bool loadLevelBytes(const Bytes& level, const std::string& opened, const char* entryName, const char* arrival);
+    // The recording shares `level` rather than copying it.
+    bool loadLevelBytes(const std::shared_ptr<const Bytes>& level, const std::string& opened, const char* entryName,
+        const char* arrival);
     void loadObjects(
         const std::vector<ObjectRecordView>& records, std::vector<std::shared_ptr<Objects::GameObject>>& keptAside);
     // Installs the replay after the objects; false, with a warning, when it is refused.

@@ -37,6 +37,12 @@ const char* nullIfEmpty(const std::string& text) { return text.empty() ? nullptr
 // The controller passes "" for no from-stage; an empty name must not match an unnamed portal.
 const char* nullIfEmpty(const char* text) { return text && *text ? text : nullptr; }
 
+// The bytes read, moved (not copied) where the stage's recording can share them.
+std::shared_ptr<const Bytes> sharedLevel(std::optional<Bytes>&& level)
+{
+    return level ? std::make_shared<const Bytes>(std::move(*level)) : nullptr;
+}
+
 } // namespace
 
 void World::startLoad()
@@ -53,16 +59,16 @@ void World::loadLevel(const char* entryName, const char* stage, const char* from
     const std::string wanted = stage ? stage : "";
     // The player arrives from `fromStage`; when the stage is missing or damaged the from-stage
     // loads instead and the player arrives at the entry that leads to the missing stage.
-    if (std::optional<Bytes> level = readNamedLevel(wanted)) {
+    if (std::shared_ptr<const Bytes> level = sharedLevel(readNamedLevel(wanted))) {
         stageName = wanted;
-        if (loadLevelBytes(*level, wanted, entryName, fromStage))
+        if (loadLevelBytes(level, wanted, entryName, fromStage))
             return;
     }
     if (fromStage) {
         logWarning("the stage \"" + wanted + "\" could not be loaded; \"" + fromStage + "\" is loaded instead");
-        if (std::optional<Bytes> level = readNamedLevel(fromStage)) {
+        if (std::shared_ptr<const Bytes> level = sharedLevel(readNamedLevel(fromStage))) {
             stageName = fromStage;
-            if (loadLevelBytes(*level, fromStage, entryName, stage))
+            if (loadLevelBytes(level, fromStage, entryName, stage))
                 return;
         }
     }
@@ -75,7 +81,7 @@ void World::loadLevelFile(const char* entryName, const char* path, const char* f
     fromStage = nullIfEmpty(fromStage);
     const std::string given = path ? path : "";
     for (const std::string& candidate : {given, std::string(kFallbackLevelPath)}) {
-        std::optional<Bytes> level = readLevelPath(candidate);
+        const std::shared_ptr<const Bytes> level = sharedLevel(readLevelPath(candidate));
         if (!level) {
             if (candidate == given)
                 logWarning("\"" + given + "\" could not be read; \"" + kFallbackLevelPath + "\" is loaded instead");
@@ -85,7 +91,7 @@ void World::loadLevelFile(const char* entryName, const char* path, const char* f
         const std::string fileName = std::filesystem::path(candidate).filename().string();
         if (fileName != kEditorTestLevelFile)
             gameControl().setWindowTitle(fileName);
-        if (loadLevelBytes(*level, candidate, entryName, fromStage))
+        if (loadLevelBytes(level, candidate, entryName, fromStage))
             return;
     }
     leaveEmpty("\"" + given + "\" nor \"" + kFallbackLevelPath + "\"");
@@ -94,6 +100,14 @@ void World::loadLevelFile(const char* entryName, const char* path, const char* f
 void World::loadLevelFromMemory(
     const Bytes& level, const std::string& name, const char* entryName, const char* fromStage)
 {
+    loadLevelFromMemory(std::make_shared<const Bytes>(level), name, entryName, fromStage);
+}
+
+void World::loadLevelFromMemory(
+    std::shared_ptr<const Bytes> level, const std::string& name, const char* entryName, const char* fromStage)
+{
+    if (!level)
+        level = std::make_shared<const Bytes>();
     startLoad();
     stageName = stageNameOfPath(name);
     if (!loadLevelBytes(level, name, entryName, nullIfEmpty(fromStage)))
@@ -110,8 +124,10 @@ void World::leaveEmpty(const std::string& what)
     player().active = 1;
 }
 
-bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const char* entryName, const char* arrival)
+bool World::loadLevelBytes(
+    const std::shared_ptr<const Bytes>& shared, const std::string& opened, const char* entryName, const char* arrival)
 {
+    const Bytes& level = *shared;
     // Everything that can refuse the level is checked before the world changes, so a refused
     // level leaves nothing of itself behind (settings, a map, a recording).
     std::optional<LevelHeader> header = LevelHeader::read(level, opened);
@@ -152,14 +168,14 @@ bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const 
     // Conditional deleters act once at the start and never join the object list.
     std::vector<std::shared_ptr<Objects::GameObject>> keptAside;
     bool replayStarted = false;
-    std::span<const uint8_t> recorded(level);
+    std::size_t recorded = level.size();
     if (chunk) {
         loadObjects(placeableRecords(chunk->records, shape->width, shape->height, opened), keptAside);
         if (chunk->complete && chunk->end < level.size())
             replayStarted = startReplay(std::span(level).subspan(chunk->end), opened);
         // A refused replay tail is not recorded again behind the level.
         if (chunk->complete)
-            recorded = std::span(level).first(chunk->end);
+            recorded = chunk->end;
     }
     if (!replayStarted) {
         std::shared_ptr<Objects::GameObject> found;
@@ -167,7 +183,7 @@ bool World::loadLevelBytes(const Bytes& level, const std::string& opened, const 
             startCol = found->col;
             startRow = found->row;
         }
-        (void)gameplayInput().startRecording(recorded, opened);
+        (void)gameplayInput().startRecording(shared, recorded, opened);
         replayPlayback = false;
     }
     stageKey = NameHash(stageName).value;

@@ -363,6 +363,27 @@ TEST_F(ReplayRecordingTest, RecordingThatCannotBeCreatedReportsFailure)
     EXPECT_FALSE(manager.stopRecording());
 }
 
+TEST_F(ReplayRecordingTest, SharedLevelIsWrittenAsItIsWithoutACopy)
+{
+    // The loader's bytes with a refused tail after the objects: only the first `length` go in.
+    auto level = std::make_shared<Bytes>(kLevel);
+    level->insert(level->end(), {0xde, 0xad});
+    const std::shared_ptr<const Bytes> shared = level;
+    ASSERT_TRUE(manager.startRecording(shared, kLevel.size(), "w1"));
+    EXPECT_GE(shared.use_count(), 2) << "the recording holds the loader's bytes until they are written";
+    play({0x5, 0x6}, 1);
+    ASSERT_TRUE(manager.stopRecording());
+    EXPECT_EQ(shared.use_count(), 2) << "written and let go (the test's two names)";
+
+    const ReplayImage image = readReplay(manager.recordingPath());
+    ASSERT_GT(image.bytes.size(), kLevel.size());
+    EXPECT_TRUE(std::equal(kLevel.begin(), kLevel.end(), image.bytes.begin()));
+    const auto tail = parseReplayTail(image.tail());
+    ASSERT_TRUE(tail);
+    EXPECT_THAT(tail->masks, ElementsAre(0x5u, 0x6u));
+    EXPECT_FALSE(manager.startRecording(shared, shared->size() + 1, "w2")) << "a length past the bytes";
+}
+
 TEST_F(ReplayRecordingTest, OnlyOneRecordingAtATime)
 {
     ASSERT_TRUE(manager.startRecording(kLevel, "w1"));
