@@ -92,7 +92,7 @@ std::string loadIntoWorld(std::shared_ptr<const Bytes> level)
 {
     World world;
     world.loadLevelFromMemory(std::move(level), "bench", nullptr, nullptr);
-    benchmark::DoNotOptimize(world.objectList().size());
+    benchmark::DoNotOptimize(world.objects().list().size());
     return gameplayInput().recordingPath();
 }
 

@@ -29,13 +29,13 @@ struct Stage
     explicit Stage(int count)
     {
         world.tiles.resize(kMapWidth, kMapHeight);
-        world.resetObjects();
+        world.objects().reset();
         std::mt19937 random(1234);
         for (int i = 0; i < count; ++i) {
             auto object = std::make_shared<Objects::GameObject>(int(random() % kMapWidth), int(random() % kMapHeight));
-            world.insertObject(1 + i % 100, object);
+            world.objects().insert(1 + i % 100, object);
         }
-        world.rebuildObjectIndex();
+        world.objects().rebuildIndex();
     }
 };
 
@@ -45,13 +45,13 @@ void BM_RebuildObjectIndex(benchmark::State& state)
     double worldSeconds = 0, scanSeconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        stage.world.rebuildObjectIndex();
+        stage.world.objects().rebuildIndex();
         benchmark::ClobberMemory();
         worldSeconds += seconds(start);
 
         start = std::chrono::steady_clock::now();
         int64_t sum = 0;
-        for (const ObjectEntry& entry : stage.world.objectList())
+        for (const ObjectEntry& entry : stage.world.objects().list())
             sum += entry.object->col + entry.object->width() + entry.object->row + entry.object->height();
         benchmark::DoNotOptimize(sum);
         scanSeconds += seconds(start);
@@ -74,16 +74,17 @@ void BM_UpdateSetQuery(benchmark::State& state)
         const int row = (step * 11) % kMapHeight;
         ++step;
         auto start = std::chrono::steady_clock::now();
-        const auto set = stage.world.collectUpdateSet(col, row);
+        const auto set = stage.world.objects().collectUpdateSet(col, row);
         benchmark::DoNotOptimize(set.size());
         worldSeconds += seconds(start);
         found += set.size();
 
         start = std::chrono::steady_clock::now();
         std::vector<std::shared_ptr<Objects::GameObject>> near;
-        for (const ObjectEntry& entry : stage.world.objectList()) {
+        for (const ObjectEntry& entry : stage.world.objects().list()) {
             const Objects::GameObject& o = *entry.object;
-            if (std::abs(o.col - col) <= World::kUpdateColumns && std::abs(o.row - row) <= World::kUpdateRows)
+            if (std::abs(o.col - col) <= WorldObjects::kUpdateColumns
+                && std::abs(o.row - row) <= WorldObjects::kUpdateRows)
                 near.push_back(entry.object);
         }
         benchmark::DoNotOptimize(near.data());

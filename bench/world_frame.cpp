@@ -114,10 +114,10 @@ struct Stage
         world.camera().setMaxRow(mapSide - 6);
         // The object index covers the map it was made for: made again for the grown map, with the
         // stage's own objects filed again.
-        const std::deque<ObjectEntry> own = world.objectList();
-        world.resetObjects();
+        const std::deque<ObjectEntry> own = world.objects().list();
+        world.objects().reset();
         for (const ObjectEntry& entry : own)
-            world.insertObject(entry.type, entry.object);
+            world.objects().insert(entry.type, entry.object);
 
         // The player on its start cell in the copy nearest the middle.
         const int32_t copyCol = mapSide / 2 / stage.width() * stage.width();
@@ -127,9 +127,9 @@ struct Stage
 
         std::mt19937 random(2000);
         for (int i = 0; i < kObjects; ++i)
-            world.insertObject(
+            world.objects().insert(
                 kObjectKind, std::make_shared<Decoration>(int32_t(random() % mapSide), int32_t(random() % mapSide)));
-        world.rebuildObjectIndex();
+        world.objects().rebuildIndex();
         // The sand of every copy settles and the index and window take their steady state.
         for (int i = 0; i < 30; ++i) {
             world.forceFrame(true, World::kTickMicros);
@@ -163,7 +163,7 @@ void BM_LogicTickAgainstPlainLoop(benchmark::State& state)
     World& world = *s.stageWorld;
     const IntPoint camera = world.camera().targetCell();
     std::vector<std::shared_ptr<Objects::GameObject>> near;
-    for (const ObjectIndexEntry& entry : world.collectUpdateSet(camera.x, camera.y))
+    for (const ObjectIndexEntry& entry : world.objects().collectUpdateSet(camera.x, camera.y))
         near.push_back(entry.second.second);
     RatioTimer timer {"tick", "plain_loop"};
     timer.threadCpuTime = true;
@@ -175,7 +175,7 @@ void BM_LogicTickAgainstPlainLoop(benchmark::State& state)
             benchmark::ClobberMemory();
         });
     state.counters["objects_updated"] = double(near.size());
-    state.counters["objects"] = double(world.objectList().size());
+    state.counters["objects"] = double(world.objects().list().size());
 }
 BENCHMARK(BM_LogicTickAgainstPlainLoop)->Arg(256)->Arg(512)->Arg(1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

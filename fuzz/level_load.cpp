@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         world.loadLevelFromMemory(level, "fuzz", nullptr, nullptr);
         if (world.miners().size() != 1 || world.player().active != 1)
             std::abort();
-        for (const ObjectEntry& entry : world.objectList())
-            if (!entry.object || world.objectsAtCell(entry.object->col, entry.object->row).empty())
+        for (const ObjectEntry& entry : world.objects().list())
+            if (!entry.object || world.objects().atCell(entry.object->col, entry.object->row).empty())
                 std::abort();
         if (gameplayInput().isRecording())
             recorded = gameplayInput().recordingPath();

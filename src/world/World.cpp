@@ -32,7 +32,6 @@ constexpr int64_t kSleepMarginMicros = 500;
 } // namespace
 
 World::World()
-    : objectIndex(std::make_unique<ObjectIndex>(0, 0, 0, 0, kObjectIndexMinSide, kObjectIndexCapacity))
 {
     music = kNoMusic;
     linkTilesToPlayWorld(*this);
@@ -234,235 +233,17 @@ bool World::isMinerOccupied(int col, int row, int flags, int)
     return false;
 }
 
-bool World::isObjectOccupied(int col, int row, int flags, int)
-{
-    for (const auto& object : objectsInRect(col, col, row, row))
-        if (object->blocksCell(col, row, flags))
-            return true;
-    return false;
-}
-
-void World::insertObject(ObjectType type, std::shared_ptr<Objects::GameObject> object)
-{
-    if (!object)
-        return;
-    object->attachToWorld(*this);
-    objects.push_back({type, std::move(object)});
-    ++objectRevision;
-}
-
-void World::resetObjects()
-{
-    objects.clear();
-    ++objectRevision;
-    objectIndex
-        = std::make_unique<ObjectIndex>(0, 0, tiles.width(), tiles.height(), kObjectIndexMinSide, kObjectIndexCapacity);
-}
-
-namespace {
-
-// The rectangle an object is filed under: its cell to the cell past its width and height, in 64
-// bits and clamped so that an object at the end of the int32 range cannot wrap.
-IntRect indexRectOf(Objects::GameObject& object)
-{
-    const auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return IntRect(object.col, object.row, clamp32(int64_t(object.col) + object.width()),
-        clamp32(int64_t(object.row) + object.height()));
-}
-
-std::vector<std::shared_ptr<Objects::GameObject>> objectsOf(const ObjectIndex::PayloadSet& set)
-{
-    std::vector<std::shared_ptr<Objects::GameObject>> out;
-    out.reserve(set.size());
-    for (const ObjectIndexEntry& entry : set)
-        out.push_back(entry.second.second);
-    return out;
-}
-
-} // namespace
-
-void World::rebuildObjectIndex()
-{
-    objectIndex->clear();
-    uint32_t position = 0;
-    for (const ObjectEntry& entry : objects) {
-        objectIndex->insert(
-            ObjectIndexEntry {position, {uint32_t(entry.type), entry.object}}, indexRectOf(*entry.object));
-        ++position;
-    }
-}
-
-void World::dropRemovedObjects()
-{
-    if (std::erase_if(objects, [](const ObjectEntry& entry) { return entry.object->removed != 0; }) != 0)
-        ++objectRevision;
-}
-
-void World::compactAndResetObjects()
-{
-    dropRemovedObjects();
-    // By position over a count taken first: an object's reset may insert more (they are reset by
-    // whoever inserts them), and holding the pointer keeps it alive if the list is cleared.
-    const size_t count = objects.size();
-    for (size_t i = 0; i < count && i < objects.size(); ++i) {
-        const std::shared_ptr<Objects::GameObject> object = objects[i].object;
-        object->buildVisuals();
-        object->reset();
-    }
-}
-
-bool World::spawnObject(ObjectType type, int col, int row)
-{
-    std::shared_ptr<Objects::GameObject> made;
-    return spawnObjectInto(made, type, col, row);
-}
-
-bool World::spawnObjectInto(std::shared_ptr<Objects::GameObject>& out, ObjectType type, int col, int row)
-{
-    if (!ObjectTypeRegistry::instance().create(type, col, row, out))
-        return false;
-    out->attachToWorld(*this);
-    pendingObjects.push_back({type, out});
-    return true;
-}
-
-bool World::spawnAbilityContainer(int col, int row, uint32_t ability)
-{
-    std::shared_ptr<Objects::GameObject> made;
-    if (!spawnObjectInto(made, kObjectAbilityContainer, col, row))
-        return false;
-    if (auto* receiver = dynamic_cast<Objects::AbilityReceiver*>(made.get()))
-        receiver->giveAbility(ability);
-    return true;
-}
-
-bool World::queueObject(ObjectType type, std::shared_ptr<Objects::GameObject> object)
-{
-    if (!object)
-        return false;
-    // Attached first: whether it may stand where it is can depend on this world's tiles.
-    object->attachToWorld(*this);
-    if (!object->isValid())
-        return false;
-    pendingObjects.push_back({type, std::move(object)});
-    return true;
-}
-
-std::vector<std::shared_ptr<Objects::GameObject>> World::objectsOfType(ObjectType type) const
-{
-    std::vector<std::shared_ptr<Objects::GameObject>> out;
-    for (const ObjectEntry& entry : objects)
-        if (entry.type == type)
-            out.push_back(entry.object);
-    return out;
-}
-
-namespace {
-
-// The entries filed over the point whose object's own cell is the point, each once, in list
-// order; without a type every kind counts.
-std::vector<std::shared_ptr<Objects::GameObject>> atCell(
-    const ObjectIndex& index, std::optional<ObjectType> type, int col, int row)
-{
-    std::vector<ObjectIndexEntry> hits;
-    index.collectAtPoint(col, row, hits);
-    // A point on a leaf's edge reaches two leaves, so an object may come twice.
-    ObjectIndex::PayloadSet unique(hits.begin(), hits.end());
-    std::vector<std::shared_ptr<Objects::GameObject>> out;
-    for (const ObjectIndexEntry& entry : unique) {
-        const auto& object = entry.second.second;
-        if ((!type || ObjectType(entry.second.first) == *type) && object->col == col && object->row == row)
-            out.push_back(object);
-    }
-    return out;
-}
-
-// The index rectangle of the inclusive cell range, one past the larger bounds without wrapping.
-IntRect cellRange(int x0, int x1, int y0, int y1)
-{
-    const auto past = [](int a, int b) { return int32_t(std::min<int64_t>(int64_t(std::max(a, b)) + 1, INT32_MAX)); };
-    return IntRect(std::min(x0, x1), std::min(y0, y1), past(x0, x1), past(y0, y1));
-}
-
-} // namespace
-
-std::vector<std::shared_ptr<Objects::GameObject>> World::objectsOfTypeAtCell(ObjectType type, int col, int row) const
-{
-    return atCell(*objectIndex, type, col, row);
-}
-
-std::vector<std::shared_ptr<Objects::GameObject>> World::objectsAtCell(int col, int row) const
-{
-    return atCell(*objectIndex, std::nullopt, col, row);
-}
-
-std::vector<std::shared_ptr<Objects::GameObject>> World::objectsInRect(int x0, int x1, int y0, int y1) const
-{
-    ObjectIndex::PayloadSet found;
-    objectIndex->collectInRect(cellRange(x0, x1, y0, y1), found);
-    return objectsOf(found);
-}
-
-std::vector<ObjectEntry> World::objectEntriesInRect(int x0, int y0, int x1, int y1) const
-{
-    if (x0 > x1)
-        std::swap(x0, x1);
-    if (y0 > y1)
-        std::swap(y0, y1);
-    ObjectIndex::PayloadSet found;
-    objectIndex->collectInRect(cellRange(x0, x1, y0, y1), found);
-    std::vector<ObjectEntry> out;
-    for (const ObjectIndexEntry& entry : found) {
-        Objects::GameObject& object = *entry.second.second;
-        if (int64_t(object.col) + object.width() >= x0 && int64_t(object.row) + object.height() >= y0
-            && x1 >= object.col && y1 >= object.row)
-            out.push_back({ObjectType(entry.second.first), entry.second.second});
-    }
-    return out;
-}
-
-ObjectIndex::PayloadSet World::collectUpdateSet(int cameraCol, int cameraRow) const
-{
-    const auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    ObjectIndex::PayloadSet set;
-    objectIndex->collectNear(
-        IntRect(clamp32(int64_t(cameraCol) - kUpdateColumns), clamp32(int64_t(cameraRow) - kUpdateRows),
-            clamp32(int64_t(cameraCol) + kUpdateColumns), clamp32(int64_t(cameraRow) + kUpdateRows)),
-        set);
-    return set;
-}
-
-void World::appendPendingObjects()
-{
-    // Taken out first: nothing that runs while they join can add to the list being walked.
-    std::vector<ObjectEntry> joining;
-    joining.swap(pendingObjects);
-    for (ObjectEntry& entry : joining)
-        objects.push_back(std::move(entry));
-    if (!joining.empty())
-        ++objectRevision;
-}
+bool World::isObjectOccupied(int col, int row, int flags, int) { return objectPart.blocksCell(col, row, flags); }
 
 const ScriptMarkerIndex& World::scriptMarkers() const
 {
-    if (!markers || markersRevision != objectRevision) {
+    if (!markers || markersRevision != objectPart.revision()) {
         if (!markers)
             markers = std::make_unique<ScriptMarkerIndex>();
-        markers->rebuild(objects);
-        markersRevision = objectRevision;
+        markers->rebuild(objectPart.list());
+        markersRevision = objectPart.revision();
     }
     return *markers;
-}
-
-void World::updateObjects(int cameraCol, int cameraRow)
-{
-    // The set holds its own pointers, so objects spawned, queued or removed by an update change
-    // neither the walk nor the lifetime of the object being updated.
-    const ObjectIndex::PayloadSet updateSet = collectUpdateSet(cameraCol, cameraRow);
-    appendPendingObjects();
-    for (const ObjectIndexEntry& entry : updateSet)
-        entry.second.second->update();
-    dropRemovedObjects();
 }
 
 void World::startScriptedSequence(const char* name)

@@ -15,9 +15,9 @@
 #include "objects/GameObject.h"
 #include "objects/ObjectRecord.h"
 #include "world/BaseWorld.h"
-#include "world/ObjectIndex.h"
 #include "world/StageHud.h"
 #include "world/WorldCamera.h"
+#include "world/WorldObjects.h"
 
 #include <cstdint>
 #include <deque>
@@ -30,13 +30,6 @@
 class Miner;
 class ScriptedSequence;
 class ScriptMarkerIndex;
-
-// One element of the object and pending lists: the object's kind and the object.
-struct ObjectEntry
-{
-    ObjectType type = 0;
-    std::shared_ptr<Objects::GameObject> object;
-};
 
 class World : public BaseWorld
 {
@@ -51,9 +44,6 @@ public:
     static constexpr float kFractionDivisor = 166'666.0f;
     // Unit of the input managers' frame index.
     static constexpr uint64_t kInputFrameMicros = 16'666;
-    // Objects updated per tick: those filed near the camera cell, this many columns and rows out.
-    static constexpr int32_t kUpdateColumns = 11;
-    static constexpr int32_t kUpdateRows = 7;
     // The answer of the nearest-miner queries when no miner stands in the line.
     static constexpr int32_t kNoMiner = 0x7FFFFFFF;
     // A world starts with this music index (no music of its own yet).
@@ -216,52 +206,11 @@ public:
     // The objects filed over the cell, in list order: true at the first that blocks it.
     bool isObjectOccupied(int col, int row, int flags, int unused) override;
 
-    // Objects. Only loading and a checkpoint restore write the object list directly; objects made
-    // at run time wait in the pending list until the next tick. Every object the world takes in
-    // (inserted, spawned or queued) gets the world's address.
-    const std::deque<ObjectEntry>& objectList() const { return objects; }
-    const std::vector<ObjectEntry>& pendingList() const { return pendingObjects; }
-    const ObjectIndex& index() const { return *objectIndex; }
-    // Appends an object at once (loading and checkpoint restore).
-    void insertObject(ObjectType type, std::shared_ptr<Objects::GameObject> object);
-    // Empties the list and makes a new index over the tile map.
-    void resetObjects();
-    // Files every object of the list under its cell rectangle, keyed by its list position.
-    void rebuildObjectIndex();
-    // Drops removed objects (order kept), then buildVisuals and reset on each kept one.
-    void compactAndResetObjects();
-    // Makes an object of a kind at the cell through the kinds registry and queues it; false, with
-    // nothing queued, when the kind is refused.
-    bool spawnObject(ObjectType type, int col, int row);
-    bool spawnObjectInto(std::shared_ptr<Objects::GameObject>& out, ObjectType type, int col, int row);
-    // An ability container at the cell, given the ability.
-    bool spawnAbilityContainer(int col, int row, uint32_t ability);
-    // Queues an object made elsewhere when it is valid where it stands; answers that.
-    bool queueObject(ObjectType type, std::shared_ptr<Objects::GameObject> object);
-    // The objects of a kind, in list order.
-    std::vector<std::shared_ptr<Objects::GameObject>> objectsOfType(ObjectType type) const;
-    // Grows whenever the object list gains, loses or reorders objects.
-    uint64_t objectListRevision() const { return objectRevision; }
-    // The stage's script markers by name, rebuilt on the first lookup after the list changed.
+    // The objects: the list, the pending objects, the index, spawning and the queries.
+    WorldObjects& objects() { return objectPart; }
+    const WorldObjects& objects() const { return objectPart; }
+    // The stage's script markers by name, rebuilt on the first lookup after the object list changed.
     const ScriptMarkerIndex& scriptMarkers() const;
-    // The objects (of a kind) whose own cell is (col, row), found through the index.
-    std::vector<std::shared_ptr<Objects::GameObject>> objectsOfTypeAtCell(ObjectType type, int col, int row) const;
-    std::vector<std::shared_ptr<Objects::GameObject>> objectsAtCell(int col, int row) const;
-    // The objects whose indexed area touches a cell of the inclusive range (either order).
-    std::vector<std::shared_ptr<Objects::GameObject>> objectsInRect(int x0, int x1, int y0, int y1) const;
-    // The same, kept only where the object's current area still reaches the range.
-    std::vector<ObjectEntry> objectEntriesInRect(int x0, int y0, int x1, int y1) const;
-
-    // The objects a logic tick updates: every one filed in an index leaf near the camera cell.
-    ObjectIndex::PayloadSet collectUpdateSet(int cameraCol, int cameraRow) const;
-    // The object part of a logic tick: the update set is taken, the pending objects join the list
-    // (they wait for the next tick), the set is updated in list order, and removed objects are
-    // dropped. Objects may spawn, queue or remove objects while they update.
-    void updateObjects(int cameraCol, int cameraRow);
-    // Appends the pending objects to the list in order.
-    void appendPendingObjects();
-    // Rebuilds the list without the removed objects, order kept.
-    void dropRemovedObjects();
 
     // Sequences; each gets the world's address as it joins.
     // The compiled sequence of that name, when there is one, joins the running sequences.
@@ -297,8 +246,6 @@ public:
     uint8_t checkpointsEnabled = 1;
     int32_t savedCheckpoints = 0;
     int32_t restartCount = 0;
-    // Camera colliders (kinds 44 and 45), filled at load and at a checkpoint restore.
-    std::vector<std::shared_ptr<Objects::GameObject>> cameraColliders;
 
 protected:
     std::string stageName;
@@ -355,12 +302,9 @@ private:
     Stopwatch clock;
     WorldCamera view {tiles};
     StageHud hudState;
+    WorldObjects objectPart {*this, tiles};
     uint32_t stageKey = 0;
     std::map<uint32_t, int32_t> flags;
-    std::deque<ObjectEntry> objects;
-    std::unique_ptr<ObjectIndex> objectIndex;
-    std::vector<ObjectEntry> pendingObjects;
-    uint64_t objectRevision = 0;
     mutable std::unique_ptr<ScriptMarkerIndex> markers;
     mutable uint64_t markersRevision = 0;
     std::vector<std::shared_ptr<ScriptedSequence>> sequences;

@@ -66,7 +66,7 @@ void World::drawPasses(float alpha)
     // Held by pointer for the frame: an object's draw may not drop it from the list.
     const ObjectIndex::PayloadSet drawSet = [this] {
         ObjectIndex::PayloadSet set;
-        index().collectNear(view.drawRect(), set);
+        objectPart.index().collectNear(view.drawRect(), set);
         return set;
     }();
     const auto eachDrawn = [&drawSet](auto pass) {
@@ -116,7 +116,7 @@ void World::drawPasses(float alpha)
     EmitterManager::drawHigh();
     eachSequence([&](ScriptedSequence& s) { s.drawFront(alpha, micro); });
     // Lights come from every object, not only those in view: a light reaches past its cell.
-    const std::vector<ObjectEntry> everyObject(objects.begin(), objects.end());
+    const std::vector<ObjectEntry> everyObject(objectPart.list().begin(), objectPart.list().end());
     for (const ObjectEntry& entry : everyObject)
         entry.object->drawLight(alpha, micro);
     eachSequence([&](ScriptedSequence& s) { s.drawLight(alpha, micro); });

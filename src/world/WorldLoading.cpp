@@ -119,7 +119,7 @@ void World::leaveEmpty(const std::string& what)
     logWarning("no level could be loaded from " + what + "; the world stays empty");
     stageName.clear();
     tiles = TileMap();
-    resetObjects();
+    objectPart.reset();
     player().placeAt(0, 0);
     player().active = 1;
 }
@@ -159,7 +159,7 @@ bool World::loadLevelBytes(
         return false;
     }
     view.setMaxRow(tiles.height() - WorldCamera::kMarginRows);
-    resetObjects();
+    objectPart.reset();
     if (BasicCamera* camera = gameRenderer().getCamera()) {
         camera->setZoom(BasicCamera::kZoomIn, 2);
         camera->apply();
@@ -207,8 +207,8 @@ void World::loadObjects(
             continue;
         }
         if (record.kind == kObjectCameraCollide || record.kind == kObjectCameraFlaggedCollide)
-            cameraColliders.push_back(object);
-        insertObject(record.kind, std::move(object));
+            objectPart.addCameraCollider(object);
+        objectPart.insert(record.kind, std::move(object));
     }
 }
 
@@ -271,11 +271,11 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     player().placeAt(startCol, startRow);
     player().active = 1;
 
-    rebuildObjectIndex();
+    objectPart.rebuildIndex();
     for (const auto& deleter : keptAside)
         deleter->reset();
     keptAside.clear();
-    compactAndResetObjects();
+    objectPart.compactAndReset();
 
     view.settleAt(player());
     if (view.followsPlayer())
@@ -292,9 +292,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     if (!hudState.isBannerSuppressed())
         showStageBanner();
 
-    for (const auto& collider : cameraColliders)
-        if (auto* pusher = dynamic_cast<Objects::CameraPusher*>(collider.get()))
-            pusher->pushCamera();
+    objectPart.pushCamera();
     view.clampTarget();
     view.snapToTarget();
     const IntPoint cell = view.targetCell();
@@ -369,9 +367,9 @@ bool World::findEntryPoint(const char* name, std::shared_ptr<Objects::GameObject
     if (!name)
         return false;
     const std::string key = suffix ? std::string(name) + "?" + suffix : std::string(name);
-    const auto fastTravel = objectsOfType(kObjectFastTravelDoor);
-    const auto entries = objectsOfType(kObjectEntryPortal);
-    const auto doors = objectsOfType(kObjectModeDoor);
+    const auto fastTravel = objectPart.ofType(kObjectFastTravelDoor);
+    const auto entries = objectPart.ofType(kObjectEntryPortal);
+    const auto doors = objectPart.ofType(kObjectModeDoor);
     if (!fastTravel.empty() && key == kFastTravelStage) {
         out = fastTravel.front();
         return true;

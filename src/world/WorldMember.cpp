@@ -1,6 +1,7 @@
 #include "world/WorldMember.h"
 
 #include "core/FatalError.h"
+#include "world/World.h"
 
 World& WorldMember::world() const
 {
@@ -8,3 +9,11 @@ World& WorldMember::world() const
         fatalError("a world's member was used outside a world");
     return *owner;
 }
+
+WorldObjects& WorldMember::worldObjects() const { return world().objects(); }
+
+WorldCamera& WorldMember::worldCamera() const { return world().camera(); }
+
+StageHud& WorldMember::worldHud() const { return world().hud(); }
+
+TileMap& WorldMember::worldTiles() const { return world().tiles; }

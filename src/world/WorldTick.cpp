@@ -38,7 +38,7 @@ void World::runFrame()
     if (developer)
         developerFrameKeys();
     const float alpha = drawFraction();
-    rebuildObjectIndex();
+    objectPart.rebuildIndex();
     if (tickDue)
         logicTick();
 
@@ -61,7 +61,7 @@ void World::logicTick()
     // By index: a miner's update may add the rival.
     for (size_t i = 0; i < minerList.size(); ++i)
         minerList[i]->update();
-    updateObjects(view.targetCell().x, view.targetCell().y);
+    objectPart.update(view.targetCell().x, view.targetCell().y);
 
     if (!view.isFreeCameraOn() && view.followsPlayer())
         view.followMiner(player(), cameraYOffset);
@@ -74,11 +74,7 @@ void World::logicTick()
         debugTilePaints.clear();
     }
     stepSequences();
-    // A copy: a collider may change the list while it pushes.
-    const auto colliders = cameraColliders;
-    for (const auto& collider : colliders)
-        if (auto* pusher = dynamic_cast<Objects::CameraPusher*>(collider.get()))
-            pusher->pushCamera();
+    objectPart.pushCamera();
     view.clampTarget();
 }
 

@@ -98,18 +98,18 @@ void WorldTileLink::setLocalFlag(uint32_t hash, int32_t value)
 
 bool WorldTileLink::spawnObject(int32_t objectType, int col, int row)
 {
-    return play && play->spawnObject(objectType, col, row);
+    return play && play->objects().spawn(objectType, col, row);
 }
 
 bool WorldTileLink::hasObjectOfType(int32_t objectType, int col, int row)
 {
-    return play && !play->objectsOfTypeAtCell(objectType, col, row).empty();
+    return play && !play->objects().ofTypeAtCell(objectType, col, row).empty();
 }
 
 bool WorldTileLink::spawnTileLight(int col, int row, const RenderLight& light)
 {
     std::shared_ptr<Objects::GameObject> made;
-    if (!play || !play->spawnObjectInto(made, kObjectLightTileWatcher, col, row))
+    if (!play || !play->objects().spawnInto(made, kObjectLightTileWatcher, col, row))
         return false;
     auto* carrier = dynamic_cast<Objects::LightCarrier*>(made.get());
     if (!carrier)

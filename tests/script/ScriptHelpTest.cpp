@@ -25,7 +25,7 @@ struct MarkerStage
     MarkerStage()
     {
         world.tiles.resize(40, 30);
-        world.resetObjects();
+        world.objects().reset();
     }
 
     std::shared_ptr<ScriptedSequenceMarker> place(const std::string& name, int col, int row, int wide = 1, int high = 1)
@@ -34,7 +34,7 @@ struct MarkerStage
         marker->name = name;
         marker->areaWidth = wide;
         marker->areaHeight = high;
-        world.insertObject(kObjectScriptMarker, marker);
+        world.objects().insert(kObjectScriptMarker, marker);
         return marker;
     }
 };
@@ -43,7 +43,7 @@ TEST(ScriptHelpMarkers, FoundByExactNameEarliestInTheListFirst)
 {
     MarkerStage s;
     // Another kind between them, with a marker's name in its text, is never a marker.
-    s.world.insertObject(13, std::make_shared<RecordingObject>(1, 1, std::make_shared<std::vector<std::string>>()));
+    s.world.objects().insert(13, std::make_shared<RecordingObject>(1, 1, std::make_shared<std::vector<std::string>>()));
     auto first = s.place("cage_stop", 4, 5);
     auto door = s.place("door", 9, 2, 3, 2);
     auto second = s.place("cage_stop", 2, 7);
@@ -64,14 +64,14 @@ TEST(ScriptHelpMarkers, FoundByExactNameEarliestInTheListFirst)
 
     // The index follows the list: a marker that leaves and one that joins through the pending list.
     first->removed = 1;
-    s.world.dropRemovedObjects();
+    s.world.objects().dropRemoved();
     ASSERT_TRUE(ScriptHelp::findMarker(s.world, "cage_stop", out));
     EXPECT_EQ(out, second);
     auto late = std::make_shared<ScriptedSequenceMarker>(0, 0);
     late->name = "late";
-    ASSERT_TRUE(s.world.queueObject(kObjectScriptMarker, late));
+    ASSERT_TRUE(s.world.objects().queue(kObjectScriptMarker, late));
     EXPECT_FALSE(ScriptHelp::findMarker(s.world, "late", out)) << "still pending";
-    s.world.appendPendingObjects();
+    s.world.objects().appendPending();
     EXPECT_TRUE(ScriptHelp::findMarker(s.world, "late", out));
     EXPECT_EQ(s.world.scriptMarkers().markerCount(), 3u);
 
@@ -116,9 +116,9 @@ TEST(ScriptHelpMarkers, AreaSpansWidthByHeightFromTheTopLeftCell)
     // The area finds the marker through the world's index as well.
     MarkerStage s;
     auto gate = s.place("gate", 10, 4, 3, 2);
-    s.world.rebuildObjectIndex();
-    EXPECT_EQ(s.world.objectsInRect(12, 12, 5, 5).size(), 1u);
-    EXPECT_TRUE(s.world.objectsInRect(14, 14, 5, 5).empty());
+    s.world.objects().rebuildIndex();
+    EXPECT_EQ(s.world.objects().inRect(12, 12, 5, 5).size(), 1u);
+    EXPECT_TRUE(s.world.objects().inRect(14, 14, 5, 5).empty());
 }
 
 TEST(ScriptHelpCommander, EntriesWriteTheRecordForTheirTicksThenStop)

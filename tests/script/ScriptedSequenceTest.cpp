@@ -130,7 +130,7 @@ struct SequenceStage
     SequenceStage()
     {
         world.tiles.resize(60, 40);
-        world.resetObjects();
+        world.objects().reset();
         world.camera().setMaxRow(34);
         world.player().placeAt(20, 10);
         RecordingSequence::log = &log;

@@ -94,7 +94,7 @@ TileScenario::TileScenario(std::string_view picture, const TileLegend& legend)
         ++col;
     }
     playWorld->tiles = tileMapFromAscii(tilesOnly, symbols);
-    playWorld->resetObjects();
+    playWorld->objects().reset();
     Miner& player = playWorld->player();
     const IntPoint first = miners.empty() ? IntPoint {kAway, kAway} : miners.front();
     player.setCol(first.x);

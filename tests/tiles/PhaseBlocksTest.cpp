@@ -69,7 +69,7 @@ std::string images(const TileMap& map, int row)
 std::vector<const LightTileWatcher*> pendingLights(const World& world)
 {
     std::vector<const LightTileWatcher*> out;
-    for (const ObjectEntry& entry : world.pendingList()) {
+    for (const ObjectEntry& entry : world.objects().pending()) {
         if (entry.type == kObjectLightTileWatcher)
             out.push_back(dynamic_cast<const LightTileWatcher*>(entry.object.get()));
     }

@@ -174,8 +174,8 @@ TEST_F(WorldLoading, StageThatCannotBeOpenedLeavesAnEmptyWorldThatRuns)
     EXPECT_EQ(world.player().active, 1);
     EXPECT_TRUE(log.contains("no level could be loaded from the stage \"nowhere\"")) << log.joined();
     EXPECT_FALSE(gameplayInput().isRecording());
-    world.rebuildObjectIndex();
-    world.updateObjects(0, 0);
+    world.objects().rebuildIndex();
+    world.objects().update(0, 0);
 
     World fromToo;
     fromToo.loadLevel(nullptr, "nowhere", "neither");
@@ -279,7 +279,7 @@ TEST_F(WorldLoading, DamagedLevelsWarnAndFallBackOrKeepWhatIsWhole)
         World world;
         world.loadLevel(nullptr, "w1", "hub");
         EXPECT_STREQ(world.levelName(), c.loaded);
-        EXPECT_EQ(world.objectList().size(), c.objects);
+        EXPECT_EQ(world.objects().list().size(), c.objects);
         EXPECT_FALSE(world.isPlayingBack());
         EXPECT_TRUE(log.contains(c.warning)) << log.joined();
         EXPECT_FALSE(renderer.sprites.sprites().empty()) << "a loaded stage runs its priming frame, which draws it";
@@ -305,12 +305,12 @@ TEST_F(WorldLoading, ObjectsAreMadeKeptAsideOrRefusedByKind)
     world.loadLevel(nullptr, "w1", nullptr);
 
     EXPECT_EQ(world.hud().gemHolderCount(), 2) << "every gem holder record counts, made or not";
-    ASSERT_EQ(world.objectList().size(), 3u);
-    EXPECT_EQ(world.objectList()[0].type, plain.kind);
-    EXPECT_EQ(world.objectList()[1].type, kObjectGemHolder);
-    EXPECT_EQ(world.objectList()[2].type, kObjectCameraCollide);
-    ASSERT_EQ(world.cameraColliders.size(), 1u);
-    EXPECT_EQ(world.cameraColliders[0], world.objectList()[2].object);
+    ASSERT_EQ(world.objects().list().size(), 3u);
+    EXPECT_EQ(world.objects().list()[0].type, plain.kind);
+    EXPECT_EQ(world.objects().list()[1].type, kObjectGemHolder);
+    EXPECT_EQ(world.objects().list()[2].type, kObjectCameraCollide);
+    ASSERT_EQ(world.objects().cameraColliders().size(), 1u);
+    EXPECT_EQ(world.objects().cameraColliders()[0], world.objects().list()[2].object);
     EXPECT_THAT(
         *deleters.log, ElementsAre("construct@4,1", "afterLoad(number=7)@4,1", "isValidOnLoad@4,1", "reset@4,1"))
         << "a conditional deleter is reset once and never joins the list";
@@ -322,7 +322,7 @@ TEST_F(WorldLoading, ObjectsAreMadeKeptAsideOrRefusedByKind)
         ElementsAre("construct@1,1", "afterLoad(number=7)@1,1", "isValidOnLoad@1,1", "construct@6,1",
             "afterLoad(number=-5)@6,1", "isValidOnLoad@6,1", "buildVisuals@1,1", "reset@1,1", "update@1,1"))
         << "a refused object is dropped, the rest of the file loads and runs the priming tick";
-    EXPECT_EQ(world.objectsAtCell(1, 1).size(), 1u) << "the index is built";
+    EXPECT_EQ(world.objects().atCell(1, 1).size(), 1u) << "the index is built";
 }
 
 // Levels that lie about their size are refused before they cost anything: nothing of them stays
@@ -412,10 +412,10 @@ TEST_F(WorldLoading, DamagedStagesAreMendedWithOneWarningEach)
     EXPECT_EQ(world.player().col(), 0);
     EXPECT_TRUE(log.contains("the start cell (-16, 40) lies outside the 20 x 6 map; the player starts at (0, 5)"))
         << log.joined();
-    ASSERT_EQ(world.objectList().size(), 1u) << "only the record inside the map with a factory";
-    EXPECT_EQ(world.objectList()[0].object->col, 1);
-    for (const ObjectEntry& entry : world.objectList())
-        EXPECT_FALSE(world.objectsAtCell(entry.object->col, entry.object->row).empty()) << "every object is indexed";
+    ASSERT_EQ(world.objects().list().size(), 1u) << "only the record inside the map with a factory";
+    EXPECT_EQ(world.objects().list()[0].object->col, 1);
+    for (const ObjectEntry& entry : world.objects().list())
+        EXPECT_FALSE(world.objects().atCell(entry.object->col, entry.object->row).empty()) << "every object is indexed";
     EXPECT_TRUE(log.contains("the cell lies outside the 20 x 6 map; 3 object records are left out")) << log.joined();
     EXPECT_TRUE(log.contains("has no factory; 1000 object records are left out")) << log.joined();
     EXPECT_LT(log.lines().size(), 10u) << "a warning per kind of damage, not per record";
@@ -428,7 +428,7 @@ TEST_F(WorldLoading, EntryPointsByNameAndSuffix)
     const auto add = [&](ObjectType kind, int col, const std::string& target) {
         auto door = std::make_shared<RecordingDoor>(col, 0, std::make_shared<std::vector<std::string>>());
         door->target = target;
-        world.insertObject(kind, door);
+        world.objects().insert(kind, door);
     };
     add(kObjectModeDoor, 1, "F?E");
     add(kObjectEntryPortal, 2, "F?E");

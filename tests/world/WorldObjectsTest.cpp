@@ -19,7 +19,7 @@ struct Stage
     Stage()
     {
         world.tiles.resize(40, 30);
-        world.resetObjects();
+        world.objects().reset();
     }
 
     std::shared_ptr<RecordingObject> place(int col, int row, int width = 1, int height = 1)
@@ -27,7 +27,7 @@ struct Stage
         auto object = std::make_shared<RecordingObject>(col, row, kind.log);
         object->areaWidth = width;
         object->areaHeight = height;
-        world.insertObject(kind.kind, object);
+        world.objects().insert(kind.kind, object);
         return object;
     }
 
@@ -97,7 +97,7 @@ TEST(WorldOccupancy, ObjectsBlockTheCellsTheirIndexedAreaCovers)
     Stage stage;
     auto wide = stage.place(3, 3, 2, 1);
     wide->blockFlags = 4;
-    stage.world.rebuildObjectIndex();
+    stage.world.objects().rebuildIndex();
     EXPECT_TRUE(stage.world.isObjectOccupied(4, 3, 4, 0));
     EXPECT_FALSE(stage.world.isObjectOccupied(4, 3, 1, 0)) << "the object decides by the flags";
     EXPECT_FALSE(stage.world.isObjectOccupied(5, 3, 4, 0));
@@ -111,24 +111,25 @@ TEST(WorldObjects, RectQueriesCoverTheInclusiveCellRangeInListOrder)
         stage.place(c, r);
     stage.place(1, 7, 2, 1); // covers columns 1 and 2: outside
     stage.place(0, 7, 4, 1); // reaches column 3
-    stage.world.rebuildObjectIndex();
+    stage.world.objects().rebuildIndex();
 
     EXPECT_EQ(
-        Stage::cells(stage.world.objectsInRect(5, 3, 7, 7)), (std::vector<std::string> {"5,7", "3,7", "4,7", "0,7"}))
+        Stage::cells(stage.world.objects().inRect(5, 3, 7, 7)), (std::vector<std::string> {"5,7", "3,7", "4,7", "0,7"}))
         << "columns 3 to 5 of row 7, either order of the bounds";
-    EXPECT_EQ(Stage::cells(stage.world.objectsInRect(3, 5, 7, 7)), Stage::cells(stage.world.objectsInRect(5, 3, 7, 7)));
-    EXPECT_EQ(stage.world.objectsInRect(4, 4, 7, 7).size(), 1u) << "an area ending at column 4 does not reach it";
+    EXPECT_EQ(
+        Stage::cells(stage.world.objects().inRect(3, 5, 7, 7)), Stage::cells(stage.world.objects().inRect(5, 3, 7, 7)));
+    EXPECT_EQ(stage.world.objects().inRect(4, 4, 7, 7).size(), 1u) << "an area ending at column 4 does not reach it";
 
     // The entries query also keeps objects whose area only touches the range.
-    const auto entries = stage.world.objectEntriesInRect(3, 7, 5, 7);
+    const auto entries = stage.world.objects().entriesInRect(3, 7, 5, 7);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].type, stage.kind.kind);
 
     // Bounds at the ends of the int range neither wrap nor find anything.
-    EXPECT_TRUE(stage.world.objectsInRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX).empty());
-    EXPECT_TRUE(stage.world.objectsInRect(INT_MIN, INT_MIN, 0, 0).empty());
-    EXPECT_EQ(stage.world.objectsInRect(INT_MIN, INT_MAX, INT_MIN, INT_MAX).size(), 9u);
-    EXPECT_EQ(stage.world.objectEntriesInRect(INT_MAX, INT_MAX, INT_MIN, INT_MIN).size(), 9u);
+    EXPECT_TRUE(stage.world.objects().inRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX).empty());
+    EXPECT_TRUE(stage.world.objects().inRect(INT_MIN, INT_MIN, 0, 0).empty());
+    EXPECT_EQ(stage.world.objects().inRect(INT_MIN, INT_MAX, INT_MIN, INT_MAX).size(), 9u);
+    EXPECT_EQ(stage.world.objects().entriesInRect(INT_MAX, INT_MAX, INT_MIN, INT_MIN).size(), 9u);
 }
 
 TEST(WorldObjects, CellQueriesFindEachObjectOnceEvenOnALeafEdge)
@@ -139,15 +140,15 @@ TEST(WorldObjects, CellQueriesFindEachObjectOnceEvenOnALeafEdge)
         stage.place(i % 40, i / 40 * 7);
     auto middle = stage.place(20, 15);
     stage.place(20, 15, 3, 3); // a second object at the same cell
-    stage.world.rebuildObjectIndex();
-    ASSERT_FALSE(stage.world.index().isLeaf());
-    const auto here = stage.world.objectsAtCell(20, 15);
+    stage.world.objects().rebuildIndex();
+    ASSERT_FALSE(stage.world.objects().index().isLeaf());
+    const auto here = stage.world.objects().atCell(20, 15);
     ASSERT_EQ(here.size(), 2u);
     EXPECT_EQ(here[0], middle);
-    EXPECT_EQ(stage.world.objectsOfTypeAtCell(stage.kind.kind, 20, 15).size(), 2u);
-    EXPECT_TRUE(stage.world.objectsOfTypeAtCell(stage.kind.kind + 1, 20, 15).empty());
-    EXPECT_TRUE(stage.world.objectsAtCell(21, 16).empty()) << "only objects whose own cell it is";
-    EXPECT_EQ(stage.world.objectsOfType(stage.kind.kind).size(), 62u);
+    EXPECT_EQ(stage.world.objects().ofTypeAtCell(stage.kind.kind, 20, 15).size(), 2u);
+    EXPECT_TRUE(stage.world.objects().ofTypeAtCell(stage.kind.kind + 1, 20, 15).empty());
+    EXPECT_TRUE(stage.world.objects().atCell(21, 16).empty()) << "only objects whose own cell it is";
+    EXPECT_EQ(stage.world.objects().ofType(stage.kind.kind).size(), 62u);
 }
 
 TEST(WorldObjects, SpawnedObjectsWaitForTheNextTickAndRemovedOnesLeaveAfterThePass)
@@ -159,41 +160,41 @@ TEST(WorldObjects, SpawnedObjectsWaitForTheNextTickAndRemovedOnesLeaveAfterThePa
     std::shared_ptr<Objects::GameObject> spawned;
     spawner->onUpdate = [&](RecordingObject&) {
         if (!spawned) {
-            ASSERT_TRUE(stage.world.spawnObjectInto(spawned, stage.kind.kind, 5, 6));
+            ASSERT_TRUE(stage.world.objects().spawnInto(spawned, stage.kind.kind, 5, 6));
         }
         doomed->removed = 1; // removing another object mid-pass
     };
     leaver->onUpdate = [](RecordingObject& self) { self.removed = 1; };
-    stage.world.rebuildObjectIndex();
+    stage.world.objects().rebuildIndex();
 
     stage.kind.log->clear();
-    stage.world.updateObjects(5, 5);
+    stage.world.objects().update(5, 5);
     EXPECT_EQ(*stage.kind.log,
         (std::vector<std::string> {
             "update@5,5", "construct@5,6", "afterLoad(number=7)@5,6", "isValidOnLoad@5,6", "update@6,5", "update@7,5"}))
         << "the spawned object is not updated in its tick; the set holds the doomed one";
-    ASSERT_EQ(stage.world.objectList().size(), 1u) << "the removed ones are gone after the pass";
-    EXPECT_EQ(stage.world.objectList()[0].object, spawner);
-    ASSERT_EQ(stage.world.pendingList().size(), 1u) << "spawned during the updates: it waits";
+    ASSERT_EQ(stage.world.objects().list().size(), 1u) << "the removed ones are gone after the pass";
+    EXPECT_EQ(stage.world.objects().list()[0].object, spawner);
+    ASSERT_EQ(stage.world.objects().pending().size(), 1u) << "spawned during the updates: it waits";
 
     // The next tick's update set is taken before the pending objects join, so the newcomer is
     // updated from the tick after that.
     for (const auto& expected :
         {std::vector<std::string> {"update@5,5"}, std::vector<std::string> {"update@5,5", "update@5,6"}}) {
-        stage.world.rebuildObjectIndex();
+        stage.world.objects().rebuildIndex();
         stage.kind.log->clear();
-        stage.world.updateObjects(5, 5);
+        stage.world.objects().update(5, 5);
         EXPECT_EQ(*stage.kind.log, expected);
     }
-    ASSERT_EQ(stage.world.objectList().size(), 2u);
-    EXPECT_EQ(stage.world.objectList()[1].object, spawned);
+    ASSERT_EQ(stage.world.objects().list().size(), 2u);
+    EXPECT_EQ(stage.world.objects().list()[1].object, spawned);
 
     // With the index split, leaves far from the camera hold objects that are not updated.
     for (int i = 0; i < 40; ++i)
         stage.place(i, 29);
-    stage.world.rebuildObjectIndex();
-    ASSERT_FALSE(stage.world.index().isLeaf());
-    const auto near = stage.world.collectUpdateSet(5, 5);
+    stage.world.objects().rebuildIndex();
+    ASSERT_FALSE(stage.world.objects().index().isLeaf());
+    const auto near = stage.world.objects().collectUpdateSet(5, 5);
     EXPECT_EQ(near.begin()->second.second, spawner);
     for (const auto& entry : near)
         EXPECT_LT(entry.second.second->col, 30) << "a leaf far to the right is not reached";
@@ -202,19 +203,19 @@ TEST(WorldObjects, SpawnedObjectsWaitForTheNextTickAndRemovedOnesLeaveAfterThePa
 TEST(WorldObjects, SpawningAndQueueingGoThroughTheProtocolAndValidity)
 {
     Stage stage;
-    EXPECT_TRUE(stage.world.spawnObject(stage.kind.kind, 2, 2));
-    EXPECT_FALSE(stage.world.spawnObject(116, 2, 2));
-    EXPECT_FALSE(stage.world.spawnObject(-5, 2, 2));
-    EXPECT_FALSE(stage.world.spawnAbilityContainer(2, 2, 1)) << "the container's class has not landed";
+    EXPECT_TRUE(stage.world.objects().spawn(stage.kind.kind, 2, 2));
+    EXPECT_FALSE(stage.world.objects().spawn(116, 2, 2));
+    EXPECT_FALSE(stage.world.objects().spawn(-5, 2, 2));
+    EXPECT_FALSE(stage.world.objects().spawnAbilityContainer(2, 2, 1)) << "the container's class has not landed";
     auto invalid = std::make_shared<RecordingObject>(1, 1, stage.kind.log);
     invalid->number = -1;
-    EXPECT_FALSE(stage.world.queueObject(stage.kind.kind, invalid));
-    EXPECT_FALSE(stage.world.queueObject(stage.kind.kind, nullptr));
-    EXPECT_TRUE(stage.world.queueObject(stage.kind.kind, std::make_shared<RecordingObject>(1, 1, stage.kind.log)));
-    EXPECT_EQ(stage.world.pendingList().size(), 2u);
-    EXPECT_TRUE(stage.world.objectList().empty());
-    stage.world.appendPendingObjects();
-    EXPECT_EQ(stage.world.objectList().size(), 2u);
+    EXPECT_FALSE(stage.world.objects().queue(stage.kind.kind, invalid));
+    EXPECT_FALSE(stage.world.objects().queue(stage.kind.kind, nullptr));
+    EXPECT_TRUE(stage.world.objects().queue(stage.kind.kind, std::make_shared<RecordingObject>(1, 1, stage.kind.log)));
+    EXPECT_EQ(stage.world.objects().pending().size(), 2u);
+    EXPECT_TRUE(stage.world.objects().list().empty());
+    stage.world.objects().appendPending();
+    EXPECT_EQ(stage.world.objects().list().size(), 2u);
 }
 
 // Whatever a world takes in (inserted, spawned, queued objects; sequences; miners) knows that
@@ -228,11 +229,16 @@ TEST(WorldObjects, EverythingAWorldTakesInKnowsTheWorld)
     EXPECT_FALSE(made->inWorld());
     EXPECT_EQ(stage.place(1, 1)->worldIfAny(), &world);
     std::shared_ptr<Objects::GameObject> spawned;
-    ASSERT_TRUE(world.spawnObjectInto(spawned, stage.kind.kind, 2, 2));
+    ASSERT_TRUE(world.objects().spawnInto(spawned, stage.kind.kind, 2, 2));
     EXPECT_EQ(spawned->worldIfAny(), &world);
     auto queued = std::make_shared<RecordingObject>(3, 3, stage.kind.log);
-    ASSERT_TRUE(world.queueObject(stage.kind.kind, queued));
+    ASSERT_TRUE(world.objects().queue(stage.kind.kind, queued));
     EXPECT_EQ(queued->worldIfAny(), &world);
+    // A member reaches its world's parts without all of World.h.
+    EXPECT_EQ(&queued->worldObjects(), &world.objects());
+    EXPECT_EQ(&queued->worldCamera(), &world.camera());
+    EXPECT_EQ(&queued->worldHud(), &world.hud());
+    EXPECT_EQ(&queued->worldTiles(), &world.tiles);
 
     auto running = std::make_shared<CountingSequence>();
     auto loading = std::make_shared<CountingSequence>();
@@ -257,12 +263,12 @@ TEST(WorldObjects, CompactingDropsRemovedObjectsThenBuildsAndResetsInOrder)
     stage.place(2, 1)->removed = 1;
     stage.place(3, 1);
     stage.kind.log->clear();
-    stage.world.compactAndResetObjects();
+    stage.world.objects().compactAndReset();
     EXPECT_EQ(
         *stage.kind.log, (std::vector<std::string> {"buildVisuals@1,1", "reset@1,1", "buildVisuals@3,1", "reset@3,1"}));
-    EXPECT_EQ(stage.world.objectList().size(), 2u);
-    stage.world.resetObjects();
-    EXPECT_TRUE(stage.world.objectList().empty());
+    EXPECT_EQ(stage.world.objects().list().size(), 2u);
+    stage.world.objects().reset();
+    EXPECT_TRUE(stage.world.objects().list().empty());
 }
 
 TEST(WorldMiners, NearestInRowTiesAndOwnershipOfThePlayer)

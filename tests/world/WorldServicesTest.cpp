@@ -172,6 +172,6 @@ TEST(DigitCounter, TargetsAreWholeQuotientsSoColumnsRollThroughEveryValue)
 TEST(WorldObjects, SpawningAKindWithoutAFactoryIsRefused)
 {
     World world;
-    EXPECT_FALSE(world.spawnObject(64, 1, 1));
-    EXPECT_TRUE(world.objectsOfTypeAtCell(64, 1, 1).empty());
+    EXPECT_FALSE(world.objects().spawn(64, 1, 1));
+    EXPECT_TRUE(world.objects().ofTypeAtCell(64, 1, 1).empty());
 }

@@ -145,7 +145,7 @@ struct TickStage
     TickStage()
     {
         world.tiles.resize(200, 100);
-        world.resetObjects();
+        world.objects().reset();
         world.camera().setMaxRow(94);
         world.player().placeAt(30, 20);
         world.camera().setCell(20, 15);
@@ -154,7 +154,7 @@ struct TickStage
     std::shared_ptr<LoggingObject> place(int col, int row, const std::string& name)
     {
         auto object = std::make_shared<LoggingObject>(world, col, row, log, name);
-        world.insertObject(13, object);
+        world.objects().insert(13, object);
         return object;
     }
 
@@ -192,7 +192,7 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
     bool spawned = false;
     near->then = [&] {
         if (!std::exchange(spawned, true))
-            s.world.queueObject(13, std::make_shared<LoggingObject>(s.world, 23, 15, s.log, "spawned"));
+            s.world.objects().queue(13, std::make_shared<LoggingObject>(s.world, 23, 15, s.log, "spawned"));
     };
     auto sequence = std::make_shared<LoggingSequence>(s.world, s.log, "sequence");
     bool added = false;
@@ -201,7 +201,7 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
             s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "added"));
     };
     s.world.addSequence(sequence);
-    s.world.cameraColliders.push_back(std::make_shared<PushingCollider>(s.world, s.log));
+    s.world.objects().addCameraCollider(std::make_shared<PushingCollider>(s.world, s.log));
 
     s.frame(true);
     // The restore runs first; objects see the last tick's target; the target from the player is
@@ -222,11 +222,11 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     s.world.tiles.activeRegion(x0, x1, y0, y1);
     EXPECT_EQ(std::vector<int32_t>({x0, x1, y0, y1}), std::vector<int32_t>({0, 54, 0, 36}));
-    EXPECT_EQ(s.world.objectList().size(), 18u) << "the removed object is gone";
-    ASSERT_EQ(s.world.pendingList().size(), 1u) << "the spawned object waits";
+    EXPECT_EQ(s.world.objects().list().size(), 18u) << "the removed object is gone";
+    ASSERT_EQ(s.world.objects().pending().size(), 1u) << "the spawned object waits";
 
     s.log->clear();
-    s.world.cameraColliders.clear();
+    s.world.objects().clearCameraColliders();
     s.world.camera().setFollowPlayer(false);
     s.world.camera().setCell(20, 15);
     s.frame(true);
@@ -238,7 +238,7 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
         "sequence update target=20,15",
     };
     EXPECT_EQ(s.updates(), second);
-    EXPECT_EQ(s.world.objectList().back().object->col, 23);
+    EXPECT_EQ(s.world.objects().list().back().object->col, 23);
     s.log->clear();
     s.frame(true);
     EXPECT_EQ(s.updates().at(1), "spawned update target=20,15 restarts=1");

@@ -4,7 +4,6 @@
 #include "render/GameRenderer.h"
 #include "world/BaseWorld.h"
 #include "world/CurrentWorld.h"
-#include "world/World.h"
 
 namespace {
 
@@ -14,7 +13,9 @@ const ObjectKindRegistration kRegistered("light_tile_watcher", objectFactory<Lig
 // in the level editor) in the world being played or edited.
 const TileCell& watchedCell(const LightTileWatcher& watcher, int32_t col, int32_t row)
 {
-    const BaseWorld* world = watcher.inWorld() ? &watcher.world() : activeWorldOrEditor();
+    if (watcher.inWorld())
+        return watcher.worldTiles().tileAt(col, row);
+    const BaseWorld* world = activeWorldOrEditor();
     return world ? world->tiles.tileAt(col, row) : TileMap::emptyTile();
 }
 

@@ -132,14 +132,14 @@ TEST_F(ScriptObjects, ContainerStartsItsSequenceOnceAndAnUnknownNameOnlyMarksIt)
     load(world,
         {container("demo_gate_rumble", 5, 1), container("no_such_sequence", 6, 1),
             container("demo_gate_rumble", 7, 1, true)});
-    ASSERT_EQ(world.objectsOfType(kObjectScriptedSequence).size(), 3u);
-    for (const auto& object : world.objectsOfType(kObjectScriptedSequence))
+    ASSERT_EQ(world.objects().ofType(kObjectScriptedSequence).size(), 3u);
+    for (const auto& object : world.objects().ofType(kObjectScriptedSequence))
         EXPECT_TRUE(dynamic_cast<ScriptedSequenceContainer&>(*object).started);
     EXPECT_EQ(world.runningSequences().size(), 1u)
         << "one start: the unknown name starts nothing, the one stored as started stays so";
 
     // A return to a checkpoint resets the objects; a started container does not start again.
-    for (const auto& object : world.objectsOfType(kObjectScriptedSequence))
+    for (const auto& object : world.objects().ofType(kObjectScriptedSequence))
         object->reset();
     world.requestCheckpointRestore();
     tick(world);

@@ -1,0 +1,249 @@
+#include "world/WorldObjects.h"
+
+#include "objects/ObjectTypeRegistry.h"
+#include "tiles/TileMap.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+WorldObjects::WorldObjects(World& owner, const TileMap& map)
+    : owner(&owner)
+    , map(&map)
+    , objectIndex(std::make_unique<ObjectIndex>(0, 0, 0, 0, kObjectIndexMinSide, kObjectIndexCapacity))
+{
+}
+
+bool WorldObjects::blocksCell(int col, int row, int flags) const
+{
+    for (const auto& object : inRect(col, col, row, row))
+        if (object->blocksCell(col, row, flags))
+            return true;
+    return false;
+}
+
+void WorldObjects::insert(ObjectType type, std::shared_ptr<Objects::GameObject> object)
+{
+    if (!object)
+        return;
+    object->attachToWorld(*owner);
+    objects.push_back({type, std::move(object)});
+    ++listRevision;
+}
+
+void WorldObjects::reset()
+{
+    objects.clear();
+    colliders.clear();
+    ++listRevision;
+    objectIndex
+        = std::make_unique<ObjectIndex>(0, 0, map->width(), map->height(), kObjectIndexMinSide, kObjectIndexCapacity);
+}
+
+namespace {
+
+// The rectangle an object is filed under: its cell to the cell past its width and height, in 64
+// bits and clamped so that an object at the end of the int32 range cannot wrap.
+IntRect indexRectOf(Objects::GameObject& object)
+{
+    const auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return IntRect(object.col, object.row, clamp32(int64_t(object.col) + object.width()),
+        clamp32(int64_t(object.row) + object.height()));
+}
+
+std::vector<std::shared_ptr<Objects::GameObject>> objectsOf(const ObjectIndex::PayloadSet& set)
+{
+    std::vector<std::shared_ptr<Objects::GameObject>> out;
+    out.reserve(set.size());
+    for (const ObjectIndexEntry& entry : set)
+        out.push_back(entry.second.second);
+    return out;
+}
+
+} // namespace
+
+void WorldObjects::rebuildIndex()
+{
+    objectIndex->clear();
+    uint32_t position = 0;
+    for (const ObjectEntry& entry : objects) {
+        objectIndex->insert(
+            ObjectIndexEntry {position, {uint32_t(entry.type), entry.object}}, indexRectOf(*entry.object));
+        ++position;
+    }
+}
+
+void WorldObjects::dropRemoved()
+{
+    if (std::erase_if(objects, [](const ObjectEntry& entry) { return entry.object->removed != 0; }) != 0)
+        ++listRevision;
+}
+
+void WorldObjects::compactAndReset()
+{
+    dropRemoved();
+    // By position over a count taken first: an object's reset may insert more (they are reset by
+    // whoever inserts them), and holding the pointer keeps it alive if the list is cleared.
+    const size_t count = objects.size();
+    for (size_t i = 0; i < count && i < objects.size(); ++i) {
+        const std::shared_ptr<Objects::GameObject> object = objects[i].object;
+        object->buildVisuals();
+        object->reset();
+    }
+}
+
+bool WorldObjects::spawn(ObjectType type, int col, int row)
+{
+    std::shared_ptr<Objects::GameObject> made;
+    return spawnInto(made, type, col, row);
+}
+
+bool WorldObjects::spawnInto(std::shared_ptr<Objects::GameObject>& out, ObjectType type, int col, int row)
+{
+    if (!ObjectTypeRegistry::instance().create(type, col, row, out))
+        return false;
+    out->attachToWorld(*owner);
+    pendingObjects.push_back({type, out});
+    return true;
+}
+
+bool WorldObjects::spawnAbilityContainer(int col, int row, uint32_t ability)
+{
+    std::shared_ptr<Objects::GameObject> made;
+    if (!spawnInto(made, kObjectAbilityContainer, col, row))
+        return false;
+    if (auto* receiver = dynamic_cast<Objects::AbilityReceiver*>(made.get()))
+        receiver->giveAbility(ability);
+    return true;
+}
+
+bool WorldObjects::queue(ObjectType type, std::shared_ptr<Objects::GameObject> object)
+{
+    if (!object)
+        return false;
+    // Attached first: whether it may stand where it is can depend on this world's tiles.
+    object->attachToWorld(*owner);
+    if (!object->isValid())
+        return false;
+    pendingObjects.push_back({type, std::move(object)});
+    return true;
+}
+
+WorldObjects::ObjectList WorldObjects::ofType(ObjectType type) const
+{
+    std::vector<std::shared_ptr<Objects::GameObject>> out;
+    for (const ObjectEntry& entry : objects)
+        if (entry.type == type)
+            out.push_back(entry.object);
+    return out;
+}
+
+namespace {
+
+// The entries filed over the point whose object's own cell is the point, each once, in list
+// order; without a type every kind counts.
+std::vector<std::shared_ptr<Objects::GameObject>> filedAtCell(
+    const ObjectIndex& index, std::optional<ObjectType> type, int col, int row)
+{
+    std::vector<ObjectIndexEntry> hits;
+    index.collectAtPoint(col, row, hits);
+    // A point on a leaf's edge reaches two leaves, so an object may come twice.
+    ObjectIndex::PayloadSet unique(hits.begin(), hits.end());
+    std::vector<std::shared_ptr<Objects::GameObject>> out;
+    for (const ObjectIndexEntry& entry : unique) {
+        const auto& object = entry.second.second;
+        if ((!type || ObjectType(entry.second.first) == *type) && object->col == col && object->row == row)
+            out.push_back(object);
+    }
+    return out;
+}
+
+// The index rectangle of the inclusive cell range, one past the larger bounds without wrapping.
+IntRect cellRange(int x0, int x1, int y0, int y1)
+{
+    const auto past = [](int a, int b) { return int32_t(std::min<int64_t>(int64_t(std::max(a, b)) + 1, INT32_MAX)); };
+    return IntRect(std::min(x0, x1), std::min(y0, y1), past(x0, x1), past(y0, y1));
+}
+
+} // namespace
+
+WorldObjects::ObjectList WorldObjects::ofTypeAtCell(ObjectType type, int col, int row) const
+{
+    return filedAtCell(*objectIndex, type, col, row);
+}
+
+WorldObjects::ObjectList WorldObjects::atCell(int col, int row) const
+{
+    return filedAtCell(*objectIndex, std::nullopt, col, row);
+}
+
+WorldObjects::ObjectList WorldObjects::inRect(int x0, int x1, int y0, int y1) const
+{
+    ObjectIndex::PayloadSet found;
+    objectIndex->collectInRect(cellRange(x0, x1, y0, y1), found);
+    return objectsOf(found);
+}
+
+std::vector<ObjectEntry> WorldObjects::entriesInRect(int x0, int y0, int x1, int y1) const
+{
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y0 > y1)
+        std::swap(y0, y1);
+    ObjectIndex::PayloadSet found;
+    objectIndex->collectInRect(cellRange(x0, x1, y0, y1), found);
+    std::vector<ObjectEntry> out;
+    for (const ObjectIndexEntry& entry : found) {
+        Objects::GameObject& object = *entry.second.second;
+        if (int64_t(object.col) + object.width() >= x0 && int64_t(object.row) + object.height() >= y0
+            && x1 >= object.col && y1 >= object.row)
+            out.push_back({ObjectType(entry.second.first), entry.second.second});
+    }
+    return out;
+}
+
+ObjectIndex::PayloadSet WorldObjects::collectUpdateSet(int cameraCol, int cameraRow) const
+{
+    const auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    ObjectIndex::PayloadSet set;
+    objectIndex->collectNear(
+        IntRect(clamp32(int64_t(cameraCol) - kUpdateColumns), clamp32(int64_t(cameraRow) - kUpdateRows),
+            clamp32(int64_t(cameraCol) + kUpdateColumns), clamp32(int64_t(cameraRow) + kUpdateRows)),
+        set);
+    return set;
+}
+
+void WorldObjects::appendPending()
+{
+    // Taken out first: nothing that runs while they join can add to the list being walked.
+    std::vector<ObjectEntry> joining;
+    joining.swap(pendingObjects);
+    for (ObjectEntry& entry : joining)
+        objects.push_back(std::move(entry));
+    if (!joining.empty())
+        ++listRevision;
+}
+
+void WorldObjects::update(int cameraCol, int cameraRow)
+{
+    // The set holds its own pointers, so objects spawned, queued or removed by an update change
+    // neither the walk nor the lifetime of the object being updated.
+    const ObjectIndex::PayloadSet updateSet = collectUpdateSet(cameraCol, cameraRow);
+    appendPending();
+    for (const ObjectIndexEntry& entry : updateSet)
+        entry.second.second->update();
+    dropRemoved();
+}
+
+void WorldObjects::addCameraCollider(std::shared_ptr<Objects::GameObject> collider)
+{
+    colliders.push_back(std::move(collider));
+}
+
+void WorldObjects::pushCamera() const
+{
+    const ObjectList taken = colliders;
+    for (const auto& collider : taken)
+        if (auto* pusher = dynamic_cast<Objects::CameraPusher*>(collider.get()))
+            pusher->pushCamera();
+}

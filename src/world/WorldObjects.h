@@ -1,0 +1,102 @@
+#pragma once
+// The objects of a play world: the object list in its fixed order, the objects made at run time
+// waiting to join it, the spatial index over the list, and the queries by kind, cell and rectangle.
+// Every object it takes in (inserted, spawned or queued) gets its world's address. Owned by its
+// `World` (`world.objects()`, `worldObjects()` for a world's members); GUI thread only.
+
+#include "objects/GameObject.h"
+#include "world/ObjectIndex.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class TileMap;
+class World;
+
+// One element of the object and pending lists: the object's kind and the object.
+struct ObjectEntry
+{
+    ObjectType type = 0;
+    std::shared_ptr<Objects::GameObject> object;
+};
+
+class WorldObjects
+{
+public:
+    // Objects updated per tick: those filed near the camera cell, this many columns and rows out.
+    static constexpr int32_t kUpdateColumns = 11;
+    static constexpr int32_t kUpdateRows = 7;
+
+    using ObjectList = std::vector<std::shared_ptr<Objects::GameObject>>;
+
+    // The objects belong to `owner`; the index covers `map` (both outlive this part: they are its
+    // world and the world's map).
+    WorldObjects(World& owner, const TileMap& map);
+
+    // Only loading and a checkpoint restore write the list directly; objects made at run time wait
+    // in the pending list until the next tick.
+    const std::deque<ObjectEntry>& list() const { return objects; }
+    const std::vector<ObjectEntry>& pending() const { return pendingObjects; }
+    const ObjectIndex& index() const { return *objectIndex; }
+    // Grows whenever the object list gains, loses or reorders objects.
+    uint64_t revision() const { return listRevision; }
+
+    // Appends an object at once (loading and checkpoint restore).
+    void insert(ObjectType type, std::shared_ptr<Objects::GameObject> object);
+    // Empties the list and the camera colliders and makes a new index over the tile map.
+    void reset();
+    // Files every object of the list under its cell rectangle, keyed by its list position.
+    void rebuildIndex();
+    // Drops removed objects (order kept), then buildVisuals and reset on each kept one.
+    void compactAndReset();
+
+    // Makes an object of a kind at the cell through the kinds registry and queues it; false, with
+    // nothing queued, when the kind is refused.
+    bool spawn(ObjectType type, int col, int row);
+    bool spawnInto(std::shared_ptr<Objects::GameObject>& out, ObjectType type, int col, int row);
+    // An ability container at the cell, given the ability.
+    bool spawnAbilityContainer(int col, int row, uint32_t ability);
+    // Queues an object made elsewhere when it is valid where it stands; answers that.
+    bool queue(ObjectType type, std::shared_ptr<Objects::GameObject> object);
+
+    // The objects of a kind, in list order.
+    ObjectList ofType(ObjectType type) const;
+    // The objects (of a kind) whose own cell is (col, row), found through the index.
+    ObjectList ofTypeAtCell(ObjectType type, int col, int row) const;
+    ObjectList atCell(int col, int row) const;
+    // The objects whose indexed area touches a cell of the inclusive range (either order).
+    ObjectList inRect(int x0, int x1, int y0, int y1) const;
+    // The same, kept only where the object's current area still reaches the range.
+    std::vector<ObjectEntry> entriesInRect(int x0, int y0, int x1, int y1) const;
+    // The objects filed over the cell, in list order: true at the first that blocks it.
+    bool blocksCell(int col, int row, int flags) const;
+
+    // The objects a logic tick updates: every one filed in an index leaf near the camera cell.
+    ObjectIndex::PayloadSet collectUpdateSet(int cameraCol, int cameraRow) const;
+    // The object part of a logic tick: the update set is taken, the pending objects join the list
+    // (they wait for the next tick), the set is updated in list order, and removed objects are
+    // dropped. Objects may spawn, queue or remove objects while they update.
+    void update(int cameraCol, int cameraRow);
+    // Appends the pending objects to the list in order.
+    void appendPending();
+    // Rebuilds the list without the removed objects, order kept.
+    void dropRemoved();
+
+    // Camera colliders (kinds 44 and 45), filled at load and at a checkpoint restore.
+    const ObjectList& cameraColliders() const { return colliders; }
+    void addCameraCollider(std::shared_ptr<Objects::GameObject> collider);
+    void clearCameraColliders() { colliders.clear(); }
+    // Every camera collider pushes the camera, in order (over a copy: a push may change the list).
+    void pushCamera() const;
+
+private:
+    World* owner;
+    const TileMap* map;
+    std::deque<ObjectEntry> objects;
+    std::unique_ptr<ObjectIndex> objectIndex;
+    std::vector<ObjectEntry> pendingObjects;
+    uint64_t listRevision = 0;
+    ObjectList colliders;
+};
