@@ -7,6 +7,7 @@
 #include "core/GameControl.h"
 #include "core/GameMode.h"
 #include "core/GameTask.h"
+#include "ui/HudHelperServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -137,6 +138,9 @@ private:
     GameCore* previousCore;
     // This controller is the current GameControl while it exists.
     Current<GameControl>::Scope controlScope;
+    // The HUD helpers serve the game band while this controller exists.
+    HudHelperServices hudHelpers;
+    Current<HudServices>::Scope hudScope {hudHelpers};
 
     bool quit = false;
     bool developer = false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class Miner;
 struct MinerControls;
@@ -37,3 +38,6 @@ public:
 
 // A new ability of the registered name `hash`, its nameHash set to `hash`.
 std::shared_ptr<Ability> createAbility(uint32_t hash);
+// The registered name of an ability (also its text key), "invalid ability" for a hash no ability
+// has. Minimal form: the null ability is the only one registered.
+std::string abilityName(uint32_t hash);

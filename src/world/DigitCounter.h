@@ -1,7 +1,6 @@
 #pragma once
-// A HUD number whose digits roll toward their targets: x, y 24, up to 8 digits. Plain record owned
-// by the world's HUD; GUI thread only.
-// Minimal form: the value and the digit targets; drawing comes with the HUD code.
+// A HUD number whose digits roll toward their targets: x, y 24, up to 8 digits, drawn from the
+// "objects" texture. Plain record owned by the world's HUD; GUI thread only.
 
 #include <array>
 #include <cstddef>
@@ -22,16 +21,20 @@ public:
     // roll through every intermediate value.
     void setValue(uint32_t value);
     uint32_t value() const { return current; }
-    // Draws the rolling digits at (x, 24) of the HUD view. Minimal form: draws nothing yet.
-    void draw() { }
+    // Once per drawn frame: each digit's backing and rolled digit, then every column moves toward
+    // its target by a thirtieth of the way (at least 1/32, never past it), glowing while it rises.
+    void draw();
+    // Digit i's window at (x + 3 - 12 i, y + 4): the digit of `shown` (modulo 10), or the two digits
+    // it lies between, moved apart and clipped to the window.
+    void drawDigit(int digit, float shown) const;
     float target(int digit) const { return digit >= 0 && digit < kMaxDigits ? targets[std::size_t(digit)] : 0.0f; }
+    float shownValue(int digit) const { return digit >= 0 && digit < kMaxDigits ? shown[std::size_t(digit)] : 0.0f; }
 
 private:
-    // The place and the rolled digits are for drawing, which comes with the HUD code.
-    [[maybe_unused]] int x;
-    [[maybe_unused]] int y = 24;
+    int x;
+    int y = 24;
     unsigned count;
     uint32_t current = 0;
-    [[maybe_unused]] std::array<float, kMaxDigits> shown {};
+    std::array<float, kMaxDigits> shown {};
     std::array<float, kMaxDigits> targets {};
 };

@@ -152,7 +152,7 @@ void World::drawHud()
         case StageArcade: {
             drawHudFrame(*sprites, {352, 320, 32, 514, 23});
             drawHudFrame(*sprites, {384, 320, 32, 570, 23});
-            hudServices().drawHudIcon(kHudGoalIcon, 576.0f, 28.0f, kHudGoalIconColour);
+            hudServices().drawHudIcon(kHudGoalIcon, 576, 28, kHudGoalIconColour);
             drawHudFrame(*sprites, {128, 352, 16, 523, 28});
             const uint32_t collected = gSaveGame.levelRecord(stageKey).collectedBits & 0xFFFFu;
             hudState.setCollectedCount(std::popcount(collected));

@@ -1,9 +1,12 @@
 #include "support/PlayViewScene.h"
 
+#include "render/FreetypeRenderer.h"
+
 bool PlayViewScene::startPlayView()
 {
     if (!start())
         return false;
+    textures.createTexture("dynafont", 1024, 1024, true);
     textures.registerTexture("objects.png", "objectsnormal.png", "objectslum.png");
     textures.registerTexture("hud.png", "defnormal.png", "hudlum.png");
     textures.registerTexture("font.png", "defnormal.png", "nonormal.png");
@@ -15,4 +18,8 @@ bool PlayViewScene::startPlayView()
     return true;
 }
 
-void PlayViewScene::drawPlayView() { drawFrame(640, 360); }
+void PlayViewScene::drawPlayView()
+{
+    gFontRenderer->uploadGlyphs();
+    drawFrame(640, 360);
+}

@@ -482,8 +482,10 @@ TEST(WorldTick, PassesRunInTheirFixedOrder)
     s.world.hud().setReplayLabel(true);
 
     s.frame(false);
-    const std::vector<uint32_t> golden {
-        0x0B01, 0x5E01, 0x0B02, 0x5E02, 0x0B03, 0x5E03, 0x0B05, 0x5E05, 0x0B04, 0x5E04, kHud, kHud};
+    // The HUD: the story mode's two frames, then the goal counter's two digits (backing and digit
+    // each).
+    const std::vector<uint32_t> golden {0x0B01, 0x5E01, 0x0B02, 0x5E02, 0x0B03, 0x5E03, 0x0B05, 0x5E05, 0x0B04, 0x5E04,
+        kHud, kHud, kHud, kHud, kHud, kHud};
     EXPECT_EQ(colours(s.renderer), golden) << s.renderer.sprites.describe();
     // The player's light comes before every object's light.
     ASSERT_EQ(s.renderer.lights.size(), 2u);
@@ -559,8 +561,9 @@ TEST(WorldTick, HudOfEachStageMode)
         s.world.setTimer(-12); // twelve ticks of a running timer: two seconds
         s.frame(false);
         std::vector<std::array<float, 4>> frames;
+        // The counters' backings and digits (overlaid pieces) are the counters' own.
         for (const RecordedSprite& sprite : s.renderer.sprites.sprites())
-            if (sprite.colour == kHud)
+            if (sprite.colour == kHud && sprite.call == RecordedSprite::Call::Complex)
                 frames.push_back({sprite.frame.u * 1024.0f, sprite.frame.v * 1024.0f, sprite.x, sprite.y});
         EXPECT_EQ(frames, row.frames) << "mode " << row.mode << " best " << row.bestTime;
         if (row.mode == StageArcade) {
