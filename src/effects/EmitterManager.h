@@ -32,6 +32,10 @@ public:
         int /*imageIndex*/, int /*col*/, int /*row*/, float /*a*/, float /*b*/, int /*particleCount*/)
     {
     }
+    // Crumbling pieces of one 32-pixel cell of the "objects" sheet from the pixel position (the
+    // cell's top-left corner); `cellFree` says the cell they fall from holds no tile, so they may
+    // tumble through it.
+    static void spawnObjectCrumble(uint16_t /*imageId*/, float /*x*/, float /*y*/, bool /*cellFree*/) { }
     // Once per frame: the live emitters advance by the frame's time and finished ones go. Then the
     // low and the high particle pools of every live emitter are drawn in their passes.
     static void update(int32_t /*elapsedMicros*/) { }

@@ -129,3 +129,40 @@ void applyUnchangedProperties(const std::vector<PropertyDescriptor>& descriptors
     for (const PropertyDescriptor& d : descriptors)
         applyPropertyValue(d, initialPropertyValue(d, editing));
 }
+
+PropertyDescriptor numberProperty(
+    int32_t kind, const char* label, int32_t min, int32_t max, void* target, int32_t defaultValue)
+{
+    PropertyDescriptor row;
+    row.kind = kind;
+    row.label = label;
+    row.min = min;
+    row.max = max;
+    row.target = target;
+    row.defaultValue = defaultValue;
+    return row;
+}
+
+PropertyDescriptor textProperty(const char* label, int32_t maxLength, std::string* target, std::string defaultText)
+{
+    PropertyDescriptor row;
+    row.kind = PropString;
+    row.label = label;
+    row.max = maxLength;
+    row.target = target;
+    row.defaultText = std::move(defaultText);
+    return row;
+}
+
+PropertyDescriptor choiceProperty(
+    const char* label, int32_t* target, int32_t defaultIndex, std::vector<PropertyChoice> choices)
+{
+    PropertyDescriptor row;
+    row.kind = PropChoice;
+    row.label = label;
+    row.max = int32_t(choices.size());
+    row.target = target;
+    row.defaultValue = defaultIndex;
+    row.choices = std::move(choices);
+    return row;
+}

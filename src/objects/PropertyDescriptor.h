@@ -54,6 +54,15 @@ struct PropertyDescriptor
     std::vector<PropertyChoice> choices;
 };
 
+// A number or bool row (PropBool, PropInt32, PropImage, PropInt16, PropByte) over [min, max].
+PropertyDescriptor numberProperty(
+    int32_t kind, const char* label, int32_t min, int32_t max, void* target, int32_t defaultValue);
+// A text row of at most `maxLength` characters.
+PropertyDescriptor textProperty(const char* label, int32_t maxLength, std::string* target, std::string defaultText);
+// A PropChoice row over the entries; `defaultIndex` is the entry a new object starts with.
+PropertyDescriptor choiceProperty(
+    const char* label, int32_t* target, int32_t defaultIndex, std::vector<PropertyChoice> choices);
+
 // What one row's control holds: a number, a text, or the index of the selected choice (-1 for no
 // selection).
 struct PropertyValue

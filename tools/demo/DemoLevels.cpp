@@ -10,6 +10,7 @@
 // legacy form without a header, a gzip stream and a level with a replay appended.
 
 #include "DemoContent.h"
+#include "DemoObjects.h"
 
 #include "core/FileUtil.h"
 #include "core/SaveGame.h"
@@ -468,7 +469,11 @@ bool writeDemoLevels(const std::string& dataFolder)
         const std::optional<TileMap> map = placedMapOf(stage);
         if (!map)
             return false;
-        const Bytes bytes = writeLevelFile(stage.header, *map, stageObjects(stage.name));
+        // The scripted objects above, then the decorations and doors (DemoObjects.cpp).
+        std::vector<ObjectRecord> objects = stageObjects(stage.name);
+        const std::vector<ObjectRecord> placed = demoStageObjects(stage.name);
+        objects.insert(objects.end(), placed.begin(), placed.end());
+        const Bytes bytes = writeLevelFile(stage.header, *map, objects);
         if (!write(levels + "/" + stage.name + ".dat", bytes))
             return false;
         entries.emplace_back(std::string(stage.name) + ".dat", bytes);

@@ -1,9 +1,9 @@
 #include "objects/kinds/LightTileWatcher.h"
 
 #include "objects/ObjectTypeRegistry.h"
+#include "objects/ObjectWorld.h"
 #include "render/GameRenderer.h"
 #include "world/BaseWorld.h"
-#include "world/CurrentWorld.h"
 
 namespace {
 
@@ -13,9 +13,7 @@ const ObjectKindRegistration kRegistered("light_tile_watcher", objectFactory<Lig
 // in the level editor) in the world being played or edited.
 const TileCell& watchedCell(const LightTileWatcher& watcher, int32_t col, int32_t row)
 {
-    if (watcher.inWorld())
-        return watcher.worldTiles().tileAt(col, row);
-    const BaseWorld* world = activeWorldOrEditor();
+    const BaseWorld* world = Objects::tileWorldOf(watcher);
     return world ? world->tiles.tileAt(col, row) : TileMap::emptyTile();
 }
 

@@ -1,0 +1,36 @@
+#include "support/ObjectStage.h"
+
+#include "characters/Miner.h"
+#include "support/AsciiTileMap.h"
+#include "world/CurrentWorld.h"
+
+ObjectStage::ObjectStage(std::string_view picture)
+    : defs(R"({"rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}}})")
+    , previousShown(currentWorld())
+    , previousActive(activeWorldOrEditor())
+{
+    world.tiles = tileMapFromAscii(picture, TileLegend().add('#', "rock"));
+    world.resetObjects();
+    setCurrentWorlds(&world, &world);
+}
+
+ObjectStage::~ObjectStage() { setCurrentWorlds(previousShown, previousActive); }
+
+void ObjectStage::placePlayer(int col, int row)
+{
+    world.player().placeAt(col, row);
+    world.player().active = 1;
+}
+
+void ObjectStage::insert(ObjectType kind, std::shared_ptr<Objects::GameObject> object)
+{
+    world.insertObject(kind, std::move(object));
+}
+
+void ObjectStage::tick(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        world.forceFrame(true, World::kTickMicros);
+        world.runFrame();
+    }
+}
