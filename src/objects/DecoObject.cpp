@@ -242,9 +242,12 @@ void DecoObject::drawImage(float alpha, float* outX, float* outY)
         sprites->addComplex(x, y, 0.0f, kObjectsSheet, &frame, colour);
         return;
     }
+    // The damage cell's texture origin: its column and its row of the sheet, as fractions.
     const int32_t damage = damageCell(alpha);
-    sprites->addComplexOvr(x, y, 0.0f, kObjectsSheet, &frame, float(damage % kSheetColumns) / float(kSheetColumns),
-        float(damage / kSheetColumns) / float(kSheetColumns), colour);
+    const int32_t damageColumn = damage % kSheetColumns;
+    const int32_t damageRow = damage / kSheetColumns;
+    sprites->addComplexOvr(x, y, 0.0f, kObjectsSheet, &frame, float(damageColumn) / float(kSheetColumns),
+        float(damageRow) / float(kSheetColumns), colour);
 }
 
 void DecoObject::drawBack(float alpha, int32_t elapsed)
