@@ -1,7 +1,7 @@
 #include "objects/BlockTriggerObject.h"
 
 #include "tiles/TileDefs.h"
-#include "world/World.h"
+#include "tiles/TileMap.h"
 
 SerialFieldList BlockTriggerObject::fields()
 {
@@ -19,7 +19,7 @@ void BlockTriggerObject::reset()
 
 void BlockTriggerObject::update()
 {
-    const uint16_t here = world().tiles.tileAt(col, row).type;
+    const uint16_t here = worldTiles().tileAt(col, row).type;
     const bool match = tileType != 0 ? here == tileType : here != 0;
     notice(match != (invert != 0));
 }

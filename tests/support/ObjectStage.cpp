@@ -10,7 +10,7 @@ ObjectStage::ObjectStage(std::string_view picture)
     , previousActive(activeWorldOrEditor())
 {
     world.tiles = tileMapFromAscii(picture, TileLegend().add('#', "rock"));
-    world.resetObjects();
+    world.objects().reset();
     setCurrentWorlds(&world, &world);
 }
 
@@ -24,7 +24,7 @@ void ObjectStage::placePlayer(int col, int row)
 
 void ObjectStage::insert(ObjectType kind, std::shared_ptr<Objects::GameObject> object)
 {
-    world.insertObject(kind, std::move(object));
+    world.objects().insert(kind, std::move(object));
 }
 
 void ObjectStage::tick(int count)
