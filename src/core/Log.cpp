@@ -42,20 +42,30 @@ void setErrorLogPath(const std::string& path)
     log.path = path;
 }
 
-void writeErrorLog(const char* format, ...)
+std::string formatText(const char* format, va_list args)
 {
-    va_list args;
-    va_start(args, format);
+    if (!format)
+        return {};
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    std::vector<char> text(length > 0 ? size_t(length) + 2 : 2);
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size(), format, args);
+    if (length <= 0)
+        return {};
+    std::string text(size_t(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(size_t(length));
+    return text;
+}
+
+void writeErrorLog(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = formatText(format, args);
     va_end(args);
-    const size_t used = length > 0 ? size_t(length) : 0;
-    text[used] = '\n';
+    text += '\n';
+    const size_t used = text.size() - 1;
 
     auto& log = errorLog();
     std::lock_guard guard(log.lock);

@@ -12,22 +12,6 @@ void debugOutput(const char* text)
     std::fflush(stderr);
 }
 
-std::string formatText(const char* format, va_list args)
-{
-    if (!format)
-        return {};
-    va_list sizing;
-    va_copy(sizing, args);
-    const int length = std::vsnprintf(nullptr, 0, format, sizing);
-    va_end(sizing);
-    if (length <= 0)
-        return {};
-    std::string text(size_t(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(size_t(length));
-    return text;
-}
-
 void debugPrintf(const char* format, ...)
 {
     va_list args;

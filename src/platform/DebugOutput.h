@@ -2,6 +2,8 @@
 // Text for a developer watching the process: the debugger's output channel, which on this platform
 // is standard error, and a break into the debugger when one is attached. Any thread.
 
+#include "core/Log.h" // formatText
+
 #include <cstdarg>
 #include <string>
 
@@ -10,9 +12,6 @@ void debugOutput(const char* text);
 
 // The format and arguments turned into text printf-style and sent, then "\n", as two outputs.
 void debugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The arguments turned into text printf-style, of any length.
-std::string formatText(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // True when a debugger (any tracer) is attached to this process.
 bool isDebuggerAttached();

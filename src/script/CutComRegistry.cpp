@@ -8,7 +8,19 @@ CutComRegistry& CutComRegistry::instance()
     return registry;
 }
 
-void CutComRegistry::registerCommand(NameHash name, Factory factory) { factories[name.value] = std::move(factory); }
+void CutComRegistry::registerCommand(NameHash name, Factory factory)
+{
+    factories[name.value] = std::move(factory);
+    standIns.erase(name.value);
+}
+
+void CutComRegistry::registerStandIn(NameHash name, Factory factory)
+{
+    if (factories.contains(name.value))
+        return;
+    factories[name.value] = std::move(factory);
+    standIns.insert(name.value);
+}
 
 std::shared_ptr<CutCom> CutComRegistry::createParsed(
     NameHash name, const char* argText, CutsceneController* owner) const

@@ -18,6 +18,7 @@
 #include <span>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 class CutComRegistry
 {
@@ -29,8 +30,13 @@ public:
 
     static CutComRegistry& instance();
 
-    // Stores the factory under the name's hash, replacing one registered before.
+    // Stores the factory under the name's hash, replacing one registered before (a stand-in too).
     void registerCommand(NameHash name, Factory factory);
+    // Stores a stand-in for a command whose behaviour is not built yet: it parses and keeps its
+    // arguments but does nothing. It never replaces a real command, whichever registers first.
+    void registerStandIn(NameHash name, Factory factory);
+    // The name makes a command with its own behaviour (false for stand-ins and unknown names).
+    bool hasBehaviour(NameHash name) const { return hasCommand(name) && !standIns.contains(name.value); }
 
     // A new command of that name on which parse(argText, owner) has run, or null for an unknown
     // name. A command whose parse failed comes back all the same, with syntaxInvalid set.
@@ -46,6 +52,7 @@ public:
 
 private:
     std::unordered_map<uint32_t, Factory> factories;
+    std::unordered_set<uint32_t> standIns;
 };
 
 namespace CutComRegistryDetail {

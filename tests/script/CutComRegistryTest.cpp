@@ -4,12 +4,17 @@
 
 #include "core/ByteIO.h"
 #include "core/FatalError.h"
+#include "script/CutComTable.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -178,4 +183,105 @@ TEST(CutComRegistryTest, TheProcessRegistryHoldsOnlyNamesOfTheTable)
     }
     EXPECT_EQ(registry.commandCount(), found);
     EXPECT_TRUE(registry.hasCommand(NameHash("Abort")));
+}
+
+namespace {
+
+// A line for an argument list that every reader takes: one sample token per kind.
+std::string sampleLine(const char* arguments)
+{
+    std::vector<CutComArgSpec> specs;
+    EXPECT_TRUE(readCutComArguments(arguments, specs)) << arguments;
+    std::string line;
+    for (const CutComArgSpec& spec : specs) {
+        static const char* const kSamples[] = {"7", "(3, 4)", "[1,2,3,4]", "left", "Hildi", "\"two words\"",
+            "[\"one\", \"two\"]", "true", "#FF102030", "1.5"};
+        line += std::string(line.empty() ? "" : " ") + kSamples[int(spec.kind)];
+    }
+    return line;
+}
+
+} // namespace
+
+// Every name of the table makes a command in the process registry; each parses a line that fits
+// its arguments, and runs from its blob with the same fields, run after run.
+TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
+{
+    const CutComRegistry& registry = CutComRegistry::instance();
+    EXPECT_EQ(registry.commandCount(), 63u);
+    for (const auto& row : cutComTable()) {
+        SCOPED_TRACE(row.name);
+        const NameHash name(row.name);
+        const std::string line = sampleLine(row.arguments);
+        const auto parsed = registry.createParsed(name, line.c_str(), fakeOwner(0x10));
+        ASSERT_NE(parsed, nullptr);
+        EXPECT_EQ(parsed->syntaxInvalid, 0) << line;
+        const Bytes blob = blobOf(*parsed);
+        EXPECT_EQ(blob.empty(), line.empty()) << "every argument is kept in the fields";
+        for (int run = 0; run < 2; ++run) {
+            const auto command = registry.createFromBytes(name, blob, fakeOwner(0x20));
+            ASSERT_NE(command, nullptr);
+            EXPECT_EQ(command->owner, fakeOwner(0x20));
+            EXPECT_EQ(blobOf(*command), blob);
+            (void)command->update();
+        }
+        // A line of nothing fits only commands whose arguments are all optional.
+        const auto bare = registry.createParsed(name, "", nullptr);
+        std::vector<CutComArgSpec> specs;
+        ASSERT_TRUE(readCutComArguments(row.arguments, specs));
+        const bool allOptional
+            = std::all_of(specs.begin(), specs.end(), [](const CutComArgSpec& s) { return s.optional; });
+        EXPECT_EQ(bare->syntaxInvalid == 0, allOptional);
+    }
+}
+
+// The names whose behaviour is still a stand-in that parses and keeps its arguments; each command
+// issue takes its names off this list, which ends empty.
+TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
+{
+    std::vector<std::string> standing;
+    for (const auto& row : cutComTable())
+        if (!CutComRegistry::instance().hasBehaviour(NameHash(row.name)))
+            standing.emplace_back(row.name);
+    EXPECT_EQ(standing.size(), 62u);
+    EXPECT_EQ(std::count(standing.begin(), standing.end(), "Abort"), 0);
+
+    // A stand-in's line says as it loads that it does nothing, and lets the script go on.
+    LogCapture log;
+    const auto info = CutComRegistry::instance().createParsed(NameHash("ShowStageInfo"), "", nullptr);
+    ASSERT_EQ(log.lines().size(), 1u) << log.joined();
+    EXPECT_NE(log.lines()[0].find("Script command < ShowStageInfo > does nothing yet"), std::string::npos);
+    EXPECT_EQ(info->update(), CutComStatus::Done);
+
+    // A real command replaces a stand-in, and a stand-in never replaces a real command.
+    CutComRegistry registry;
+    registry.registerStandIn(NameHash("Wait"), [] { return std::make_unique<CountingCommand>(CutComPresets {}); });
+    EXPECT_FALSE(registry.hasBehaviour(NameHash("Wait")));
+    registerCutCom<PlainCommand>("Wait", registry);
+    EXPECT_TRUE(registry.hasBehaviour(NameHash("Wait")));
+    registry.registerStandIn(NameHash("Wait"), [] { return std::make_unique<CountingCommand>(CutComPresets {}); });
+    EXPECT_EQ(registry.createParsed(NameHash("Wait"), "", nullptr)->update(), CutComStatus::DoneNext);
+}
+
+// The stand-ins keep the values their arguments hold before parsing, and a string list with no
+// entries refuses its line.
+TEST(CutComRegistryTest, StandInsKeepPresetsAndRefuseEmptyLists)
+{
+    const CutComRegistry& registry = CutComRegistry::instance();
+    const auto reference = [&](const char* name, const char* line) {
+        const auto command = registry.createParsed(NameHash(name), line, nullptr);
+        return std::make_pair(command->syntaxInvalid, blobOf(*command));
+    };
+    // "DamageTile (2, 3)": the amount keeps 65535.
+    Bytes expected;
+    ByteWriter writer(expected);
+    writer.write(int32_t(2));
+    writer.write(int32_t(3));
+    writer.write(int32_t(65535));
+    EXPECT_EQ(reference("DamageTile", "(2, 3)"), std::make_pair(uint8_t(0), expected));
+    // "FadeIn": the target reads "everything" before parsing.
+    const Bytes fadeIn = reference("FadeIn", "").second;
+    EXPECT_EQ(std::string(fadeIn.begin(), fadeIn.end()), std::string("everything") + '\0');
+    EXPECT_EQ(reference("SpeakActor", "Hildi []").first, 1) << "no lines to speak";
+    EXPECT_EQ(reference("SpeakActor", "Hildi [\"hello\"]").first, 0);
 }
