@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (now > tiles)
             std::abort();
         tiles = now;
-        for (const auto& miner : scenario.world().miners()) {
+        for (const auto& miner : scenario.world().miners().list()) {
             if (miner->col() >= 0 && !scenario.map().contains(miner->col(), miner->row()))
                 std::abort();
         }

@@ -84,7 +84,7 @@ void registerOn(AnimationSet& set, int sheetIndex)
 const char* DigSoundPlayCallback::soundName()
 {
     World* world = currentWorld();
-    Miner* player = world ? world->minerAt(0) : nullptr;
+    Miner* player = world ? world->miners().at(0) : nullptr;
     if (!player)
         return nullptr;
     int64_t col = player->col();
@@ -108,7 +108,7 @@ const char* DigSoundPlayCallback::soundName()
 const char* StepSoundPlayCallback::soundName()
 {
     World* world = currentWorld();
-    Miner* player = world ? world->minerAt(0) : nullptr;
+    Miner* player = world ? world->miners().at(0) : nullptr;
     if (!player)
         return nullptr;
     switch (materialAt(*world, player->col(), int64_t(player->row()) + 1)) {
@@ -132,7 +132,7 @@ Miner* minerOfSheet(int sheetIndex)
         return nullptr;
     const int32_t character = getNamedFlag("$character");
     const bool players = (sheetIndex == kBoarSheet && character == 0) || (sheetIndex == kHildiSheet && character == 1);
-    return world->minerAt(players ? 0 : 1);
+    return world->miners().at(players ? 0 : 1);
 }
 
 const char* DustupCallback::soundName()

@@ -35,7 +35,7 @@ World::World()
 {
     music = kNoMusic;
     linkTilesToPlayWorld(*this);
-    addMiner(std::make_unique<Miner>(0, 0));
+    minerPart.add(std::make_unique<Miner>(0, 0));
     clock.start();
 }
 
@@ -129,108 +129,9 @@ void World::refreshGemCounter()
     hudState.goalCounter().setValue(uint32_t(hudState.collectedCount()));
 }
 
-Miner& World::player()
-{
-    if (minerList.empty() || !minerList.front())
-        fatalError("a world without a player");
-    return *minerList.front();
-}
-
-Miner* World::minerAt(int index) const
-{
-    return index >= 0 && size_t(index) < minerList.size() ? minerList[size_t(index)].get() : nullptr;
-}
-
-int World::addMiner(std::unique_ptr<Miner> miner)
-{
-    if (miner)
-        miner->attachToWorld(*this);
-    minerList.push_back(std::move(miner));
-    return int(minerList.size()) - 1;
-}
-
-void World::replacePlayer(int col, int row)
-{
-    auto fresh = std::make_unique<Miner>(col, row);
-    fresh->attachToWorld(*this);
-    if (minerList.empty())
-        minerList.push_back(std::move(fresh));
-    else
-        minerList.front() = std::move(fresh);
-}
-
-bool World::isMinerAt(int col, int row) const
-{
-    for (const auto& miner : minerList)
-        if (miner->col() == col && miner->row() == row)
-            return true;
-    return false;
-}
-
-Miner* World::findMinerNear(int col, int row) const
-{
-    Miner* nearest = nullptr;
-    int64_t best = 0;
-    for (const auto& miner : minerList) {
-        const int64_t dx = int64_t(miner->col()) - col;
-        const int64_t dy = int64_t(miner->row()) - row;
-        if (dx == 0 && dy == 0)
-            return miner.get();
-        const int64_t distance = dx * dx + dy * dy;
-        if (!nearest || distance < best) {
-            nearest = miner.get();
-            best = distance;
-        }
-    }
-    return nearest;
-}
-
-namespace {
-
-// Among the miners whose `line` coordinate equals `line`, the smallest distance of the other
-// coordinate to `along`; the index of the first of equals in `index`.
-template <typename Line, typename Along>
-int nearestMinerOnLine(
-    const std::vector<std::unique_ptr<Miner>>& miners, Line lineOf, Along alongOf, int line, int along, int* index)
-{
-    int64_t best = World::kNoMiner;
-    if (index)
-        *index = 0;
-    for (size_t i = 0; i < miners.size(); ++i) {
-        if (lineOf(*miners[i]) != line)
-            continue;
-        const int64_t distance = std::abs(int64_t(alongOf(*miners[i])) - along);
-        if (distance < best) {
-            best = distance;
-            if (index)
-                *index = int(i);
-        }
-    }
-    return int(std::min<int64_t>(best, World::kNoMiner));
-}
-
-} // namespace
-
-int World::nearestMinerInColumn(int col, int row, int* index) const
-{
-    return nearestMinerOnLine(
-        minerList, [](const Miner& m) { return m.col(); }, [](const Miner& m) { return m.row(); }, col, row, index);
-}
-
-int World::nearestMinerInRow(int row, int col, int* index) const
-{
-    return nearestMinerOnLine(
-        minerList, [](const Miner& m) { return m.row(); }, [](const Miner& m) { return m.col(); }, row, col, index);
-}
-
 bool World::isMinerOccupied(int col, int row, int flags, int)
 {
-    if ((flags & 2) == 0)
-        return false;
-    for (const auto& miner : minerList)
-        if (miner->occupiesCell(col, row))
-            return true;
-    return false;
+    return (flags & 2) != 0 && minerPart.occupies(col, row);
 }
 
 bool World::isObjectOccupied(int col, int row, int flags, int) { return objectPart.blocksCell(col, row, flags); }

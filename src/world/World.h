@@ -17,6 +17,7 @@
 #include "world/BaseWorld.h"
 #include "world/StageHud.h"
 #include "world/WorldCamera.h"
+#include "world/WorldMiners.h"
 #include "world/WorldObjects.h"
 
 #include <cstdint>
@@ -44,8 +45,6 @@ public:
     static constexpr float kFractionDivisor = 166'666.0f;
     // Unit of the input managers' frame index.
     static constexpr uint64_t kInputFrameMicros = 16'666;
-    // The answer of the nearest-miner queries when no miner stands in the line.
-    static constexpr int32_t kNoMiner = 0x7FFFFFFF;
     // A world starts with this music index (no music of its own yet).
     static constexpr int32_t kNoMusic = 255;
 
@@ -181,26 +180,11 @@ public:
     // a blink on fade layer 3, the restore request for the next tick, and the tick count 0.
     void requestCheckpointRestore();
 
-    // Miners. The player is element 0 and always exists; the world owns them all and gives each its
-    // address as it adds it.
-    const std::vector<std::unique_ptr<Miner>>& miners() const { return minerList; }
-    Miner& player();
-    // The miner at an index, null past the list.
-    Miner* minerAt(int index) const;
-    // Appends a miner (the rival) and returns its index.
-    int addMiner(std::unique_ptr<Miner> miner);
-    // A new player at the cell takes the old one's place.
-    void replacePlayer(int col, int row);
-    // Some miner's own cell is exactly (col, row) (queued steps do not count).
-    bool isMinerAt(int col, int row) const;
-    // The first miner standing on the cell, else the nearest by squared distance (the first of
-    // equals); null when there are none.
-    Miner* findMinerNear(int col, int row) const;
-    // Among the miners in column `col`, the smallest row distance to `row`, with that miner's index
-    // in `index` (0 first, then the first of equals); kNoMiner when no miner stands in the column.
-    int nearestMinerInColumn(int col, int row, int* index) const;
-    // The same along a row.
-    int nearestMinerInRow(int row, int col, int* index) const;
+    // The miners: the player (element 0, always there) and the rival, with their queries.
+    WorldMiners& miners() { return minerPart; }
+    const WorldMiners& miners() const { return minerPart; }
+    // The player, the one miner every world has (miners().player()).
+    Miner& player() const { return minerPart.player(); }
     // Flags with bit 2 ask about miners: true when one occupies the cell (or a queued step's cell).
     bool isMinerOccupied(int col, int row, int flags, int unused) override;
     // The objects filed over the cell, in list order: true at the first that blocks it.
@@ -249,7 +233,6 @@ public:
 
 protected:
     std::string stageName;
-    std::vector<std::unique_ptr<Miner>> minerList;
     bool replayPlayback = false;
     // The queued tile edits of developer clicks.
     std::vector<std::pair<IntPoint, uint16_t>> debugTilePaints;
@@ -303,6 +286,7 @@ private:
     WorldCamera view {tiles};
     StageHud hudState;
     WorldObjects objectPart {*this, tiles};
+    WorldMiners minerPart {*this};
     uint32_t stageKey = 0;
     std::map<uint32_t, int32_t> flags;
     mutable std::unique_ptr<ScriptMarkerIndex> markers;

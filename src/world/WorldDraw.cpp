@@ -94,10 +94,8 @@ void World::drawPasses(float alpha)
     eachDrawn([&](Objects::GameObject& o) { o.drawBack(alpha, micro); });
     eachSequence([&](ScriptedSequence& s) { s.drawBack(alpha, micro); });
     gScreenFades.drawLayer(2, micro);
+    minerPart.draw(alpha, micro);
     Miner& p = player();
-    for (size_t i = 1; i < minerList.size(); ++i)
-        minerList[i]->draw(alpha, micro);
-    p.draw(alpha, micro);
     {
         RenderLight light;
         float x = 0.0f;

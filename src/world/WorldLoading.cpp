@@ -266,8 +266,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     }
 
     // One player, at the start cell.
-    while (minerList.size() > 1)
-        minerList.pop_back();
+    minerPart.keepOnlyPlayer();
     player().placeAt(startCol, startRow);
     player().active = 1;
 

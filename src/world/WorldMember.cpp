@@ -14,6 +14,8 @@ WorldObjects& WorldMember::worldObjects() const { return world().objects(); }
 
 WorldCamera& WorldMember::worldCamera() const { return world().camera(); }
 
+WorldMiners& WorldMember::worldMiners() const { return world().miners(); }
+
 StageHud& WorldMember::worldHud() const { return world().hud(); }
 
 TileMap& WorldMember::worldTiles() const { return world().tiles; }

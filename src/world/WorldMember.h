@@ -10,6 +10,7 @@ class StageHud;
 class TileMap;
 class World;
 class WorldCamera;
+class WorldMiners;
 class WorldObjects;
 
 class WorldMember
@@ -24,6 +25,7 @@ public:
     // The holding world's parts; like world(), they end the program when there is none.
     WorldObjects& worldObjects() const;
     WorldCamera& worldCamera() const;
+    WorldMiners& worldMiners() const;
     StageHud& worldHud() const;
     TileMap& worldTiles() const;
     // Null when no world holds the member.

@@ -55,12 +55,10 @@ void World::logicTick()
         restoreCheckpoint();
         restoreRequested = 0;
     }
-    for (const auto& miner : minerList)
-        miner->rememberCell();
+    minerPart.rememberCells();
     updateActiveTileWindow();
     // By index: a miner's update may add the rival.
-    for (size_t i = 0; i < minerList.size(); ++i)
-        minerList[i]->update();
+    minerPart.update();
     objectPart.update(view.targetCell().x, view.targetCell().y);
 
     if (!view.isFreeCameraOn() && view.followsPlayer())
@@ -81,7 +79,7 @@ void World::logicTick()
 void World::updateActiveTileWindow()
 {
     IntRect box(view.targetCell(), view.previousCell());
-    for (const auto& miner : minerList)
+    for (const auto& miner : minerPart.list())
         box.include(miner->col(), miner->row());
     view.rememberTarget();
     const auto widen

@@ -18,26 +18,26 @@ bool WorldTileLink::isCellOccupied(TileMap&, int col, int row, int kind, int dir
     return base.isCellOccupied(col, row, kind, direction, checkPushed);
 }
 
-Miner* WorldTileLink::miner(MinerId id) const { return play ? play->minerAt(id) : nullptr; }
+Miner* WorldTileLink::miner(MinerId id) const { return play ? play->miners().at(id) : nullptr; }
 
 int WorldTileLink::minerCount() { return play ? int(play->miners().size()) : 0; }
 
 TileWorld::MinerId WorldTileLink::nearestMinerInColumn(int col, int row, int& distance)
 {
     int index = 0;
-    if (!play || (distance = play->nearestMinerInColumn(col, row, &index)) == World::kNoMiner)
+    if (!play || (distance = play->miners().nearestInColumn(col, row, &index)) == WorldMiners::kNoMiner)
         return kNoMiner;
     return MinerId(index);
 }
 
-bool WorldTileLink::isMinerAt(int col, int row) { return play && play->isMinerAt(col, row); }
+bool WorldTileLink::isMinerAt(int col, int row) { return play && play->miners().isMinerAt(col, row); }
 
 TileWorld::MinerId WorldTileLink::findMinerNear(int col, int row)
 {
     if (!play)
         return kNoMiner;
-    const Miner* found = play->findMinerNear(col, row);
-    const auto& miners = play->miners();
+    const Miner* found = play->miners().findNear(col, row);
+    const auto& miners = play->miners().list();
     for (std::size_t i = 0; i < miners.size(); ++i) {
         if (miners[i].get() == found)
             return MinerId(i);

@@ -475,7 +475,7 @@ TEST_F(MinerDrawTest, FrameEventSoundsByTileMaterial)
 TEST_F(MinerDrawTest, DustAndSweatGoToTheMinerOfTheSheet)
 {
     stand(1, 2);
-    Miner& rival = *world->minerAt(world->addMiner(std::make_unique<Miner>(5, 2, "sboar")));
+    Miner& rival = *world->miners().at(world->miners().add(std::make_unique<Miner>(5, 2, "sboar")));
     // "boar" is the player's while "$character" is 0, "hildi" while it is 1; other sheets the rival.
     const struct
     {

@@ -451,7 +451,7 @@ TEST_F(MinerUpdateTest, AMinerOnTheHeadTakesAllDigPower)
 {
     MinerField field("...\n.Pd\n.dd\n###");
     auto rider = std::make_unique<Miner>(1, 0);
-    field.world.addMiner(std::move(rider));
+    field.world.miners().add(std::move(rider));
     field.tick(buttonMask("D"));
     EXPECT_EQ(joined(reactionLog()), "impact 0");
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "holdupboar_start");

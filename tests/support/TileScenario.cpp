@@ -100,7 +100,7 @@ TileScenario::TileScenario(std::string_view picture, const TileLegend& legend)
     player.setCol(first.x);
     player.setRow(first.y);
     for (std::size_t i = 1; i < miners.size(); ++i)
-        playWorld->addMiner(std::make_unique<Miner>(miners[i].x, miners[i].y));
+        playWorld->miners().add(std::make_unique<Miner>(miners[i].x, miners[i].y));
     setCurrentWorlds(playWorld.get(), playWorld.get());
 }
 
@@ -143,7 +143,7 @@ void TileScenario::apply(const TileStimulus& stimulus)
         return;
     }
     if (stimulus.kind == TileStimulus::Kind::MoveMiner) {
-        Miner* moved = playWorld->minerAt(stimulus.miner);
+        Miner* moved = playWorld->miners().at(stimulus.miner);
         if (moved) {
             moved->setCol(stimulus.col);
             moved->setRow(stimulus.row);
@@ -209,7 +209,7 @@ void TileScenario::run(int count)
     TileMap& tiles = map();
     for (int i = 0; i < count; ++i) {
         if (device)
-            for (const auto& miner : playWorld->miners())
+            for (const auto& miner : playWorld->miners().list())
                 miner->rememberCell();
         if (wholeMap)
             tiles.setActiveRegion(0, tiles.width() - 1, 0, tiles.height() - 1);
@@ -224,7 +224,7 @@ void TileScenario::run(int count)
                 beforeMiners(*playWorld);
             device->latch(std::size_t(ticks) < masks.size() ? masks[std::size_t(ticks)] : 0, ticks + 1);
             for (std::size_t m = 0; m < playWorld->miners().size(); ++m)
-                playWorld->miners()[m]->update();
+                playWorld->miners().list()[m]->update();
         }
         for (const Scheduled& entry : schedule) {
             if (entry.tick == ticks)
@@ -238,7 +238,7 @@ void TileScenario::run(int count)
 
 std::string TileScenario::playerState() const
 {
-    const Miner& p = *playWorld->miners().front();
+    const Miner& p = playWorld->player();
     return "P " + std::to_string(p.col()) + "," + std::to_string(p.row()) + " facing " + std::to_string(p.facing())
         + " " + minerAnimationName(p.requestedAnimation()) + "/" + minerAnimationName(p.currentAnimation()) + " queue "
         + std::to_string(p.stepQueue().size()) + " combo " + std::to_string(p.combo) + " last "
@@ -274,7 +274,7 @@ std::string TileScenario::picture() const
         for (int col = 0; col < tiles.width(); ++col) {
             const TileActivity& record = tiles.activityAt(col, row);
             const uint16_t type = record.arrival == 1 ? record.carried.type : tiles.tileAt(col, row).type;
-            text += type == 0 && playWorld->isMinerAt(col, row) ? kMiner : symbols.symbolOf(type);
+            text += type == 0 && playWorld->miners().isMinerAt(col, row) ? kMiner : symbols.symbolOf(type);
         }
     }
     return text;

@@ -224,7 +224,7 @@ TEST(BlockRegistryTest, NoBehaviourReachesOutsideTheMap)
                         }
                     }
                     ASSERT_NO_THROW(s.run(1));
-                    const Miner& player = *s.world().miners()[0];
+                    const Miner& player = *s.world().miners().list()[0];
                     ASSERT_TRUE(s.map().contains(player.col(), player.row())) << player.col() << "," << player.row();
                 }
     }

@@ -237,6 +237,7 @@ TEST(WorldObjects, EverythingAWorldTakesInKnowsTheWorld)
     // A member reaches its world's parts without all of World.h.
     EXPECT_EQ(&queued->worldObjects(), &world.objects());
     EXPECT_EQ(&queued->worldCamera(), &world.camera());
+    EXPECT_EQ(&queued->worldMiners(), &world.miners());
     EXPECT_EQ(&queued->worldHud(), &world.hud());
     EXPECT_EQ(&queued->worldTiles(), &world.tiles);
 
@@ -249,9 +250,9 @@ TEST(WorldObjects, EverythingAWorldTakesInKnowsTheWorld)
     EXPECT_EQ(loading->worldIfAny(), &world);
 
     EXPECT_EQ(world.player().worldIfAny(), &world);
-    const int rival = world.addMiner(std::make_unique<Miner>(4, 4));
-    EXPECT_EQ(world.minerAt(rival)->worldIfAny(), &world);
-    world.replacePlayer(5, 5);
+    const int rival = world.miners().add(std::make_unique<Miner>(4, 4));
+    EXPECT_EQ(world.miners().at(rival)->worldIfAny(), &world);
+    world.miners().replacePlayer(5, 5);
     EXPECT_EQ(world.player().worldIfAny(), &world);
     EXPECT_FALSE(Miner(0, 0).inWorld());
 }
@@ -276,22 +277,23 @@ TEST(WorldMiners, NearestInRowTiesAndOwnershipOfThePlayer)
     World world;
     world.player().setCol(4);
     world.player().setRow(9);
-    world.addMiner(std::make_unique<Miner>(8, 9));
+    world.miners().add(std::make_unique<Miner>(8, 9));
     int index = -1;
-    EXPECT_EQ(world.nearestMinerInRow(9, 6, &index), 2);
+    EXPECT_EQ(world.miners().nearestInRow(9, 6, &index), 2);
     EXPECT_EQ(index, 0) << "equal distances: the first in the list";
-    EXPECT_EQ(world.nearestMinerInRow(9, 7, &index), 1);
+    EXPECT_EQ(world.miners().nearestInRow(9, 7, &index), 1);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(world.nearestMinerInRow(3, 7, &index), World::kNoMiner);
+    EXPECT_EQ(world.miners().nearestInRow(3, 7, &index), WorldMiners::kNoMiner);
     EXPECT_EQ(index, 0);
-    EXPECT_EQ(world.nearestMinerInColumn(4, INT_MIN, &index), World::kNoMiner) << "a distance past the int range";
+    EXPECT_EQ(world.miners().nearestInColumn(4, INT_MIN, &index), WorldMiners::kNoMiner)
+        << "a distance past the int range";
 
-    world.replacePlayer(1, 2);
+    world.miners().replacePlayer(1, 2);
     EXPECT_EQ(world.player().col(), 1);
     EXPECT_EQ(world.miners().size(), 2u);
-    EXPECT_EQ(world.minerAt(1)->col(), 8);
-    EXPECT_EQ(world.minerAt(2), nullptr);
-    EXPECT_EQ(world.minerAt(-1), nullptr);
+    EXPECT_EQ(world.miners().at(1)->col(), 8);
+    EXPECT_EQ(world.miners().at(2), nullptr);
+    EXPECT_EQ(world.miners().at(-1), nullptr);
 }
 
 TEST(WorldStage, DefaultsOfAFreshWorld)

@@ -18,7 +18,7 @@ struct TwoMiners
     {
         world.player().setCol(10);
         world.player().setRow(10);
-        world.addMiner(std::make_unique<Miner>(12, 10));
+        world.miners().add(std::make_unique<Miner>(12, 10));
     }
 };
 
@@ -59,26 +59,26 @@ TEST(WorldMiners, AFreshWorldHasOnePlayerAtTheOrigin)
 TEST(WorldMiners, FindMinerNearPrefersTheCellThenTheFirstOfEquals)
 {
     TwoMiners m;
-    EXPECT_EQ(m.world.findMinerNear(11, 10), m.world.miners()[0].get()) << "equal distances: the player";
-    EXPECT_EQ(m.world.findMinerNear(12, 10), m.world.miners()[1].get());
-    EXPECT_EQ(m.world.findMinerNear(14, 11), m.world.miners()[1].get());
+    EXPECT_EQ(m.world.miners().findNear(11, 10), m.world.miners().list()[0].get()) << "equal distances: the player";
+    EXPECT_EQ(m.world.miners().findNear(12, 10), m.world.miners().list()[1].get());
+    EXPECT_EQ(m.world.miners().findNear(14, 11), m.world.miners().list()[1].get());
 }
 
 TEST(WorldMiners, NearestInColumnAndExactCells)
 {
     TwoMiners m;
-    m.world.addMiner(std::make_unique<Miner>(12, 4));
+    m.world.miners().add(std::make_unique<Miner>(12, 4));
     int index = -1;
-    EXPECT_EQ(m.world.nearestMinerInColumn(12, 6, &index), 2);
+    EXPECT_EQ(m.world.miners().nearestInColumn(12, 6, &index), 2);
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(m.world.nearestMinerInColumn(12, 8, &index), 2) << "the first of equals";
+    EXPECT_EQ(m.world.miners().nearestInColumn(12, 8, &index), 2) << "the first of equals";
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(m.world.nearestMinerInColumn(3, 6, &index), 2147483647);
+    EXPECT_EQ(m.world.miners().nearestInColumn(3, 6, &index), 2147483647);
     EXPECT_EQ(index, 0);
 
     m.world.player().queueStep({10, 11});
-    EXPECT_TRUE(m.world.isMinerAt(10, 10));
-    EXPECT_FALSE(m.world.isMinerAt(10, 11)) << "a queued step is not the miner's own cell";
+    EXPECT_TRUE(m.world.miners().isMinerAt(10, 10));
+    EXPECT_FALSE(m.world.miners().isMinerAt(10, 11)) << "a queued step is not the miner's own cell";
 }
 
 TEST(WorldMiners, MinerOccupancyAnswersOnlyForQueryKindTwoAndCountsQueuedSteps)

@@ -272,7 +272,7 @@ TEST(WorldTick, MinersUpdateBeforeTheObjects)
     setCurrentWorlds(&s.world, &s.world); // a miner moves only in the world that is shown
     auto miner = std::make_unique<LoggingMiner>(25, 20, s.log);
     miner->active = 1; // as a loaded stage's player is
-    s.world.addMiner(std::move(miner));
+    s.world.miners().add(std::move(miner));
     s.place(21, 15, "near");
     s.frame(true);
     std::vector<std::string> updates;
@@ -426,7 +426,7 @@ TEST(WorldTick, StagePassesDrawAroundTheCamera)
     ScopedRuinBackground ruin;
     ScopedMinerSheets miners;
     TickStage s;
-    s.world.addMiner(std::make_unique<Miner>(25, 15, "sboar"));
+    s.world.miners().add(std::make_unique<Miner>(25, 15, "sboar"));
     s.world.stageMode = StageStory;
     s.world.background = 3;
     s.world.waterRow = 17;

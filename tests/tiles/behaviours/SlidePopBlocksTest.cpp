@@ -126,11 +126,11 @@ TEST_F(SlidePopBlocksTest, APopperHoldsThenFlingsThePlayerToTheLastFreeCellInIts
         SCOPED_TRACE(c.picture);
         auto s = facingRight(c.picture, 0, 0);
         s->run(1);
-        EXPECT_FALSE(s->world().miners()[0]->isPlayerControlled()); // held
+        EXPECT_FALSE(s->world().miners().list()[0]->isPlayerControlled()); // held
         EXPECT_NE(s->map().tileAt(0, 0).flags & 0x04, 0);
         s->run(1);
-        EXPECT_EQ(s->world().miners()[0]->col(), c.landingCol);
-        EXPECT_EQ(s->world().miners()[0]->row(), 0);
+        EXPECT_EQ(s->world().miners().list()[0]->col(), c.landingCol);
+        EXPECT_EQ(s->world().miners().list()[0]->row(), 0);
         EXPECT_EQ(s->map().tileAt(0, 0).flags & 0x04, 0);
     }
 }
