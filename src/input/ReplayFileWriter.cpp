@@ -70,13 +70,17 @@ void ReplayFileWriter::writePieces()
             std::unique_lock<std::mutex> guard(lock);
             queued.wait(guard, [this] { return closing || !pieces.empty(); });
             if (pieces.empty())
-                return; // closing, and everything is written
+                break; // closing, and everything is written
             piece = std::move(pieces.front());
             pieces.pop_front();
         }
         if (!failed() && !writeAll(file.fd(), piece.bytes))
             writeFailed.store(true, std::memory_order_release);
     }
+    // On the disk before the owner hears the file is complete (and wakes the uploader); the wait
+    // is this thread's, not the stage's.
+    if (::fsync(file.fd()) != 0)
+        writeFailed.store(true, std::memory_order_release);
 }
 
 bool ReplayFileWriter::finish()
@@ -91,7 +95,6 @@ bool ReplayFileWriter::finish()
     writer.join();
     open = false;
     wxLogNull quiet;
-    const bool flushed = file.Flush();
     const bool closed = file.Close();
-    return !failed() && flushed && closed;
+    return !failed() && closed;
 }

@@ -40,8 +40,9 @@ public:
     // Whether a write came short (the disk full, the file gone); the pieces after it are dropped.
     bool failed() const { return writeFailed.load(std::memory_order_acquire); }
 
-    // Waits until every queued piece is written, then flushes the file to the disk and closes it.
-    // True when every piece was written and the file closed cleanly; false also when none was open.
+    // Waits until every queued piece is written and the writing thread has flushed the file to
+    // the disk, then closes it. True when every piece was written, flushed and the file closed
+    // cleanly; false also when none was open.
     bool finish();
 
 private:

@@ -193,29 +193,31 @@ void DeferredLighting::buildProgram()
     const auto source = findEmbeddedShader("deferred");
     if (!source)
         fatalError("the lighting program is not embedded");
-    Program& p = lights_;
-    if (!p.program.build("deferred", std::string(*source)))
-        fatalError("the lighting program: " + p.program.error());
-    p.wvp = p.program.uniform("gWvpXf");
-    p.view = p.program.uniform("gViewXf");
-    p.worldView = p.program.uniform("gWorldViewXf");
-    p.lightPos = p.program.uniform("gLightPos");
-    p.ambiColor = p.program.uniform("gAmbiColor");
-    p.lightColor = p.program.uniform("gLightColor");
-    p.atten = p.program.uniform("gAtten");
-    p.screenRows = p.program.uniform("gScreenRows");
-    p.technique = p.program.uniform("gTechnique");
-    p.program.use();
-    glUniform1i(p.program.uniform("gColorTexture"), kColourUnit);
-    glUniform1i(p.program.uniform("gGBufferTexture"), kNormalUnit);
-    glUniform1i(p.program.uniform("gGBuffer2Texture"), kLumUnit);
+    for (size_t technique = 0; technique < programs_.size(); ++technique) {
+        Program& p = programs_[technique];
+        const std::string define = "#define LIGHT_TECHNIQUE " + std::to_string(technique) + "\n#line 1\n";
+        if (!p.program.build("deferred " + std::to_string(technique), define + std::string(*source)))
+            fatalError("the lighting program: " + p.program.error());
+        p.wvp = p.program.uniform("gWvpXf");
+        p.view = p.program.uniform("gViewXf");
+        p.worldView = p.program.uniform("gWorldViewXf");
+        p.lightPos = p.program.uniform("gLightPos");
+        p.ambiColor = p.program.uniform("gAmbiColor");
+        p.lightColor = p.program.uniform("gLightColor");
+        p.atten = p.program.uniform("gAtten");
+        p.screenRows = p.program.uniform("gScreenRows");
+        p.program.use();
+        glUniform1i(p.program.uniform("gColorTexture"), kColourUnit);
+        glUniform1i(p.program.uniform("gGBufferTexture"), kNormalUnit);
+        glUniform1i(p.program.uniform("gGBuffer2Texture"), kLumUnit);
+    }
     glUseProgram(0);
 }
 
 void DeferredLighting::resetDevice()
 {
     // A GL context keeps its programs across every presentation change: built once.
-    if (!created_ || lights_.program.id() != 0)
+    if (!created_ || programs_[0].program.id() != 0)
         return;
     buildProgram();
 }
@@ -278,9 +280,9 @@ GLBuffer& DeferredLighting::nextBuffer()
 
 void DeferredLighting::bindGBuffer(Technique technique)
 {
-    Program& p = lights_;
+    Program& p = programs_[size_t(technique)];
+    bound_ = &p;
     p.program.use();
-    glUniform1i(p.technique, int(technique));
     const int units[3] = {kColourUnit, kNormalUnit, kLumUnit};
     for (int i = 0; i < 3; ++i) {
         glActiveTexture(GLenum(GL_TEXTURE0 + units[i]));
@@ -300,7 +302,7 @@ void DeferredLighting::drawAmbient()
     // drawn through the point lights' vertex arrays (one instance, not read), so the driver sees
     // the same vertex layout as for point lights.
     bindGBuffer(Technique::Ambient);
-    glUniform3f(lights_.lightColor, ambient_[0], ambient_[1], ambient_[2]);
+    glUniform3f(bound_->lightColor, ambient_[0], ambient_[1], ambient_[2]);
     meshArrays_[0].bind();
     pointInstances(ambientInstance_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 1);
@@ -318,9 +320,9 @@ void DeferredLighting::drawArcs()
         GLBuffer& buffer = nextBuffer();
         if (!isVisible(light))
             continue;
-        glUniform4f(lights_.lightPos, 2.0f * light.x, 2.0f * light.y, light.height, float(light.radius));
+        glUniform4f(bound_->lightPos, 2.0f * light.x, 2.0f * light.y, light.height, float(light.radius));
         glUniform3f(
-            lights_.lightColor, float(light.red) / 255.0f, float(light.green) / 255.0f, float(light.blue) / 255.0f);
+            bound_->lightColor, float(light.red) / 255.0f, float(light.green) / 255.0f, float(light.blue) / 255.0f);
         const ArcFan fan = makeArcFan(light);
         if (!buffer.write(0, bytesOf(fan.vertices.data(), sizeof fan.vertices)))
             fatalError("an arc light's fan does not fit its vertex buffer");
@@ -369,7 +371,7 @@ void DeferredLighting::drawPointLights()
 void DeferredLighting::draw()
 {
     draws_.clear();
-    if (!created_ || lights_.program.id() == 0)
+    if (!created_ || programs_[0].program.id() == 0)
         return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -121,7 +121,7 @@ public:
     static ArcFan makeArcFan(const RenderLight& light);
 
 private:
-    // The techniques of the one lighting program (its gTechnique uniform), by their effect names.
+    // The lighting techniques, one program each, by their effect names.
     enum class Technique : int
     {
         Ambient = 0, // "ambient_pass"
@@ -132,7 +132,7 @@ private:
     {
         GLProgram program;
         int wvp = -1, view = -1, worldView = -1, lightPos = -1, ambiColor = -1, lightColor = -1, atten = -1;
-        int screenRows = -1, technique = -1;
+        int screenRows = -1;
     };
 
     void buildProgram();
@@ -143,7 +143,8 @@ private:
     void drawPointLights();
 
     bool created_ = false;
-    Program lights_;
+    std::array<Program, 3> programs_; // by Technique
+    Program* bound_ = &programs_[0]; // the technique bindGBuffer chose last
     GLVertexArray fanArray_;
     std::array<GLVertexArray, LightMeshTier::kCount> meshArrays_;
     std::array<GLBuffer, LightMeshTier::kCount> meshVertices_, meshIndices_;

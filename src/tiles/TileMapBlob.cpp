@@ -123,8 +123,10 @@ const uint8_t* decodeCells(
     CheckedCursor in {bytes};
     CellByteCheck counts = check;
     for (std::size_t i = 0; i < count; ++i) {
-        decode(cells[i], in);
-        counts(cells[i]);
+        Cell cell;
+        decode(cell, in);
+        counts(cell);
+        cells[i] = cell;
     }
     check = counts;
     return in.at;

@@ -1,9 +1,10 @@
-// The lighting techniques, in one program: gTechnique picks the ambient pass (0, "ambient_pass"),
-// an arc light (1, "normal_mapping") or instanced point lights (2, "inst_normal_mapping"). One
-// program rather than one per technique: a software driver compiles each program it draws with
-// (and each vertex layout) on first use, so the ambient pass draws through the point lights'
-// vertex layout and costs no compile of its own. Every technique reads the G-buffer texel under
-// its pixel (layout: render/GBuffer.h) and its output is added to the composed image:
+// The lighting techniques: gTechnique picks the ambient pass (0, "ambient_pass"), an arc light
+// (1, "normal_mapping") or instanced point lights (2, "inst_normal_mapping"). Each technique is its
+// own program, compiled with LIGHT_TECHNIQUE defined to its number, so the compiler drops the
+// other techniques' code: a software driver runs every branch a uniform could choose, texture
+// reads included, for every pixel. The ambient pass draws through the point lights' vertex layout.
+// Every technique reads the G-buffer texel under its pixel (layout: render/GBuffer.h) and its
+// output is added to the composed image:
 //   ambient: reflected * min(gLightColor, 1) + emitted, over the whole image;
 //   a light: reflected * colour * fan shade * diffuse * falloff * gAtten.x, over its geometry.
 // A light sits gLightPos.z pixels in front of the picture, at (x, y) in screen pixels (y down).
@@ -14,7 +15,11 @@
 const int kAmbient = 0;
 const int kArc = 1;
 const int kPoint = 2;
-uniform int gTechnique;
+#ifdef LIGHT_TECHNIQUE
+const int gTechnique = LIGHT_TECHNIQUE;
+#else
+uniform int gTechnique; // built without the define: every technique, chosen when drawing
+#endif
 
 #ifdef VERTEX_SHADER
 layout(location = 0) in vec3 aPosition;
