@@ -203,7 +203,7 @@ TEST(TileMapBlobTest, OutOfRangeCellBytesAreKeptAndReported)
     ScopedTileDefs defs(R"({"rock": {"BlockGUID": 2}})");
     TileMap map(5, 1);
     TileCell unknown;
-    unknown.type = 40;
+    unknown.type = uint16_t(tileDefCount()); // the first type past the table
     map.setTileCell(0, 0, unknown);
     TileCell image;
     image.type = 2;

@@ -302,3 +302,33 @@ TEST(LevelHeader, WriterDefaultsAndHeaderFromAWorld)
     EXPECT_EQ(back.waveStyle, 2);
     EXPECT_EQ(back.backgroundOffsetX, 5);
 }
+
+// A start cell is kept where it lies inside the map, up to its last column and row; one past an
+// edge, or stored negative, moves to the nearest cell inside, with one warning.
+TEST(LevelHeader, StartCellOutsideTheMapMovesToTheNearestCellInside)
+{
+    struct Case
+    {
+        uint32_t col, row;
+        uint32_t keptCol, keptRow;
+    };
+    const Case cases[] = {
+        {19, 5, 19, 5}, // the last cell
+        {0, 0, 0, 0},
+        {20, 5, 19, 5}, // one column past the right edge
+        {19, 6, 19, 5}, // one row past the bottom
+        {0xFFFFFFFF, 2, 0, 2}, // stored as -1
+        {3, 65535, 3, 5},
+    };
+    for (const Case& c : cases) {
+        LevelHeader header;
+        header.startCol = c.col;
+        header.startRow = c.row;
+        LogCapture log;
+        header.keepStartInside(20, 6, "w1.dat");
+        EXPECT_EQ(header.startCol, c.keptCol) << c.col << ", " << c.row;
+        EXPECT_EQ(header.startRow, c.keptRow) << c.col << ", " << c.row;
+        const bool moved = c.col != c.keptCol || c.row != c.keptRow;
+        EXPECT_EQ(log.contains("lies outside the 20 x 6 map"), moved) << c.col << ", " << c.row;
+    }
+}
