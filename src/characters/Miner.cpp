@@ -142,6 +142,24 @@ void Miner::forceControls(const MinerControls& controls)
     scriptedPending = 1;
 }
 
+void Miner::forceControls(int32_t direction, int32_t lookX, int32_t lookY, uint32_t flags12to15, uint32_t flags16to19)
+{
+    const auto byteOf = [](uint32_t word, int index) { return uint8_t(word >> (8 * index)); };
+    MinerControls record;
+    record.direction = direction;
+    record.lookX = lookX;
+    record.lookY = lookY;
+    record.climb = byteOf(flags12to15, 0);
+    record.abilityHeld = byteOf(flags12to15, 1);
+    record.hover = byteOf(flags12to15, 2);
+    record.recall = byteOf(flags12to15, 3);
+    record.calm = byteOf(flags16to19, 0);
+    record.freeze = byteOf(flags16to19, 1);
+    record.lookMode = byteOf(flags16to19, 2);
+    record.stomp = byteOf(flags16to19, 3);
+    forceControls(record);
+}
+
 void Miner::forceButton(uint8_t b)
 {
     scriptedControls = MinerControls {};

@@ -131,6 +131,10 @@ public:
 
     // The next tick takes this record instead of the player's controls.
     void forceControls(const MinerControls& controls);
+    // The same from the record's parts: the direction, the two look values and its flag bytes 12 to
+    // 15 and 16 to 19 (climb, ability, hover, recall; calm, freeze, look mode, stomp), each group
+    // with its first byte lowest.
+    void forceControls(int32_t direction, int32_t lookX, int32_t lookY, uint32_t flags12to15, uint32_t flags16to19);
     // An all-zero scripted record with `freeze` = b, for the next tick.
     void forceButton(uint8_t b);
     // +1, or -1 with `release` (never below 0); while above 0 the input device is not read.

@@ -202,6 +202,24 @@ TEST(MinerTest, ScriptedRecordsAreTakenOnceAndTheLockKeepsTheDeviceOut)
     miner.forceButton(1);
     EXPECT_EQ(miner.scriptedControls.direction, 0) << "forceButton clears the record";
     EXPECT_EQ(miner.scriptedControls.freeze, 1);
+
+    // From its parts: flag bytes 12 to 19 in order, the first of each word lowest.
+    miner.scriptedPending = 0;
+    miner.forceControls(2, -1, 1, 0x04030201u, 0x08070605u);
+    MinerControls parts;
+    parts.direction = 2;
+    parts.lookX = -1;
+    parts.lookY = 1;
+    parts.climb = 1;
+    parts.abilityHeld = 2;
+    parts.hover = 3;
+    parts.recall = 4;
+    parts.calm = 5;
+    parts.freeze = 6;
+    parts.lookMode = 7;
+    parts.stomp = 8;
+    EXPECT_EQ(miner.scriptedControls, parts);
+    EXPECT_EQ(miner.scriptedPending, 1);
 }
 
 TEST(MinerTest, ColumnAndRowMovesShiftQueuedSteps)
