@@ -12,6 +12,7 @@
 #include "render/SpriteSheet.h"
 #include "render/TextStyle.h"
 #include "script/ScriptedSequence.h"
+#include "support/RecordingFonts.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingObject.h"
 #include "support/RecordingRenderer.h"
@@ -304,35 +305,6 @@ std::vector<uint32_t> colours(const RecordingRenderer& renderer)
         out.push_back(sprite.colour);
     return out;
 }
-
-class RecordingFonts : public FreetypeRenderer
-{
-public:
-    void setFont(int) override { }
-    void uploadGlyphs() override { }
-    void cacheGlyphs(const char16_t*, unsigned) override { }
-    void toWide(std::u16string& out, const std::string& text) override { out.assign(text.begin(), text.end()); }
-    TextBounds* drawString(TextBounds* out, float x, float y, const std::string& text, const TextStyle* style) override
-    {
-        calls.push_back(text + " @" + std::to_string(x) + "," + std::to_string(y) + " colour "
-            + std::to_string(style->colour) + " scale " + std::to_string(style->scale));
-        return out;
-    }
-    TextBounds* drawWide(TextBounds* out, float, float, const char16_t*, int, const TextStyle*) override { return out; }
-    TextBounds* layoutDraw(TextBounds* out, float, float, const char16_t*, int, const TextStyle*) override
-    {
-        return out;
-    }
-    TextBounds* measure(TextBounds* out, float, float, const char16_t*, int, const TextStyle*) override { return out; }
-    std::vector<std::string> calls;
-};
-
-struct ScopedFonts
-{
-    RecordingFonts fonts;
-    FreetypeRenderer* previous = std::exchange(gFontRenderer, &fonts);
-    ~ScopedFonts() { gFontRenderer = previous; }
-};
 
 constexpr uint32_t kHud = 0xFFFFFFFFu;
 

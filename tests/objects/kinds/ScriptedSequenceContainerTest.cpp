@@ -10,6 +10,7 @@
 #include "script/ScriptHelp.h"
 #include "script/ScriptedSequence.h"
 #include "support/LogCapture.h"
+#include "support/RecordingFonts.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -124,6 +125,60 @@ TEST_F(ScriptObjects, KindsAreRegisteredAndTheirBlobsRoundTrip)
     ScriptedSequenceContainer placed(0, 0);
     applyUnchangedProperties(placed.editorProperties(), false);
     EXPECT_EQ(placed.sequenceName, "opening_01");
+}
+
+// In the editor each draws the objects sheet's box over its area in the script tint, its tag and its
+// text; in play neither draws anything.
+TEST_F(ScriptObjects, EditorLabelsAreATintedBoxTheTagAndTheText)
+{
+    ScopedFonts fonts;
+    ScriptedSequenceMarker gate(3, 2);
+    gate.name = "gate";
+    gate.areaWidth = 2;
+    gate.areaHeight = 4;
+    ScriptedSequenceContainer box(5, 1);
+    box.sequenceName = "doomclock";
+    for (auto* object : {static_cast<Objects::GameObject*>(&gate), static_cast<Objects::GameObject*>(&box)}) {
+        object->drawBackest(0.5f, 16'666);
+        object->drawBack(0.5f, 16'666);
+        object->drawFront(0.5f, 16'666);
+        object->drawOverlay(0.5f, 16'666);
+        object->drawLight(0.5f, 16'666);
+    }
+    EXPECT_TRUE(renderer.sprites.sprites().empty()) << renderer.sprites.describe();
+    EXPECT_TRUE(fonts.fonts.calls.empty());
+
+    gate.drawEditorLabel(0, 0);
+    box.drawEditorLabel(0, 0);
+    const auto sprites = renderer.sprites.sprites();
+    ASSERT_EQ(sprites.size(), 2u) << renderer.sprites.describe();
+    const SpriteFrame cell1 = SpriteGrid(1024.0f, 1024.0f, 32.0f).cellFrame(1);
+    struct Box
+    {
+        float x, y, w, h;
+    };
+    const Box boxes[] = {{96, 64, 64, 128}, {160, 32, 32, 32}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sprites[i].call, RecordedSprite::Call::Complex);
+        EXPECT_EQ(sprites[i].x, boxes[i].x);
+        EXPECT_EQ(sprites[i].y, boxes[i].y);
+        EXPECT_EQ(sprites[i].frame.width, boxes[i].w);
+        EXPECT_EQ(sprites[i].frame.height, boxes[i].h);
+        EXPECT_EQ(sprites[i].frame.u, cell1.u) << "cell 1 of the sheet";
+        EXPECT_EQ(sprites[i].frame.v, cell1.v);
+        EXPECT_EQ(sprites[i].texture, NameHash("objects").value);
+        EXPECT_EQ(sprites[i].colour, 0x4000FFFFu);
+    }
+    const std::string style
+        = " colour " + std::to_string(gTextStyleLeft.colour) + " scale " + std::to_string(gTextStyleLeft.scale);
+    const std::vector<std::string> texts {
+        "Marker @100.000000,72.000000" + style,
+        "gate @100.000000,92.000000" + style,
+        "Script @164.000000,40.000000" + style,
+        "doomclock @164.000000,60.000000" + style,
+    };
+    EXPECT_EQ(fonts.fonts.calls, texts);
 }
 
 TEST_F(ScriptObjects, ContainerStartsItsSequenceOnceAndAnUnknownNameOnlyMarksIt)
