@@ -272,7 +272,8 @@ void paintDemoHudArt(DemoSpriteImage& objects)
     for (int i = 0; i < 3; ++i)
         drawTail(objects, 592 + 32 * i, 320);
 
-    // Bordered-box cells: a white line 2 px in from the outer sides, the centre cell solid.
+    // Bordered-box cells: a white line 3 px thick along the inner side of each border cell (an L at
+    // the inner corner of the corner cells), the centre cell solid.
     objects.fillRect(320, 320, 24, 24, kClear);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
@@ -281,16 +282,13 @@ void paintDemoHudArt(DemoSpriteImage& objects)
                 objects.fillRect(x, y, 8, 8, kWhite);
                 continue;
             }
-            if (j == 0)
-                objects.fillRect(x, y + 5, 8, 3, kWhite);
-            if (j == 2)
-                objects.fillRect(x, y, 8, 3, kWhite);
-            if (i == 0)
-                objects.fillRect(x + 5, y, 3, 8, kWhite);
-            if (i == 2)
-                objects.fillRect(x, y, 3, 8, kWhite);
-            if (i != 1 && j != 1)
-                objects.fillRect(x + (i == 0 ? 5 : 0), y + (j == 0 ? 5 : 0), 3, 3, kWhite);
+            // The part of the cell next to the box: columns from 5 (left cells) or 0, rows likewise.
+            const int x0 = i == 0 ? 5 : 0, x1 = i == 2 ? 3 : 8;
+            const int y0 = j == 0 ? 5 : 0, y1 = j == 2 ? 3 : 8;
+            if (j != 1)
+                objects.fillRect(x + x0, y + (j == 0 ? 5 : 0), x1 - x0, 3, kWhite);
+            if (i != 1)
+                objects.fillRect(x + (i == 0 ? 5 : 0), y + y0, 3, y1 - y0, kWhite);
         }
 
     // Small glyphs: digits 0-9, then a cross, a star and a mark (cell 12); white on clear.
