@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -116,6 +117,87 @@ TEST_F(HudDrawing, SmallGlyphsLayTheirCellOverTheBase)
     EXPECT_FLOAT_EQ(s[0].values[0], texU(200)); // glyph 7: second row, column 1
     EXPECT_FLOAT_EQ(s[0].values[1], texU(336));
     EXPECT_FLOAT_EQ(s[1].values[0], texU(176));
+}
+
+TEST_F(HudDrawing, MenuBorderAndBackdropCoverTheView)
+{
+    // Border at scale 2: W 640, H 360, b 20, f 40.
+    drawMenuBorder(2);
+    struct Rect
+    {
+        float x, y, w, h;
+        uint32_t colour;
+    };
+    const Rect expected[] = {{0, 0, 640, 20, 0xFF182010u}, {0, 20, 20, 360, 0xFF182010u},
+        {620, 20, 20, 360, 0xFF182010u}, {0, 320, 640, 40, 0xFF182000u}, {20, 20, 600, 10, 0x60405030u},
+        {20, 30, 10, 290, 0x60405030u}, {610, 30, 10, 290, 0x60405030u}};
+    auto s = sprites();
+    ASSERT_EQ(s.size(), std::size(expected));
+    for (size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(s[i].x, expected[i].x) << i;
+        EXPECT_EQ(s[i].y, expected[i].y) << i;
+        EXPECT_EQ(s[i].frame.width, expected[i].w) << i;
+        EXPECT_EQ(s[i].frame.height, expected[i].h) << i;
+        EXPECT_EQ(s[i].colour, expected[i].colour) << i;
+    }
+    // Backdrop: 10 x 6 tiles of the hud sheet's (384, 0) frame at half size, one grey light.
+    renderer.sprites.reset();
+    drawMenuBackdrop(2);
+    s = sprites();
+    ASSERT_EQ(s.size(), 60u);
+    EXPECT_EQ(s[0].texture, NameHash("hud").value);
+    EXPECT_FLOAT_EQ(s[0].frame.u, 384.0f / 512.0f);
+    EXPECT_EQ(s[0].frame.width, 64.0f);
+    EXPECT_EQ(s.back().x, 576.0f);
+    EXPECT_EQ(s.back().y, 320.0f);
+    ASSERT_EQ(renderer.lights.size(), 1u);
+    EXPECT_EQ(renderer.lights[0].radius, 1800);
+    EXPECT_EQ(renderer.lights[0].red, 192);
+    EXPECT_EQ(renderer.getCamera()->centreX(), 320);
+}
+
+TEST_F(HudDrawing, KeyCapsTakeTheArrowOrTheKeysName)
+{
+    // The keypad's arrows use the second set of glyphs.
+    drawKeyCap(4, 3, 10, 20, true, 0xFF000000u, 0xFFFFFFFFu, true);
+    auto s = sprites();
+    ASSERT_FALSE(s.empty());
+    EXPECT_FLOAT_EQ(s.back().frame.u, texU(992));
+    EXPECT_FLOAT_EQ(s.back().frame.v, texU(400));
+    EXPECT_FLOAT_EQ(s[0].frame.u, texU(672)); // the cap is style 4
+    // Sizes only, nothing drawn; a null label is 0 x 0; doubled caps are twice the size.
+    renderer.sprites.reset();
+    EXPECT_EQ(drawKeyCap(kHudDouble, 1, 0, 0, false, 0, 0, false).x, 64);
+    EXPECT_EQ(drawWideKeyCap(nullptr, 0, 0, 0, 0, true, 4).x, 0);
+    EXPECT_TRUE(sprites().empty());
+    // A short label keeps the smallest square cap: 2 x 2 cells and the border, 32 px.
+    const IntPoint small = drawWideKeyCap("W", 0, 0, 0, 0, false, 4);
+    EXPECT_EQ(small.x, 32);
+    EXPECT_EQ(small.y, 32);
+}
+
+TEST_F(HudDrawing, DialogueBoxContinuePromptBobsEveryHundredTwentyEightFrames)
+{
+    (void)gameplayInput().setActiveSlot(1);
+    std::vector<float> ys;
+    for (int f = 0; f < 130; ++f) {
+        renderer.sprites.reset();
+        drawDialogueBox(1, 320, 300, 0, 0, 0xFF000000u, kBubbleColour, -1, true);
+        ys.push_back(sprites().back().y);
+    }
+    // The prompt is one pixel lower while the frame counter (wrapping at 128) is below 8: eight
+    // frames in a row out of every 128, whatever frame the counter stood at before.
+    const float lower = *std::max_element(ys.begin(), ys.end());
+    int low = 0, runs = 0;
+    for (size_t f = 0; f < 128; ++f) {
+        const bool isLow = ys[f] == lower;
+        EXPECT_TRUE(isLow || ys[f] == lower - 1) << f;
+        low += isLow;
+        runs += isLow && ys[(f + 127) % 128] != lower;
+    }
+    EXPECT_EQ(low, 8);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ys[128], ys[0]) << "the counter wraps at 128";
 }
 
 // Keeps the gameplay input's devices as the process had them: the keyboard in slot 1, a scripted
@@ -392,6 +474,10 @@ TEST_F(HudPixels, KeyCapPromptDrawsTheCapWithTheBoundArrowOnIt)
 TEST_F(HudPixels, DialogueBoxTypesItsTextInsideThePanel)
 {
     WorkingFolder inData(std::getenv("KESTRUNE_DATA_DIR"));
+    // The font renderer is the process's: glyphs it cached for an earlier context are not in this
+    // scene's glyph texture, so its cache starts empty (a change of font empties it).
+    gFontRenderer->setFont(2);
+    gFontRenderer->setFont(1);
     ASSERT_TRUE(gTextTable.load(1));
     const uint32_t speech = NameHash("hud test speech").value;
     ASSERT_TRUE(gTextTable.hasKey(speech));
