@@ -255,7 +255,7 @@ void Miner::readControls(MinerControls& out)
     if (pressed(BTN_FCUP))
         recallLatch = 1;
     const World* world = worldIfAny();
-    if (world && world->hasCheckpoint && world->checkpointsEnabled && recallLatch && held(BTN_FCUP)) {
+    if (world && world->checkpoints().canRestore() && recallLatch && held(BTN_FCUP)) {
         out.recall = 1; // the latch stays, so the recall goes on while the button stays down
         return;
     }

@@ -78,7 +78,7 @@ void World::requestCheckpointRestore()
 {
     constexpr int kBlinkLayer = 3;
     gScreenFades.pushBlinkFade(kBlinkLayer);
-    restoreRequested = 1;
+    checkpointPart.requestRestore();
     ticks = 0;
 }
 
@@ -198,18 +198,16 @@ int32_t World::decrementLocalFlag(uint32_t hash)
 
 int32_t World::saveCheckpoint()
 {
-    if (!checkpointsEnabled)
+    if (!checkpointPart.isEnabled())
         return 0;
     (void)player(); // a world without a player cannot keep a checkpoint
-    hasCheckpoint = 1;
-    return ++savedCheckpoints;
+    return checkpointPart.recordSave();
 }
 
 void World::restoreCheckpoint()
 {
-    if (!hasCheckpoint || !checkpointsEnabled)
+    if (!checkpointPart.recordRestart())
         return;
-    ++restartCount;
     view.shake().reset();
     // Sequences that belong to the moment of play (explosions, cutscenes) end here; the others keep
     // running with their state.

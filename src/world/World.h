@@ -1,11 +1,12 @@
 #pragma once
-// The play field of one stage: its miners, its objects with their spatial index and the objects
-// created at run time, its scripted sequences, stage-local flags, HUD counters and clock. Owned by
-// the game controller (a fresh one for every stage change; the title screen is one too); GUI
-// thread only, no locks.
+// The play field of one stage: the frame and the logic tick with their passes, the clock, stage
+// loading, the scripted sequences and the stage-local flags. The rest lives in parts it owns and
+// hands out: its objects (`objects()`), miners (`miners()`), camera (`camera()`), the stage's HUD
+// state (`hud()`) and checkpoint bookkeeping (`checkpoints()`). Owned by the game controller (a
+// fresh one for every stage change; the title screen is one too); GUI thread only, no locks.
 // Loading (WorldLoading.cpp) reads a level file into the world. The frame (WorldTick.cpp) runs the
 // logic tick when the clock makes one due, then the camera and the drawing passes every frame
-// (WorldCamera.cpp, WorldDraw.cpp).
+// (WorldDraw.cpp).
 // Minimal form: checkpoint snapshots come with the checkpoint code; `saveCheckpoint` only counts.
 
 #include "core/ByteIO.h"
@@ -15,6 +16,7 @@
 #include "objects/GameObject.h"
 #include "objects/ObjectRecord.h"
 #include "world/BaseWorld.h"
+#include "world/CheckpointState.h"
 #include "world/StageHud.h"
 #include "world/WorldCamera.h"
 #include "world/WorldMiners.h"
@@ -175,7 +177,6 @@ public:
     // In time attack: stops the timer, keeps it as the stage record's best time when it is smaller
     // (compared unsigned, so -1 means no time yet) and returns it; other modes return 0.
     uint32_t finishTimeAttack();
-    int32_t checkpointCount() const { return savedCheckpoints; }
     // A return to the last checkpoint, the one way every death and the player's recall ask for it:
     // a blink on fade layer 3, the restore request for the next tick, and the tick count 0.
     void requestCheckpointRestore();
@@ -224,12 +225,9 @@ public:
     // The NameHash of the loaded stage's name: the key of its save-game record.
     uint32_t stageHash() const { return stageKey; }
 
-    // Checkpoint bookkeeping.
-    uint8_t restoreRequested = 0;
-    uint8_t hasCheckpoint = 0;
-    uint8_t checkpointsEnabled = 1;
-    int32_t savedCheckpoints = 0;
-    int32_t restartCount = 0;
+    // Whether checkpoints are on and kept, the counts, a restore asked for.
+    CheckpointState& checkpoints() { return checkpointPart; }
+    const CheckpointState& checkpoints() const { return checkpointPart; }
 
 protected:
     std::string stageName;
@@ -287,6 +285,7 @@ private:
     StageHud hudState;
     WorldObjects objectPart {*this, tiles};
     WorldMiners minerPart {*this};
+    CheckpointState checkpointPart;
     uint32_t stageKey = 0;
     std::map<uint32_t, int32_t> flags;
     mutable std::unique_ptr<ScriptMarkerIndex> markers;

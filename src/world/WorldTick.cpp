@@ -51,10 +51,8 @@ void World::logicTick()
     view.rememberTarget();
     if (gameControl().developerMode())
         developerTickKeys();
-    if (restoreRequested) {
+    if (checkpointPart.takeRestoreRequest())
         restoreCheckpoint();
-        restoreRequested = 0;
-    }
     minerPart.rememberCells();
     updateActiveTileWindow();
     // By index: a miner's update may add the rival.

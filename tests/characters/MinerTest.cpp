@@ -84,7 +84,8 @@ TEST(MinerControlsTest, DeviceMasksBecomeControlRecords)
     };
     for (const Case& c : cases) {
         HoldingWorld home;
-        home.world.hasCheckpoint = c.checkpoint ? 1 : 0;
+        if (c.checkpoint)
+            (void)home.world.checkpoints().recordSave();
         GameplayFakeDevice device(c.slot);
         device.latch(c.before, 1);
         device.latch(c.now, 2);
@@ -100,7 +101,7 @@ TEST(MinerControlsTest, DeviceMasksBecomeControlRecords)
 TEST(MinerControlsTest, RecallLatchesOnThePressAndHoldsWhileTheButtonStaysDown)
 {
     HoldingWorld home;
-    home.world.hasCheckpoint = 1;
+    (void)home.world.checkpoints().recordSave();
     GameplayFakeDevice device(1);
     Miner& miner = home.miner(2, 2);
     MinerControls out;
@@ -113,7 +114,7 @@ TEST(MinerControlsTest, RecallLatchesOnThePressAndHoldsWhileTheButtonStaysDown)
         EXPECT_EQ(out.recall, expected[tick]) << "tick " << tick;
     }
 
-    home.world.checkpointsEnabled = 0;
+    home.world.checkpoints().setEnabled(false);
     device.latch(recall, 6);
     miner.readControls(out);
     EXPECT_EQ(out.recall, 0) << "checkpoints switched off";

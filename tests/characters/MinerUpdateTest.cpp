@@ -466,22 +466,22 @@ TEST_F(MinerUpdateTest, AMinerOnTheHeadTakesAllDigPower)
 TEST_F(MinerUpdateTest, HeldRecallAsksTheWorldForItsCheckpointAfterSixTicks)
 {
     MinerField field(".P.\n###");
-    field.world.hasCheckpoint = 1;
+    (void)field.world.checkpoints().recordSave();
     for (int tick = 0; tick < 6; ++tick) {
         field.tick(buttonMask("C"));
-        EXPECT_EQ(field.world.restoreRequested, tick == 5 ? 1 : 0) << tick;
+        EXPECT_EQ(field.world.checkpoints().isRestoreRequested(), tick == 5) << tick;
         EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "shock");
     }
     EXPECT_EQ(field.player().recallTicks, 6);
-    EXPECT_EQ(field.world.restoreRequested, 1);
+    EXPECT_TRUE(field.world.checkpoints().isRestoreRequested());
     ASSERT_EQ(gScreenFades.fades(3).size(), 1u);
     EXPECT_EQ(gScreenFades.fades(3)[0]->colour, ScreenFadeManger::kBlinkColour);
     EXPECT_EQ(gScreenFades.fades(3)[0]->hold, ScreenFadeManger::kBlinkHeldFrames * ScreenFadeManger::kFrameMicros);
 
     MinerField released(".P.\n###");
-    released.world.hasCheckpoint = 1;
+    (void)released.world.checkpoints().recordSave();
     released.play("C C C - C C C");
-    EXPECT_EQ(released.world.restoreRequested, 0) << "a release starts the count again";
+    EXPECT_FALSE(released.world.checkpoints().isRestoreRequested()) << "a release starts the count again";
     EXPECT_EQ(released.player().recallTicks, 3);
     released.tick(0);
     EXPECT_EQ(minerAnimationName(released.player().requestedAnimation()), "charred");

@@ -764,7 +764,7 @@ TEST_F(WorldLoading, StepsRunInOrderUpToThePrimingTickAndTheFirstCheckpoint)
         EXPECT_EQ(w.frameMicros(), 1u);
         EXPECT_EQ(w.player().scriptLock, 1) << "the player's controls are held";
         EXPECT_EQ(w.player().active, 1);
-        EXPECT_EQ(w.checkpointCount(), 0) << "the checkpoint comes after the tick";
+        EXPECT_EQ(w.checkpoints().savedCount(), 0) << "the checkpoint comes after the tick";
         EXPECT_TRUE(gSaveGame.levelRecord(NameHash("w1").value).isVisited());
         EXPECT_EQ(gSaveGame.getFlag("visited_w1"), 1);
         EXPECT_EQ(sound.namesOf("playMusic"), std::vector<std::string> {"main_theme"});
@@ -787,7 +787,7 @@ TEST_F(WorldLoading, StepsRunInOrderUpToThePrimingTickAndTheFirstCheckpoint)
     world.loadLevel(nullptr, "w1", nullptr);
     EXPECT_THAT(events, ElementsAre("first", "first", "first", "second", "tick"));
     EXPECT_EQ(world.player().scriptLock, 0);
-    EXPECT_EQ(world.checkpointCount(), 1);
+    EXPECT_EQ(world.checkpoints().savedCount(), 1);
     ASSERT_FALSE(sound.calls().empty());
     EXPECT_EQ(sound.calls().front().operation, "stopAllLoops");
 }

@@ -307,8 +307,8 @@ TEST(WorldStage, DefaultsOfAFreshWorld)
     EXPECT_EQ(world.waterKind, 2);
     EXPECT_TRUE(world.hud().isShown());
     EXPECT_TRUE(world.camera().followsPlayer());
-    EXPECT_EQ(world.checkpointsEnabled, 1);
-    EXPECT_EQ(world.hasCheckpoint, 0);
+    EXPECT_TRUE(world.checkpoints().isEnabled());
+    EXPECT_FALSE(world.checkpoints().hasCheckpoint());
     EXPECT_EQ(world.levelName(), nullptr);
 
     world.setBackground(4);

@@ -92,7 +92,7 @@ public:
     {
         onUpdate = [this](RecordingObject&) {
             this->log->push_back(this->name + " update target=" + cell(this->world.camera().targetCell())
-                + " restarts=" + std::to_string(this->world.restartCount));
+                + " restarts=" + std::to_string(this->world.checkpoints().restartCount()));
             if (then)
                 then();
         };
@@ -217,7 +217,7 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
     EXPECT_EQ(cell(s.world.camera().targetCell()), "10,6") << "the collider's push is clamped";
     EXPECT_EQ(cell({s.world.player().col(), s.world.player().row()}), "30,20")
         << "the player stood idle facing right, so the target looked two columns ahead";
-    EXPECT_EQ(s.world.restoreRequested, 0);
+    EXPECT_FALSE(s.world.checkpoints().isRestoreRequested());
     // The tile window: camera (20, 15) and the player's cell before its update (30, 20), widened
     // by 24 columns and 16 rows and pulled inside the map.
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;

@@ -236,7 +236,7 @@ TEST_F(ScriptObjects, LoadSequenceThatNeverEndsIsDroppedAndTheStageLoads)
     EXPECT_EQ(endless->updates, World::kMaxLoadSequenceUpdates);
     EXPECT_TRUE(world.loadingSequences().empty());
     EXPECT_TRUE(log.contains("a load sequence did not finish")) << log.joined();
-    EXPECT_EQ(world.checkpointCount(), 1) << "the load went on to its end";
+    EXPECT_EQ(world.checkpoints().savedCount(), 1) << "the load went on to its end";
 }
 
 } // namespace
