@@ -4,6 +4,7 @@
 // prompt and a dialogue box with its text, against the objects atlas's own texels.
 #include "ui/HudDrawing.h"
 
+#include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "input/ControlButton.h"
 #include "input/InputManager.h"
@@ -16,7 +17,9 @@
 #include "support/ScriptedController.h"
 #include "support/WorkingFolder.h"
 #include "ui/ItemNotices.h"
+#include "world/CurrentWorld.h"
 #include "world/DigitCounter.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +312,43 @@ TEST_F(HudDrawing, BubbleTakesTheFirstSideThatFitsElseSitsAboveClampedToTheView)
     const int offset = (2 * 400 + 16) / 3;
     EXPECT_EQ(at.x, 600 - offset - std::min(400 - offset - 16, 600 - offset + 400 - 640 + 32));
     EXPECT_EQ(at.y + 304, 200 - 32 - 3); // 300 rounds up to 38 tiles of 8
+}
+
+TEST_F(HudDrawing, PromptBubbleSitsBesideThePlayerWithItsIconAndPrompts)
+{
+    World* const previousShown = currentWorld();
+    BaseWorld* const previousActive = activeWorldOrEditor();
+    World world;
+    setCurrentWorlds(&world, &world);
+    (void)gameplayInput().setActiveSlot(1);
+    float px = 0, py = 0;
+    world.player().drawnPosition(&px, &py);
+    // The camera shows the player in the middle of the view, so the right side has room.
+    renderer.getCamera()->setCentre(int(px) + 100, int(py));
+    drawPromptBubble(BTN_FCDOWN, 380, BTN_FCLEFT, false);
+    const auto s = sprites();
+    const auto icon
+        = std::find_if(s.begin(), s.end(), [](const RecordedSprite& r) { return r.call == Call::TileIndexed; });
+    ASSERT_NE(icon, s.end());
+    EXPECT_EQ(icon->ints[0], 380);
+    EXPECT_EQ(icon->colour, 0xFF000000u);
+    const auto tail = std::find_if(s.begin(), s.end(), [](const RecordedSprite& r) { return r.rotation != 0.0f; });
+    ASSERT_NE(tail, s.end());
+    EXPECT_EQ(tail->x, float(int(px) + 16)) << "the tail points at the player, 16 px right of its corner";
+    EXPECT_LT(tail->rotation, 0.0f) << "the right side comes first without leftFirst";
+    // Two prompts after the icon: caps of style 4 on the row 40 px below the content's top.
+    int caps = 0;
+    for (auto it = icon; it != s.end(); ++it)
+        caps += it->frame.u == texU(672) && it->frame.v == texU(320);
+    EXPECT_EQ(caps, 2);
+    // No buttons: only the bubble and its icon.
+    renderer.sprites.reset();
+    drawPromptBubble(kHudNoButton, 380, kHudNoButton, true);
+    int capsAlone = 0;
+    for (const RecordedSprite& r : sprites())
+        capsAlone += r.frame.u == texU(672) && r.frame.v == texU(320);
+    EXPECT_EQ(capsAlone, 0);
+    setCurrentWorlds(previousShown, previousActive);
 }
 
 TEST_F(HudDrawing, HintBoxShowsNoPromptForButtonEighteen)

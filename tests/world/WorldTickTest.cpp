@@ -6,6 +6,7 @@
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "effects/BackgroundDefs.h"
+#include "effects/ScreenFadeManger.h"
 #include "render/AnimationSet.h"
 #include "render/FreetypeRenderer.h"
 #include "render/SpriteRegistry.h"
@@ -504,6 +505,27 @@ TEST(WorldTick, ObjectsOutsideTheDrawRectangleAreNotDrawnButStillLight)
     drawn.erase(std::remove(drawn.begin(), drawn.end(), 0x0B05u), drawn.end());
     EXPECT_EQ(drawn, near);
     EXPECT_EQ(s.renderer.lights.size(), 1u + 18u);
+}
+
+// The five fade layers lie between the passes: 0 before the backest pass, 1 after it, 2 after the
+// back pass, 3 and 4 after the lights and the front water, before the overlay and the HUD.
+TEST(WorldTick, FadeLayersLieBetweenThePasses)
+{
+    TickStage s;
+    s.place(20, 15, "drawn");
+    s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "sequence"));
+    for (int layer = 0; layer < ScreenFadeManger::kLayerCount; ++layer)
+        gScreenFades.pushFade(layer, 0xFF0000F0u + uint32_t(layer), 0, 30);
+    s.frame(false);
+    std::vector<uint32_t> order;
+    for (const uint32_t colour : colours(s.renderer))
+        if ((colour & 0xFFFFFF00u) == 0x0B00u || (colour & 0xFFFFFF00u) == 0x5E00u
+            || (colour & 0xFFFFFFF0u) == 0xFF0000F0u)
+            order.push_back(colour);
+    const std::vector<uint32_t> expected {0xFF0000F0u, 0x0B01, 0x5E01, 0xFF0000F1u, 0x0B02, 0x5E02, 0xFF0000F2u, 0x0B03,
+        0x5E03, 0x0B05, 0x5E05, 0xFF0000F3u, 0xFF0000F4u, 0x0B04, 0x5E04};
+    EXPECT_EQ(order, expected) << s.renderer.sprites.describe();
+    gScreenFades.clear();
 }
 
 TEST(WorldTick, HudOfEachStageMode)
