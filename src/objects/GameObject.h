@@ -18,7 +18,9 @@ namespace Objects {
 
 class BaseGameObjectEditorWidget;
 
-class GameObject : public Serializable, public WorldMember
+// Held by shared pointers once made (shared_from_this lets an editor widget keep the object it
+// edits).
+class GameObject : public Serializable, public WorldMember, public std::enable_shared_from_this<GameObject>
 {
 public:
     // The object at a cell; `prevCol`/`prevRow` start there too.

@@ -172,6 +172,37 @@ std::optional<Bytes> readStream(wxInputStream& stream, std::string_view source)
 
 } // namespace
 
+std::optional<LevelLayout> readLevelLayout(std::span<const uint8_t> level, const std::string& source)
+{
+    std::optional<LevelHeader> header = LevelHeader::read(level, source);
+    if (!header)
+        return std::nullopt;
+    LevelLayout layout;
+    layout.form = LevelHeader::formOf(level);
+    layout.tileOffset = LevelHeader::tileMapOffset(layout.form, header->version);
+    const std::optional<TileMap::BlobShape> shape = TileMap::blobShape(level, layout.tileOffset);
+    if (shape && shape->end < level.size())
+        layout.chunk = readObjectsChunk(level, shape->end, source);
+    if (!shape || (layout.chunk && layout.chunk->tooMany)) {
+        logWarning(
+            source + (shape ? ": the objects chunk" : ": the tile map") + " cannot be read; the level is not loaded");
+        return std::nullopt;
+    }
+    layout.header = *header;
+    layout.shape = *shape;
+    return layout;
+}
+
+bool canLoadStage(std::string_view name)
+{
+    const std::optional<Bytes> level = readNamedLevel(name);
+    if (!level) {
+        logWarning("the stage \"" + std::string(name) + "\" cannot be found");
+        return false;
+    }
+    return readLevelLayout(*level, std::string(name)).has_value();
+}
+
 std::optional<Bytes> readNamedLevel(std::string_view name)
 {
     if (!isPlainStageName(name)) {

@@ -9,6 +9,7 @@
 #include "core/ByteIO.h"
 #include "core/FourCC.h"
 #include "objects/ObjectRecord.h"
+#include "tiles/TileMap.h"
 #include "world/LevelHeader.h"
 
 #include <cstddef>
@@ -20,7 +21,6 @@
 #include <vector>
 
 class BaseWorld;
-class TileMap;
 
 constexpr uint32_t kObjectsChunkTag = fourCC("obj1"); // "1jbo" on disk
 constexpr size_t kObjectsChunkHeadBytes = 8;
@@ -56,6 +56,23 @@ struct ObjectsChunk
 // end of the file stops the chunk with a warning and keeps the records before it. A count above
 // kMaxLevelObjects gives a chunk marked `tooMany` (warned) before anything is read or reserved.
 std::optional<ObjectsChunk> readObjectsChunk(std::span<const uint8_t> file, size_t offset, std::string_view source);
+
+// What a level's bytes hold, checked before anything is made of them: the header and its form,
+// where the tile map lies and its shape, and the objects chunk when the file has one.
+struct LevelLayout
+{
+    LevelHeader header;
+    LevelHeader::Form form {};
+    size_t tileOffset = 0;
+    TileMap::BlobShape shape;
+    std::optional<ObjectsChunk> chunk;
+};
+// Nothing, with a warning naming `source`, when the header or the tile map cannot be read or the
+// objects chunk announces too many records: the level cannot be loaded.
+std::optional<LevelLayout> readLevelLayout(std::span<const uint8_t> level, const std::string& source);
+// The stage of a plain name is found and its level's layout reads: what a door asks before it
+// saves the way there. False (warned) otherwise.
+bool canLoadStage(std::string_view name);
 
 // The records a stage of `width` x `height` cells can place, in order: those whose cell lies
 // inside the map (an object outside it could never be found by its cell) and whose kind has a

@@ -130,20 +130,14 @@ bool World::loadLevelBytes(
     const Bytes& level = *shared;
     // Everything that can refuse the level is checked before the world changes, so a refused
     // level leaves nothing of itself behind (settings, a map, a recording).
-    std::optional<LevelHeader> header = LevelHeader::read(level, opened);
-    if (!header)
+    std::optional<LevelLayout> layout = readLevelLayout(level, opened);
+    if (!layout)
         return false;
-    const LevelHeader::Form form = LevelHeader::formOf(level);
-    const size_t tileOffset = LevelHeader::tileMapOffset(form, header->version);
-    const std::optional<TileMap::BlobShape> shape = TileMap::blobShape(level, tileOffset);
-    std::optional<ObjectsChunk> chunk;
-    if (shape && shape->end < level.size())
-        chunk = readObjectsChunk(level, shape->end, opened);
-    if (!shape || (chunk && chunk->tooMany)) {
-        logWarning(
-            opened + (shape ? ": the objects chunk" : ": the tile map") + " cannot be read; the level is not loaded");
-        return false;
-    }
+    LevelHeader* header = &layout->header;
+    const LevelHeader::Form form = layout->form;
+    const size_t tileOffset = layout->tileOffset;
+    const TileMap::BlobShape* shape = &layout->shape;
+    std::optional<ObjectsChunk>& chunk = layout->chunk;
     header->keepStartInside(shape->width, shape->height, opened);
 
     header->applyTo(*this, form);

@@ -15,6 +15,8 @@
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GLFrameRunner.h"
 #include "render/GLRenderer.h"
+#include "render/SpriteRegistry.h"
+#include "render/SpriteSheet.h"
 #include "support/FrameClock.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
@@ -392,6 +394,73 @@ TEST_F(StagePlayFrame, W1GateRumblesAndOpensWhenThePlayerReachesTheLever)
     EXPECT_GT(standing[2], standing[0] + 20)
         << "gate (" << standing[0] << ", " << standing[1] << ", " << standing[2] << ")";
     EXPECT_LT(open[2], open[0] + 20) << "opening (" << open[0] << ", " << open[1] << ", " << open[2] << ")";
+}
+
+// The demo doors: op01's door to w1 is drawn from its picture in the "prefab" sheet; the player
+// walks left to it and presses the use button, the view fades, and w1 starts with the player at
+// its door back, which takes the player home again. The frames on each side are kept.
+TEST_F(StagePlayFrame, DemoDoorsJoinOp01AndW1BothWays)
+{
+    constexpr int kLeftKey = 'A';
+    constexpr int kUseKey = 13; // Return
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "op01");
+    runTicks(2);
+    core->tick();
+    capture("stage_op01_doors.png");
+
+    // The door to w1 stands at (1, 6) with its bottom centre on the cell's bottom: a strip of its
+    // frame right of the opening (the left one lies under the bedrock's crust) shows the frame's
+    // colour from the sheet.
+    constexpr int kDoorCol = 1, kDoorRow = 6;
+    const SpriteFrame door = getSpriteRegistry().getSheet("prefab").getFrame(NameHash("dr_mine.png").value);
+    ASSERT_GT(door.width, 0.0f);
+    RgbaImage prefab;
+    ASSERT_TRUE(readPng(data + "/images/prefab.png", prefab));
+    const int pictureTop = kDoorRow * kCell + kCell - 6 - int(door.height);
+    constexpr int kFrameStrip = 26;
+    const IntPoint strip = screenOf(kDoorCol * kCell + kFrameStrip, pictureTop + 20);
+    const Colour onScreen = meanColour(composed, kScreenWidth, strip.x, strip.y, 3 * kZoom, 8 * kZoom);
+    const Colour onSheet = meanColour(prefab.pixels, prefab.width, int(door.u * float(prefab.width)) + kFrameStrip,
+        int(door.v * float(prefab.height)) + 20, 3, 8);
+    EXPECT_LT(hueDistance(onScreen, onSheet), 0.08)
+        << "the door's frame shows (" << onScreen[0] << ", " << onScreen[1] << ", " << onScreen[2] << ")";
+
+    // Left to the door, then the use button: seven ticks later w1 starts.
+    MyApp::applyGameKey(true, kLeftKey, 0);
+    for (int tick = 0; tick < 12 && shown().player().col() > kDoorCol; ++tick)
+        runTicks(1);
+    MyApp::applyGameKey(false, kLeftKey, 0);
+    runTicks(2);
+    ASSERT_EQ(shown().player().col(), kDoorCol);
+    // Frames until the shown stage is `name` (a stage change starts a new world's tick count).
+    const auto framesUntilStage = [this](const char* name) {
+        for (int frame = 0; frame < 400 && std::string(shown().levelName()) != name; ++frame)
+            core->tick();
+    };
+    MyApp::applyGameKey(true, kUseKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kUseKey, 0);
+    runTicks(4);
+    core->tick();
+    capture("stage_op01_door_fading.png");
+    ASSERT_STREQ(shown().levelName(), "op01");
+    framesUntilStage("w1");
+    ASSERT_STREQ(shown().levelName(), "w1");
+    EXPECT_EQ(shown().player().col(), 2) << "at w1's door back to op01";
+    EXPECT_EQ(shown().player().row(), 7);
+    runTicks(3);
+    core->tick();
+    capture("stage_w1_arrival.png");
+
+    MyApp::applyGameKey(true, kUseKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kUseKey, 0);
+    framesUntilStage("op01");
+    ASSERT_STREQ(shown().levelName(), "op01");
+    EXPECT_EQ(shown().player().col(), kDoorCol);
 }
 
 } // namespace

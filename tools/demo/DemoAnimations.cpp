@@ -4,6 +4,7 @@
 
 #include "DemoBackgrounds.h"
 #include "DemoContent.h"
+#include "DemoDoorArt.h"
 
 #include "core/NameHash.h"
 #include "render/AnimationSet.h"
@@ -213,8 +214,13 @@ DemoPack demoPack(const std::string& sheet)
         return lightsPack();
     if (sheet == "critter")
         return critterPack();
-    if (sheet == "prefab")
-        return stillsPack(2, {"shrine_base.png", "door_open.png", "door_locked.png", "column_top.png"}, 32);
+    if (sheet == "prefab") {
+        // The doors' and shrines' pictures, each of its own size.
+        DemoPack pack = stillsPack(2, {"door_open.png", "door_locked.png", "column_top.png"}, 32);
+        const std::vector<DemoSheetImage> doors = demoDoorImages();
+        pack.stills.insert(pack.stills.end(), doors.begin(), doors.end());
+        return pack;
+    }
     if (sheet == "relics")
         return stillsPack(1, {"relic_pigirons.png", "relic_generosity.png", "relic_lantern.png"}, 32);
     if (sheet == "bgs") {

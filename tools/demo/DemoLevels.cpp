@@ -247,6 +247,19 @@ std::vector<Stage> stages()
                 "BrrrrrrrrrrrrrrrrrrrrrrrrrrrrB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
+        // The fast-travel hub: a hall of shrines, each lit once the player has come from its stage.
+        {"fast_travel", header(3, 6, 255),
+            {
+                "BBBBBBBBBBBBBBBBBBBB",
+                "B..................B",
+                "B..................B",
+                "B..................B",
+                "B..................B",
+                "B..................B",
+                "B..................B",
+                "BddddddddddddddddddB",
+                "BBBBBBBBBBBBBBBBBBBB",
+            }},
         {"this_is_a_puzzle", header(2, 5, 255),
             {
                 "BBBBBBBBBBBBBBBBBBBBBB",

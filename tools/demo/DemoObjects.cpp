@@ -1,6 +1,8 @@
 // The demo stages' objects. op01: the decorations on and around the first stretch of ground (on
 // top of it, on the pit's walls, laid over a ground tile, painted behind); w1: one hanging from the
-// floating ledge.
+// floating ledge. Doors join op01 and w1, and w1 and w2, both ways; a door of op01 to w2 asks for
+// three gems, and the bottom of w2's shaft is an exit into op01. Shrines in w1 and w2 lead to the
+// fast-travel hub, whose shrines lead back.
 
 #include "DemoObjects.h"
 
@@ -24,6 +26,14 @@ PropertyValue number(int32_t n)
 {
     PropertyValue value;
     value.number = n;
+    return value;
+}
+
+// The entry at this position of the dialog's list.
+PropertyValue choice(int32_t index)
+{
+    PropertyValue value;
+    value.choice = index;
     return value;
 }
 
@@ -78,6 +88,11 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
             placed("deco_left", 17, 7, {{"Render ID", number(56)}}),
             // A decoration that falls when the ground under it is dug away.
             placed("deco_top", 19, 6, {{"Will Fall", number(1)}, {"Render ID", number(58)}}),
+            // Beside the start: the door to w1 and a tech door to w2 that opens with three gems.
+            placed("portal_door", 1, 6, {{"Level", text("w1")}}),
+            placed("portal_door", 3, 6, {{"Level", text("w2")}, {"Style", choice(2)}, {"Req Gems", number(3)}}),
+            // Where the pit at the bottom of w2 lets the player out.
+            placed("portal_entry", 21, 6, {{"Source Level", text("w2?pit")}}),
             // Pictures painted behind the tiles above the start.
             placed("deco_under", 4, 3, {{"Render ID", number(59)}}),
             placed("deco_under_dark", 6, 3, {{"Render ID", number(60)}}),
@@ -85,8 +100,32 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     }
     if (stage == "w1") {
         // Hanging under the floating ledge the player walks beneath.
-        return {placed("deco_bottom", 14, 6, {{"Render ID", number(57)}})};
+        return {
+            placed("deco_bottom", 14, 6, {{"Render ID", number(57)}}),
+            // Back to op01 beside the start; past the gate a shrine to the hub and a mine lift down
+            // to w2.
+            placed("portal_door", 2, 7, {{"Level", text("op01")}}),
+            placed("portal_fast_travel", 26, 7, {{"Style", choice(1)}}),
+            placed("portal_door", 28, 7, {{"Level", text("w2")}, {"Style", choice(1)}}),
+        };
     }
-    (void)text;
+    if (stage == "w2") {
+        return {
+            // A lift back up to w1 and a mossy door to op01 on the ledge where the player starts.
+            placed("portal_door", 2, 6, {{"Level", text("w1")}, {"Style", choice(1)}}),
+            placed("portal_door", 5, 6, {{"Level", text("op01")}, {"Style", choice(7)}}),
+            placed("portal_fast_travel", 6, 6, {{"Style", choice(2)}}),
+            // The bottom of the shaft leads out into op01.
+            placed("portal_exit", 16, 15, {{"Width", number(2)}, {"Level", text("op01?pit")}}),
+        };
+    }
+    if (stage == "fast_travel") {
+        // One shrine for each stage; op01's stays dark, as op01 has no shrine to come from.
+        return {
+            placed("portal_fast_travel", 5, 6, {{"Level", text("w1")}, {"Style", choice(1)}}),
+            placed("portal_fast_travel", 9, 6, {{"Level", text("w2")}, {"Style", choice(2)}}),
+            placed("portal_fast_travel", 13, 6, {{"Level", text("op01")}, {"Style", choice(6)}}),
+        };
+    }
     return {};
 }

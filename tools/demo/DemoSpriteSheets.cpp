@@ -6,6 +6,7 @@
 #include "DemoAnimations.h"
 #include "DemoBackgrounds.h"
 #include "DemoContent.h"
+#include "DemoDoorArt.h"
 #include "DemoHudArt.h"
 #include "DemoSpriteImage.h"
 #include "DemoTileSheet.h"
@@ -152,8 +153,8 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
     for (const auto& p : layout.placed) {
         const bool player = std::find(demoPlayerPackNames().begin(), demoPlayerPackNames().end(), name)
             != demoPlayerPackNames().end();
-        if (paintDemoBackground(img, p.x, p.y, p.image)) {
-            // A backdrop picture of its own.
+        if (paintDemoBackground(img, p.x, p.y, p.image) || paintDemoDoor(img, p.x, p.y, p.image)) {
+            // A backdrop, door or shrine picture of its own.
         } else if (player && p.image.width == 32 && p.image.height == 32) {
             drawDemoMiner(img, p.x, p.y, n, colourBase);
         } else {

@@ -1,0 +1,31 @@
+#include "objects/EditorMapFiles.h"
+
+#include "core/Log.h"
+#include "input/RawInputState.h"
+#include "objects/BaseDoor.h"
+#include "world/LevelFile.h"
+
+template <> EditorMapFiles& Current<EditorMapFiles>::standIn()
+{
+    static EditorMapFiles none;
+    return none;
+}
+
+namespace Objects {
+
+bool openTargetLevelOnKey(const std::string& target)
+{
+    if (!gRawInput.wasKeyPressed('G'))
+        return false;
+    const std::string stage = targetLevelName(target);
+    if (!isPlainStageName(stage)) {
+        logWarning("\"" + stage + "\" is not a plain stage name; the editor opens nothing for it");
+        return true;
+    }
+    EditorMapFiles& editor = Current<EditorMapFiles>::get();
+    editor.saveCurrentMap();
+    editor.openMap("./levels/" + stage + ".dat");
+    return true;
+}
+
+} // namespace Objects

@@ -1,0 +1,51 @@
+#pragma once
+// What the objects' editor widgets need of the level editor, a layer above: saving the map being
+// edited and opening another. The editor installs itself as `Current<EditorMapFiles>` while it
+// exists; the stand-in does nothing. GUI thread only.
+
+#include "core/Current.h"
+#include "objects/GameObjectEditorWidget.h"
+
+#include <string>
+
+class EditorMapFiles
+{
+public:
+    virtual ~EditorMapFiles() = default;
+    // Writes the edited map to the path it was opened from.
+    virtual void saveCurrentMap() { }
+    // Opens a level file in the editor.
+    virtual void openMap(const std::string& path) { (void)path; }
+};
+
+template <> EditorMapFiles& Current<EditorMapFiles>::standIn();
+
+namespace Objects {
+
+// The editor widgets of doors, exits and entries: with the key "G" the editor saves its map and
+// opens the level the target names ("./levels/<stage>.dat"). True when it did; a target whose
+// stage is not a plain name opens nothing (warned) and answers true, as the key was taken.
+bool openTargetLevelOnKey(const std::string& target);
+
+// The widget of an object with a `target`: "G" opens the level it names; it draws nothing.
+template <typename T> class TargetLevelWidget final : public GameObjectEditorWidget<T>
+{
+public:
+    bool handleInput() override { return this->object() && openTargetLevelOnKey(this->object()->target); }
+    void draw(float alpha) override { (void)alpha; }
+};
+
+// Makes a widget bound to the object for its createEditorWidget; false (out untouched) for an
+// object no shared pointer holds.
+template <typename T> bool makeTargetLevelWidget(T& object, std::shared_ptr<BaseGameObjectEditorWidget>& out)
+{
+    std::shared_ptr<GameObject> held = object.weak_from_this().lock();
+    if (!held)
+        return false;
+    auto widget = std::make_shared<TargetLevelWidget<T>>();
+    widget->bind(std::move(held));
+    out = widget;
+    return true;
+}
+
+} // namespace Objects

@@ -1,0 +1,207 @@
+// Stage changes through doors, played through the real game controller and worlds: the player
+// walks to a door, presses the use button, the door fades out, saves and asks the controller for
+// the stage, and the next stage places the player at the door that leads back; then back again.
+// A locked door refuses, and a door whose stage is missing leaves the player where they stood
+// with a warning and the save as it was.
+#include "app/GameCore.h"
+#include "characters/Miner.h"
+#include "core/GameMode.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
+#include "editor/MapEditor.h"
+#include "editor/WorldMapEditor.h"
+#include "input/ControlButton.h"
+#include "input/InputManager.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "support/FrameClock.h"
+#include "support/GameplayFakeDevice.h"
+#include "support/LogCapture.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/ScopedTileDefs.h"
+#include "support/StageFolder.h"
+#include "support/TempUserFolder.h"
+#include "ui/TitleMenu.h"
+#include "ui/WorldMapViewer.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char* const kMap = R"(
+    ..........
+    ..........
+    ##########
+)";
+
+// A stage door's record: the editor's way of placing one, through the kind's properties.
+ObjectRecord doorAt(int col, const std::string& target, int32_t gems = 0)
+{
+    auto door = ObjectTypeRegistry::instance().factoryOf(kObjectModeDoor)(col, 1);
+    for (const PropertyDescriptor& row : door->editorProperties()) {
+        PropertyValue value;
+        if (std::string(row.label) == "Level") {
+            value.text = target;
+            applyPropertyValue(row, value);
+        } else if (std::string(row.label) == "Req Gems") {
+            value.number = gems;
+            applyPropertyValue(row, value);
+        }
+    }
+    return makeObjectRecord(kObjectModeDoor, *door);
+}
+
+LevelHeader startAt(uint32_t col)
+{
+    LevelHeader h;
+    h.startCol = col;
+    h.startRow = 1;
+    h.music = LevelHeader::kMusicKeep;
+    return h;
+}
+
+GameTaskFactory worldsOnly()
+{
+    GameTaskFactory f;
+    f.makeWorld = [] { return std::make_unique<World>(); };
+    f.makeTitleMenu = [] { return nullptr; };
+    f.makeMapEditor = [] { return nullptr; };
+    f.makeEscMenu = [] { return nullptr; };
+    f.makeWorldMapEditor = [] { return nullptr; };
+    f.makeWorldMapViewer = [] { return nullptr; };
+    f.makeLoadoutMenu = [] { return nullptr; };
+    return f;
+}
+
+class DoorTravel : public ::testing::Test
+{
+protected:
+    DoorTravel()
+    {
+        // a: start at column 1, a door to b at 4, a locked door to b at 6, a door to a missing
+        // stage at 8. b: start at 7, the door back to a at 2.
+        stages.writeLevel(
+            "a.dat", levelBytes(startAt(1), kMap, {doorAt(4, "b"), doorAt(6, "b", 5), doorAt(8, "gone")}));
+        stages.writeLevel("b.dat", levelBytes(startAt(7), kMap, {doorAt(2, "a")}));
+        gSaveGame.setResumePoint("a", "", "");
+        core.setStartMode(GameMode::Play);
+        core.tick(); // the loading frame: resources, tasks, and the save's stage requested
+        runTicks(2);
+    }
+    ~DoorTravel() override { (void)gameplayInput().stopRecording(); }
+
+    World& world() const { return *core.playWorld(); }
+    std::string stage() const { return world().levelName() ? world().levelName() : ""; }
+
+    // Frames until the play world has run `ticks` more logic ticks (a stage change starts the
+    // count again in the new world).
+    void runTicks(int ticks)
+    {
+        for (int done = 0; done < ticks; ++done) {
+            const World* before = core.playWorld();
+            const int32_t until = before ? before->tickCount() + 1 : 1;
+            for (int frame = 0; frame < 100; ++frame) {
+                core.tick();
+                if (core.playWorld() != before || core.playWorld()->tickCount() >= until)
+                    break;
+            }
+        }
+    }
+    // Holds right until the player stands in `col`.
+    void walkTo(int col)
+    {
+        pad.device.nextMask = controlButtonBit(BTN_DPRIGHT);
+        for (int tick = 0; tick < 40 && world().player().col() < col; ++tick)
+            runTicks(1);
+        pad.device.nextMask = 0;
+        runTicks(2);
+        ASSERT_EQ(world().player().col(), col);
+    }
+    // Presses and releases the use button, then waits `ticks` ticks.
+    void use(int ticks)
+    {
+        pad.device.nextMask = controlButtonBit(BTN_FCDOWN);
+        runTicks(1);
+        pad.device.nextMask = 0;
+        runTicks(ticks);
+    }
+
+    TempUserFolder user;
+    StageFolder stages;
+    RecordingSoundPlayer sound;
+    FrameClock clock {1'000};
+    ScopedTileDefs defs {R"({"rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}}})"};
+    GameplayFakeDevice pad;
+    GameCore core {worldsOnly()};
+};
+
+} // namespace
+
+TEST_F(DoorTravel, WalkIntoADoorArriveAtTheDoorBackAndReturn)
+{
+    ASSERT_EQ(core.mode(), GameMode::Play);
+    ASSERT_EQ(stage(), "a");
+    EXPECT_EQ(world().player().col(), 1);
+    walkTo(4);
+    const World* first = core.playWorld();
+    use(10);
+    ASSERT_NE(core.playWorld(), first) << "a new world for the new stage";
+    ASSERT_EQ(stage(), "b");
+    // Arrived from a: at the door of b that leads to a.
+    EXPECT_EQ(world().player().col(), 2);
+    EXPECT_EQ(gSaveGame.getFlag("a:b"), 1);
+    EXPECT_EQ(gSaveGame.header().resumeStage, "b");
+    EXPECT_EQ(gSaveGame.header().fromStage, "a");
+    EXPECT_TRUE(std::filesystem::exists(user.savedGames() + "/" + gSaveGame.slotFileName()));
+    EXPECT_TRUE(gSaveGame.levelRecord(NameHash("b").value).isVisited());
+
+    // Back through the same door: in a, at the first door that leads to b.
+    use(10);
+    ASSERT_EQ(stage(), "a");
+    EXPECT_EQ(world().player().col(), 4);
+    EXPECT_EQ(gSaveGame.getFlag("b:a"), 1);
+    EXPECT_EQ(gSaveGame.header().resumeStage, "a");
+    EXPECT_EQ(gSaveGame.header().fromStage, "b");
+}
+
+TEST_F(DoorTravel, LockedDoorRefuses)
+{
+    walkTo(6);
+    const World* here = core.playWorld();
+    use(10);
+    EXPECT_EQ(core.playWorld(), here);
+    EXPECT_EQ(stage(), "a");
+    EXPECT_EQ(world().player().col(), 6);
+    EXPECT_FALSE(gSaveGame.hasFlag("a:b"));
+    // Five gems open it once the stage starts again.
+    gSaveGame.setFakeGemCountEnabled(true);
+    gSaveGame.setFakeGemCount(5);
+    core.goToStage(nullptr, "a", false);
+    runTicks(2);
+    walkTo(6);
+    use(10);
+    EXPECT_EQ(stage(), "b");
+    gSaveGame.setFakeGemCountEnabled(false);
+}
+
+TEST_F(DoorTravel, DoorToAMissingStageLeavesThePlayerInPlaceWithAWarning)
+{
+    walkTo(8);
+    const std::string slot = user.savedGames() + "/" + gSaveGame.slotFileName();
+    std::filesystem::remove(slot);
+    LogCapture log;
+    const World* here = core.playWorld();
+    use(10);
+    EXPECT_TRUE(log.contains("\"gone\"")) << log.joined();
+    EXPECT_EQ(core.playWorld(), here);
+    EXPECT_EQ(stage(), "a");
+    EXPECT_EQ(world().player().col(), 8);
+    EXPECT_EQ(gSaveGame.header().resumeStage, "a");
+    EXPECT_FALSE(gSaveGame.hasFlag("a:gone"));
+    EXPECT_FALSE(std::filesystem::exists(slot));
+    // The player can walk on.
+    walkTo(9);
+}
