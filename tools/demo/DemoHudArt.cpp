@@ -342,3 +342,11 @@ void paintDemoMenuBackdrop(DemoSpriteImage& hud)
             hud.set(384 + x, y, c);
         }
 }
+
+void clearDemoHudGlow(DemoSpriteImage& objectsLum)
+{
+    constexpr DemoColour kDark {0, 0, 0, 255};
+    objectsLum.fillRect(0, 0, 64, 32, kDark); // the empty and the plain cell
+    // Every row of HUD pieces: music note, panels, glyphs, counter, boxes, icons, arrows, pad glyphs.
+    objectsLum.fillRect(0, 288, 1024, 160, kDark);
+}

@@ -12,6 +12,9 @@
 
 void paintDemoHudArt(DemoSpriteImage& objects);
 void paintDemoMenuBackdrop(DemoSpriteImage& hud);
+// Clears the luminance companion of the "objects" texture over the HUD pieces: a lit texel is
+// drawn as light, not as the piece's colour.
+void clearDemoHudGlow(DemoSpriteImage& objectsLum);
 
 // The 32-pixel cells of the "objects" texture painted as hint and prompt icons, with their labels.
 struct DemoHudIcon

@@ -257,8 +257,12 @@ bool writeDemoSprites(const std::string& dataFolder)
         if (normal != "defnormal")
             ok &= save(DemoSpriteImage(size, size, kFlatNormal), folder, normal + ".png");
         const std::string lum = t.lum;
-        if (lum != "nonormal" && lum != "fulllum" && lum != "hudlum")
-            ok &= save(spottedLum(size, size), folder, lum + ".png");
+        if (lum != "nonormal" && lum != "fulllum" && lum != "hudlum") {
+            DemoSpriteImage glow = spottedLum(size, size);
+            if (image == "objects")
+                clearDemoHudGlow(glow);
+            ok &= save(glow, folder, lum + ".png");
+        }
         colourBase += 101;
     }
     return ok;
