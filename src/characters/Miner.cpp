@@ -48,14 +48,14 @@ bool hasNeighbourCells(int32_t col, int32_t row)
     return fits(col) && fits(row);
 }
 
-// The cell step of a direction (1 right, 2 left, 3 down, 4 up); false for any other value.
+// The cell step of a straight direction; false for any other code.
 bool stepOf(int direction, int& dx, int& dy)
 {
-    constexpr int kSteps[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    if (direction < 1 || direction > 4)
+    if (!TileDir::isStraight(direction))
         return false;
-    dx = kSteps[direction][0];
-    dy = kSteps[direction][1];
+    const IntPoint step = TileDir::step(direction);
+    dx = step.x;
+    dy = step.y;
     return true;
 }
 
@@ -97,7 +97,7 @@ void Miner::placeAt(int col, int row)
     tint = 0xffffffff;
     visible = 1;
     calm = 0;
-    facingDir = kFacingRight;
+    facingDir = TileDir::Right;
     maxHealth = health = kStartHealth;
     glowColour = kGlowColour;
     trailColour = kTrailColour;
@@ -108,7 +108,7 @@ void Miner::placeAt(int col, int row)
     active = 0;
     steps.clear();
     sinceRequest = sinceStart = 0;
-    requested = current = NameHash("standing").value;
+    requested = current = minerAnimHash(MinerAnim::Standing);
     sprite.setAnimation(current);
 }
 
@@ -183,7 +183,7 @@ void Miner::clearAbility() { setAbility(NameHash("null ability").value); }
 
 void Miner::hitAbove()
 {
-    request("hit_above");
+    request(MinerAnim::HitAbove);
     hitAboveTicks = kHitAboveTicks;
 }
 
@@ -195,8 +195,8 @@ void Miner::playAnimation(bool force, uint32_t animation)
     requested = animation;
     // Idle animations requested without force wait until the playing one finishes (the drawing
     // syncs them); everything else starts at once.
-    const bool idle = animation == NameHash("standing").value || animation == NameHash("frolic").value
-        || animation == NameHash("breathe_stand").value;
+    const bool idle = animation == minerAnimHash(MinerAnim::Standing) || animation == minerAnimHash(MinerAnim::Frolic)
+        || animation == minerAnimHash(MinerAnim::BreatheStand);
     if (idle && !force)
         return;
     sprite.setAnimation(animation);
@@ -206,7 +206,7 @@ void Miner::playAnimation(bool force, uint32_t animation)
 
 void Miner::runDust(int offset)
 {
-    const bool left = facingDir == kFacingLeft;
+    const bool left = facingDir == TileDir::Left;
     const int half = offset / 2;
     spawnFrontEffect(cellCol, cellRow, EffectSpec {"run_dust", left, left ? -8 - half : half + 8, -4});
     if (getNamedFlag(worldIfAny(), "relic_pigirons") != kRelicOwned || relicEffectsOff)
@@ -226,7 +226,7 @@ void Miner::look(MinerControls controls)
         world->camera().setFollowPlayer(false);
         world->camera().setCellUnclamped(cellCol + kLookCells * controls.lookX, cellRow + kLookCells * controls.lookY);
     }
-    request("sit");
+    request(MinerAnim::Sit);
 }
 
 void Miner::endLook(MinerControls)
@@ -277,15 +277,15 @@ void Miner::readControls(MinerControls& out)
     const bool keyboard = input.activeSlot() == kKeyboardSlot;
     const bool side = held(BTN_DPRIGHT) || held(BTN_DPLEFT);
     if (held(BTN_DPDOWN) && (keyboard || !side)) {
-        out.direction = 3;
+        out.direction = TileDir::Down;
     } else if (held(BTN_DPRIGHT)) {
-        out.direction = 1;
+        out.direction = TileDir::Right;
         out.climb = climb;
     } else if (held(BTN_DPLEFT)) {
-        out.direction = 2;
+        out.direction = TileDir::Left;
         out.climb = climb;
     } else if (held(BTN_DPUP)) {
-        out.direction = 4;
+        out.direction = TileDir::Up;
     }
 
     if (gameControl().developerMode()) {
@@ -453,7 +453,7 @@ void Miner::moveByAbility(TickState& tick)
         return;
     if (!inMap(world, cellCol, cellRow + 1) || !solid(world, cellCol, cellRow + 1, TileDir::Down)) {
         fall(tick);
-        if ((c.direction == kFacingRight || c.direction == kFacingLeft) && c.direction != facingDir)
+        if ((c.direction == TileDir::Right || c.direction == TileDir::Left) && c.direction != facingDir)
             facingDir = c.direction; // no turn animation in the air
         return;
     }
@@ -462,7 +462,7 @@ void Miner::moveByAbility(TickState& tick)
 
 void Miner::hover(TickState& tick)
 {
-    request("psych_hover_start");
+    request(MinerAnim::PsychHoverStart);
     int dx = 0;
     int dy = 0;
     if (stepOf(tick.controls.direction, dx, dy) && inMap(*tick.world, cellCol + dx, cellRow + dy)) {
@@ -481,10 +481,10 @@ void Miner::fall(TickState& tick)
         EmitterManager::spawnStompMist(tileTypeByName("dirt"), cellCol, cellRow);
     }
     if (!diving) {
-        if (isRequested("jump_down") || isRequested("peer_jump"))
-            request("fall_loop");
-        else if (!isRequested("fall_loop"))
-            request("fall_start");
+        if (isRequested(MinerAnim::JumpDown) || isRequested(MinerAnim::PeerJump))
+            request(MinerAnim::FallLoop);
+        else if (!isRequested(MinerAnim::FallLoop))
+            request(MinerAnim::FallStart);
         if (inMap(world, cellCol, cellRow + 1))
             ++cellRow;
     } else {
@@ -493,16 +493,16 @@ void Miner::fall(TickState& tick)
             if (inMap(world, cellCol, cellRow + 1) && !solid(world, cellCol, cellRow + 1, TileDir::Down))
                 ++cellRow; // a dive covers two rows while the second is free
         }
-        request("fast_fall");
+        request(MinerAnim::FastFall);
         if (inMap(world, cellCol, cellRow + 1) && solid(world, cellCol, cellRow + 1, TileDir::Down)) {
             // Landed: the stomp strikes on the next tick and reacts on the one after.
             stompPending = 1;
-            queue(cellCol, cellRow, "fast_fall", 0, 0);
-            queue(cellCol, cellRow, "land", 0, 0);
+            queue(cellCol, cellRow, MinerAnim::FastFall, 0, 0);
+            queue(cellCol, cellRow, MinerAnim::Land, 0, 0);
         }
     }
     if (c.recall) {
-        request("shock");
+        request(MinerAnim::Shock);
         ++recallTicks;
     }
 }
@@ -512,7 +512,7 @@ void Miner::moveOnGround(TickState& tick)
     World& world = *tick.world;
     const MinerControls& c = tick.controls;
     if (airborne)
-        request("land");
+        request(MinerAnim::Land);
     diving = airborne = 0;
     if (c.lookMode) {
         look(c);
@@ -521,10 +521,10 @@ void Miner::moveOnGround(TickState& tick)
     endLook(c);
 
     const int direction = c.direction;
-    if ((direction == kFacingRight || direction == kFacingLeft) && direction != facingDir) {
+    if ((direction == TileDir::Right || direction == TileDir::Left) && direction != facingDir) {
         facingDir = direction;
-        if (!isRequested("holdupboar_start") && !isRequested("turn"))
-            request("turn");
+        if (!isRequested(MinerAnim::HoldupboarStart) && !isRequested(MinerAnim::Turn))
+            request(MinerAnim::Turn);
         tick.turned = true;
     }
     const int targetCol = cellCol + c.lookX;
@@ -559,9 +559,9 @@ bool Miner::tryClimb(TickState& tick)
     const bool wall = inMap(world, col, cellRow) && solid(world, col, cellRow, TileDir::Down);
     if (!headroom || !ledgeFree || !wall)
         return false;
-    request("jump_up");
-    queue(col, above, "jump_up", 0, 0);
-    queue(col, above, "standing", 1, 1);
+    request(MinerAnim::JumpUp);
+    queue(col, above, MinerAnim::JumpUp, 0, 0);
+    queue(col, above, MinerAnim::Standing, 1, 1);
     reserve(world, col, above);
     return true;
 }
@@ -571,12 +571,12 @@ void Miner::idle(TickState& tick)
     World& world = *tick.world;
     const MinerControls& c = tick.controls;
     if (c.recall) {
-        request("shock");
+        request(MinerAnim::Shock);
         ++recallTicks;
         return;
     }
     if (isHoldingUpMiner()) {
-        request("holdupboar_start");
+        request(MinerAnim::HoldupboarStart);
         return;
     }
     if (c.stomp) {
@@ -586,54 +586,55 @@ void Miner::idle(TickState& tick)
     const int above = fallingTileAbove();
     if (above > 0) {
         if (!hitAboveTicks)
-            request(above >= 2 ? "oh_shit_start" : "holding_up_block");
+            request(above >= 2 ? MinerAnim::OhShitStart : MinerAnim::HoldingUpBlock);
         return;
     }
-    if (isRequested("standing")) {
+    if (isRequested(MinerAnim::Standing)) {
         if (sinceRequest > kStandTicks && !c.calm)
-            request("sit");
+            request(MinerAnim::Sit);
         return;
     }
-    if (isRequested("sit")) {
+    if (isRequested(MinerAnim::Sit)) {
         if (sinceRequest <= kSitTicks)
             return;
         switch (world.tickCount() % 3) {
         case 0:
-            request("frolic");
+            request(MinerAnim::Frolic);
             break;
         case 1:
-            request("prance");
+            request(MinerAnim::Prance);
             break;
         default: {
             const bool dirtBelow = inMap(world, cellCol, cellRow + 1)
                 && tileMaterial(world.tiles.tileAt(cellCol, cellRow + 1).type) == TileMaterial::Dirt;
-            request(dirtBelow ? "sniff" : "prance");
+            request(dirtBelow ? MinerAnim::Sniff : MinerAnim::Prance);
             break;
         }
         }
         return;
     }
-    if ((isRequested("frolic") && !c.calm) || isRequested("prance") || isRequested("sniff")) {
+    if ((isRequested(MinerAnim::Frolic) && !c.calm) || isRequested(MinerAnim::Prance)
+        || isRequested(MinerAnim::Sniff)) {
         if (sprite.finished)
-            request("sit");
+            request(MinerAnim::Sit);
         return;
     }
-    if (isRequested("fall_start"))
-        request("land");
-    else if (isRequested("shock"))
-        request("charred");
-    else if (isRequested("peer"))
-        request("peer_cancel");
+    if (isRequested(MinerAnim::FallStart))
+        request(MinerAnim::Land);
+    else if (isRequested(MinerAnim::Shock))
+        request(MinerAnim::Charred);
+    else if (isRequested(MinerAnim::Peer))
+        request(MinerAnim::PeerCancel);
     else
-        request(combo > kComboGlow ? "breathe_stand" : "standing");
+        request(combo > kComboGlow ? MinerAnim::BreatheStand : MinerAnim::Standing);
 }
 
 void Miner::startStomp()
 {
-    force("stomp");
+    force(MinerAnim::Stomp);
     stompPending = 1;
     for (int i = 0; i < kStompQueuedTicks; ++i)
-        queue(cellCol, cellRow, "stomp", 0, 0);
+        queue(cellCol, cellRow, MinerAnim::Stomp, 0, 0);
 }
 
 void Miner::blocked(TickState& tick)
@@ -665,19 +666,19 @@ void Miner::blocked(TickState& tick)
         if (answer == Block::kHandled) { // the push is building up
             ++pushTicks;
             pushing = 1;
-            request("push");
+            request(MinerAnim::Push);
             return;
         }
         if (answer == Block::kDamaged) { // the tile moved
             setCol(targetCol);
-            if (!isRequested("run") && !isRequested("turn"))
+            if (!isRequested(MinerAnim::Run) && !isRequested(MinerAnim::Turn))
                 runDust(kDustAfterPush);
-            request("run");
+            request(MinerAnim::Run);
             decayCombo(type);
             return;
         }
         if (answer == Block::kDestroyed) {
-            request("standing");
+            request(MinerAnim::Standing);
             decayCombo(type);
             return;
         }
@@ -691,33 +692,35 @@ void Miner::dig(
     World& world = *tick.world;
     const int answer
         = tileReact(world.tiles, targetCol, targetRow, TileTrigger::Impact, BlockReactionArgs {power, direction, 1});
-    const char* digName = targetRow == cellRow ? "side_dig" : targetRow > cellRow ? "down_dig" : "up_dig";
+    const MinerAnim digName = targetRow == cellRow ? MinerAnim::SideDig
+        : targetRow > cellRow                      ? MinerAnim::DownDig
+                                                   : MinerAnim::UpDig;
     switch (answer) {
     case Block::kNothing:
         if (holding)
-            request("holdupboar_start");
+            request(MinerAnim::HoldupboarStart);
         else
             refuse(targetRow);
         return;
     case Block::kDamaged:
-        request(holding ? "holdupboar_start" : digName);
+        request(holding ? MinerAnim::HoldupboarStart : digName);
         return;
     case Block::kDestroyed:
         if (holding) {
-            request("holdupboar_start");
+            request(MinerAnim::HoldupboarStart);
             return;
         }
         if (combo > 2) {
             // Digging through at a run.
             if (targetRow == cellRow) {
-                request("side_dig_run");
+                request(MinerAnim::SideDigRun);
                 runDust(kDustRun);
                 setCol(targetCol);
             } else if (targetRow > cellRow) {
-                request("down_dig_run");
+                request(MinerAnim::DownDigRun);
                 setRow(cellRow + 1);
             } else {
-                request("up_dig");
+                request(MinerAnim::UpDig);
             }
         } else {
             request(digName);
@@ -733,23 +736,25 @@ void Miner::dig(
     case Block::kEnterable:
         if (targetRow > cellRow) {
             setRow(targetRow);
-            request("fall_start");
+            request(MinerAnim::FallStart);
         } else if (targetRow == cellRow) {
             setCol(targetCol);
-            if (!isRequested("run") && !isRequested("turn"))
+            if (!isRequested(MinerAnim::Run) && !isRequested(MinerAnim::Turn))
                 runDust(kDustRun);
-            request("run");
+            request(MinerAnim::Run);
         }
         return;
     default:
-        request("sit");
+        request(MinerAnim::Sit);
         return;
     }
 }
 
 void Miner::refuse(int targetRow)
 {
-    request(targetRow == cellRow ? "cant_dig_side" : targetRow > cellRow ? "cant_dig_down" : "cant_dig_up");
+    request(targetRow == cellRow  ? MinerAnim::CantDigSide
+            : targetRow > cellRow ? MinerAnim::CantDigDown
+                                  : MinerAnim::CantDigUp);
 }
 
 void Miner::decayCombo(uint16_t type)
@@ -770,7 +775,7 @@ void Miner::freeMove(TickState& tick)
     World& world = *tick.world;
     const MinerControls& c = tick.controls;
     if (c.direction == TileDir::Up) {
-        request("look_up"); // nothing to dig above
+        request(MinerAnim::LookUp); // nothing to dig above
         return;
     }
     if (c.direction != TileDir::Right && c.direction != TileDir::Left)
@@ -778,13 +783,13 @@ void Miner::freeMove(TickState& tick)
     const int col = cellCol + (c.direction == TileDir::Right ? 1 : -1);
     if (solid(world, col, cellRow + 1, TileDir::Down)) {
         if (c.calm) {
-            request("frolic");
+            request(MinerAnim::Frolic);
         } else if (fallingTileAbove()) {
-            request("oh_shit_run");
+            request(MinerAnim::OhShitRun);
         } else {
-            if (!isRequested("run") && !isRequested("turn"))
+            if (!isRequested(MinerAnim::Run) && !isRequested(MinerAnim::Turn))
                 runDust(kDustRun);
-            request("run");
+            request(MinerAnim::Run);
         }
         setCol(col);
         return;
@@ -794,9 +799,9 @@ void Miner::freeMove(TickState& tick)
     const int landing = cellRow + 2;
     if (inMap(world, col, landing) && solid(world, col, landing, TileDir::Down)
         && world.tiles.activityAt(col, landing).fellOut == 0) {
-        request("jump_down");
-        queue(col, cellRow + 1, "jump_down", 0, 0);
-        queue(col, cellRow + 1, "standing", 1, 1);
+        request(MinerAnim::JumpDown);
+        queue(col, cellRow + 1, MinerAnim::JumpDown, 0, 0);
+        queue(col, cellRow + 1, MinerAnim::Standing, 1, 1);
         reserve(world, col, cellRow + 1);
         return;
     }
@@ -804,11 +809,11 @@ void Miner::freeMove(TickState& tick)
     ++peerTicks;
     peering = 1;
     if (peerTicks > kPeerTicks) {
-        request("peer_jump");
-        queue(col, cellRow + 1, "peer_jump", 0, 0);
+        request(MinerAnim::PeerJump);
+        queue(col, cellRow + 1, MinerAnim::PeerJump, 0, 0);
         reserve(world, col, cellRow + 1);
     } else {
-        request(isHoldingUpMiner() ? "holdupboar_start" : "peer");
+        request(isHoldingUpMiner() ? MinerAnim::HoldupboarStart : MinerAnim::Peer);
     }
 }
 
@@ -856,9 +861,9 @@ int Miner::fallingTileAbove() const
     return 0;
 }
 
-void Miner::queue(int col, int row, const char* animation, uint8_t keepControls, uint8_t forceAnimation)
+void Miner::queue(int col, int row, MinerAnim animation, uint8_t keepControls, uint8_t forceAnimation)
 {
-    steps.push_back(MinerStep {col, row, NameHash(animation).value, keepControls, forceAnimation});
+    steps.push_back(MinerStep {col, row, minerAnimHash(animation), keepControls, forceAnimation});
 }
 
 void Miner::reserve(World& world, int col, int row) const
@@ -867,11 +872,11 @@ void Miner::reserve(World& world, int col, int row) const
         world.tiles.activityAt(col, row).pushed = 1;
 }
 
-void Miner::request(const char* animation) { playAnimation(false, NameHash(animation).value); }
+void Miner::request(MinerAnim animation) { playAnimation(false, minerAnimHash(animation)); }
 
-void Miner::force(const char* animation) { playAnimation(true, NameHash(animation).value); }
+void Miner::force(MinerAnim animation) { playAnimation(true, minerAnimHash(animation)); }
 
-bool Miner::isRequested(const char* animation) const { return requested == NameHash(animation).value; }
+bool Miner::isRequested(MinerAnim animation) const { return requested == minerAnimHash(animation); }
 
 bool Miner::inMap(const World& world, int col, int row) const { return world.tiles.contains(col, row); }
 

@@ -8,7 +8,9 @@
 // miner no world holds yet stands still. GUI thread only.
 
 #include "characters/Ability.h"
+#include "characters/MinerAnimations.h"
 #include "render/AnimatedSprite.h"
+#include "tiles/Block.h"
 #include "world/WorldMember.h"
 
 #include <cstdint>
@@ -22,7 +24,7 @@ class World;
 // The control record of one miner tick.
 struct MinerControls
 {
-    int32_t direction = 0; // 0 none, 1 right, 2 left, 3 down, 4 up
+    int32_t direction = TileDir::None; // a TileDir code
     int32_t lookX = 0; // look offset -1..1 in look mode; else the step vector of `direction`
     int32_t lookY = 0;
     uint8_t climb = 0; // up is held together with right or left
@@ -50,9 +52,6 @@ struct MinerStep
 class Miner : public WorldMember
 {
 public:
-    // Facing values.
-    static constexpr int32_t kFacingRight = 1;
-    static constexpr int32_t kFacingLeft = 2;
     static constexpr uint16_t kStartHealth = 12;
     static constexpr uint32_t kGlowColour = 0xff40a0ff;
     static constexpr uint32_t kTrailColour = 0x202060b0;
@@ -270,11 +269,11 @@ private:
     void afterMovement(World* world);
 
     // Queues a step and, for reserve, marks its cell pushed in the current activity grid.
-    void queue(int col, int row, const char* animation, uint8_t keepControls, uint8_t forceAnimation);
+    void queue(int col, int row, MinerAnim animation, uint8_t keepControls, uint8_t forceAnimation);
     void reserve(World& world, int col, int row) const;
-    void request(const char* animation);
-    void force(const char* animation);
-    bool isRequested(const char* animation) const;
+    void request(MinerAnim animation);
+    void force(MinerAnim animation);
+    bool isRequested(MinerAnim animation) const;
     bool inMap(const World& world, int col, int row) const;
     // The world's occupancy with the pushed test: miners count (asker 2) or not (asker 1).
     bool solid(World& world, int col, int row, int direction) const;
@@ -286,7 +285,7 @@ private:
     int32_t previousRow = 0;
     int32_t cellCol = 0;
     int32_t cellRow = 0;
-    int32_t facingDir = kFacingRight;
+    int32_t facingDir = TileDir::Right;
     uint32_t requested = 0;
     uint32_t current = 0;
     int32_t sinceRequest = 0;

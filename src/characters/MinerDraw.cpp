@@ -31,13 +31,13 @@ constexpr int32_t kComboLightBlueStep = 32;
 // The logic tick of a finished frolic at which it ends in a leap or a bump.
 constexpr int kFrolicEndTicks = 4;
 
-constexpr uint32_t kWalkIn = NameHash("walk_in").value;
-constexpr uint32_t kWalkInLift = NameHash("walk_in_elv").value;
-constexpr uint32_t kWalkOut = NameHash("walk_out").value;
-constexpr uint32_t kFallStart = NameHash("fall_start").value;
-constexpr uint32_t kFrolic = NameHash("frolic").value;
-constexpr uint32_t kFrolicLeap = NameHash("frolic_leap").value;
-constexpr uint32_t kCantDigUp = NameHash("cant_dig_up").value;
+constexpr uint32_t kWalkIn = minerAnimHash(MinerAnim::WalkIn);
+constexpr uint32_t kWalkInLift = minerAnimHash(MinerAnim::WalkInElv);
+constexpr uint32_t kWalkOut = minerAnimHash(MinerAnim::WalkOut);
+constexpr uint32_t kFallStart = minerAnimHash(MinerAnim::FallStart);
+constexpr uint32_t kFrolic = minerAnimHash(MinerAnim::Frolic);
+constexpr uint32_t kFrolicLeap = minerAnimHash(MinerAnim::FrolicLeap);
+constexpr uint32_t kCantDigUp = minerAnimHash(MinerAnim::CantDigUp);
 constexpr uint32_t kEffectsTexture = NameHash("effects").value;
 
 // Each byte of the colour times g, truncated; g is held to 0..1 so no byte leaves its range.
@@ -72,7 +72,7 @@ void Miner::talk(uint16_t n)
     if (n == 0)
         return;
     soundPlayer().playSound(sheet == "boar" ? "talk_fred" : "talk_hildi", 1.0f, 0.0f);
-    request(n % 2 ? "sit" : "sit_talk");
+    request(n % 2 ? MinerAnim::Sit : MinerAnim::SitTalk);
 }
 
 void Miner::draw(float fraction, int elapsedMicroseconds)
@@ -86,7 +86,7 @@ void Miner::draw(float fraction, int elapsedMicroseconds)
     const float toX = anchorX(cellCol);
     const float toY = anchorY(cellRow, drawOffsetY);
     // The sheets face left: a miner facing right is mirrored.
-    sprite.facingRight = facingDir != kFacingRight;
+    sprite.facingRight = facingDir != TileDir::Right;
     const Vec2f p = sprite.place(fromX, fromY, toX, toY, fraction);
 
     SpriteRender* sprites = currentSpriteRender();
@@ -145,7 +145,7 @@ void Miner::drawShadow(SpriteRender& sprites, float x, float fromY, float toY, f
     tiles.activeRegion(x0, x1, y0, y1);
     const int64_t below = int64_t(cellRow) + 1;
     SpriteFrame frame = SpriteGrid(512, 512, 32).cellFrame(kShadowCell);
-    if (facingDir == kFacingRight)
+    if (facingDir == TileDir::Right)
         frame.flipX();
     const uint32_t texture = kEffectsTexture;
     if (cellRow != previousRow) {

@@ -1,7 +1,6 @@
 #include "characters/MinerFrameEvents.h"
 
 #include "characters/Miner.h"
-#include "core/NameHash.h"
 #include "objects/FrontEffect.h"
 #include "render/SpriteRegistry.h"
 #include "script/NamedFlags.h"
@@ -27,7 +26,7 @@ int materialAt(const World& world, int64_t col, int64_t row)
 
 struct FrameEvent
 {
-    const char* animation;
+    MinerAnim animation;
     int tick;
     std::shared_ptr<SoundPlayCallback> (*make)(int sheetIndex);
 };
@@ -41,42 +40,42 @@ std::shared_ptr<SoundPlayCallback> sweat(int sheet) { return std::make_shared<Sw
 
 // The dig events come first: "fast_fall" is copied from "down_dig_run" right after them.
 constexpr FrameEvent kDigEvents[] = {
-    {"side_dig", 4, dig<1>},
-    {"up_dig", 4, dig<4>},
-    {"down_dig", 4, dig<3>},
-    {"side_dig_run", 4, dig<1>},
-    {"down_dig_run", 4, dig<3>},
+    {MinerAnim::SideDig, 4, dig<1>},
+    {MinerAnim::UpDig, 4, dig<4>},
+    {MinerAnim::DownDig, 4, dig<3>},
+    {MinerAnim::SideDigRun, 4, dig<1>},
+    {MinerAnim::DownDigRun, 4, dig<3>},
 };
 constexpr FrameEvent kOtherEvents[] = {
-    {"cant_dig_side", 11, thud},
-    {"cant_dig_up", 11, thud},
-    {"cant_dig_down", 11, thud},
-    {"stomp", 2, windup},
-    {"run", 2, step},
-    {"jump_up", 16, step},
-    {"jump_down", 14, step},
-    {"walk_in", 4, step},
-    {"walk_in", 14, step},
-    {"walk_in", 24, step},
-    {"walk_out", 4, step},
-    {"walk_out", 14, step},
-    {"walk_out", 24, step},
-    {"walk_in_elv", 2, step},
-    {"walk_in_elv", 16, step},
-    {"peer_cancel", 16, step},
-    {"frolic", 16, step},
-    {"land", 4, step},
-    {"turn", 9, dust},
-    {"holding_up_block_loop", 4, sweat},
+    {MinerAnim::CantDigSide, 11, thud},
+    {MinerAnim::CantDigUp, 11, thud},
+    {MinerAnim::CantDigDown, 11, thud},
+    {MinerAnim::Stomp, 2, windup},
+    {MinerAnim::Run, 2, step},
+    {MinerAnim::JumpUp, 16, step},
+    {MinerAnim::JumpDown, 14, step},
+    {MinerAnim::WalkIn, 4, step},
+    {MinerAnim::WalkIn, 14, step},
+    {MinerAnim::WalkIn, 24, step},
+    {MinerAnim::WalkOut, 4, step},
+    {MinerAnim::WalkOut, 14, step},
+    {MinerAnim::WalkOut, 24, step},
+    {MinerAnim::WalkInElv, 2, step},
+    {MinerAnim::WalkInElv, 16, step},
+    {MinerAnim::PeerCancel, 16, step},
+    {MinerAnim::Frolic, 16, step},
+    {MinerAnim::Land, 4, step},
+    {MinerAnim::Turn, 9, dust},
+    {MinerAnim::HoldingUpBlockLoop, 4, sweat},
 };
 
 void registerOn(AnimationSet& set, int sheetIndex)
 {
     for (const FrameEvent& e : kDigEvents)
-        set.setFrameEvent(NameHash(e.animation).value, e.tick, e.make(sheetIndex));
-    set.copyAnimation(NameHash("down_dig_run").value, "fast_fall");
+        set.setFrameEvent(minerAnimHash(e.animation), e.tick, e.make(sheetIndex));
+    set.copyAnimation(minerAnimHash(MinerAnim::DownDigRun), minerAnimName(MinerAnim::FastFall));
     for (const FrameEvent& e : kOtherEvents)
-        set.setFrameEvent(NameHash(e.animation).value, e.tick, e.make(sheetIndex));
+        set.setFrameEvent(minerAnimHash(e.animation), e.tick, e.make(sheetIndex));
 }
 
 } // namespace
@@ -94,7 +93,7 @@ const char* DigSoundPlayCallback::soundName()
     else if (side == 4)
         --row;
     else
-        col += player->facing() == Miner::kFacingRight ? 1 : player->facing() == Miner::kFacingLeft ? -1 : 0;
+        col += player->facing() == TileDir::Right ? 1 : player->facing() == TileDir::Left ? -1 : 0;
     switch (materialAt(*world, col, row)) {
     case TileMaterial::Wood:
     case TileMaterial::Stone:
@@ -144,7 +143,7 @@ const char* DustupCallback::soundName()
 
 bool sweatFlipped(int sheetIndex, int facing)
 {
-    return facing == (sheetIndex == kHildiSheet ? Miner::kFacingRight : Miner::kFacingLeft);
+    return facing == (sheetIndex == kHildiSheet ? TileDir::Right : TileDir::Left);
 }
 
 const char* SweatCallback::soundName()

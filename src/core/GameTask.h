@@ -13,8 +13,6 @@ public:
     // Whether the mode can run yet. A screen that is still a stand-in answers false, and the
     // controller keeps the running mode rather than show an empty screen nobody can leave.
     virtual bool canEnter() const { return true; }
-    // Kept for the slot order of the interface; nothing calls it.
-    virtual void unusedHook() { }
     // One frame of the mode: update and drawing submission.
     virtual void tick() { }
 };

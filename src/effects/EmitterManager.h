@@ -2,7 +2,7 @@
 // The live particle emitters and the effect spawners that the tile world and the objects call.
 // Every spawner adds one emitter that lives until it reports that it is finished. GUI thread only.
 // Minimal form: the spawners accept their requests and show nothing; the emitters come with the
-// effects code. Directions: 0 none, 1 right, 2 left, 3 down, 4 up.
+// effects code. Directions are TileDir codes (tiles/Block.h).
 
 #include <cstdint>
 

@@ -78,8 +78,6 @@ public:
         (void)out;
         return false;
     }
-    // Kept for the slot order of the interface; nothing calls it.
-    virtual bool unusedQuery() { return false; }
     // Does the object block the cell for movement under the caller's occupancy flags.
     virtual bool blocksCell(int32_t atCol, int32_t atRow, int32_t flags)
     {

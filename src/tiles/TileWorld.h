@@ -43,7 +43,7 @@ public:
     // Move the miner to a column or a row, shifting the cells it also occupies with it.
     virtual void setCol(MinerId miner, int col) = 0;
     virtual void setRow(MinerId miner, int row) = 0;
-    // The miner's direction code (1 right, 2 left, 3 down, 4 up).
+    // The miner's direction, a TileDir code.
     virtual void setDirection(MinerId miner, int direction) = 0;
     // The miner's next update takes a cleared scripted control record with this forced button.
     virtual void forceButton(MinerId miner, uint8_t button) = 0;

@@ -23,8 +23,7 @@ constexpr float kEaseFramesX = 10.0f;
 constexpr float kEaseFramesY = 4.0f;
 constexpr int32_t kLongTurnCells = 3;
 constexpr float kFrameMicros = 16'666.0f;
-// Facing right; the idle look-ahead puts the player's cell this far left or right of the target.
-constexpr int32_t kFacingRight = 1;
+// The idle look-ahead puts the player's cell this far from the target: facing right, facing left.
 constexpr int32_t kIdleAheadRight = 2;
 constexpr int32_t kIdleAheadLeft = -1;
 
@@ -77,7 +76,7 @@ IntPoint WorldCamera::targetFromMiner(const Miner& p, int32_t rowOffset)
     if (dx == 0 && dy == 0 && !p.hasQueuedSteps() && !idleLook) {
         idleLook = true;
         idleCell = {p.col(), p.row()};
-        targetCol = wrapAdd(idleCell.x, p.facing() == kFacingRight ? kIdleAheadRight : kIdleAheadLeft);
+        targetCol = wrapAdd(idleCell.x, p.facing() == TileDir::Right ? kIdleAheadRight : kIdleAheadLeft);
     }
     lastTarget = {targetCol, targetRow};
     return lastTarget;

@@ -44,6 +44,12 @@ TEST(MinerAnimationNamesTest, FiftyTwoUniqueNamesWithTheirHashes)
     EXPECT_EQ(names[9], "cant_dig_side");
     EXPECT_EQ(names[26], "holding_up_block_loop");
     EXPECT_EQ(names.back(), "fast_fall");
+    // The enum names the table's rows in order.
+    EXPECT_EQ(minerAnimName(MinerAnim::Standing), "standing");
+    EXPECT_EQ(minerAnimName(MinerAnim::CantDigSide), "cant_dig_side");
+    EXPECT_EQ(minerAnimName(MinerAnim::HoldingUpBlockLoop), "holding_up_block_loop");
+    EXPECT_EQ(minerAnimName(MinerAnim::WalkInElv), "walk_in_elv");
+    EXPECT_EQ(minerAnimHash(MinerAnim::FastFall), hashOf("fast_fall"));
 }
 
 // The demo data folder's player sheets with their frame events, a world shown as the current one
@@ -83,7 +89,7 @@ protected:
 
     Miner& player() { return world->player(); }
     // Puts the player on (col, row), both its current and its previous cell.
-    void stand(int col, int row, int facing = Miner::kFacingLeft)
+    void stand(int col, int row, int facing = TileDir::Left)
     {
         player().placeAt(col, row);
         player().active = 1;
@@ -107,7 +113,7 @@ protected:
 
 TEST_F(MinerDrawTest, SpriteAtTheAnchorMirroredWhenFacingRightInItsAlpha)
 {
-    stand(3, 2, Miner::kFacingRight);
+    stand(3, 2, TileDir::Right);
     player().alpha = 128;
     player().tint = 0x80FFFFFF;
     const auto sprites = drawn();
@@ -122,7 +128,7 @@ TEST_F(MinerDrawTest, SpriteAtTheAnchorMirroredWhenFacingRightInItsAlpha)
     EXPECT_EQ(x, 96.0f);
     EXPECT_EQ(y, 64.0f);
 
-    stand(3, 2, Miner::kFacingLeft);
+    stand(3, 2, TileDir::Left);
     EXPECT_GT(drawn().back().frame.uSize, 0);
 
     player().visible = 0;
@@ -182,7 +188,7 @@ TEST_F(MinerDrawTest, GroundShadowByTheCellBelow)
     }
 
     // Facing right, the shadow is mirrored with the miner.
-    stand(0, 2, Miner::kFacingRight);
+    stand(0, 2, TileDir::Right);
     const auto sprites = drawn();
     ASSERT_FALSE(sprites.empty());
     EXPECT_EQ(sprites.front().texture, hashOf("effects"));
@@ -430,23 +436,23 @@ TEST_F(MinerDrawTest, FrameEventSoundsByTileMaterial)
     };
     // Row 3: dirt sand vine plank rock iron . dirt; row 2: . plank . rock; row 4 all dirt.
     const Case cases[] = {
-        {"down_dig", 0, 2, Miner::kFacingLeft, "dig_dirt"}, // dirt
-        {"side_dig", 2, 2, Miner::kFacingRight, "dig_stone"}, // rock at (3, 2)
-        {"side_dig", 2, 2, Miner::kFacingLeft, "dig_stone"}, // plank at (1, 2)
-        {"side_dig_run", 0, 3, Miner::kFacingLeft, "dig_dirt"}, // outside the map
-        {"down_dig", 1, 2, Miner::kFacingLeft, "dig_dirt"}, // sand
-        {"down_dig", 2, 2, Miner::kFacingLeft, "dig_dirt"}, // vine
-        {"down_dig_run", 5, 2, Miner::kFacingLeft, "dig_stone"}, // iron
-        {"up_dig", 3, 3, Miner::kFacingLeft, "dig_stone"}, // rock above
-        {"run", 0, 2, Miner::kFacingLeft, "step_dirt"},
-        {"run", 1, 2, Miner::kFacingLeft, "step_sand"},
-        {"land", 2, 2, Miner::kFacingLeft, "step_dirt"},
-        {"jump_up", 3, 2, Miner::kFacingLeft, "step_wood"},
-        {"jump_down", 4, 2, Miner::kFacingLeft, "step_stone"},
-        {"frolic", 5, 2, Miner::kFacingLeft, "step_metal"},
-        {"peer_cancel", 0, 4, Miner::kFacingLeft, "step_dirt"}, // below the map
-        {"cant_dig_up", 0, 2, Miner::kFacingLeft, "boar_thud"},
-        {"stomp", 0, 2, Miner::kFacingLeft, "stomp_windup"},
+        {"down_dig", 0, 2, TileDir::Left, "dig_dirt"}, // dirt
+        {"side_dig", 2, 2, TileDir::Right, "dig_stone"}, // rock at (3, 2)
+        {"side_dig", 2, 2, TileDir::Left, "dig_stone"}, // plank at (1, 2)
+        {"side_dig_run", 0, 3, TileDir::Left, "dig_dirt"}, // outside the map
+        {"down_dig", 1, 2, TileDir::Left, "dig_dirt"}, // sand
+        {"down_dig", 2, 2, TileDir::Left, "dig_dirt"}, // vine
+        {"down_dig_run", 5, 2, TileDir::Left, "dig_stone"}, // iron
+        {"up_dig", 3, 3, TileDir::Left, "dig_stone"}, // rock above
+        {"run", 0, 2, TileDir::Left, "step_dirt"},
+        {"run", 1, 2, TileDir::Left, "step_sand"},
+        {"land", 2, 2, TileDir::Left, "step_dirt"},
+        {"jump_up", 3, 2, TileDir::Left, "step_wood"},
+        {"jump_down", 4, 2, TileDir::Left, "step_stone"},
+        {"frolic", 5, 2, TileDir::Left, "step_metal"},
+        {"peer_cancel", 0, 4, TileDir::Left, "step_dirt"}, // below the map
+        {"cant_dig_up", 0, 2, TileDir::Left, "boar_thud"},
+        {"stomp", 0, 2, TileDir::Left, "stomp_windup"},
     };
     for (const Case& c : cases) {
         stand(c.col, c.row, c.facing);
@@ -499,11 +505,11 @@ TEST_F(MinerDrawTest, DustAndSweatGoToTheMinerOfTheSheet)
 
 TEST(MinerSweatTest, MirroredByFacingAndSheet)
 {
-    EXPECT_TRUE(sweatFlipped(kHildiSheet, Miner::kFacingRight));
-    EXPECT_FALSE(sweatFlipped(kHildiSheet, Miner::kFacingLeft));
+    EXPECT_TRUE(sweatFlipped(kHildiSheet, TileDir::Right));
+    EXPECT_FALSE(sweatFlipped(kHildiSheet, TileDir::Left));
     for (int sheet : {kBoarSheet, kSboarSheet}) {
-        EXPECT_TRUE(sweatFlipped(sheet, Miner::kFacingLeft)) << sheet;
-        EXPECT_FALSE(sweatFlipped(sheet, Miner::kFacingRight)) << sheet;
+        EXPECT_TRUE(sweatFlipped(sheet, TileDir::Left)) << sheet;
+        EXPECT_FALSE(sweatFlipped(sheet, TileDir::Right)) << sheet;
     }
 }
 

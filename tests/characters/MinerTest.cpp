@@ -255,7 +255,7 @@ TEST(MinerTest, PlaceAtResetsTheStateButKeepsTheScriptedRecord)
     miner.tint = 0x80ffffff;
     miner.health = 3;
     miner.relicEffectsOff = 1;
-    miner.setFacing(Miner::kFacingLeft);
+    miner.setFacing(TileDir::Left);
     miner.pushing = 1;
     miner.pushTicks = 2;
     MinerControls walk;
@@ -279,7 +279,7 @@ TEST(MinerTest, PlaceAtResetsTheStateButKeepsTheScriptedRecord)
     EXPECT_EQ(miner.tint, 0xffffffffu);
     EXPECT_EQ(miner.health, Miner::kStartHealth);
     EXPECT_EQ(miner.relicEffectsOff, 0);
-    EXPECT_EQ(miner.facing(), Miner::kFacingRight);
+    EXPECT_EQ(miner.facing(), TileDir::Right);
     EXPECT_EQ(miner.scriptedPending, 0);
     EXPECT_EQ(miner.scriptedControls, walk) << "the record's contents stay";
     EXPECT_EQ(miner.pushTicks, 2) << "left to the next tick's reset";
