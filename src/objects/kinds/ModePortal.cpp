@@ -36,13 +36,16 @@ std::vector<PropertyDescriptor> ModePortal::editorProperties()
 
 void ModePortal::whileInside()
 {
+    if (shut)
+        return;
     World& stage = world();
     stage.player().forceButton(1);
     if (countdown != 0 && fatal) {
         --countdown;
         return;
     }
-    (void)travel(stage, target);
+    if (!travel(stage, target))
+        shut = 1;
 }
 
 void ModePortal::drawEditorLabel(float alpha, int32_t elapsed)

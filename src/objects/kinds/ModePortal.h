@@ -25,10 +25,13 @@ public:
     std::vector<PropertyDescriptor> editorProperties() override;
     void drawEditorLabel(float alpha, int32_t elapsed) override;
     bool createEditorWidget(std::shared_ptr<Objects::BaseGameObjectEditorWidget>& out) override;
-    // Every tick inside: the player is frozen; a fatal exit counts its ticks down first.
+    // Every tick inside: the player is frozen; a fatal exit counts its ticks down first. An exit
+    // whose stage change was refused lets the player go and stays shut for the rest of the stage.
     void whileInside() override;
 
     // Set only when the exit is made: ticks a fatal exit has already held the player keep counting.
     int32_t countdown = kFatalTicks;
     bool fatal = false;
+    // The stage change was refused (warned once); not stored.
+    uint8_t shut = 0;
 };

@@ -93,6 +93,12 @@ protected:
         world->loadLevel(nullptr, name.c_str(), nullptr);
         return *world;
     }
+    // The player stands at the cell, taking part in the ticks.
+    void placePlayer(int col, int row) const
+    {
+        world->player().placeAt(col, row);
+        world->player().active = 1;
+    }
     template <typename T> T& only(ObjectType kind) const
     {
         const auto found = world->objects().ofType(kind);
@@ -227,7 +233,7 @@ TEST_F(Doors, WalkThroughADoorTickByTick)
         control.calls.clear();
         load("a", {door(4, "b?back", style)});
         ModeDoor& d = only<ModeDoor>(kObjectModeDoor);
-        world->player().placeAt(4, 1);
+        placePlayer(4, 1);
         gScreenFades.clear();
         use(d);
         EXPECT_TRUE(d.entering);
@@ -264,7 +270,7 @@ TEST_F(Doors, UseButtonInTheDoorsCellStartsTheWalk)
     ModeDoor& d = only<ModeDoor>(kObjectModeDoor);
     tick();
     EXPECT_FALSE(d.playerInArea);
-    world->player().placeAt(4, 1);
+    placePlayer(4, 1);
     tick();
     EXPECT_TRUE(d.playerInArea);
     EXPECT_FALSE(d.entering);
@@ -294,7 +300,7 @@ TEST_F(Doors, TargetsThatCannotBeTakenKeepThePlayerAndTheSave)
         control.calls.clear();
         load("a", {door(4, c.target)});
         ModeDoor& d = only<ModeDoor>(kObjectModeDoor);
-        world->player().placeAt(4, 1);
+        placePlayer(4, 1);
         const std::string slot = user.savedGames() + "/" + gSaveGame.slotFileName();
         std::filesystem::remove(slot);
         LogCapture log;
@@ -321,7 +327,7 @@ TEST_F(Doors, LockedDoorIgnoresTheButtonUntilTheNextReset)
     load("a", {door(4, "b", 0, 5)});
     ModeDoor& d = only<ModeDoor>(kObjectModeDoor);
     EXPECT_TRUE(d.locked);
-    world->player().placeAt(4, 1);
+    placePlayer(4, 1);
     use(d);
     tick(8);
     EXPECT_FALSE(d.entering);
@@ -399,7 +405,7 @@ TEST_F(Doors, ExitsSendThePlayerOnAtOnceOrAfterThreeHeldTicks)
         load("a", {exit});
         tick();
         EXPECT_TRUE(control.calls.empty());
-        world->player().placeAt(5, 1);
+        placePlayer(5, 1);
         std::string seen;
         for (int t = 0; t < 4; ++t) {
             tick();
@@ -411,6 +417,22 @@ TEST_F(Doors, ExitsSendThePlayerOnAtOnceOrAfterThreeHeldTicks)
         EXPECT_EQ(gSaveGame.getFlag("a:b?pit"), 1);
         EXPECT_EQ(gSaveGame.header().entryName, "pit");
     }
+}
+
+// An exit whose stage cannot be loaded warns once and lets the player walk on.
+TEST_F(Doors, RefusedExitLetsThePlayerGo)
+{
+    const ObjectRecord exit = recordOf<ModePortal>(12, 3, 1, [](ModePortal& p) { p.target = "missing"; });
+    load("a", {exit});
+    placePlayer(3, 1);
+    LogCapture log;
+    tick(3);
+    EXPECT_TRUE(control.calls.empty());
+    int warnings = 0;
+    for (const std::string& line : log.lines())
+        warnings += line.find("\"missing\"") != std::string::npos && line.find("player stays") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(world->player().isPlayerControlled());
 }
 
 TEST_F(Doors, EditorWidgetsOpenTheLevelTheTargetNames)
@@ -474,7 +496,7 @@ TEST_F(Doors, ShrineCarriesThePlayerToTheHubAfterItsFaint)
         control.calls.clear();
         load("a", {shrine(4, "")});
         auto& s = only<FastTravelDoor>(kObjectFastTravelDoor);
-        world->player().placeAt(4, 1);
+        placePlayer(4, 1);
         gScreenFades.clear();
         s.interact();
         int fadeTick = 0;
@@ -504,7 +526,7 @@ TEST_F(Doors, HubShrineIsDarkUntilThePlayerCameFromItsStage)
     stages.writeLevel("a.dat", levelBytes(startAt(1), kMap));
     load("fast_travel", {shrine(4, "a", 2)});
     auto& s = only<FastTravelDoor>(kObjectFastTravelDoor);
-    world->player().placeAt(4, 1);
+    placePlayer(4, 1);
     tick();
     EXPECT_TRUE(s.disabled);
     EXPECT_EQ(s.hint.wanted, 0);
@@ -550,9 +572,9 @@ TEST_F(Doors, ShrineStoodOnAtTheStartShowsNoHintUntilSteppedOnAgain)
     EXPECT_TRUE(s.insideAtReset);
     tick();
     EXPECT_EQ(s.hint.wanted, 0);
-    world->player().placeAt(2, 1);
+    placePlayer(2, 1);
     tick();
-    world->player().placeAt(1, 1);
+    placePlayer(1, 1);
     tick();
     EXPECT_EQ(s.hint.wanted, 1);
     tick(); // visibility steps from -1 toward 1, one a tick
