@@ -2,7 +2,8 @@
 // The program's spatial index: a region quadtree whose leaves hold items (a payload with an integer
 // rectangle). An item is filed in every leaf its rectangle overlaps; a leaf splits when it is full
 // unless it is already small, so a small leaf holds any number of items. The owner (the world, the
-// editor, the world map) rebuilds it freely; GUI thread only, no locks.
+// editor, the world map) rebuilds it freely, or keeps it up to date by removing and inserting the
+// items that moved; GUI thread only, no locks.
 //
 // Items are ordered by payload alone (Compare), so two items with equal payloads are one item even
 // when their rectangles differ, and the set-valued queries answer in payload order.
@@ -65,6 +66,17 @@ public:
         return true;
     }
     bool insert(const T& payload, const IntRect& bounds) { return insert(Item {payload, bounds}); }
+
+    // Takes the item filed under exactly these bounds out of every leaf that holds it; false when
+    // it was not filed. A split node left holding no more items than its capacity becomes a leaf
+    // again, so with unique payloads the tree has the shape (and the leaves the items) that
+    // inserting the remaining items afresh would give, whatever the order of the inserts.
+    bool remove(const Item& item)
+    {
+        if (!item.bounds.hasArea() || !item.bounds.overlaps(region))
+            return false;
+        return removeOverlapping(item);
+    }
 
     // Coarse: every payload of every leaf that overlaps the rectangle, without testing the items.
     void collectNear(const IntRect& rect, PayloadSet& out) const
@@ -136,6 +148,7 @@ public:
     {
         children.reset();
         itemSet.clear();
+        held = 0;
     }
     // As clear, over a new region (the world map re-lays its stages on a canvas of a new size).
     void reset(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -168,6 +181,7 @@ private:
     // that lands in one leaf is copied once however deep the tree is.
     void insertOverlapping(Item item)
     {
+        ++held;
         if (isLeaf()) {
             if (int64_t(itemSet.size()) < leafCapacity || !maySplit()) {
                 addToLeaf(std::move(item));
@@ -192,6 +206,42 @@ private:
         const auto at = std::lower_bound(itemSet.begin(), itemSet.end(), item, ItemOrder {});
         if (at == itemSet.end() || ItemOrder {}(item, *at))
             itemSet.insert(at, std::move(item));
+    }
+
+    bool removeOverlapping(const Item& item)
+    {
+        bool found = false;
+        if (isLeaf()) {
+            const auto at = std::lower_bound(itemSet.begin(), itemSet.end(), item, ItemOrder {});
+            found = at != itemSet.end() && !ItemOrder {}(item, *at);
+            if (found)
+                itemSet.erase(at);
+        } else {
+            for (auto& child : *children)
+                if (item.bounds.overlaps(child.region) && child.removeOverlapping(item))
+                    found = true;
+        }
+        if (!found)
+            return false;
+        --held;
+        if (!isLeaf() && held <= leafCapacity)
+            merge();
+        return true;
+    }
+
+    // A split node becomes a leaf holding each item of its leaves once, in payload order.
+    void merge()
+    {
+        ItemSet all;
+        forEachLeaf([](const IntRect&) { return true; },
+            [&all](const QuadTree& leaf) { all.insert(all.end(), leaf.itemSet.begin(), leaf.itemSet.end()); });
+        std::sort(all.begin(), all.end(), ItemOrder {});
+        all.erase(std::unique(all.begin(), all.end(),
+                      [](const Item& a, const Item& b) { return !ItemOrder {}(a, b) && !ItemOrder {}(b, a); }),
+            all.end());
+        children.reset();
+        itemSet = std::move(all);
+        held = int32_t(itemSet.size());
     }
 
     // Each child the item overlaps stores it (a copy for all but the last); false when none does.
@@ -239,6 +289,8 @@ private:
     using Quadrants = std::array<QuadTree, 4>;
     std::unique_ptr<Quadrants> children;
     ItemSet itemSet;
+    // The items filed at or below this node (inserts less removes): what decides a merge.
+    int32_t held = 0;
     int32_t smallestSide;
     int32_t leafCapacity;
 };

@@ -28,12 +28,31 @@ void WorldObjects::insert(ObjectType type, std::shared_ptr<Objects::GameObject> 
         return;
     object->attachToWorld(*owner);
     objects.push_back({type, std::move(object)});
+    keys.push_back(takeKey());
     ++listRevision;
+}
+
+uint32_t WorldObjects::takeKey()
+{
+    if (nextKey == UINT32_MAX) {
+        // Four billion objects joined this list: number the ones left afresh, in order; the next
+        // refresh files them all again under their new keys.
+        uint32_t key = 0;
+        for (uint32_t& k : keys)
+            k = key++;
+        nextKey = key;
+        filedRevision = kRefileAll;
+    }
+    return nextKey++;
 }
 
 void WorldObjects::reset()
 {
     objects.clear();
+    keys.clear();
+    nextKey = 0;
+    filed.clear();
+    filedRevision = kRefileAll;
     colliders.clear();
     ++listRevision;
     objectIndex
@@ -62,21 +81,97 @@ std::vector<std::shared_ptr<Objects::GameObject>> objectsOf(const ObjectIndex::P
 
 } // namespace
 
+void WorldObjects::file(Filed& f)
+{
+    f.inIndex = objectIndex->insert(ObjectIndexEntry {f.key, {uint32_t(f.type), f.object}}, f.rect);
+}
+
+void WorldObjects::unfile(const Filed& f)
+{
+    if (f.inIndex)
+        (void)objectIndex->remove(ObjectIndex::Item {ObjectIndexEntry {f.key, {uint32_t(f.type), f.object}}, f.rect});
+}
+
 void WorldObjects::rebuildIndex()
 {
     objectIndex->clear();
-    uint32_t position = 0;
-    for (const ObjectEntry& entry : objects) {
-        objectIndex->insert(
-            ObjectIndexEntry {position, {uint32_t(entry.type), entry.object}}, indexRectOf(*entry.object));
-        ++position;
+    filed.clear();
+    filed.reserve(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const ObjectEntry& entry = objects[i];
+        Filed f {keys[i], entry.type, entry.object, indexRectOf(*entry.object), false};
+        file(f);
+        filed.push_back(std::move(f));
     }
+    filedRevision = listRevision;
+}
+
+void WorldObjects::refreshIndex()
+{
+    if (filedRevision == kRefileAll) {
+        rebuildIndex();
+        return;
+    }
+    if (filedRevision == listRevision) {
+        // The same objects in the same order: only moves and size changes.
+        for (size_t i = 0; i < objects.size(); ++i) {
+            Filed& f = filed[i];
+            const IntRect rect = indexRectOf(*f.object);
+            if (rect == f.rect)
+                continue;
+            unfile(f);
+            f.rect = rect;
+            file(f);
+        }
+        return;
+    }
+    // Objects joined or left: walk the list and what is filed side by side, both in key order.
+    std::vector<Filed> now;
+    now.reserve(objects.size());
+    size_t j = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        for (; j < filed.size() && filed[j].key < keys[i]; ++j)
+            unfile(filed[j]);
+        const ObjectEntry& entry = objects[i];
+        const IntRect rect = indexRectOf(*entry.object);
+        if (j < filed.size() && filed[j].key == keys[i]) {
+            Filed f = std::move(filed[j++]);
+            if (rect != f.rect) {
+                unfile(f);
+                f.rect = rect;
+                file(f);
+            }
+            now.push_back(std::move(f));
+            continue;
+        }
+        Filed f {keys[i], entry.type, entry.object, rect, false};
+        file(f);
+        now.push_back(std::move(f));
+    }
+    for (; j < filed.size(); ++j)
+        unfile(filed[j]);
+    filed = std::move(now);
+    filedRevision = listRevision;
 }
 
 void WorldObjects::dropRemoved()
 {
-    if (std::erase_if(objects, [](const ObjectEntry& entry) { return entry.object->removed != 0; }) != 0)
-        ++listRevision;
+    // Both lists compacted in step, order kept.
+    size_t kept = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].object->removed != 0)
+            continue;
+        if (kept != i) {
+            objects[kept] = std::move(objects[i]);
+            keys[kept] = keys[i];
+        }
+        ++kept;
+    }
+    if (kept == objects.size())
+        return;
+    objects.resize(kept);
+    keys.resize(kept);
+    ++listRevision;
 }
 
 void WorldObjects::compactAndReset()
@@ -218,8 +313,10 @@ void WorldObjects::appendPending()
     // Taken out first: nothing that runs while they join can add to the list being walked.
     std::vector<ObjectEntry> joining;
     joining.swap(pendingObjects);
-    for (ObjectEntry& entry : joining)
+    for (ObjectEntry& entry : joining) {
         objects.push_back(std::move(entry));
+        keys.push_back(takeKey());
+    }
     if (!joining.empty())
         ++listRevision;
 }

@@ -47,8 +47,14 @@ public:
     void insert(ObjectType type, std::shared_ptr<Objects::GameObject> object);
     // Empties the list and the camera colliders and makes a new index over the tile map.
     void reset();
-    // Files every object of the list under its cell rectangle, keyed by its list position.
+    // Files every object of the list under its cell rectangle, keyed in list order.
     void rebuildIndex();
+    // Brings the index up to the list as it stands, touching only what changed since the last
+    // rebuild or refresh: objects that joined are filed, those that left are taken out, those whose
+    // cell or size changed are filed again. The index then holds what rebuildIndex would build (the
+    // same leaves, the same entries), at the cost of one pass over the objects' rectangles plus
+    // the moves. What a frame runs before its tick.
+    void refreshIndex();
     // Drops removed objects (order kept), then buildVisuals and reset on each kept one.
     void compactAndReset();
 
@@ -92,9 +98,34 @@ public:
     void pushCamera() const;
 
 private:
+    // An object as the index holds it: its key, kind and the rectangle it is filed under (none
+    // when the index refused it: no area, or outside the map).
+    struct Filed
+    {
+        uint32_t key = 0;
+        ObjectType type = 0;
+        std::shared_ptr<Objects::GameObject> object;
+        IntRect rect;
+        bool inIndex = false;
+    };
+
+    // The next key for an object joining the list (keys grow in list order, so ordering entries
+    // by key is ordering them by list position).
+    uint32_t takeKey();
+    void file(Filed& filed);
+    void unfile(const Filed& filed);
+
     World* owner;
     const TileMap* map;
     std::deque<ObjectEntry> objects;
+    // The index key of each element of `objects`, at the same position.
+    std::deque<uint32_t> keys;
+    uint32_t nextKey = 0;
+    // What the index holds, in key order, and the list revision it was made for; kRefileAll when
+    // the keys were renumbered or the index made anew, so the next refresh rebuilds.
+    static constexpr uint64_t kRefileAll = UINT64_MAX;
+    std::vector<Filed> filed;
+    uint64_t filedRevision = kRefileAll;
     std::unique_ptr<ObjectIndex> objectIndex;
     std::vector<ObjectEntry> pendingObjects;
     uint64_t listRevision = 0;

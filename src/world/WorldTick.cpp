@@ -38,7 +38,7 @@ void World::runFrame()
     if (developer)
         developerFrameKeys();
     const float alpha = drawFraction();
-    objectPart.rebuildIndex();
+    objectPart.refreshIndex();
     if (tickDue)
         logicTick();
 

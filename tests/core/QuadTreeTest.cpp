@@ -1,7 +1,11 @@
 #include "core/QuadTree.h"
 
+#include "support/QuadTreeShape.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -217,4 +221,67 @@ TEST(QuadTree, ClearAndResetKeepTheParameters)
     EXPECT_EQ(tree.capacity(), 1);
     EXPECT_FALSE(tree.insert(1, IntRect(1, 1, 2, 2)));
     EXPECT_TRUE(tree.insert(1, IntRect(150, 150, 160, 160)));
+}
+
+namespace {
+
+std::string shapeOf(const Tree& tree)
+{
+    return quadTreeShape(tree, [](int payload) { return std::to_string(payload); });
+}
+
+} // namespace
+
+// Removing and re-inserting what moved leaves the tree a fresh build of the same items would give:
+// split nodes that fall to the capacity merge back, whatever the order of the changes.
+TEST(QuadTree, RemovalsAndMovesGiveTheTreeAFreshBuildWouldGive)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 random(seed);
+        const auto rectAt = [&random] {
+            const int32_t x = int32_t(random() % 120);
+            const int32_t y = int32_t(random() % 80);
+            return IntRect(x, y, x + 1 + int32_t(random() % 3), y + 1 + int32_t(random() % 2));
+        };
+        Tree tree(0, 0, 128, 80, 4, 4);
+        std::vector<IntRect> where(300);
+        for (int i = 0; i < 300; ++i) {
+            where[size_t(i)] = rectAt();
+            ASSERT_TRUE(tree.insert(i, where[size_t(i)]));
+        }
+        std::vector<bool> present(300, true);
+        for (int step = 0; step < 2000; ++step) {
+            const int i = int(random() % 300);
+            if (present[size_t(i)]) {
+                ASSERT_TRUE(tree.remove({i, where[size_t(i)]})) << step;
+                present[size_t(i)] = false;
+                if (random() % 2 == 0)
+                    continue;
+                where[size_t(i)] = rectAt();
+            }
+            ASSERT_TRUE(tree.insert(i, where[size_t(i)]));
+            present[size_t(i)] = true;
+        }
+        Tree fresh(0, 0, 128, 80, 4, 4);
+        for (int i = 0; i < 300; ++i)
+            if (present[size_t(i)])
+                fresh.insert(i, where[size_t(i)]);
+        EXPECT_EQ(shapeOf(tree), shapeOf(fresh)) << "seed " << seed;
+    }
+}
+
+TEST(QuadTree, RemoveTakesOnlyAnItemFiledUnderThoseBounds)
+{
+    Tree tree(0, 0, 16, 16, 2, 2);
+    ASSERT_TRUE(tree.insert(1, IntRect(1, 1, 3, 3)));
+    ASSERT_TRUE(tree.insert(2, IntRect(9, 9, 10, 10)));
+    ASSERT_TRUE(tree.insert(3, IntRect(5, 1, 6, 2)));
+    ASSERT_FALSE(tree.isLeaf());
+    EXPECT_FALSE(tree.remove({4, IntRect(1, 1, 3, 3)})) << "not filed";
+    EXPECT_FALSE(tree.remove({2, IntRect(1, 1, 3, 3)})) << "filed elsewhere";
+    EXPECT_FALSE(tree.remove({1, IntRect(1, 1, 1, 3)})) << "no area";
+    EXPECT_TRUE(tree.remove({2, IntRect(9, 9, 10, 10)}));
+    EXPECT_TRUE(tree.isLeaf()) << "two items fit one leaf again";
+    EXPECT_EQ(near(tree, IntRect(0, 0, 16, 16)), (std::vector<int> {1, 3}));
+    EXPECT_FALSE(tree.remove({2, IntRect(9, 9, 10, 10)})) << "gone";
 }

@@ -1,12 +1,15 @@
 #include "characters/Miner.h"
 #include "core/SaveGame.h"
 #include "script/ScriptedSequence.h"
+#include "support/QuadTreeShape.h"
 #include "support/RecordingObject.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -255,6 +258,66 @@ TEST(WorldObjects, EverythingAWorldTakesInKnowsTheWorld)
     world.miners().replacePlayer(5, 5);
     EXPECT_EQ(world.player().worldIfAny(), &world);
     EXPECT_FALSE(Miner(0, 0).inWorld());
+}
+
+namespace {
+
+// The index with each entry's key and kind.
+std::string indexShape(const ObjectIndex& index)
+{
+    return quadTreeShape(index, [](const ObjectIndexEntry& entry) {
+        return std::to_string(entry.first) + ":" + std::to_string(entry.second.first);
+    });
+}
+
+} // namespace
+
+// The frame's refresh files only what changed, and leaves the index a rebuild would make: through
+// moves, size changes, objects leaving the map, removals and objects joining from the pending list.
+TEST(WorldObjects, RefreshingTheIndexGivesWhatARebuildGives)
+{
+    Stage stage;
+    WorldObjects& objects = stage.world.objects();
+    std::mt19937 random(77);
+    std::vector<std::shared_ptr<RecordingObject>> placed;
+    for (int i = 0; i < 120; ++i)
+        placed.push_back(stage.place(int(random() % 40), int(random() % 30)));
+    objects.refreshIndex();
+    for (int round = 0; round < 60; ++round) {
+        for (int change = 0; change < 12; ++change) {
+            RecordingObject& o = *placed[random() % placed.size()];
+            switch (random() % 5) {
+            case 0:
+                o.col = int(random() % 44) - 2; // now and then off the map
+                o.row = int(random() % 30);
+                break;
+            case 1:
+                o.areaWidth = int(random() % 3); // a width of 0 is not filed
+                o.areaHeight = 1 + int(random() % 2);
+                break;
+            case 2:
+                o.removed = 1;
+                break;
+            case 3: {
+                auto joining
+                    = std::make_shared<RecordingObject>(int(random() % 40), int(random() % 30), stage.kind.log);
+                ASSERT_TRUE(objects.queue(stage.kind.kind, joining));
+                placed.push_back(joining);
+                break;
+            }
+            default:
+                break; // a round may change nothing
+            }
+        }
+        if (round % 3 == 0)
+            objects.appendPending();
+        if (round % 4 == 1)
+            objects.dropRemoved();
+        objects.refreshIndex();
+        const std::string refreshed = indexShape(objects.index());
+        objects.rebuildIndex();
+        ASSERT_EQ(refreshed, indexShape(objects.index())) << "round " << round;
+    }
 }
 
 TEST(WorldObjects, CompactingDropsRemovedObjectsThenBuildsAndResetsInOrder)
