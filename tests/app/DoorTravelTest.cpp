@@ -54,6 +54,20 @@ ObjectRecord doorAt(int col, const std::string& target, int32_t gems = 0)
     return makeObjectRecord(kObjectModeDoor, *door);
 }
 
+// An exit (kind 12) or an entry (kind 31) at a cell of row 1, with its "Level" or "Source Level".
+ObjectRecord portalAt(ObjectType kind, int col, const std::string& target)
+{
+    auto portal = ObjectTypeRegistry::instance().factoryOf(kind)(col, 1);
+    for (const PropertyDescriptor& row : portal->editorProperties()) {
+        if (row.kind == PropString) {
+            PropertyValue value;
+            value.text = target;
+            applyPropertyValue(row, value);
+        }
+    }
+    return makeObjectRecord(kind, *portal);
+}
+
 LevelHeader startAt(uint32_t col)
 {
     LevelHeader h;
@@ -82,10 +96,12 @@ protected:
     DoorTravel()
     {
         // a: start at column 1, a door to b at 4, a locked door to b at 6, a door to a missing
-        // stage at 8. b: start at 7, the door back to a at 2.
-        stages.writeLevel(
-            "a.dat", levelBytes(startAt(1), kMap, {doorAt(4, "b"), doorAt(6, "b", 5), doorAt(8, "gone")}));
-        stages.writeLevel("b.dat", levelBytes(startAt(7), kMap, {doorAt(2, "a")}));
+        // stage at 8, the entry for players coming out of b's exit at 9. b: start at 7, the door
+        // back to a at 2, an exit into a at 9.
+        stages.writeLevel("a.dat",
+            levelBytes(startAt(1), kMap,
+                {doorAt(4, "b"), doorAt(6, "b", 5), doorAt(8, "gone"), portalAt(kObjectEntryPortal, 9, "b?pit")}));
+        stages.writeLevel("b.dat", levelBytes(startAt(7), kMap, {doorAt(2, "a"), portalAt(12, 9, "a?pit")}));
         gSaveGame.setResumePoint("a", "", "");
         core.setStartMode(GameMode::Play);
         core.tick(); // the loading frame: resources, tasks, and the save's stage requested
@@ -165,6 +181,23 @@ TEST_F(DoorTravel, WalkIntoADoorArriveAtTheDoorBackAndReturn)
     EXPECT_EQ(gSaveGame.getFlag("b:a"), 1);
     EXPECT_EQ(gSaveGame.header().resumeStage, "a");
     EXPECT_EQ(gSaveGame.header().fromStage, "b");
+}
+
+// Out through b's exit: the player arrives in a at the entry named after b and the exit's entry.
+TEST_F(DoorTravel, ExitLeadsToTheEntryNamedAfterIt)
+{
+    walkTo(4);
+    use(10);
+    ASSERT_EQ(stage(), "b");
+    pad.device.nextMask = controlButtonBit(BTN_DPRIGHT);
+    for (int tick = 0; tick < 20 && stage() == "b"; ++tick)
+        runTicks(1);
+    pad.device.nextMask = 0;
+    runTicks(2);
+    ASSERT_EQ(stage(), "a");
+    EXPECT_EQ(world().player().col(), 9);
+    EXPECT_EQ(gSaveGame.getFlag("b:a?pit"), 1);
+    EXPECT_EQ(gSaveGame.header().entryName, "pit");
 }
 
 TEST_F(DoorTravel, LockedDoorRefuses)

@@ -10,7 +10,9 @@
 #include "core/FileUtil.h"
 #include "core/GameMode.h"
 #include "core/NameHash.h"
+#include "core/SaveGame.h"
 #include "input/InputManager.h"
+#include "objects/kinds/FastTravelDoor.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GLFrameRunner.h"
@@ -461,6 +463,35 @@ TEST_F(StagePlayFrame, DemoDoorsJoinOp01AndW1BothWays)
     framesUntilStage("op01");
     ASSERT_STREQ(shown().levelName(), "op01");
     EXPECT_EQ(shown().player().col(), kDoorCol);
+}
+
+// The demo shrines: w2's ledge holds two doors and a shrine; from w2 the hub places the player at
+// the shrine that leads back to w2, lit because the player once came from w2, while the shrines to
+// w1 and op01 stay dark. The frames are kept.
+TEST_F(StagePlayFrame, DemoHubPlacesThePlayerAtTheShrineOfItsStage)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w2");
+    runTicks(2);
+    core->tick();
+    capture("stage_w2_doors.png");
+
+    gSaveGame.setFlag("w2:fast_travel", 1);
+    ASSERT_TRUE(core->goToStage(nullptr, "fast_travel", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "fast_travel");
+    EXPECT_EQ(shown().player().col(), 9) << "at the shrine to w2";
+    runTicks(2);
+    core->tick();
+    capture("stage_hub_shrines.png");
+    // Only the shrine back to w2 is lit.
+    for (const auto& object : shown().objects().ofType(kObjectFastTravelDoor)) {
+        const auto& shrine = dynamic_cast<const FastTravelDoor&>(*object);
+        EXPECT_EQ(shrine.disabled, shrine.target == "w2" ? 0 : 1) << shrine.target;
+    }
+    gSaveGame.setFlag("w2:fast_travel", 0);
 }
 
 } // namespace

@@ -116,7 +116,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
             placed("portal_door", 5, 6, {{"Level", text("op01")}, {"Style", choice(7)}}),
             placed("portal_fast_travel", 6, 6, {{"Style", choice(2)}}),
             // The bottom of the shaft leads out into op01.
-            placed("portal_exit", 16, 15, {{"Width", number(2)}, {"Level", text("op01?pit")}}),
+            placed("portal_exit", 15, 15, {{"Width", number(2)}, {"Level", text("op01?pit")}}),
         };
     }
     if (stage == "fast_travel") {
