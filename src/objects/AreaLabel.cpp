@@ -22,7 +22,7 @@ constexpr int32_t kMostCells = 1 << 16;
 namespace Objects {
 
 void drawAreaLabel(int32_t col, int32_t row, int32_t width, int32_t height, uint32_t colour, const char* tag,
-    const std::string& second)
+    const std::string& second, bool outlined)
 {
     const float x = float(col) * kCell;
     const float y = float(row) * kCell;
@@ -35,10 +35,11 @@ void drawAreaLabel(int32_t col, int32_t row, int32_t width, int32_t height, uint
     if (!gFontRenderer)
         return;
     TextStyle style = gTextStyleLeft;
-    style.outline = 1;
+    style.outline = outlined ? 1 : 0;
     TextBounds bounds;
     gFontRenderer->drawString(&bounds, x + 4.0f, y + 8.0f, tag, &style);
-    gFontRenderer->drawString(&bounds, x + 4.0f, y + 28.0f, second, &style);
+    if (!second.empty())
+        gFontRenderer->drawString(&bounds, x + 4.0f, y + 28.0f, second, &style);
 }
 
 } // namespace Objects

@@ -9,9 +9,10 @@
 namespace Objects {
 
 // The rectangle of `width` x `height` cells from (col, row) in `colour` (cell 1 of the "objects"
-// sheet stretched), the tag at (col * 32 + 4, row * 32 + 8) and `second` at (col * 32 + 4,
-// row * 32 + 28), outlined in the left-aligned text style. Sizes below one cell draw one cell.
+// sheet stretched), the tag at (col * 32 + 4, row * 32 + 8) and `second`, unless empty, at
+// (col * 32 + 4, row * 32 + 28), in the left-aligned text style, with its outline when
+// `outlined`. Sizes below one cell draw one cell.
 void drawAreaLabel(int32_t col, int32_t row, int32_t width, int32_t height, uint32_t colour, const char* tag,
-    const std::string& second);
+    const std::string& second, bool outlined);
 
 } // namespace Objects

@@ -17,7 +17,7 @@ std::vector<PropertyDescriptor> EntryPortal::editorProperties()
 void EntryPortal::drawEditorLabel(float alpha, int32_t elapsed)
 {
     (void)alpha, (void)elapsed;
-    Objects::drawAreaLabel(col, row, 1, 1, kLabelColour, "Entry", target);
+    Objects::drawAreaLabel(col, row, 1, 1, kLabelColour, "Entry", target, true);
 }
 
 bool EntryPortal::createEditorWidget(std::shared_ptr<Objects::BaseGameObjectEditorWidget>& out)

@@ -51,7 +51,7 @@ void ModePortal::whileInside()
 void ModePortal::drawEditorLabel(float alpha, int32_t elapsed)
 {
     (void)alpha, (void)elapsed;
-    Objects::drawAreaLabel(col, row, areaWidth, areaHeight, kLabelColour, fatal ? "Warp(Fatal)" : "Warp", target);
+    Objects::drawAreaLabel(col, row, areaWidth, areaHeight, kLabelColour, fatal ? "Warp(Fatal)" : "Warp", target, true);
 }
 
 bool ModePortal::createEditorWidget(std::shared_ptr<Objects::BaseGameObjectEditorWidget>& out)

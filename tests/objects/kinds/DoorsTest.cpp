@@ -17,6 +17,7 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "render/TextTable.h"
 #include "support/LogCapture.h"
+#include "support/RecordingFonts.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -586,4 +587,37 @@ TEST_F(Doors, ShrineStoodOnAtTheStartShowsNoHintUntilSteppedOnAgain)
     Bytes blob;
     serializeFields(blob, s);
     EXPECT_EQ(blob, (Bytes {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// In the level editor exits and entries show their area, tag and target, outlined.
+TEST_F(Doors, EditorLabelsOfExitsAndEntries)
+{
+    RecordingRenderer renderer;
+    ScopedFonts fonts;
+    ModePortal exit(2, 3);
+    exit.areaWidth = 3;
+    exit.areaHeight = 2;
+    exit.fatal = true;
+    exit.target = "w2?pit";
+    EntryPortal entry(5, 1);
+    entry.target = "w1";
+    exit.drawEditorLabel(0.0f, 0);
+    entry.drawEditorLabel(0.0f, 0);
+    const auto sprites = renderer.sprites.sprites();
+    ASSERT_EQ(sprites.size(), 2u);
+    const SpriteFrame blank = SpriteGrid(1024.0f, 1024.0f, 32.0f).cellFrame(1);
+    EXPECT_EQ(sprites[0].x, 64.0f);
+    EXPECT_EQ(sprites[0].y, 96.0f);
+    EXPECT_EQ(sprites[0].frame.width, 96.0f);
+    EXPECT_EQ(sprites[0].frame.height, 64.0f);
+    EXPECT_EQ(sprites[0].frame.u, blank.u);
+    EXPECT_EQ(sprites[0].colour, 0x40FFFF00u);
+    EXPECT_EQ(sprites[1].frame.width, 32.0f);
+    EXPECT_EQ(sprites[1].colour, 0x4000FFFFu);
+    ASSERT_EQ(fonts.fonts.calls.size(), 4u);
+    EXPECT_EQ(
+        fonts.fonts.calls[0].substr(0, fonts.fonts.calls[0].find(" colour")), "Warp(Fatal) @68.000000,104.000000");
+    EXPECT_EQ(fonts.fonts.calls[1].substr(0, fonts.fonts.calls[1].find(" colour")), "w2?pit @68.000000,124.000000");
+    EXPECT_EQ(fonts.fonts.calls[2].substr(0, fonts.fonts.calls[2].find(" colour")), "Entry @164.000000,40.000000");
+    EXPECT_EQ(fonts.fonts.calls[3].substr(0, fonts.fonts.calls[3].find(" colour")), "w1 @164.000000,60.000000");
 }
