@@ -44,3 +44,5 @@ void drawScriptObjectLabel(int32_t col, int32_t row, int32_t cellsWide, int32_t 
     const char* tag, const std::string& text);
 // The tint of those labels.
 constexpr uint32_t kScriptLabelColour = 0x4000FFFFu;
+// The tint of the cutscene containers' and triggers' labels.
+constexpr uint32_t kCutsceneLabelColour = 0x40206FFFu;

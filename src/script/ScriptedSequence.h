@@ -26,4 +26,7 @@ public:
     virtual bool isFinished() { return false; }
     // True: the sequence is dropped when the world returns to a checkpoint.
     virtual bool endsOnReset() { return false; }
+    // The world drops the sequence before it finished (a return to a checkpoint): the last call it
+    // gets, to give back what it holds from the stage. The base holds nothing.
+    virtual void dropped() { }
 };

@@ -211,6 +211,11 @@ void World::restoreCheckpoint()
     view.shake().reset();
     // Sequences that belong to the moment of play (explosions, cutscenes) end here; the others keep
     // running with their state.
-    std::erase_if(sequences, [](const std::shared_ptr<ScriptedSequence>& s) { return s->endsOnReset(); });
+    std::erase_if(sequences, [](const std::shared_ptr<ScriptedSequence>& s) {
+        if (!s->endsOnReset())
+            return false;
+        s->dropped();
+        return true;
+    });
     EmitterManager::clear();
 }

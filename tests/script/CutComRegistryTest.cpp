@@ -212,7 +212,11 @@ TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
     for (const auto& row : cutComTable()) {
         SCOPED_TRACE(row.name);
         const NameHash name(row.name);
-        const std::string line = sampleLine(row.arguments);
+        // The conditional commands check their action word beyond its kind.
+        const std::string_view rowName = row.name;
+        const std::string line = rowName == "If" ? "%flag true goto \"two words\""
+            : rowName.starts_with("IfCollected") ? "7 gems goto there"
+                                                 : sampleLine(row.arguments);
         const auto parsed = registry.createParsed(name, line.c_str(), fakeOwner(0x10));
         ASSERT_NE(parsed, nullptr);
         EXPECT_EQ(parsed->syntaxInvalid, 0) << line;
@@ -223,7 +227,9 @@ TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
             ASSERT_NE(command, nullptr);
             EXPECT_EQ(command->owner, fakeOwner(0x20));
             EXPECT_EQ(blobOf(*command), blob);
-            (void)command->update();
+            // Commands with behaviour reach their script; they are run by the interpreter's tests.
+            if (!registry.hasBehaviour(name))
+                (void)command->update();
         }
         // A line of nothing fits only commands whose arguments are all optional.
         const auto bare = registry.createParsed(name, "", nullptr);
@@ -231,7 +237,9 @@ TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
         ASSERT_TRUE(readCutComArguments(row.arguments, specs));
         const bool allOptional
             = std::all_of(specs.begin(), specs.end(), [](const CutComArgSpec& s) { return s.optional; });
-        EXPECT_EQ(bare->syntaxInvalid == 0, allOptional);
+        // "Wait" and "SetFlag" never refuse their line: what does not read keeps its default.
+        const bool neverRefuses = rowName == "Wait" || rowName == "SetFlag";
+        EXPECT_EQ(bare->syntaxInvalid == 0, allOptional || neverRefuses);
     }
 }
 
@@ -243,8 +251,9 @@ TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
     for (const auto& row : cutComTable())
         if (!CutComRegistry::instance().hasBehaviour(NameHash(row.name)))
             standing.emplace_back(row.name);
-    EXPECT_EQ(standing.size(), 62u);
-    EXPECT_EQ(std::count(standing.begin(), standing.end(), "Abort"), 0);
+    EXPECT_EQ(standing.size(), 56u);
+    for (const char* real : {"Abort", "If", "IfCollectedOver", "IfCollectedUnder", "Wait", "GoTo", "SetFlag"})
+        EXPECT_EQ(std::count(standing.begin(), standing.end(), real), 0) << real;
 
     // A stand-in's line says as it loads that it does nothing, and lets the script go on.
     LogCapture log;

@@ -32,6 +32,20 @@ void StageFolder::writeArchive(const std::vector<std::pair<std::string, Bytes>>&
     setPigStore(std::make_shared<PigStore>(folder.path()));
 }
 
+void StageFolder::writeScript(const std::string& name, const std::string& text) const
+{
+    folder.write(std::string(PigStore::kScriptsFolder) + "/" + name + ".txt", text);
+}
+
+void StageFolder::writeScriptArchive(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    TarBuilder tar;
+    for (const auto& [name, text] : entries)
+        tar.file(name, text);
+    folder.write(PigStore::kScriptsArchive, tar.end().bytes());
+    setPigStore(std::make_shared<PigStore>(folder.path()));
+}
+
 Bytes levelBytes(const LevelHeader& header, std::string_view picture, const std::vector<ObjectRecord>& objects,
     std::span<const uint8_t> tail)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // A data folder for stage-loading tests: a temporary folder made the current directory, with a
-// "levels" folder and an archive store over it installed as gPigStore while the object lives
-// (the store and the directory before it come back afterwards). Level files are built from an
-// ASCII tile map through the game's own level writer.
+// "levels" folder, loose or archived cutscene scripts and an archive store over it installed as gPigStore while the
+// object lives (the store and the directory before it come back afterwards). Level files are built from an ASCII tile
+// map through the game's own level writer.
 //
 //     StageFolder stage;
 //     LevelHeader header;
@@ -41,6 +41,11 @@ public:
     // Writes "levels.pig" with the entries (name inside the archive, bytes) and indexes it again,
     // so stage names are looked up in it from now on.
     void writeArchive(const std::vector<std::pair<std::string, Bytes>>& entries);
+    // Writes the loose script "scripts/<name>.txt".
+    void writeScript(const std::string& name, const std::string& text) const;
+    // Writes "scripts.pig" with the entries (name inside the archive, text) and indexes it again,
+    // so scripts are looked up in it from now on.
+    void writeScriptArchive(const std::vector<std::pair<std::string, std::string>>& entries);
 
 private:
     TempFolder folder;

@@ -1,0 +1,55 @@
+#include "objects/kinds/CutsceneContainer.h"
+
+#include "objects/ObjectTypeRegistry.h"
+#include "objects/ScriptedSequenceMarker.h"
+#include "script/CutsceneController.h"
+#include "world/World.h"
+
+#include <memory>
+
+namespace {
+
+const ObjectKindRegistration kRegistered("cutscene", objectFactory<CutsceneContainer>());
+
+} // namespace
+
+CutsceneContainer::CutsceneContainer(int32_t col, int32_t row)
+    : Objects::GameObject(col, row)
+{
+}
+
+SerialFieldList CutsceneContainer::fields()
+{
+    return {makeStringField(filename), makeBoolField(startupScript), makeBoolField(persist)};
+}
+
+std::vector<PropertyDescriptor> CutsceneContainer::editorProperties()
+{
+    return {
+        textProperty("Filename", kMaxNameLength, &filename, ""),
+        numberProperty(PropBool, "Startup Script?", 0, 1, &startupScript, 0),
+        numberProperty(PropBool,
+            "Persist through resets?\nScript will be redeployed after reset.\nExecution state is NOT saved!", 0, 1,
+            &persist, 0),
+    };
+}
+
+void CutsceneContainer::reset()
+{
+    // The level editor's copies belong to no world and deploy nothing.
+    if (!inWorld())
+        return;
+    auto controller = std::make_shared<CutsceneController>(world());
+    controller->loadScript(filename);
+    if (startupScript)
+        world().addLoadSequence(std::move(controller));
+    else
+        world().addSequence(std::move(controller));
+    if (!persist)
+        removed = 1;
+}
+
+void CutsceneContainer::drawEditorLabel(float, int32_t)
+{
+    drawScriptObjectLabel(col, row, 1, 1, kCutsceneLabelColour, "Cutscene", filename);
+}
