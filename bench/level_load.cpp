@@ -8,7 +8,9 @@
 // always lands in new memory. Both run in the same iterations, timed as this thread's CPU time (the
 // shared machine's other load stays out). The recording shares the level's bytes and writes them
 // on its own thread while the stage plays, so that write, like the kernel's later write-back, is
-// not in the figure; "ratio" is ours over the yardstick's.
+// not in the figure; "ratio" is ours over the yardstick's. The raw case also reports the whole
+// process's CPU time for ours ("load_all_threads_ms"): the stage's end in the benchmark waits for
+// the recording's thread, so that figure holds the write as well.
 #include "RatioTimer.h"
 
 #include "input/InputManager.h"
@@ -21,6 +23,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -96,6 +99,14 @@ std::string loadIntoWorld(std::shared_ptr<const Bytes> level)
     return gameplayInput().recordingPath();
 }
 
+// The CPU time of every thread of the process so far.
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void removeRecording(const std::string& recorded)
 {
     std::error_code ignored;
@@ -124,8 +135,16 @@ void BM_LoadRawLevel(benchmark::State& state)
     RatioTimer timer {"load", "memcpy", 1e3, "ms", 1};
     timer.threadCpuTime = true;
     std::string recorded;
+    double allThreadsSeconds = 0;
+    int loads = 0;
     timer.run(
-        state, [&] { recorded = loadIntoWorld(sharedLevelFile()); },
+        state,
+        [&] {
+            const double start = processCpuSeconds();
+            recorded = loadIntoWorld(sharedLevelFile());
+            allThreadsSeconds += processCpuSeconds() - start;
+            ++loads;
+        },
         [&] {
             Bytes copy(level.begin(), level.end());
             benchmark::DoNotOptimize(copy.data());
@@ -133,6 +152,8 @@ void BM_LoadRawLevel(benchmark::State& state)
         [&] { removeRecording(std::exchange(recorded, {})); });
     removeRecording(recorded);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(level.size()));
+    // Over every load, the warm-up's included.
+    state.counters["load_all_threads_ms"] = loads > 0 ? allThreadsSeconds / loads * 1e3 : 0;
 }
 
 void BM_LoadGzipLevel(benchmark::State& state)
