@@ -37,9 +37,10 @@ public:
     int32_t areaHeight = 1;
 };
 
-// The editor's label of the script objects (sequence containers, markers, cutscene objects): cell
-// 1 of the "objects" sheet stretched over `cellsWide` x `cellsHigh` cells in `argb` at the object's
-// cell, the tag 4 pixels in and 8 down, the object's text 28 down.
+// The editor's label of the script objects (sequence containers, markers, cutscene objects): the
+// area label of objects/AreaLabel.h (cell 1 of the "objects" sheet stretched over `cellsWide` x
+// `cellsHigh` cells in `argb` at the object's cell, the tag 4 pixels in and 8 down, the object's
+// text 28 down), not outlined.
 void drawScriptObjectLabel(int32_t col, int32_t row, int32_t cellsWide, int32_t cellsHigh, uint32_t argb,
     const char* tag, const std::string& text);
 // The tint of those labels.
