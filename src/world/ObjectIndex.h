@@ -1,8 +1,10 @@
 #pragma once
 // The spatial index of a stage's objects, shared by the play world and the level editor: one entry
-// per element of the object list, filed under the object's cell rectangle and rebuilt every frame.
-// Entries order by list position, then kind, then the object's address, all unsigned, so every
-// query, update pass and draw pass meets the objects in list order. GUI thread only.
+// per element of the object list, filed under the object's cell rectangle; the play world refreshes
+// it every frame with what moved (WorldObjects::refreshIndex). Entries order by a key that grows in
+// list order (the list position, or a key that survives removals), then kind, then the object's
+// address, all unsigned, so every query, update pass and draw pass meets the objects in list order.
+// GUI thread only.
 
 #include "core/QuadTree.h"
 
@@ -14,7 +16,7 @@ namespace Objects {
 class GameObject;
 }
 
-// { position in the object list, { object kind, object } }.
+// { key in list order, { object kind, object } }.
 using ObjectIndexEntry = std::pair<uint32_t, std::pair<uint32_t, std::shared_ptr<Objects::GameObject>>>;
 
 struct ObjectIndexOrder

@@ -106,7 +106,7 @@ public:
     static constexpr float kPlayerLightHeight = 40.0f;
     static constexpr float kPlayerLightOffset = 16.0f;
 
-    // One frame: the object index rebuilt, the logic tick when one is due (checkpoint restore,
+    // One frame: the object index brought up to date, the logic tick when one is due (checkpoint restore,
     // tiles, miners, objects, camera target, sequences, colliders, clamp), then camera smoothing,
     // the shake and the drawing passes, and the menu buttons. A world without a player ends the
     // program.
