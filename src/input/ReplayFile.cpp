@@ -57,6 +57,9 @@ std::optional<ReplayTail> parseReplayTail(std::span<const uint8_t> tail, std::st
         return std::nullopt;
     }
     const size_t count = left / kReplayRecordSize;
+    if (left % kReplayRecordSize != 0)
+        logWarning(std::string(source) + ": the last " + std::to_string(left % kReplayRecordSize)
+            + " bytes are half a replay record and are ignored");
     if (count > kMaxReplayRecords) {
         refuse(source,
             "it holds " + std::to_string(count) + " records, more than the " + std::to_string(kMaxReplayRecords)

@@ -41,7 +41,7 @@ struct ReplayTail
 
 // Splits the bytes after the level part. The 'rpsg' chunk may be missing; the 'rply' chunk must
 // follow. Every chunk length is checked against the bytes left before anything is read. Records
-// must fill a multiple of 4 bytes; a final half record is ignored; more than kMaxReplayRecords
+// must fill a multiple of 4 bytes; a final half record is ignored with a warning; more than kMaxReplayRecords
 // are refused. A refusal logs which check failed, naming `source`, and gives nothing.
 // The ticks of a recording only rise: after a record of tick t comes t + 1 or later, tick 0 (an
 // update outside the logic ticks) or tick 1 (the first tick after a checkpoint restore, which

@@ -566,6 +566,7 @@ TEST(InputManagerReplay, AcceptedAppendedParts)
         Bytes appended;
         size_t records;
         bool stopsSaving; // a story state loaded from the replay turns saving off for good
+        const char* warning = nullptr; // null: none
     };
     Bytes save;
     gSaveGame.writeToBuffer(save);
@@ -574,13 +575,18 @@ TEST(InputManagerReplay, AcceptedAppendedParts)
         {"without the story state", join({chunk("ylpr", blob), two}), 2, false},
         {"no records", join({chunk("gspr", save), chunk("ylpr", blob)}), 0, true},
         {"a trailing half record is ignored", join({chunk("gspr", save), chunk("ylpr", blob), two, Bytes(4, 9)}), 2,
-            true},
+            true, "the last 4 bytes are half a replay record and are ignored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InputManager manager;
         gSaveGame = savingOn;
+        LogCapture log;
         ASSERT_TRUE(manager.loadReplay(c.appended));
+        if (c.warning)
+            EXPECT_TRUE(log.contains(c.warning)) << log.joined();
+        else
+            EXPECT_TRUE(log.joined().empty()) << log.joined();
         auto* replay = dynamic_cast<ReplayController*>(manager.activeDevice());
         ASSERT_NE(replay, nullptr);
         EXPECT_EQ(replay->entryCount(), c.records);
