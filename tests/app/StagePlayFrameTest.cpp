@@ -398,6 +398,48 @@ TEST_F(StagePlayFrame, W1GateRumblesAndOpensWhenThePlayerReachesTheLever)
     EXPECT_LT(open[2], open[0] + 20) << "opening (" << open[0] << ", " << open[1] << ", " << open[2] << ")";
 }
 
+// The demo cutscene trigger of "w1": the player walks into it by the start, its script waits 45
+// ticks and opens the red wall at the far right. The frames before and after are kept.
+TEST_F(StagePlayFrame, W1RedWallOpensAfterThePlayerWalksPastTheCutsceneTrigger)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w1");
+    constexpr int kWallCol = 28, kWallRow = 7;
+    constexpr int32_t kRed = 0;
+    ASSERT_EQ(shown().tiles.tileAt(kWallCol, kWallRow).type, tileTypeByName("phase_red"));
+    const auto wallSolid = [&] { return isPhaseSolid(shown().tiles, kWallCol, kWallRow, kRed); };
+    EXPECT_TRUE(wallSolid());
+    ASSERT_EQ(shown().objects().ofType(kObjectCutsceneTrigger).size(), 1u);
+
+    // Into the trigger: one script starts and the trigger is gone.
+    shown().player().placeAt(6, 7);
+    runTicks(2);
+    EXPECT_TRUE(shown().objects().ofType(kObjectCutsceneTrigger).empty());
+    EXPECT_TRUE(wallSolid()) << "the script waits first";
+
+    // Before the wall, with the camera snapped to it.
+    shown().player().placeAt(25, 7);
+    WorldCamera& camera = shown().camera();
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    camera.setCell(target.x, target.y);
+    runTicks(1);
+    core->tick();
+    ASSERT_TRUE(inView(kWallCol, kWallRow));
+    capture("stage_w1_red_wall_standing.png");
+    const Colour standing = cellOnScreen(kWallCol, kWallRow);
+    runTicks(45);
+    EXPECT_EQ(shown().localFlag(NameHash("phase_red").value), 1);
+    EXPECT_FALSE(wallSolid()) << "the script opened the wall";
+    core->tick();
+    capture("stage_w1_red_wall_open.png");
+    const Colour open = cellOnScreen(kWallCol, kWallRow);
+    EXPECT_GT(standing[0], standing[2] + 20)
+        << "wall (" << standing[0] << ", " << standing[1] << ", " << standing[2] << ")";
+    EXPECT_LT(open[0], open[2] + 20) << "opening (" << open[0] << ", " << open[1] << ", " << open[2] << ")";
+}
+
 // The demo doors: op01's door to w1 is drawn from its picture in the "prefab" sheet; the player
 // walks left to it and presses the use button, the view fades, and w1 starts with the player at
 // its door back, which takes the player home again. The frames on each side are kept.

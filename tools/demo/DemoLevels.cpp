@@ -1,13 +1,12 @@
 // Demo content: a few original stages drawn as text and written through the game's level writer
 // into "levels/" and the archive "levels.pig": "op01", the stage a fresh save starts in, to walk
 // and dig in; "w1" with crates to push, sand that falls and a wall of blue phase blocks that its
-// sequence opens; "w2" with a flooded cave; "tile_families", one screen holding a working example
-// of every tile family; the title's backdrops "title_mine" (the same screen of tile families, so
-// the title shows them running) and "title_deep"; and "this_is_a_puzzle", the stage a missing
-// level file falls back to. The stages' tiles are placed as the editor places them: each runs its
-// init, so dirt, rock and sand get their random picture variants. Beside them, in "testlevels/",
-// the loader's variants the tests read: the same small stage in header versions 1, 2, 5 and 9, the
-// legacy form without a header, a gzip stream and a level with a replay appended.
+// sequence opens, and a red one that a cutscene script opens; "w2" with a flooded cave; "tile_families", one screen
+// holding a working example of every tile family; the title's backdrops "title_mine" (the same screen of tile families,
+// so the title shows them running) and "title_deep"; and "this_is_a_puzzle", the stage a missing level file falls back
+// to. The stages' tiles are placed as the editor places them: each runs its init, so dirt, rock and sand get their
+// random picture variants. Beside them, in "testlevels/", the loader's variants the tests read: the same small stage in
+// header versions 1, 2, 5 and 9, the legacy form without a header, a gzip stream and a level with a replay appended.
 
 #include "DemoContent.h"
 #include "DemoObjects.h"
@@ -196,9 +195,9 @@ std::vector<Stage> stages()
                 "B..............................B",
                 "B..............................B",
                 "B............ssss..............B",
-                "B............dddd....3.........B",
-                "B....................3.........B",
-                "B.......c.........c..3.sss.....B",
+                "B............dddd....3......1..B",
+                "B....................3......1..B",
+                "B.......c.........c..3.sss..1..B",
                 "BddddddddddddddddddddddsssdddddB",
                 "Bdddssssdddddddddddddddddddd..dB",
                 "Bdddddddddddd..c..ddddddd.....dB",
@@ -279,7 +278,9 @@ std::vector<Stage> stages()
 // The objects a stage holds beside its tiles. "w1": a sequence container running the gate rumble,
 // whose lever marker lies past the first crate and whose gate marker covers the wall of blue phase
 // blocks further on (placed solid while the blue switch is 0): pushing the crate onto the lever
-// shakes the ground and opens the wall.
+// shakes the ground and opens the wall. A cutscene trigger a few steps from the start runs the
+// script "demo_w1_red_wall", which opens the red wall at the far right a moment later (at once in
+// a save that saw it open before).
 std::vector<ObjectRecord> stageObjects(const std::string& stage)
 {
     std::vector<ObjectRecord> records;
@@ -308,6 +309,10 @@ std::vector<ObjectRecord> stageObjects(const std::string& stage)
     });
     add("script_marker", 21, 5, [&](Objects::GameObject& o) {
         set(o.editorProperties(), {{0, "gate", -1}, {1, {}, -1}, {3, {}, -1}});
+    });
+    // Rows: file name, every entry, width, height.
+    add("trigger_cutscene", 6, 5, [&](Objects::GameObject& o) {
+        set(o.editorProperties(), {{0, "demo_w1_red_wall", -1}, {0, {}, -1}, {1, {}, -1}, {3, {}, -1}});
     });
     return records;
 }
