@@ -172,14 +172,16 @@ void World::addLoadSequence(std::shared_ptr<ScriptedSequence> sequence)
 
 void World::stepSequences()
 {
-    std::vector<std::shared_ptr<ScriptedSequence>> taken;
+    std::vector<std::shared_ptr<ScriptedSequence>>& taken = steppedSequences;
     taken.swap(sequences);
+    sequences.reserve(taken.size());
     for (std::shared_ptr<ScriptedSequence>& sequence : taken) {
         if (sequence->isFinished())
             continue;
         sequence->update();
         sequences.push_back(std::move(sequence));
     }
+    taken.clear();
 }
 
 int32_t World::incrementLocalFlag(uint32_t hash)

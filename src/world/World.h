@@ -292,4 +292,6 @@ private:
     mutable uint64_t markersRevision = 0;
     std::vector<std::shared_ptr<ScriptedSequence>> sequences;
     std::vector<std::shared_ptr<ScriptedSequence>> loadSequences;
+    // The list a step walks while `sequences` refills; kept so a tick allocates nothing.
+    std::vector<std::shared_ptr<ScriptedSequence>> steppedSequences;
 };
