@@ -219,9 +219,18 @@ void CutsceneController::update()
         return;
     for (int32_t passes = 0;; ++passes) {
         if (passes == kMaxPassesPerTick) {
-            // startNext stays set: the line at pc starts at the next tick.
-            scriptLog("Cutscene %s ran %d lines in one tick without one that waits; the tick ends here.", name.c_str(),
-                int(kMaxPassesPerTick));
+            // startNext stays set: the line at pc starts at the next tick. Said once per script: a
+            // loop that never waits would otherwise write a line to the log on every tick.
+            if (spinningTicks == 0 && !spinReported)
+                scriptLog("Cutscene %s ran %d lines in one tick without one that waits; the tick ends here.",
+                    name.c_str(), int(kMaxPassesPerTick));
+            spinReported = true;
+            if (++spinningTicks == kMaxSpinningTicks) {
+                scriptLog(
+                    "Cutscene %s has not waited for %d ticks.  Script aborting.", name.c_str(), int(kMaxSpinningTicks));
+                finished = true;
+                end();
+            }
             return;
         }
         bool noBlocker = true;
@@ -290,11 +299,13 @@ void CutsceneController::update()
         }
         if (!noBlocker) {
             startNext = false;
+            spinningTicks = 0;
             return;
         }
         startNext = true;
         if (!advanced) {
             ++pc;
+            spinningTicks = 0;
             return;
         }
     }

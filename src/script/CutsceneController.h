@@ -41,8 +41,12 @@ public:
     static constexpr size_t kMaxScriptBytes = 1 << 20;
     // Passes of one tick (each starts a line that chained on from the one before). A loop of lines
     // that never block would otherwise hold the tick for ever; past this the tick ends with a
-    // warning and the script goes on at the next one.
+    // warning (the first time) and the script goes on at the next one.
     static constexpr int32_t kMaxPassesPerTick = 1000;
+    // A script that reaches that bound on this many ticks in a row (ten seconds of play) is stuck in
+    // a loop that nothing it waits for can end, and ends with a warning. A start-up script run by
+    // the stage load, where nothing else moves between its updates, would otherwise hold the load.
+    static constexpr int32_t kMaxSpinningTicks = 600;
     // Commands running at once. A loop that starts non-blocking commands faster than they end
     // would grow without end; the script ends with a warning when it would start one more.
     static constexpr size_t kMaxRunningCommands = 256;
@@ -121,5 +125,9 @@ private:
     // The player's script lock was raised by this controller and not yet lowered: at most once
     // per controller, so a script that jumps back to its first line does not raise it again.
     bool lockHeld = false;
+    // The pass bound was reached once; later ticks that reach it end quietly.
+    bool spinReported = false;
+    // Ticks in a row that ended at the pass bound.
+    int32_t spinningTicks = 0;
     std::string name;
 };

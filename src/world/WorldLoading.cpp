@@ -313,6 +313,7 @@ void World::runLoadSequences()
             if (updates == kMaxLoadSequenceUpdates) {
                 logWarning("stage " + stageName + ": a load sequence did not finish after "
                     + std::to_string(kMaxLoadSequenceUpdates) + " updates and was dropped");
+                sequence->dropped();
                 break;
             }
             sequence->update();

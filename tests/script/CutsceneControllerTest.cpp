@@ -257,10 +257,25 @@ TEST_F(Cutscene, ALoopThatNeverWaitsEndsItsTickWithAWarning)
     stage.tick();
     EXPECT_FALSE(spin->isFinished());
     EXPECT_TRUE(log.contains("lines in one tick without one that waits; the tick ends here.")) << log.joined();
-    // The script goes on at the next tick, and a flag can still stop it... it has no way out here,
-    // so it warns again: every tick ends.
-    stage.tick();
+    // The script goes on at the next tick; every tick ends, and the warning is not repeated.
+    const size_t lines = log.lines().size();
+    stage.tick(3);
     EXPECT_FALSE(spin->isFinished());
+    EXPECT_EQ(log.lines().size(), lines) << log.joined();
+    // Ten seconds of ticks that all end at the bound: the loop cannot be waiting for anything, and
+    // the script ends (as a start-up script must, or the stage load would hang on it).
+    for (int i = 4; i < CutsceneController::kMaxSpinningTicks - 1; ++i)
+        spin->update();
+    EXPECT_FALSE(spin->isFinished());
+    spin->update();
+    EXPECT_TRUE(spin->isFinished());
+    EXPECT_TRUE(log.contains("has not waited for 600 ticks.  Script aborting.")) << log.joined();
+
+    // A loop that waits now and then is never ended that way.
+    auto polls = run("top:\nIf %never true wait\nIf %never true wait\nWait 1\nGoTo top\n");
+    for (int i = 0; i < CutsceneController::kMaxSpinningTicks + 10; ++i)
+        polls->update();
+    EXPECT_FALSE(polls->isFinished());
 
     // A loop that piles up non-blocking commands (one more each tick) ends when too many
     // would run at once.
