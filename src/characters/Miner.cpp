@@ -217,7 +217,7 @@ void Miner::runDust(int offset)
     const float y = float(int64_t(cellRow) * 32 + 20);
     constexpr uint32_t kSparkValue = uint32_t(-32768);
     for (int burst = 0; burst < 2; ++burst)
-        EmitterManager::spawnSparks(x, y, facingDir, kSparkValue, true);
+        gEmitterManager.spawnSparks(x, y, facingDir, kSparkValue, true);
 }
 
 void Miner::look(MinerControls controls)
@@ -415,7 +415,7 @@ void Miner::strikeStomp(World& world)
     soundPlayer().playSound("stomp_hit", 1.0f, 0.0f);
     spawnBackEffect(cellCol, cellRow, EffectSpec {"stomp_wave", false, 0, 0});
     if (getNamedFlag(&world, "relic_generosity") == kRelicOwned && !relicEffectsOff)
-        EmitterManager::spawnCashBurst(cellCol, cellRow);
+        gEmitterManager.spawnCashBurst(cellCol, cellRow);
     world.camera().shake().randomImpulse(
         kStompShakeMinX, kStompShakeMaxX, kStompShakeMinY, kStompShakeMaxY, kStompShakeStiffness, kStompShakeDamping);
     stompHit = 1;
@@ -478,7 +478,7 @@ void Miner::fall(TickState& tick)
     airborne = 1;
     if (!diving && c.stomp) {
         diving = 1;
-        EmitterManager::spawnStompMist(tileTypeByName("dirt"), cellCol, cellRow);
+        gEmitterManager.spawnStompMist(tileTypeByName("dirt"), cellCol, cellRow);
     }
     if (!diving) {
         if (isRequested(MinerAnim::JumpDown) || isRequested(MinerAnim::PeerJump))

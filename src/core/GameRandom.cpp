@@ -1,13 +1,9 @@
 #include "core/GameRandom.h"
 
 namespace {
-uint32_t gState = kGameRandStartSeed;
+GameRandomStream gStream;
 }
 
-int gameRand()
-{
-    gState = gState * 214013u + 2531011u;
-    return static_cast<int>((gState >> 16) & 0x7FFFu);
-}
+int gameRand() { return gStream.next(); }
 
-void gameSrand(uint32_t seed) { gState = seed; }
+void gameSrand(uint32_t seed) { gStream.seed(seed); }

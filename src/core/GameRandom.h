@@ -8,5 +8,19 @@ constexpr int kGameRandMax = 0x7FFF;
 // The state the generator has when the program starts, before anything seeds it.
 constexpr uint32_t kGameRandStartSeed = 1;
 
+// One stream of the generator with its own state, for effects that must not move the game's stream
+// (particles run once per drawn frame, so their draws would change what a replay sees).
+struct GameRandomStream
+{
+    uint32_t state = kGameRandStartSeed;
+
+    int next()
+    {
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & 0x7FFFu);
+    }
+    void seed(uint32_t value) { state = value; }
+};
+
 int gameRand();
 void gameSrand(uint32_t seed);

@@ -185,7 +185,7 @@ void DecoObject::breakApart()
     bool cellFree = true;
     if (BaseWorld* stage = Objects::tileWorldOf(*this))
         cellFree = !stage->isCellOccupied(col, row, 0, 0, true);
-    EmitterManager::spawnObjectCrumble(
+    gEmitterManager.spawnObjectCrumble(
         imageId, float(col) * kCellPixels + float(xOffset), float(row) * kCellPixels + float(yOffset), cellFree);
     removed = 1;
 }

@@ -219,5 +219,5 @@ void World::restoreCheckpoint()
         s->dropped();
         return true;
     });
-    EmitterManager::clear();
+    gEmitterManager.clear();
 }

@@ -89,8 +89,15 @@ void World::drawPasses(float alpha)
     eachSequence([&](ScriptedSequence& s) { s.drawBackest(alpha, micro); });
     gScreenFades.drawLayer(1, micro);
     drawStagePass(StagePass::FrontTiles, alpha);
-    EmitterManager::update(micro);
-    EmitterManager::drawLow();
+    {
+        ParticleScene scene;
+        scene.map = &tiles;
+        scene.hasPlayer = true;
+        scene.playerCol = player().col();
+        scene.playerRow = player().row();
+        gEmitterManager.update(uint32_t(micro), scene);
+    }
+    gEmitterManager.drawLowPools();
     eachDrawn([&](Objects::GameObject& o) { o.drawBack(alpha, micro); });
     eachSequence([&](ScriptedSequence& s) { s.drawBack(alpha, micro); });
     gScreenFades.drawLayer(2, micro);
@@ -111,7 +118,7 @@ void World::drawPasses(float alpha)
         gameRenderer().addLight(light);
     }
     eachDrawn([&](Objects::GameObject& o) { o.drawFront(alpha, micro); });
-    EmitterManager::drawHigh();
+    gEmitterManager.drawHighPools();
     eachSequence([&](ScriptedSequence& s) { s.drawFront(alpha, micro); });
     // Lights come from every object, not only those in view: a light reaches past its cell.
     const std::vector<ObjectEntry> everyObject(objectPart.list().begin(), objectPart.list().end());

@@ -274,7 +274,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     if (view.followsPlayer())
         view.followMiner(player(), cameraYOffset);
 
-    EmitterManager::clear();
+    gEmitterManager.clear();
 
     gSaveGame.levelRecord(stageKey).flags |= SaveGame::LevelSaveData::kVisitedBit;
     gSaveGame.setFlag("visited_" + stageName, 1);

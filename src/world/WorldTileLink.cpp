@@ -122,39 +122,39 @@ int32_t WorldTileLink::tickCount() { return play ? play->tickCount() : 0; }
 
 void WorldTileLink::spawnTileCrumble(int tileType, int imageIndex, int col, int row, int direction)
 {
-    EmitterManager::spawnTileCrumble(tileType, imageIndex, col, row, direction);
+    gEmitterManager.spawnTileCrumble(tileType, imageIndex, col, row, direction);
 }
 
 void WorldTileLink::spawnTileChunks(int tileType, int col, int row, int direction)
 {
-    EmitterManager::spawnTileChunks(tileType, col, row, direction);
+    gEmitterManager.spawnTileChunks(tileType, col, row, direction);
 }
 
 void WorldTileLink::spawnTileMist(int tileType, int imageIndex, int col, int row, int direction)
 {
-    EmitterManager::spawnTileMist(tileType, imageIndex, col, row, direction);
+    gEmitterManager.spawnTileMist(tileType, imageIndex, col, row, direction);
 }
 
 void WorldTileLink::spawnTileMistHigh(int tileType, int imageIndex, int col, int row, int direction)
 {
-    EmitterManager::spawnTileMistHigh(tileType, imageIndex, col, row, direction);
+    gEmitterManager.spawnTileMistHigh(tileType, imageIndex, col, row, direction);
 }
 
-void WorldTileLink::spawnPlainMist(int col, int row) { EmitterManager::spawnPlainMist(col, row); }
+void WorldTileLink::spawnPlainMist(int col, int row) { gEmitterManager.spawnPlainMist(col, row); }
 
 void WorldTileLink::spawnStompMist(int tileType, int col, int row)
 {
-    EmitterManager::spawnStompMist(tileType, col, row);
+    gEmitterManager.spawnStompMist(tileType, col, row);
 }
 
 void WorldTileLink::spawnSparks(float x, float y, int direction, uint32_t argb, bool tileCollision)
 {
-    EmitterManager::spawnSparks(x, y, direction, argb, tileCollision);
+    gEmitterManager.spawnSparks(x, y, direction, argb, tileCollision);
 }
 
 void WorldTileLink::spawnEffect(int imageIndex, int col, int row, float a, float b, int particleCount)
 {
-    EmitterManager::spawnEffect(imageIndex, col, row, a, b, particleCount);
+    gEmitterManager.spawnEffect(imageIndex, col, row, a, b, particleCount);
 }
 
 void WorldTileLink::spawnFrontEffect(
