@@ -509,8 +509,8 @@ const SpriteFrame& CashFlingEmitter::coinFrame(int32_t kind, int32_t number)
     return frames[k][std::size_t(number & 7)];
 }
 
-CashFlingEmitter::CashFlingEmitter(uint32_t sheetHash, int32_t tileX, int32_t tileY, int32_t direction,
-    int32_t coinKind, bool homing, int32_t count)
+CashFlingEmitter::CashFlingEmitter(
+    uint32_t sheetHash, int32_t tileX, int32_t tileY, int32_t direction, int32_t coinKind, bool homing, int32_t count)
     : SSEParticleEmitter(sheetHash, count)
     , x(32.0f * float(tileX))
     , y(32.0f * float(tileY))

@@ -11,7 +11,8 @@
 class BlockCrumbleEmitter : public SSEParticleEmitter
 {
 public:
-    BlockCrumbleEmitter(uint32_t sheetHash, int32_t col, int32_t row, int32_t direction, uint16_t imageId, bool collide);
+    BlockCrumbleEmitter(
+        uint32_t sheetHash, int32_t col, int32_t row, int32_t direction, uint16_t imageId, bool collide);
     void update(float frames, const ParticleScene& scene) override;
     virtual void emit(const ParticleScene& scene);
 
@@ -55,7 +56,8 @@ public:
 class ObjectMistEmitter : public BlockCrumbleEmitter
 {
 public:
-    ObjectMistEmitter(uint32_t sheetHash, int32_t col, int32_t row, int32_t direction, uint16_t imageId, int32_t poolMode);
+    ObjectMistEmitter(
+        uint32_t sheetHash, int32_t col, int32_t row, int32_t direction, uint16_t imageId, int32_t poolMode);
     void emit(const ParticleScene& scene) override;
 
     int32_t poolMode = 0;
@@ -130,8 +132,8 @@ public:
 class CashFlingEmitter : public SSEParticleEmitter
 {
 public:
-    CashFlingEmitter(uint32_t sheetHash, int32_t tileX, int32_t tileY, int32_t direction, int32_t coinKind,
-        bool homing, int32_t count);
+    CashFlingEmitter(uint32_t sheetHash, int32_t tileX, int32_t tileY, int32_t direction, int32_t coinKind, bool homing,
+        int32_t count);
     void update(float frames, const ParticleScene& scene) override;
     bool isFinished() const override;
     void emitCoin(int32_t kind);
@@ -196,8 +198,8 @@ public:
 class EffectEmitter : public SSEParticleEmitter
 {
 public:
-    EffectEmitter(uint16_t imageIndex, uint32_t sheetHash, int32_t col, int32_t row, float spreadX, float spreadY,
-        int32_t count);
+    EffectEmitter(
+        uint16_t imageIndex, uint32_t sheetHash, int32_t col, int32_t row, float spreadX, float spreadY, int32_t count);
     void update(float frames, const ParticleScene& scene) override;
     bool isFinished() const override;
     virtual void emit();

@@ -86,14 +86,14 @@ void EmitterManager::spawnSparks(float x, float y, int direction, uint32_t argb,
 
 void EmitterManager::spawnTileMist(int tileType, int imageIndex, int col, int row, int direction)
 {
-    addEmitter(std::make_shared<ObjectMistEmitter>(
-        tilesSheet(), col, row, direction, tileImage(tileType, imageIndex), 1));
+    addEmitter(
+        std::make_shared<ObjectMistEmitter>(tilesSheet(), col, row, direction, tileImage(tileType, imageIndex), 1));
 }
 
 void EmitterManager::spawnTileMistHigh(int tileType, int imageIndex, int col, int row, int direction)
 {
-    addEmitter(std::make_shared<ObjectMistEmitter>(
-        tilesSheet(), col, row, direction, tileImage(tileType, imageIndex), 0));
+    addEmitter(
+        std::make_shared<ObjectMistEmitter>(tilesSheet(), col, row, direction, tileImage(tileType, imageIndex), 0));
 }
 
 void EmitterManager::spawnPlainMist(int col, int row)
@@ -127,8 +127,8 @@ void EmitterManager::spawnSpray(float x, float y, int direction, int frames, int
 
 void EmitterManager::spawnEffect(int imageIndex, int col, int row, float spreadX, float spreadY, int count)
 {
-    addEmitter(std::make_shared<EffectEmitter>(
-        uint16_t(imageIndex), objectsSheet(), col, row, spreadX, spreadY, count));
+    addEmitter(
+        std::make_shared<EffectEmitter>(uint16_t(imageIndex), objectsSheet(), col, row, spreadX, spreadY, count));
 }
 
 void EmitterManager::spawnFloaty(uint16_t imageId, int tileX, int tileY, int direction, int rounds)
