@@ -55,26 +55,35 @@ bool solid(const ParticleScene& scene, int32_t col, int32_t row)
     return scene.map && scene.map->contains(col, row) && scene.map->tileAt(col, row).type != 0;
 }
 
-// The random start of the debris velocity and the push of each direction.
-void debrisVelocity(ParticleSpawn& s, int32_t direction, int j)
+// How a direction pushes a piece: sideways (1 left, 2 right) with a lift, down (3) by a step per
+// row, up (4) with the sideways speed scaled and a lift.
+struct DirectionPush
+{
+    float side, sideLift, downStep, upScale, upLift;
+};
+constexpr DirectionPush kDebrisPush {1.5f, 1.0f, 0.1f, 2.0f, 3.0f};
+constexpr DirectionPush kMistPush {0.5f, 0.2f, 0.02f, 1.1f, 0.1f};
+
+// The random start of a debris or mist velocity and the push of its direction.
+void pushedVelocity(ParticleSpawn& s, int32_t direction, int j, const DirectionPush& push)
 {
     s.vx = (r(10) - 5.0f) / 40.0f;
     s.vy = (r(10) - 5.0f) / 60.0f;
     switch (direction) {
     case 1:
-        s.vx -= 1.5f;
-        s.vy -= 1.0f;
+        s.vx -= push.side;
+        s.vy -= push.sideLift;
         break;
     case 2:
-        s.vx += 1.5f;
-        s.vy -= 1.0f;
+        s.vx += push.side;
+        s.vy -= push.sideLift;
         break;
     case 3:
-        s.vy += 0.1f * float(j);
+        s.vy += push.downStep * float(j);
         break;
     case 4:
-        s.vx *= 2.0f;
-        s.vy -= 3.0f;
+        s.vx *= push.upScale;
+        s.vy -= push.upLift;
         break;
     default:
         break;
@@ -83,27 +92,7 @@ void debrisVelocity(ParticleSpawn& s, int32_t direction, int j)
 
 void mistVelocity(ParticleSpawn& s, int32_t direction, int j)
 {
-    s.vx = (r(10) - 5.0f) / 40.0f;
-    s.vy = (r(10) - 5.0f) / 60.0f;
-    switch (direction) {
-    case 1:
-        s.vx -= 0.5f;
-        s.vy -= 0.2f;
-        break;
-    case 2:
-        s.vx += 0.5f;
-        s.vy -= 0.2f;
-        break;
-    case 3:
-        s.vy += 0.02f * float(j);
-        break;
-    case 4:
-        s.vx *= 1.1f;
-        s.vy -= 0.1f;
-        break;
-    default:
-        break;
-    }
+    pushedVelocity(s, direction, j, kMistPush);
     s.ay = r(100) / 35000.0f;
 }
 
@@ -160,7 +149,7 @@ void BlockCrumbleEmitter::emit(const ParticleScene& scene)
             s.y = 32.0f * float(row) + kPlace[j];
             s.frame = piece(imageId, kSource[i], kSource[j], 8.0f);
             setOverlay(s, 8.0f * r(4), kOverlayRow + 8.0f * r(4));
-            debrisVelocity(s, direction, j);
+            pushedVelocity(s, direction, j, kDebrisPush);
             s.spin = (r(10) - 5.0f) / 200.0f;
             s.life = r(30) + 60.0f;
             addOneInFiveHigh(*this, s);
@@ -197,7 +186,7 @@ void ObjectCrumbleEmitter::emit()
             s.y = y + kPlace[j];
             s.frame = piece(imageId, kSource[i], kSource[j], 8.0f);
             setOverlay(s, 8.0f * r(4), kOverlayRow + 8.0f * r(4));
-            debrisVelocity(s, direction, j);
+            pushedVelocity(s, direction, j, kDebrisPush);
             s.spin = (r(10) - 5.0f) / spinDivisor;
             s.life = r(30) + 60.0f;
             if (allHigh)
@@ -736,7 +725,7 @@ SparkFlingEmitter::SparkFlingEmitter(uint32_t sheetHash, float px, float py, int
     }
 }
 
-void SparkFlingEmitter::emit()
+ParticleSpawn SparkFlingEmitter::spark(uint32_t argb) const
 {
     ParticleSpawn s = defaultSpawn();
     s.x = x;
@@ -744,23 +733,19 @@ void SparkFlingEmitter::emit()
     s.vx = 1.5f * baseVx;
     s.vy = 1.5f * baseVy;
     s.frame = kParticleSheet.makeFrame(80.0f, kOverlayRow, 4.0f, -2.0f, 4.0f, 4.0f);
-    s.colour = colour;
+    s.colour = argb;
     s.life = 50.0f;
-    addHighParticle(s);
+    return s;
 }
 
+void SparkFlingEmitter::emit() { addHighParticle(spark(colour)); }
+
+// The trail fades: each channel scaled by 224, 112, 74, 56, 44 / 256 for pieces left 5 to 1.
 void SparkFlingEmitter::emitTrail()
 {
-    ParticleSpawn s = defaultSpawn();
-    s.x = x;
-    s.y = y;
-    s.vx = 1.5f * baseVx;
-    s.vy = 1.5f * baseVy;
-    s.frame = kParticleSheet.makeFrame(80.0f, kOverlayRow, 4.0f, -2.0f, 4.0f, 4.0f);
     const int32_t a = 1344 / (36 - 6 * piecesLeft);
-    s.colour = 0x80000000u | uint32_t(red * a / 256) << 16 | uint32_t(green * a / 256) << 8 | uint32_t(blue * a / 256);
-    s.life = 50.0f;
-    addHighParticle(s);
+    addHighParticle(
+        spark(0x80000000u | uint32_t(red * a / 256) << 16 | uint32_t(green * a / 256) << 8 | uint32_t(blue * a / 256)));
 }
 
 void SparkFlingEmitter::update(float frames, const ParticleScene& scene)

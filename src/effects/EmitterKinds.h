@@ -191,6 +191,9 @@ public:
     int32_t red = 0;
     int32_t green = 0;
     int32_t blue = 0;
+
+private:
+    ParticleSpawn spark(uint32_t argb) const;
 };
 
 // One particle a frame from a 32-pixel cell of its sheet at a cell's corner, `count` in all, each
