@@ -187,7 +187,7 @@ void DecoObject::breakApart()
         cellFree = !stage->isCellOccupied(col, row, 0, 0, true);
     gEmitterManager.spawnObjectCrumble(
         imageId, float(col) * kCellPixels + float(xOffset), float(row) * kCellPixels + float(yOffset), cellFree);
-    removed = 1;
+    remove();
 }
 
 bool DecoObject::onDisturbed(int32_t how)

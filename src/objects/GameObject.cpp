@@ -1,5 +1,7 @@
 #include "objects/GameObject.h"
 
+#include "world/WorldObjects.h"
+
 namespace Objects {
 
 GameObject::GameObject(int32_t col, int32_t row)
@@ -8,6 +10,15 @@ GameObject::GameObject(int32_t col, int32_t row)
     , row(row)
     , prevRow(row)
 {
+}
+
+void GameObject::remove()
+{
+    if (removed)
+        return;
+    removed = true;
+    if (inWorld())
+        worldObjects().noteRemoval();
 }
 
 } // namespace Objects

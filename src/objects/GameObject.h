@@ -85,12 +85,19 @@ public:
         return false;
     }
 
+    // Whether the object has left its world (see remove()).
+    bool isRemoved() const { return removed; }
+    // The object leaves its world for good: the world drops it after its update pass. The holding
+    // world is told, so that it looks for removed objects only after a removal.
+    void remove();
+
     int32_t col;
     int32_t prevCol;
     int32_t row;
     int32_t prevRow;
-    // Set by the object to leave the world; the world drops it after the update pass.
-    uint8_t removed = 0;
+
+private:
+    bool removed = false;
 };
 
 // Kinds that can receive an ability when the world spawns them (the ability container).

@@ -157,9 +157,10 @@ void WorldObjects::refreshIndex()
 void WorldObjects::dropRemoved()
 {
     // Both lists compacted in step, order kept.
+    removalNoted = false;
     size_t kept = 0;
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i].object->removed != 0)
+        if (objects[i].object->isRemoved())
             continue;
         if (kept != i) {
             objects[kept] = std::move(objects[i]);
@@ -329,7 +330,10 @@ void WorldObjects::update(int cameraCol, int cameraRow)
     appendPending();
     for (const ObjectIndexEntry& entry : updateSet)
         entry.second.second->update();
-    dropRemoved();
+    // Only a removal marks an object to drop, and every removal is noted (objects cannot be
+    // unmarked), so a pass without one has nothing to drop.
+    if (removalNoted)
+        dropRemoved();
 }
 
 void WorldObjects::addCameraCollider(std::shared_ptr<Objects::GameObject> collider)

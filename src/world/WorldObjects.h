@@ -89,6 +89,9 @@ public:
     void appendPending();
     // Rebuilds the list without the removed objects, order kept.
     void dropRemoved();
+    // An object of this world was removed (GameObject::remove): the next update pass drops it.
+    // Until one is, the pass does not look at the objects' removal marks.
+    void noteRemoval() { removalNoted = true; }
 
     // Camera colliders (kinds 44 and 45), filled at load and at a checkpoint restore.
     const ObjectList& cameraColliders() const { return colliders; }
@@ -129,5 +132,7 @@ private:
     std::unique_ptr<ObjectIndex> objectIndex;
     std::vector<ObjectEntry> pendingObjects;
     uint64_t listRevision = 0;
+    // An object was removed since the last dropRemoved.
+    bool removalNoted = false;
     ObjectList colliders;
 };

@@ -169,8 +169,9 @@ TEST(DecoObjectKinds, FallingDecorationLandsOrBreaksTickByTick)
         while (seen.size() < std::string(r.ticks).size() && seen.find('x') == std::string::npos) {
             stage.tick();
             seen += seen.empty() ? "" : " ";
-            seen += deco->removed ? std::string("x")
-                                  : std::to_string(deco->row) + (deco->falling ? "f" : "") + (deco->landed ? "l" : "");
+            seen += deco->isRemoved()
+                ? std::string("x")
+                : std::to_string(deco->row) + (deco->falling ? "f" : "") + (deco->landed ? "l" : "");
         }
         EXPECT_EQ(seen, r.ticks);
     }
@@ -196,14 +197,14 @@ TEST(DecoObjectKinds, StickyDecorationFollowsItsPushedTile)
         deco->willStick = sticky;
         stage.tick();
         if (sticky) {
-            EXPECT_EQ(deco->removed, 0);
+            EXPECT_FALSE(deco->isRemoved());
             EXPECT_EQ(deco->col, 2);
             EXPECT_EQ(deco->prevCol, 1);
             stage.tick(); // the tile has arrived; it hangs there
-            EXPECT_EQ(deco->removed, 0);
+            EXPECT_FALSE(deco->isRemoved());
             EXPECT_EQ(deco->col, 2);
         } else {
-            EXPECT_EQ(deco->removed, 1);
+            EXPECT_TRUE(deco->isRemoved());
         }
     }
 
@@ -223,9 +224,9 @@ TEST(DecoObjectKinds, StickyDecorationFollowsItsPushedTile)
     auto crushed = stage.make<DecoObject>(kDecoTop, 3, 1);
     ASSERT_TRUE(carried && crushed);
     stage.tick();
-    EXPECT_EQ(carried->removed, 0);
+    EXPECT_FALSE(carried->isRemoved());
     EXPECT_EQ(carried->row, 0);
-    EXPECT_EQ(crushed->removed, 1);
+    EXPECT_TRUE(crushed->isRemoved());
 }
 
 TEST(DecoObjectKinds, PlayerTouchesOrBreaksIt)
@@ -241,7 +242,7 @@ TEST(DecoObjectKinds, PlayerTouchesOrBreaksIt)
         stage.insert(kDecoTop, deco);
         stage.tick(3);
         EXPECT_EQ(deco->touches, touchable ? 3 : 0);
-        EXPECT_EQ(deco->removed, touchable ? 0 : 1);
+        EXPECT_EQ(deco->isRemoved(), !touchable);
     }
 }
 

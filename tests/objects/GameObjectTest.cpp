@@ -30,7 +30,7 @@ TEST(GameObject, TheBaseIsOneValidCellWithoutFieldsPropertiesOrWidget)
     EXPECT_EQ(object.prevCol, 4);
     EXPECT_EQ(object.row, -2);
     EXPECT_EQ(object.prevRow, -2);
-    EXPECT_EQ(object.removed, 0);
+    EXPECT_FALSE(object.isRemoved());
     EXPECT_TRUE(object.occupies(4, -2));
     for (auto [c, r] : {std::pair {5, -2}, std::pair {3, -2}, std::pair {4, -1}, std::pair {4, -3}})
         EXPECT_FALSE(object.occupies(c, r)) << c << "," << r;

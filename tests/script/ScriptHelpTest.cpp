@@ -63,7 +63,7 @@ TEST(ScriptHelpMarkers, FoundByExactNameEarliestInTheListFirst)
         (std::vector<std::shared_ptr<ScriptedSequenceMarker>> {first, second}));
 
     // The index follows the list: a marker that leaves and one that joins through the pending list.
-    first->removed = 1;
+    first->remove();
     s.world.objects().dropRemoved();
     ASSERT_TRUE(ScriptHelp::findMarker(s.world, "cage_stop", out));
     EXPECT_EQ(out, second);

@@ -165,9 +165,9 @@ TEST(WorldObjects, SpawnedObjectsWaitForTheNextTickAndRemovedOnesLeaveAfterThePa
         if (!spawned) {
             ASSERT_TRUE(stage.world.objects().spawnInto(spawned, stage.kind.kind, 5, 6));
         }
-        doomed->removed = 1; // removing another object mid-pass
+        doomed->remove(); // removing another object mid-pass
     };
-    leaver->onUpdate = [](RecordingObject& self) { self.removed = 1; };
+    leaver->onUpdate = [](RecordingObject& self) { self.remove(); };
     stage.world.objects().rebuildIndex();
 
     stage.kind.log->clear();
@@ -296,7 +296,7 @@ TEST(WorldObjects, RefreshingTheIndexGivesWhatARebuildGives)
                 o.areaHeight = 1 + int(random() % 2);
                 break;
             case 2:
-                o.removed = 1;
+                o.remove();
                 break;
             case 3: {
                 auto joining
@@ -320,11 +320,64 @@ TEST(WorldObjects, RefreshingTheIndexGivesWhatARebuildGives)
     }
 }
 
+// The update pass looks for removed objects only after a removal was noted; it must keep exactly
+// what a sweep of every object after every pass kept: objects removed by themselves, by another
+// object mid-pass, from outside between passes, and while still waiting in the pending list.
+TEST(WorldObjects, UpdatePassesKeepWhatASweepAfterEveryPassKeeps)
+{
+    Stage stage;
+    WorldObjects& objects = stage.world.objects();
+    std::mt19937 random(36);
+    std::vector<std::shared_ptr<RecordingObject>> made;
+    const auto give = [&](const std::shared_ptr<RecordingObject>& object) {
+        object->onUpdate = [&](RecordingObject& self) {
+            switch (random() % 8) {
+            case 0:
+                self.remove();
+                break;
+            case 1:
+                made[random() % made.size()]->remove();
+                break;
+            case 2: {
+                auto joining = std::make_shared<RecordingObject>(int(random() % 40), int(random() % 30), self.log);
+                made.push_back(joining);
+                ASSERT_TRUE(objects.queue(stage.kind.kind, joining));
+                break;
+            }
+            default:
+                break;
+            }
+        };
+    };
+    for (int i = 0; i < 80; ++i) {
+        made.push_back(stage.place(int(random() % 40), int(random() % 30)));
+        give(made.back());
+    }
+    for (int tick = 0; tick < 80; ++tick) {
+        if (tick % 5 == 0)
+            made[random() % made.size()]->remove(); // between passes, pending ones included
+        std::vector<std::shared_ptr<Objects::GameObject>> expected;
+        for (const ObjectEntry& entry : objects.list())
+            expected.push_back(entry.object);
+        for (const ObjectEntry& entry : objects.pending()) {
+            expected.push_back(entry.object);
+            give(std::static_pointer_cast<RecordingObject>(entry.object));
+        }
+        objects.refreshIndex();
+        objects.update(20, 15);
+        std::erase_if(expected, [](const auto& object) { return object->isRemoved(); });
+        std::vector<std::shared_ptr<Objects::GameObject>> kept;
+        for (const ObjectEntry& entry : objects.list())
+            kept.push_back(entry.object);
+        ASSERT_EQ(kept, expected) << "tick " << tick;
+    }
+}
+
 TEST(WorldObjects, CompactingDropsRemovedObjectsThenBuildsAndResetsInOrder)
 {
     Stage stage;
     stage.place(1, 1);
-    stage.place(2, 1)->removed = 1;
+    stage.place(2, 1)->remove();
     stage.place(3, 1);
     stage.kind.log->clear();
     stage.world.objects().compactAndReset();

@@ -190,7 +190,7 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
     s.world.requestCheckpointRestore();
     auto near = s.place(21, 15, "near");
     auto gone = s.place(22, 15, "gone");
-    gone->then = [&] { gone->removed = 1; };
+    gone->then = [&] { gone->remove(); };
     bool spawned = false;
     near->then = [&] {
         if (!std::exchange(spawned, true))

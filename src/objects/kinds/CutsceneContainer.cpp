@@ -46,7 +46,7 @@ void CutsceneContainer::reset()
     else
         world().addSequence(std::move(controller));
     if (!persist)
-        removed = 1;
+        remove();
 }
 
 void CutsceneContainer::drawEditorLabel(float, int32_t)

@@ -43,7 +43,7 @@ void CutsceneTrigger::whileInside()
     controller->loadScript(filename);
     world().addSequence(std::move(controller));
     if (!triggerEveryEntry)
-        removed = 1;
+        remove();
 }
 
 void CutsceneTrigger::drawEditorLabel(float, int32_t)

@@ -40,7 +40,7 @@ bool LightTileWatcher::isValid()
 void LightTileWatcher::update()
 {
     if (!isValid())
-        removed = 1;
+        remove();
 }
 
 void LightTileWatcher::drawLight(float, int32_t)

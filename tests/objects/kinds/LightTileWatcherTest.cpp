@@ -70,11 +70,11 @@ TEST_F(LightTileWatcherTest, ItLeavesOnTheFirstUpdateAfterTheTileChanges)
         world.tiles.setTileCell(2, 1, original);
         LightTileWatcher watcher(2, 1);
         watcher.update();
-        EXPECT_EQ(watcher.removed, 0);
+        EXPECT_FALSE(watcher.isRemoved());
         c.change(world.tiles);
         watcher.update();
         const bool changed = std::string(c.what) != "nothing" && std::string(c.what) != "health";
-        EXPECT_EQ(watcher.removed, changed ? 1 : 0);
+        EXPECT_EQ(watcher.isRemoved(), changed);
     }
 }
 
@@ -83,10 +83,10 @@ TEST_F(LightTileWatcherTest, AWatcherOfAnEmptyCellStaysUntilATileFillsIt)
     LightTileWatcher watcher(0, 0);
     EXPECT_EQ(watcher.tileType, 0);
     watcher.update();
-    EXPECT_EQ(watcher.removed, 0);
+    EXPECT_FALSE(watcher.isRemoved());
     world.tiles.setTileCell(0, 0, TileCell {3});
     watcher.update();
-    EXPECT_EQ(watcher.removed, 1);
+    EXPECT_TRUE(watcher.isRemoved());
 }
 
 TEST_F(LightTileWatcherTest, TheLightIsSubmittedOnTheMiddleOfItsCellWhileOn)
