@@ -1,8 +1,10 @@
 // The play world's per-frame CPU work on the demo stage "w1" repeated over maps of 256 x 256,
-// 512 x 512 and 1024 x 1024 cells, with 2,000 objects scattered over each (fixed seed) that update
-// and submit one sprite each, the player standing in the middle copy and the camera on it. The
-// view is the same on every map, so a tick and a frame that cost what the view needs cost the
-// same on all three. Two cases:
+// 512 x 512 and 1024 x 1024 cells, with 2,000 or 20,000 objects scattered over each (fixed seed)
+// that update and submit one sprite each, the player standing in the middle copy and the camera on
+// it. The view is the same on every map, so a tick and a frame that cost what the view needs cost
+// the same on all three maps; the 20,000-object runs put ten times as many objects on each map,
+// nearly all of them far from the view, so the same holds between the two counts of a map. Two
+// cases, each map and count an argument pair (map side, objects):
 // - one logic tick (tile window, miners, the objects near the camera, camera target, sequences),
 //   against a plain loop over the same objects: the update of each object the tick updates;
 // - one frame without a tick (object index, camera, shake and every drawing pass) into the sprite
@@ -34,7 +36,6 @@
 
 namespace {
 
-constexpr int kObjects = 2000;
 constexpr int32_t kObjectKind = 13;
 
 // The sprite render's queue without a GPU behind it: nothing is drawn.
@@ -81,14 +82,16 @@ private:
 struct Stage
 {
     int32_t mapSide;
+    int objectCount;
     QueueRenderer renderer;
     const Current<GameRenderer>::Scope installed {renderer};
     // Made once the miners' sheets are loaded, as in the game, so the player's sprite finds them.
     std::unique_ptr<World> stageWorld;
     bool ready = false;
 
-    explicit Stage(int32_t side)
+    Stage(int32_t side, int objects)
         : mapSide(side)
+        , objectCount(objects)
     {
         const std::string data = KESTRUNE_BENCH_DATA_DIR;
         const std::filesystem::path previous = std::filesystem::current_path();
@@ -126,7 +129,7 @@ struct Stage
         world.camera().setCell(world.player().col(), world.player().row());
 
         std::mt19937 random(2000);
-        for (int i = 0; i < kObjects; ++i)
+        for (int i = 0; i < objectCount; ++i)
             world.objects().insert(
                 kObjectKind, std::make_shared<Decoration>(int32_t(random() % mapSide), int32_t(random() % mapSide)));
         world.objects().rebuildIndex();
@@ -140,21 +143,31 @@ struct Stage
     ~Stage() { stageWorld.reset(); }
 };
 
-// One stage at a time: each map's benchmarks run together, and the world of the last side goes
-// (its renderer with it) before the next is made.
-Stage& stage(int32_t side)
+// One stage at a time: each map and count's benchmarks run together, and the world of the last
+// goes (its renderer with it) before the next is made.
+Stage& stage(const benchmark::State& state)
 {
     static std::unique_ptr<Stage> s;
-    if (!s || s->mapSide != side) {
+    const auto side = int32_t(state.range(0));
+    const auto objects = int(state.range(1));
+    if (!s || s->mapSide != side || s->objectCount != objects) {
         s.reset();
-        s = std::make_unique<Stage>(side);
+        s = std::make_unique<Stage>(side, objects);
     }
     return *s;
 }
 
+// Each map with 2,000 and then 20,000 objects, side by side.
+void mapsAndCounts(benchmark::internal::Benchmark* b)
+{
+    for (const int64_t side : {256, 512, 1024})
+        for (const int64_t objects : {2000, 20000})
+            b->Args({side, objects});
+}
+
 void BM_LogicTickAgainstPlainLoop(benchmark::State& state)
 {
-    Stage& s = stage(int32_t(state.range(0)));
+    Stage& s = stage(state);
     if (!s.ready) {
         state.SkipWithError("the demo stage w1 could not be loaded");
         return;
@@ -177,11 +190,11 @@ void BM_LogicTickAgainstPlainLoop(benchmark::State& state)
     state.counters["objects_updated"] = double(near.size());
     state.counters["objects"] = double(world.objects().list().size());
 }
-BENCHMARK(BM_LogicTickAgainstPlainLoop)->Arg(256)->Arg(512)->Arg(1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogicTickAgainstPlainLoop)->Apply(mapsAndCounts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FrameAgainstMinimalBatch(benchmark::State& state)
 {
-    Stage& s = stage(int32_t(state.range(0)));
+    Stage& s = stage(state);
     if (!s.ready) {
         state.SkipWithError("the demo stage w1 could not be loaded");
         return;
@@ -233,6 +246,6 @@ void BM_FrameAgainstMinimalBatch(benchmark::State& state)
         });
     state.counters["records"] = records;
 }
-BENCHMARK(BM_FrameAgainstMinimalBatch)->Arg(256)->Arg(512)->Arg(1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAgainstMinimalBatch)->Apply(mapsAndCounts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -70,7 +70,13 @@ public:
     virtual void drawFront(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
     virtual void drawEditorLabel(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
     virtual void drawOverlay(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
-    virtual void drawLight(float alpha, int32_t elapsed) { (void)alpha, (void)elapsed; }
+    // The lights pass. The base submits none and marks the object lightless, after which the world
+    // stops asking it; a kind with lights overrides it without calling the base.
+    virtual void drawLight(float alpha, int32_t elapsed)
+    {
+        (void)alpha, (void)elapsed;
+        lightless = true;
+    }
     // Hands out an on-canvas editing handle bound to this object; false (out untouched) when the
     // object has none.
     virtual bool createEditorWidget(std::shared_ptr<BaseGameObjectEditorWidget>& out)
@@ -85,6 +91,8 @@ public:
         return false;
     }
 
+    // Whether the object's drawLight is the base's (known once it was called).
+    bool drawsNoLight() const { return lightless; }
     // Whether the object has left its world (see remove()).
     bool isRemoved() const { return removed; }
     // The object leaves its world for good: the world drops it after its update pass. The holding
@@ -98,6 +106,7 @@ public:
 
 private:
     bool removed = false;
+    bool lightless = false;
 };
 
 // Kinds that can receive an ability when the world spawns them (the ability container).

@@ -121,9 +121,7 @@ void World::drawPasses(float alpha)
     gEmitterManager.drawHighPools();
     eachSequence([&](ScriptedSequence& s) { s.drawFront(alpha, micro); });
     // Lights come from every object, not only those in view: a light reaches past its cell.
-    const std::vector<ObjectEntry> everyObject(objectPart.list().begin(), objectPart.list().end());
-    for (const ObjectEntry& entry : everyObject)
-        entry.object->drawLight(alpha, micro);
+    objectPart.drawLights(alpha, micro);
     eachSequence([&](ScriptedSequence& s) { s.drawLight(alpha, micro); });
     drawStagePass(StagePass::WaterFront, alpha);
     gScreenFades.drawLayer(3, micro);

@@ -27,6 +27,7 @@ void WorldObjects::insert(ObjectType type, std::shared_ptr<Objects::GameObject> 
     if (!object)
         return;
     object->attachToWorld(*owner);
+    lightCandidates.push_back(object);
     objects.push_back({type, std::move(object)});
     keys.push_back(takeKey());
     ++listRevision;
@@ -53,6 +54,8 @@ void WorldObjects::reset()
     nextKey = 0;
     filed.clear();
     filedRevision = kRefileAll;
+    lightCandidates.clear();
+    removalNoted = false;
     colliders.clear();
     ++listRevision;
     objectIndex
@@ -170,6 +173,7 @@ void WorldObjects::dropRemoved()
     }
     if (kept == objects.size())
         return;
+    std::erase_if(lightCandidates, [](const auto& object) { return object->isRemoved(); });
     objects.resize(kept);
     keys.resize(kept);
     ++listRevision;
@@ -315,6 +319,7 @@ void WorldObjects::appendPending()
     std::vector<ObjectEntry> joining;
     joining.swap(pendingObjects);
     for (ObjectEntry& entry : joining) {
+        lightCandidates.push_back(entry.object);
         objects.push_back(std::move(entry));
         keys.push_back(takeKey());
     }
@@ -334,6 +339,16 @@ void WorldObjects::update(int cameraCol, int cameraRow)
     // unmarked), so a pass without one has nothing to drop.
     if (removalNoted)
         dropRemoved();
+}
+
+void WorldObjects::drawLights(float alpha, int32_t elapsed)
+{
+    // Over a copy: a light may not change the list being walked. An object without lights answers
+    // the base's drawLight, which draws nothing, every time, so leaving it out changes nothing.
+    const ObjectList asked = lightCandidates;
+    for (const auto& object : asked)
+        object->drawLight(alpha, elapsed);
+    std::erase_if(lightCandidates, [](const auto& object) { return object->drawsNoLight(); });
 }
 
 void WorldObjects::addCameraCollider(std::shared_ptr<Objects::GameObject> collider)

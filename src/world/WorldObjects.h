@@ -93,6 +93,11 @@ public:
     // Until one is, the pass does not look at the objects' removal marks.
     void noteRemoval() { removalNoted = true; }
 
+    // The frame's lights pass over the objects: drawLight on each object of the list, in list order,
+    // except those already known to draw no light (GameObject::drawsNoLight), which are not asked
+    // again. Draws what asking every object draws, at the cost of the objects with lights.
+    void drawLights(float alpha, int32_t elapsed);
+
     // Camera colliders (kinds 44 and 45), filled at load and at a checkpoint restore.
     const ObjectList& cameraColliders() const { return colliders; }
     void addCameraCollider(std::shared_ptr<Objects::GameObject> collider);
@@ -132,6 +137,8 @@ private:
     std::unique_ptr<ObjectIndex> objectIndex;
     std::vector<ObjectEntry> pendingObjects;
     uint64_t listRevision = 0;
+    // The objects of the list, in list order, whose drawLight is not yet known to be the base's.
+    ObjectList lightCandidates;
     // An object was removed since the last dropRemoved.
     bool removalNoted = false;
     ObjectList colliders;

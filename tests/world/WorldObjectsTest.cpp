@@ -373,6 +373,78 @@ TEST(WorldObjects, UpdatePassesKeepWhatASweepAfterEveryPassKeeps)
     }
 }
 
+namespace {
+
+// An object whose lights pass writes to the shared log while it is lit.
+class LitObject : public RecordingObject
+{
+public:
+    using RecordingObject::RecordingObject;
+    void drawLight(float, int32_t) override
+    {
+        if (lit)
+            note("light");
+    }
+    bool lit = true;
+};
+
+} // namespace
+
+// The lights pass asks only the objects not yet known to be without lights; it must draw what
+// asking every listed object in list order draws, through objects joining, leaving and switching
+// their lights on and off.
+TEST(WorldObjects, TheLightsPassDrawsWhatAskingEveryObjectDraws)
+{
+    Stage stage;
+    WorldObjects& objects = stage.world.objects();
+    std::mt19937 random(8);
+    std::vector<std::shared_ptr<RecordingObject>> made;
+    const auto make = [&](bool joinNow) {
+        std::shared_ptr<RecordingObject> object;
+        const int col = int(random() % 40);
+        const int row = int(random() % 30);
+        if (random() % 3 == 0)
+            object = std::make_shared<LitObject>(col, row, stage.kind.log);
+        else
+            object = std::make_shared<RecordingObject>(col, row, stage.kind.log);
+        if (joinNow)
+            objects.insert(stage.kind.kind, object);
+        else
+            ASSERT_TRUE(objects.queue(stage.kind.kind, object));
+        made.push_back(object);
+    };
+    for (int i = 0; i < 60; ++i)
+        make(true);
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int change = 0; change < 4; ++change) {
+            RecordingObject& o = *made[random() % made.size()];
+            switch (random() % 4) {
+            case 0:
+                o.remove();
+                break;
+            case 1:
+                make(random() % 2 == 0);
+                break;
+            case 2:
+                if (auto* lit = dynamic_cast<LitObject*>(&o))
+                    lit->lit = !lit->lit;
+                break;
+            default:
+                break;
+            }
+        }
+        if (frame % 3 == 0)
+            objects.update(20, 15);
+        stage.kind.log->clear();
+        objects.drawLights(0.5f, 16'666);
+        const std::vector<std::string> drawn = *stage.kind.log;
+        stage.kind.log->clear();
+        for (const ObjectEntry& entry : objects.list())
+            entry.object->drawLight(0.5f, 16'666);
+        ASSERT_EQ(drawn, *stage.kind.log) << "frame " << frame;
+    }
+}
+
 TEST(WorldObjects, CompactingDropsRemovedObjectsThenBuildsAndResetsInOrder)
 {
     Stage stage;
