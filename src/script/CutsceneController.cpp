@@ -128,6 +128,15 @@ void CutsceneController::loadScriptText(std::string_view text)
     }
 }
 
+void CutsceneController::appendCommand(NameHash name, Bytes fieldBytes, bool nonBlocking)
+{
+    ScriptEntry entry;
+    entry.commandHash = name.value;
+    entry.nonBlocking = nonBlocking ? 1 : 0;
+    entry.fieldBytes = std::move(fieldBytes);
+    entries.push_back(std::move(entry));
+}
+
 void CutsceneController::parseScriptLine(std::string_view line)
 {
     if (line.empty() || line.front() == '#')

@@ -8,6 +8,7 @@
 // by shared pointer; GUI thread only.
 
 #include "core/ByteIO.h"
+#include "core/NameHash.h"
 #include "script/CutCom.h"
 #include "script/ScriptedSequence.h"
 
@@ -70,6 +71,10 @@ public:
     // One line: a comment ("#" first), a label ("name:") or a command ("Name args", "Name! args").
     // A line naming no command or whose arguments do not read is dropped with a warning.
     void parseScriptLine(std::string_view line);
+    // Appends a line made by the program from structured values: the command `name` with its
+    // fields already in blob form (the order its parse would write them). No text is parsed, so a
+    // value from level data can never become a second argument or a command of its own.
+    void appendCommand(NameHash name, Bytes fieldBytes, bool nonBlocking = false);
     // The next line to start becomes the label's; an unknown label ends the script with a warning.
     void jumpToLabel(uint32_t labelHash);
 

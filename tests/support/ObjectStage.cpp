@@ -5,7 +5,12 @@
 #include "world/CurrentWorld.h"
 
 ObjectStage::ObjectStage(std::string_view picture)
-    : defs(R"({"rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}}})")
+    : ObjectStage(picture, R"({"rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}}})")
+{
+}
+
+ObjectStage::ObjectStage(std::string_view picture, std::string_view tileDefs)
+    : defs(tileDefs)
     , previousShown(currentWorld())
     , previousActive(activeWorldOrEditor())
 {

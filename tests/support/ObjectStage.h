@@ -26,6 +26,8 @@ class ObjectStage
 {
 public:
     explicit ObjectStage(std::string_view picture);
+    // The same with tile definitions of the test's own; '#' is the tile named "rock".
+    ObjectStage(std::string_view picture, std::string_view tileDefs);
     ~ObjectStage();
     ObjectStage(const ObjectStage&) = delete;
     ObjectStage& operator=(const ObjectStage&) = delete;

@@ -1,5 +1,7 @@
 #include "characters/Miner.h"
+#include "core/NameHash.h"
 #include "core/SaveGame.h"
+#include "objects/DecoObject.h"
 #include "script/ScriptedSequence.h"
 #include "support/QuadTreeShape.h"
 #include "support/RecordingObject.h"
@@ -209,16 +211,20 @@ TEST(WorldObjects, SpawningAndQueueingGoThroughTheProtocolAndValidity)
     EXPECT_TRUE(stage.world.objects().spawn(stage.kind.kind, 2, 2));
     EXPECT_FALSE(stage.world.objects().spawn(116, 2, 2));
     EXPECT_FALSE(stage.world.objects().spawn(-5, 2, 2));
-    EXPECT_FALSE(stage.world.objects().spawnAbilityContainer(2, 2, 1)) << "the container's class has not landed";
+    // A container spawned in play shows the icon of the ability it was given.
+    EXPECT_TRUE(stage.world.objects().spawnAbilityContainer(2, 2, NameHash("basic bomb").value));
+    const auto* container = dynamic_cast<const DecoObject*>(stage.world.objects().pending().back().object.get());
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->imageId, 2);
     auto invalid = std::make_shared<RecordingObject>(1, 1, stage.kind.log);
     invalid->number = -1;
     EXPECT_FALSE(stage.world.objects().queue(stage.kind.kind, invalid));
     EXPECT_FALSE(stage.world.objects().queue(stage.kind.kind, nullptr));
     EXPECT_TRUE(stage.world.objects().queue(stage.kind.kind, std::make_shared<RecordingObject>(1, 1, stage.kind.log)));
-    EXPECT_EQ(stage.world.objects().pending().size(), 2u);
+    EXPECT_EQ(stage.world.objects().pending().size(), 3u);
     EXPECT_TRUE(stage.world.objects().list().empty());
     stage.world.objects().appendPending();
-    EXPECT_EQ(stage.world.objects().list().size(), 2u);
+    EXPECT_EQ(stage.world.objects().list().size(), 3u);
 }
 
 // Whatever a world takes in (inserted, spawned, queued objects; sequences; miners) knows that
