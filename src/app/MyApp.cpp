@@ -9,7 +9,7 @@
 #include "core/SaveGame.h"
 #include "editor/MapToolWin.h"
 #include "editor/SaveEditorWindow.h"
-#include "feedback/FTPUploader.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/InputDevices.h"
 #include "input/InputManager.h"
 #include "input/RawInputState.h"
@@ -142,6 +142,10 @@ bool MyApp::OnInit()
     gSaveGame.loadConfig();
     if (options.vsyncGiven)
         gSaveGame.config().setVsync(options.vsyncOn);
+    // The uploader runs from start-up to exit with the stored consent; without a server address in
+    // the settings it makes no request at all.
+    if (!gFeedbackUploader)
+        startFeedbackUploader(gSaveGame.config().uploadsAllowed());
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO))
@@ -264,10 +268,7 @@ int MyApp::OnExit()
     if (sounds)
         sounds->shutdown();
     running = false;
-    if (gFeedbackUploader) {
-        finishFeedbackUploader();
-        gFeedbackUploader.reset();
-    }
+    stopFeedbackUploader();
     return 0;
 }
 

@@ -5,7 +5,8 @@
 #include "core/Log.h"
 #include "core/MTRand.h"
 #include "core/SaveGame.h"
-#include "feedback/FTPUploader.h"
+#include "feedback/FeedbackUploader.h"
+#include "feedback/ReplayFolder.h"
 #include "input/InputLogHeaderData.h"
 #include "input/NullController.h"
 #include "input/PadRelay.h"
@@ -164,8 +165,12 @@ bool InputManager::startRecording(std::shared_ptr<const Bytes> level, std::size_
     header.randomSeed = int32_t(std::random_device {}());
     seedGameRandom(uint32_t(header.randomSeed));
 
+    // With uploads off nothing empties the folder, and every stage start records: keep it capped.
+    if (!gSaveGame.config().uploadsAllowed())
+        (void)ReplayFolder::cap(gComputerInfo.replayFolder().GetPath().utf8_string());
     if (!createRecordingFile(header.recordedAt))
         return false;
+    ReplayFolder::markRecording(path);
 
     Bytes save;
     gSaveGame.writeToBuffer(save);
@@ -188,6 +193,7 @@ bool InputManager::stopRecording()
     if (!recording)
         return false;
     recording = false;
+    ReplayFolder::clearRecording();
     // A recording whose writes failed, or that was closed at its last record, is reported as not
     // completed.
     const bool complete = file.isOpen() && file.finish();

@@ -7,7 +7,7 @@
 #include "core/SaveGame.h"
 #include "effects/EmitterManager.h"
 #include "effects/ScreenFadeManger.h"
-#include "feedback/FTPUploader.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/RawInputState.h"
 #include "render/BasicCamera.h"
 #include "render/FreetypeRenderer.h"

@@ -7,7 +7,7 @@
 #include "core/SaveGame.h"
 #include "effects/EmitterManager.h"
 #include "effects/ScreenFadeManger.h"
-#include "feedback/FTPUploader.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/InputManager.h"
 #include "input/ReplayBrowser.h"
 #include "input/sound/MusicThemes.h"

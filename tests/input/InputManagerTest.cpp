@@ -8,7 +8,7 @@
 #include "core/GameRandom.h"
 #include "core/MTRand.h"
 #include "core/SaveGame.h"
-#include "feedback/FTPUploader.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/InputLogHeaderData.h"
 #include "input/NullController.h"
 #include "input/PadRelay.h"

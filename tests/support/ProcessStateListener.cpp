@@ -5,7 +5,7 @@
 #include "core/PigStore.h"
 #include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
-#include "feedback/FTPUploader.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/InputManager.h"
 #include "input/PadSource.h"
 #include "input/RawInputState.h"

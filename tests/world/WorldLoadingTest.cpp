@@ -8,7 +8,7 @@
 #include "core/PigStore.h"
 #include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
-#include "feedback/FTPUploader.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/InputManager.h"
 #include "objects/BaseDoor.h"
 #include "render/TextTable.h"

@@ -1,6 +1,8 @@
 // What the game thread asks of the feedback uploader: the status copy, the once-only demo notice
 // and its fading timer.
-#include "feedback/FTPUploader.h"
+#include "feedback/FeedbackUploader.h"
+
+#include "support/RecordingFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@ TEST(FTPUploader, StatusIsCopiedOutWithItsTotals)
 
 TEST(FTPUploader, DemoNoticeIsArmedOnceAndFadesOverItsLastFrames)
 {
+    ScopedFonts fonts;
     QuietUploader uploader;
     uploader.showDemoNotice(1);
     EXPECT_EQ(uploader.noticeFramesLeft(), 0) << "nothing announced, nothing armed";
@@ -64,6 +67,11 @@ TEST(FTPUploader, DemoNoticeIsArmedOnceAndFadesOverItsLastFrames)
         EXPECT_EQ(uploader.noticeAlpha(), row.alpha) << "after " << drawn << " frames";
         EXPECT_FALSE(uploader.noticeMessage().empty());
     }
+    ASSERT_EQ(fonts.fonts.calls.size(), 659U) << "the text is drawn on every frame";
+    EXPECT_EQ(fonts.fonts.calls[0],
+        "Demo 6 is out @32.000000,40.000000 colour " + std::to_string(240U << 24 | 0xFFFFFFu) + " scale 0.500000");
+    EXPECT_EQ(fonts.fonts.calls[540],
+        "Demo 6 is out @32.000000,40.000000 colour " + std::to_string(120U << 24 | 0xFFFFFFu) + " scale 0.500000");
     uploader.drawFundingPanel();
     EXPECT_EQ(uploader.noticeFramesLeft(), 0);
     EXPECT_TRUE(uploader.noticeMessage().empty()) << "the text goes with the last frame";
@@ -74,6 +82,7 @@ TEST(FTPUploader, DemoNoticeIsArmedOnceAndFadesOverItsLastFrames)
 
 TEST(FTPUploader, AnnouncementWithoutATextStillRunsTheTimer)
 {
+    ScopedFonts fonts;
     QuietUploader uploader;
     uploader.storeStatus(announcing(""), {});
     uploader.showDemoNotice(0);
@@ -81,4 +90,5 @@ TEST(FTPUploader, AnnouncementWithoutATextStillRunsTheTimer)
     EXPECT_TRUE(uploader.noticeMessage().empty());
     uploader.drawFundingPanel();
     EXPECT_EQ(uploader.noticeFramesLeft(), 659);
+    EXPECT_TRUE(fonts.fonts.calls.empty()) << "no text, nothing drawn";
 }

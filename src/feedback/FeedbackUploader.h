@@ -1,10 +1,8 @@
 #pragma once
-// The feedback uploader: a worker thread that uploads replays, reports the start of play and
-// fetches the news feed, whose figures and demo notice the game thread copies out. gFeedbackUploader
-// is empty until the title screen starts one; the game thread only wakes it and reads copies.
-// Minimal form: the interface the input managers, shut-down, the stage loader and the HUD call,
-// with the fetched status kept under its lock, the once-only arming of the demo notice and its
-// timer; the HTTP worker, the feed fetch and the notice's drawing come with the feedback code.
+// The feedback uploader's interface: what the game thread may ask of the one worker thread that
+// uploads replays, reports the start of play and fetches the news feed. gFeedbackUploader is empty
+// until startFeedbackUploader makes one (feedback/CurlUploader.h holds the HTTP worker); the game
+// thread only wakes it, arms and runs the demo notice and copies the fetched status out.
 
 #include <cstdint>
 #include <map>
@@ -30,21 +28,40 @@ struct RavazodureStatus
     FeedTotal pearls;
 };
 
+// The outcome of a request as the worker sees it.
+enum class UploadResult : int32_t
+{
+    Success = 0, // the reply said "success"; also: nothing to send
+    NotSent = 1, // nothing was sent (no consent, no handle, no replay folder)
+    Failed = 2, // no reply, an unknown reply or an error without a known reason
+    ServerDownShort = 3, // "serv_down_short": try again after a pause
+    ServerDownLong = 4, // "serv_down_long": stop until the next start
+};
+
 class FTPUploader
 {
 public:
     // Frames the demo notice stays, and the last frames over which it fades.
     static constexpr int32_t kNoticeFrames = 660;
     static constexpr int32_t kNoticeFadeFrames = 240;
+    // Where the notice goes on the 640 x 360 HUD view: its red bar and its text.
+    static constexpr int kNoticeX = 0;
+    static constexpr int kNoticeY = 20;
+    static constexpr int kNoticeWidth = 500;
+    static constexpr int kNoticeHeight = 28;
+    static constexpr float kNoticeTextX = 32;
+    static constexpr float kNoticeTextY = 40;
 
     virtual ~FTPUploader() = default;
-    // Lets the worker look for new uploads; the path is not used.
+    // Lets the worker look for new uploads and refreshes its consent from the settings; the path is
+    // not used (the worker always considers the whole replay folder).
     virtual void wake(const char* path) = 0;
-    // Tells the worker to stop and waits for it.
+    // Tells the worker to stop and waits for it; never waits on the network.
     virtual void finish() = 0;
 
-    // The HUD's per-frame panel: runs the demo notice's timer while the HUD is drawn (the notice's
-    // text is emptied when it runs out). Game thread; takes no lock.
+    // The HUD's per-frame panel: draws the demo notice (a red bar with white shadowed text at the
+    // notice's alpha; nothing but the timer when its text is empty) and runs its timer while the
+    // HUD is drawn (the text is emptied when it runs out). Game thread; takes no lock.
     virtual void drawFundingPanel();
     // Near the end of every stage load: arms the demo notice for kNoticeFrames frames when the
     // fetched status announces a new demo and no notice was armed before by this uploader. The
@@ -76,6 +93,11 @@ private:
 
 extern std::unique_ptr<FTPUploader> gFeedbackUploader;
 
-// Stops the uploader's worker thread when it runs and releases the HTTP library; it does not
-// delete the uploader.
+// Makes the one uploader with the given consent and the server address of the settings (see
+// FeedbackServer.h; an empty address means no network at all) and starts its worker. A second
+// start while one exists ends the program.
+void startFeedbackUploader(bool uploadsAllowed);
+// Finishes and deletes the uploader; nothing when there is none.
+void stopFeedbackUploader();
+// Stops the uploader's worker thread when it runs; it does not delete the uploader.
 void finishFeedbackUploader();
