@@ -6,10 +6,14 @@
 
 #include "DemoObjects.h"
 
+#include "core/NameHash.h"
+#include "objects/AnimeDeco.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/PropertyDescriptor.h"
+#include "objects/StaticDeco.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -46,7 +50,8 @@ PropertyValue text(std::string s)
 
 // The record of a kind at a cell with the named properties set; a label the kind lacks is a
 // mistake in this file and is reported.
-ObjectRecord placed(const char* kindName, int32_t col, int32_t row, const std::vector<Setting>& settings = {})
+ObjectRecord placed(const char* kindName, int32_t col, int32_t row, const std::vector<Setting>& settings = {},
+    const std::function<void(Objects::GameObject&)>& picture = {})
 {
     auto& registry = ObjectTypeRegistry::instance();
     const ObjectType kind = registry.typeByName(kindName);
@@ -68,8 +73,35 @@ ObjectRecord placed(const char* kindName, int32_t col, int32_t row, const std::v
         if (!found)
             std::fprintf(stderr, "demo objects: %s has no property \"%s\"\n", kindName, setting.label);
     }
+    // The picture rows of the decorations are the editor's pickers: set here directly.
+    if (picture)
+        picture(*object);
     object->afterLoad();
     return makeObjectRecord(kind, *object);
+}
+
+// An animated decoration playing `animation` of `pack`.
+ObjectRecord animated(const char* kindName, int32_t col, int32_t row, const char* pack, const char* animation,
+    const std::vector<Setting>& settings = {})
+{
+    return placed(kindName, col, row, settings, [&](Objects::GameObject& object) {
+        if (auto* deco = dynamic_cast<AnimeDeco*>(&object)) {
+            deco->packName = pack;
+            deco->animationName = animation;
+        }
+    });
+}
+
+// A static decoration showing the picture `image` of `sheet`.
+ObjectRecord still(const char* kindName, int32_t col, int32_t row, const char* sheet, const char* image,
+    const std::vector<Setting>& settings = {})
+{
+    return placed(kindName, col, row, settings, [&](Objects::GameObject& object) {
+        if (auto* deco = dynamic_cast<StaticDeco*>(&object)) {
+            deco->sheetName = sheet;
+            deco->imageId = NameHash(image).value;
+        }
+    });
 }
 
 } // namespace
@@ -96,6 +128,11 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
             // Pictures painted behind the tiles above the start.
             placed("deco_under", 4, 3, {{"Render ID", number(59)}}),
             placed("deco_under_dark", 6, 3, {{"Render ID", number(60)}}),
+            // Motes drifting in front of the start, and a column top standing past the pit.
+            animated("deco_anime_front", 5, 5, "fx", "motes"),
+            animated("deco_anime_backest", 20, 5, "fx", "motes", {{"Flip X", number(1)}}),
+            still("deco_static_back", 23, 6, "prefab", "column_top.png"),
+            still("deco_static_front", 13, 4, "prefab", "column_top.png", {{"Y offset", number(-8)}}),
         };
     }
     if (stage == "w1") {
