@@ -4,6 +4,7 @@
 #include "core/MTRand.h"
 #include "core/PigStore.h"
 #include "core/SaveGame.h"
+#include "effects/EmitterManager.h"
 #include "effects/ScreenFadeManger.h"
 #include "feedback/FeedbackUploader.h"
 #include "input/InputManager.h"
@@ -11,6 +12,7 @@
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
 #include "input/WXMouse.h"
+#include "ui/ItemNotices.h"
 #include "world/CurrentWorld.h"
 
 #include <array>
@@ -65,6 +67,7 @@ struct ProcessStateListener::Kept
     WXKeyboard gameplayKeyboard {false};
     WXKeyboard menuKeyboard {false};
     ScreenFadeManger fades;
+    ItemNotices itemNotices;
     std::shared_ptr<PigStore> pigStore;
     World* shownWorld = nullptr;
     BaseWorld* activeWorld = nullptr;
@@ -87,6 +90,7 @@ void ProcessStateListener::OnTestStart(const ::testing::TestInfo&)
     kept->gameplayKeyboard = *gGameplayKeyboard;
     kept->menuKeyboard = *gMenuKeyboard;
     kept->fades = gScreenFades;
+    kept->itemNotices = gItemNotices;
     kept->pigStore = gPigStore;
     kept->shownWorld = currentWorld();
     kept->activeWorld = activeWorldOrEditor();
@@ -102,6 +106,9 @@ void ProcessStateListener::OnTestEnd(const ::testing::TestInfo&)
     *gGameplayKeyboard = kept->gameplayKeyboard;
     *gMenuKeyboard = kept->menuKeyboard;
     gScreenFades = kept->fades;
+    gItemNotices = kept->itemNotices;
+    // Particles live for a stage; every test starts without any, as a stage load does.
+    gEmitterManager.clear();
     setPigStore(std::move(kept->pigStore));
     setCurrentWorlds(kept->shownWorld, kept->activeWorld);
     restore(gameplayInput(), kept->gameplayInput, "gameplay");

@@ -2,8 +2,8 @@
 // Puts the game's process-wide state back after every test, so that no test sees what another
 // left behind and every test executable passes in any order (the suite runs them shuffled) and
 // repeated: the save game (flags, stage records, settings, slot, switches, host), the raw input
-// record, both keyboards, the mouse, the screen fades, both random generators, the archive store,
-// the shown and active worlds and the feedback uploader. TestMain installs it; GUI thread only.
+// record, both keyboards, the mouse, the screen fades, the item notices, the particle emitters, both random generators,
+// the archive store, the shown and active worlds and the feedback uploader. TestMain installs it; GUI thread only.
 //
 // The copyable objects are kept when a test starts and assigned back when it ends (after the
 // fixture is gone); the rest start again as the program starts them.
