@@ -537,3 +537,47 @@ TEST_F(StagePlayFrame, DemoHubPlacesThePlayerAtTheShrineOfItsStage)
 }
 
 } // namespace
+
+// The demo ability container and relic of w1: a few steps right of the start the player walks
+// onto the container and, after two ticks of digging in, holds the blast; on the next cell the
+// lantern lies, and the use button there gives it (its story flag and the stage's find bit). The
+// frames before and after are kept.
+TEST_F(StagePlayFrame, W1RelicAndAbilityContainerAreTakenOnTheWayRight)
+{
+    constexpr int kUseKey = 13; // Return
+    constexpr int kContainerCol = 6, kRelicCol = 7;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w1");
+    ASSERT_EQ(shown().objects().ofType(21).size(), 1u) << "the relic";
+    ASSERT_EQ(shown().objects().ofType(kObjectAbilityContainer).size(), 1u);
+    EXPECT_GT(getSpriteRegistry().getSheet("relics").getFrame(NameHash("relic_lantern.png").value).width, 0.0f);
+    runTicks(2);
+    core->tick();
+    capture("stage_w1_relic.png");
+
+    const auto walkRightTo = [this](int col) {
+        MyApp::applyGameKey(true, kRightKey, 0);
+        for (int tick = 0; tick < 12 && shown().player().col() < col; ++tick)
+            runTicks(1);
+        MyApp::applyGameKey(false, kRightKey, 0);
+    };
+    walkRightTo(kContainerCol);
+    runTicks(4);
+    ASSERT_EQ(shown().player().col(), kContainerCol);
+    EXPECT_EQ(shown().player().currentAbility().nameHash, NameHash("basic blast").value);
+    EXPECT_TRUE(shown().objects().ofType(kObjectAbilityContainer).empty());
+
+    walkRightTo(kRelicCol);
+    runTicks(2);
+    ASSERT_EQ(shown().player().col(), kRelicCol);
+    MyApp::applyGameKey(true, kUseKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kUseKey, 0);
+    runTicks(2);
+    EXPECT_EQ(gSaveGame.getFlag("relic_lantern"), 1);
+    EXPECT_NE(gSaveGame.currentLevelRecord().foundBits & (1 << 16), 0);
+    core->tick();
+    capture("stage_w1_relic_taken.png");
+}

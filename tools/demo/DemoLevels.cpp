@@ -19,6 +19,7 @@
 #include "objects/ObjectRecord.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/PropertyDescriptor.h"
+#include "objects/RelicDefs.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
@@ -476,6 +477,8 @@ bool writeDemoLevels(const std::string& dataFolder)
     std::filesystem::create_directories(variants, error);
     // The tiles are placed with their behaviours, so the definitions the game will read come first.
     loadTileDefsFrom(dataFolder + "/tiledefs", BlockRegistry::instance());
+    // Relics are placed by their names from the definitions.
+    loadRelicDefsFrom(dataFolder + "/objdefs/relics");
     std::vector<std::pair<std::string, Bytes>> entries;
     for (const Stage& stage : stages()) {
         for (const char* row : stage.rows) {

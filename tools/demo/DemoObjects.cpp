@@ -2,7 +2,7 @@
 // top of it, on the pit's walls, laid over a ground tile, painted behind); w1: one hanging from the
 // floating ledge. Doors join op01 and w1, and w1 and w2, both ways; a door of op01 to w2 asks for
 // three gems, and the bottom of w2's shaft is an exit into op01. Shrines in w1 and w2 lead to the
-// fast-travel hub, whose shrines lead back.
+// fast-travel hub, whose shrines lead back. w1 holds the lantern relic and the blast's container.
 
 #include "DemoObjects.h"
 
@@ -66,7 +66,13 @@ ObjectRecord placed(const char* kindName, int32_t col, int32_t row, const std::v
         bool found = false;
         for (const PropertyDescriptor& row : rows) {
             if (std::string(row.label) == setting.label) {
-                applyPropertyValue(row, setting.value);
+                PropertyValue value = setting.value;
+                // A list of names is chosen by the name's text.
+                if (row.kind == PropChoiceString && !value.text.empty())
+                    for (size_t i = 0; i < row.choices.size(); ++i)
+                        if (row.choices[i].label == value.text)
+                            value.choice = int32_t(i);
+                applyPropertyValue(row, value);
                 found = true;
             }
         }
@@ -142,6 +148,10 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
             // Back to op01 beside the start; past the gate a shrine to the hub and a mine lift down
             // to w2.
             placed("portal_door", 2, 7, {{"Level", text("op01")}}),
+            // A few steps right of the start an ability container with the blast, and past it, by
+            // the first crate, the lantern relic on the ground.
+            placed("ability_container", 6, 7, {{"Ability Name", text("basic blast")}}),
+            placed("relic", 7, 7, {{"Relic", text("lantern")}}),
             placed("portal_fast_travel", 26, 7, {{"Style", choice(1)}}),
             placed("portal_door", 28, 7, {{"Level", text("w2")}, {"Style", choice(1)}}),
         };
