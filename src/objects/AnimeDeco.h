@@ -28,7 +28,7 @@ public:
     // Plays `name` from its start.
     void playAnimation(const std::string& name);
     // Advances the animation by the frame's time and draws it at the cell's bottom centre.
-    void drawAnim(float alpha, int32_t elapsed);
+    virtual void drawAnim(float alpha, int32_t elapsed);
 
     const AnimatedSprite* animation() const { return sprite.get(); }
 

@@ -1,8 +1,7 @@
 #pragma once
-// Named animations of the "fx" sheet played once in front of or behind a cell (falling dust, explosions,
-// lava blurps). GUI thread only.
-// Minimal form: the request is accepted and nothing is shown; the front effect object comes with
-// the game objects.
+// Named animations of the "fx" sheet played once in front of or behind a cell (falling dust,
+// explosions, lava blurps): each is an effect object queued in the shown world, which leaves the
+// world on the first tick after its animation ended. GUI thread only.
 
 #include <cstdint>
 #include <string>
@@ -15,18 +14,8 @@ struct EffectSpec
     int32_t offsetY = 0;
 };
 
-// Plays the effect as a front effect object at the cell.
-inline void spawnFrontEffect(int col, int row, const EffectSpec& effect)
-{
-    (void)col;
-    (void)row;
-    (void)effect;
-}
+// Plays the effect as a front effect object at the cell; false when no world is shown.
+bool spawnFrontEffect(int col, int row, const EffectSpec& effect);
 
-// Plays the effect as a back effect object at the cell (behind the objects' back pass).
-inline void spawnBackEffect(int col, int row, const EffectSpec& effect)
-{
-    (void)col;
-    (void)row;
-    (void)effect;
-}
+// Plays the effect as a back effect object at the cell (on the objects' back pass).
+bool spawnBackEffect(int col, int row, const EffectSpec& effect);

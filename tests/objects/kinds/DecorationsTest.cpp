@@ -2,6 +2,7 @@
 // it resumes after a copy, a missing animation removing the object, and the cells a static
 // picture covers.
 #include "objects/AnimeDeco.h"
+#include "objects/FrontEffect.h"
 #include "objects/StaticDeco.h"
 
 #include "core/NameHash.h"
@@ -279,4 +280,100 @@ TEST(Decorations, StaticPictureCoversTheCellsItsFrameReaches)
     StaticDeco blank(0, 0);
     blank.buildVisuals();
     EXPECT_EQ(blank.width(), 0);
+}
+
+namespace {
+
+// The "fx" pack with a one-shot "puff" (two pictures of 2 ticks) and a looping "glow", for as
+// long as this lives.
+struct ScopedEffects
+{
+    ScopedEffects()
+    {
+        SpriteSheet& sheet = getSpriteRegistry().getOrCreateSheet("fx");
+        sheet.setSize(64, 32);
+        AnimationSet::FrameList frames;
+        for (int i = 0; i < 2; ++i) {
+            const uint32_t id = NameHash("puff" + std::to_string(i)).value;
+            sheet.addEntry(id, {uint32_t(i) * 32, 0, 32, 32});
+            AnimationFrame frame;
+            frame.frameId = id;
+            frame.duration = 2;
+            frames.push_back(frame);
+        }
+        AnimationInfo once;
+        once.loop = 0;
+        getSpriteRegistry().getOrCreateAnimationSet("fx").addAnimation("puff", once, frames);
+        getSpriteRegistry().getOrCreateAnimationSet("fx").addAnimation("glow", AnimationInfo {}, frames);
+    }
+    ~ScopedEffects()
+    {
+        getSpriteRegistry().getOrCreateSheet("fx") = SpriteSheet();
+        getSpriteRegistry().getOrCreateAnimationSet("fx") = AnimationSet();
+    }
+};
+
+} // namespace
+
+TEST(Effects, SpawnedEffectPlaysOnceOnItsPassAndLeavesTheTickAfterItEnded)
+{
+    ScopedEffects fx;
+    ObjectStage stage("....\n....\n....");
+    RecordingRenderer renderer;
+    ASSERT_TRUE(spawnFrontEffect(2, 1, EffectSpec {"puff", true, 3, -4}));
+    ASSERT_TRUE(spawnBackEffect(1, 1, EffectSpec {"glow", false, 0, 0}));
+    const auto& pending = stage.world.objects().pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].type, kObjectFrontEffect);
+    EXPECT_EQ(pending[1].type, kObjectFrontEffect - 1);
+    auto puff = std::dynamic_pointer_cast<AnimeDeco>(pending[0].object);
+    auto glow = std::dynamic_pointer_cast<AnimeDeco>(pending[1].object);
+    ASSERT_TRUE(puff && glow);
+    EXPECT_EQ(puff->packName, "fx");
+    ASSERT_NE(puff->animation(), nullptr);
+    EXPECT_FALSE(puff->animation()->facingRight);
+    EXPECT_EQ(passesDrawn(*puff, renderer), "front");
+    EXPECT_EQ(passesDrawn(*glow, renderer), "back");
+    renderer.sprites.reset();
+    puff->drawFront(1.0f, 0);
+    // Bottom centre of the cell plus the offsets; mirrored frames are placed from the other side.
+    EXPECT_EQ(renderer.sprites.sprites().at(0).y, 1 * 32 - 4 + 32);
+
+    stage.world.objects().appendPending();
+    // Three ticks of its four drawn: still playing, kept by the ticks.
+    for (int i = 0; i < 3; ++i)
+        puff->drawFront(1.0f, kMicrosPerTick);
+    puff->update();
+    EXPECT_FALSE(puff->isRemoved());
+    EXPECT_EQ(puff->startTick, 3);
+    // Past its last frame: let go in the draw, removed on the next update, not before.
+    puff->drawFront(1.0f, 2 * kMicrosPerTick);
+    EXPECT_EQ(puff->animation(), nullptr);
+    EXPECT_FALSE(puff->isRemoved());
+    puff->update();
+    EXPECT_TRUE(puff->isRemoved());
+
+    // A looping effect never ends.
+    for (int i = 0; i < 100; ++i)
+        glow->drawBack(1.0f, kMicrosPerTick);
+    glow->update();
+    EXPECT_FALSE(glow->isRemoved());
+}
+
+TEST(Effects, EffectWithoutAnimationLeavesAtOnceAndNoWorldQueuesNothing)
+{
+    ScopedEffects fx;
+    {
+        ObjectStage stage("....\n....");
+        // Placed in a level without an animation, or asked for one the sheet lacks.
+        auto placed = stage.make<AnimeDeco>(62, 1, 1);
+        ASSERT_NE(placed, nullptr);
+        placed->buildVisuals();
+        EXPECT_FALSE(placed->isRemoved());
+        placed->update();
+        EXPECT_TRUE(placed->isRemoved());
+        ASSERT_TRUE(spawnFrontEffect(1, 1, EffectSpec {"no_such", false, 0, 0}));
+        EXPECT_TRUE(stage.world.objects().pending().back().object->isRemoved());
+    }
+    EXPECT_FALSE(spawnFrontEffect(0, 0, EffectSpec {"puff", false, 0, 0}));
 }

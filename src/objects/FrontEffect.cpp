@@ -1,0 +1,42 @@
+#include "objects/FrontEffect.h"
+
+#include "objects/AnimeDeco.h"
+#include "objects/GameObject.h"
+#include "world/CurrentWorld.h"
+#include "world/World.h"
+
+namespace {
+
+constexpr ObjectType kObjectBackEffect = kObjectFrontEffect - 1;
+
+bool spawnEffect(ObjectType kind, int col, int row, const EffectSpec& effect)
+{
+    World* world = currentWorld();
+    if (!world)
+        return false;
+    std::shared_ptr<Objects::GameObject> made;
+    if (!world->objects().spawnInto(made, kind, col, row))
+        return false;
+    auto* deco = dynamic_cast<AnimeDeco*>(made.get());
+    if (!deco)
+        return false;
+    deco->packName = "fx";
+    deco->animationName = effect.animation;
+    deco->flipX = effect.flip;
+    deco->xOffset = effect.offsetX;
+    deco->yOffset = effect.offsetY;
+    deco->buildVisuals();
+    return true;
+}
+
+} // namespace
+
+bool spawnFrontEffect(int col, int row, const EffectSpec& effect)
+{
+    return spawnEffect(kObjectFrontEffect, col, row, effect);
+}
+
+bool spawnBackEffect(int col, int row, const EffectSpec& effect)
+{
+    return spawnEffect(kObjectBackEffect, col, row, effect);
+}
