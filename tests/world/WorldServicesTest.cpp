@@ -1,6 +1,7 @@
 #include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
+#include "objects/ObjectTypeRegistry.h"
 #include "support/StageFolder.h"
 #include "world/CurrentWorld.h"
 #include "world/DigitCounter.h"
@@ -172,6 +173,12 @@ TEST(DigitCounter, TargetsAreWholeQuotientsSoColumnsRollThroughEveryValue)
 TEST(WorldObjects, SpawningAKindWithoutAFactoryIsRefused)
 {
     World world;
-    EXPECT_FALSE(world.objects().spawn(64, 1, 1));
-    EXPECT_TRUE(world.objects().ofTypeAtCell(64, 1, 1).empty());
+    // The last kind the registry has no factory for.
+    ObjectType unbuilt = -1;
+    for (ObjectType kind = 0; kind < kObjectTypeCount; ++kind)
+        if (!ObjectTypeRegistry::instance().factoryOf(kind))
+            unbuilt = kind;
+    ASSERT_GE(unbuilt, 0);
+    EXPECT_FALSE(world.objects().spawn(unbuilt, 1, 1));
+    EXPECT_TRUE(world.objects().ofTypeAtCell(unbuilt, 1, 1).empty());
 }
