@@ -25,5 +25,5 @@ public:
 
     std::string tileName;
     uint16_t tileType = 0;
-    uint8_t invert = 0;
+    bool invert = false;
 };

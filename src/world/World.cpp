@@ -197,27 +197,3 @@ int32_t World::decrementLocalFlag(uint32_t hash)
     value = int32_t(uint32_t(value) - 1u);
     return value;
 }
-
-int32_t World::saveCheckpoint()
-{
-    if (!checkpointPart.isEnabled())
-        return 0;
-    (void)player(); // a world without a player cannot keep a checkpoint
-    return checkpointPart.recordSave();
-}
-
-void World::restoreCheckpoint()
-{
-    if (!checkpointPart.recordRestart())
-        return;
-    view.shake().reset();
-    // Sequences that belong to the moment of play (explosions, cutscenes) end here; the others keep
-    // running with their state.
-    std::erase_if(sequences, [](const std::shared_ptr<ScriptedSequence>& s) {
-        if (!s->endsOnReset())
-            return false;
-        s->dropped();
-        return true;
-    });
-    gEmitterManager.clear();
-}

@@ -7,7 +7,6 @@
 // Loading (WorldLoading.cpp) reads a level file into the world. The frame (WorldTick.cpp) runs the
 // logic tick when the clock makes one due, then the camera and the drawing passes every frame
 // (WorldDraw.cpp).
-// Minimal form: checkpoint snapshots come with the checkpoint code; `saveCheckpoint` only counts.
 
 #include "core/ByteIO.h"
 #include "core/IntPoint.h"
@@ -134,11 +133,19 @@ public:
     // The cell under the mouse in this frame's view.
     IntPoint cellUnderMouse() const;
 
-    // Checkpoints. Minimal form: the snapshot comes with the checkpoint code. Saving only counts;
-    // a restore with no checkpoint or with checkpoints disabled does nothing, otherwise it counts
-    // the restart and settles the shake.
+    // Checkpoints. A save keeps the snapshot (tile map, objects through their blobs, the player's
+    // cell, stage-local flags, the stage's collected word, ambient lighting) and answers the new
+    // save count; 0, with nothing kept, while checkpoints are off. A restore (the logic tick after
+    // a request, or a developer key) rebuilds the stage from it: loops stopped, sequences that end
+    // on reset dropped, miners beyond the player dropped, the player at the saved cell, tiles,
+    // objects, camera, flags and lighting back, shake and emitters cleared, then the return hooks
+    // of `checkpoints()`. Nothing happens without a snapshot or while checkpoints are off.
     int32_t saveCheckpoint();
     void restoreCheckpoint();
+    // Checkpoints off (or on again): nothing kept, the count 0, the snapshot emptied.
+    void disableCheckpoints() { checkpointPart.restart(false); }
+    void enableCheckpoints() { checkpointPart.restart(true); }
+    int32_t checkpointCount() const { return checkpointPart.savedCount(); }
 
     // One clock step, once per frame before the tick: waits until more than kMinFrameMicros have
     // passed since the previous step (sleeping until shortly before, then polling), credits at

@@ -91,6 +91,16 @@ void WorldCamera::settleAt(const Miner& player)
     idleCell = {player.col(), player.row()};
 }
 
+void WorldCamera::settleAfterReturn()
+{
+    snapToTarget();
+    lastTarget = cell;
+    lookOffset = {0, 0};
+    ease[0] = ease[1] = 0.0f;
+    moving = false;
+    followPlayer = true;
+}
+
 void WorldCamera::smooth(uint64_t frameMicros)
 {
     if (!moving && (cell.x != prevCell.x || cell.y != prevCell.y)) {

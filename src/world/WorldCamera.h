@@ -64,6 +64,10 @@ public:
     // A freshly loaded stage: no motion, no ease, no idle look, the idle cell at the player and the
     // column clamped.
     void settleAt(const Miner& player);
+    // A return to a checkpoint, after the colliders pushed the target and it was clamped: the
+    // pixel centre, the previous and the last target at the target, no look offset, no motion, no
+    // ease, following the player.
+    void settleAfterReturn();
 
     void setLookOffset(int32_t dy) { lookOffset = {0, dy}; }
     // The cells of (target + look offset) plus or minus 10 columns and 6 rows.

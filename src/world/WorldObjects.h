@@ -85,6 +85,8 @@ public:
     // (they wait for the next tick), the set is updated in list order, and removed objects are
     // dropped. Objects may spawn, queue or remove objects while they update.
     void update(int cameraCol, int cameraRow);
+    // Forgets the objects waiting to join (a checkpoint return).
+    void clearPending() { pendingObjects.clear(); }
     // Appends the pending objects to the list in order.
     void appendPending();
     // Rebuilds the list without the removed objects, order kept.

@@ -1,6 +1,7 @@
 // Replays stay in step: the shipped stage holding every tile family, recorded while the player
-// walks, digs and stomps through it after the title's backdrop has run, plays back tick for tick
-// the same in the same process (twice) and in a fresh process. Everything a stage's tiles keep
+// walks, digs and stomps through it after the title's backdrop has run, holds the recall so the
+// stage returns to its checkpoint, and walks on, plays back tick for tick the same in the same
+// process (twice) and in a fresh process. Everything a stage's tiles keep
 // (the lava's and the roots' shared counters, the phase pools) starts afresh with the stage.
 #include "characters/Miner.h"
 #include "core/FileUtil.h"
@@ -43,7 +44,8 @@ std::string dataFolder()
     return data ? data : "";
 }
 
-// One line per logic tick: a hash of every front cell's bytes, and the player's cell.
+// One line per logic tick: a hash of every front cell's bytes, of every object's cell and blob and
+// of the stage-local flags, the player's cell and the returns to the checkpoint so far.
 using Trace = std::vector<std::string>;
 
 std::string stateOf(World& world)
@@ -58,8 +60,19 @@ std::string stateOf(World& world)
             mix(uint64_t(c.flags) | uint64_t(c.health) << 8 | uint64_t(c.fallCounter) << 24 | uint64_t(c.state) << 32
                 | uint64_t(c.state2) << 40 | uint64_t(c.image) << 48);
         }
+    for (const ObjectEntry& entry : world.objects().list()) {
+        mix(uint64_t(uint32_t(entry.type)) | uint64_t(uint32_t(entry.object->col)) << 16
+            | uint64_t(uint32_t(entry.object->row)) << 40);
+        Bytes blob;
+        serializeFields(blob, *entry.object);
+        for (uint8_t byte : blob)
+            mix(byte);
+    }
+    for (const auto& [flag, value] : world.localFlags())
+        mix(uint64_t(flag) << 32 | uint32_t(value));
     std::ostringstream line;
-    line << std::hex << hash << std::dec << " player " << world.player().col() << "," << world.player().row();
+    line << std::hex << hash << std::dec << " player " << world.player().col() << "," << world.player().row()
+         << " restarts " << world.checkpoints().restartCount();
     return line.str();
 }
 
@@ -75,13 +88,17 @@ void step(World& world, GameplayFakeDevice* pad, uint32_t mask)
 }
 
 // The player's input: along the corridor to the right, digging what is in the way, stomping now
-// and then, then back.
+// and then, a pause, the recall held until the stage returns to its checkpoint, then back.
 std::vector<uint32_t> walk()
 {
     std::string groups;
     for (int i = 0; i < 40; ++i)
         groups += i % 9 == 8 ? "S " : "R ";
     for (int i = 0; i < 20; ++i)
+        groups += "- ";
+    for (int i = 0; i < 10; ++i)
+        groups += "C ";
+    for (int i = 0; i < 5; ++i)
         groups += "- ";
     for (int i = 0; i < 30; ++i)
         groups += i % 7 == 6 ? "S " : "L ";
@@ -204,6 +221,10 @@ TEST_F(TileFamilyReplay, TheStageOfEveryTileFamilyPlaysBackInStepInThisProcessAn
     ASSERT_FALSE(recording.empty());
     ASSERT_EQ(played.size(), masks.size());
     EXPECT_NE(played.front(), played.back()) << "the stage moved";
+    // The lava returns the player to the checkpoint on the way, and the held recall once more.
+    const auto restarts = [](const std::string& line) { return std::stoi(line.substr(line.rfind(' ') + 1)); };
+    EXPECT_EQ(restarts(played.front()), 0);
+    EXPECT_GE(restarts(played.back()), 2) << played.back();
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

@@ -183,47 +183,56 @@ namespace {
 TEST(WorldTick, LogicTickRunsItsStepsInOrder)
 {
     TickStage s;
-    // Enough objects far away that the index splits, so only leaves near the camera are updated.
-    for (int i = 0; i < 17; ++i)
-        s.place(180 + i % 5, 80 + i / 5, "far");
+    // The checkpoint keeps the empty stage with the player at (30, 20); the return rebuilds it and
+    // its hook brings the objects, the sequence and the collider in, as a stage's return scripts
+    // would.
     s.world.saveCheckpoint();
     s.world.requestCheckpointRestore();
-    auto near = s.place(21, 15, "near");
-    auto gone = s.place(22, 15, "gone");
-    gone->then = [&] { gone->remove(); };
+    std::shared_ptr<LoggingObject> near;
+    std::shared_ptr<LoggingObject> gone;
     bool spawned = false;
-    near->then = [&] {
-        if (!std::exchange(spawned, true))
-            s.world.objects().queue(13, std::make_shared<LoggingObject>(s.world, 23, 15, s.log, "spawned"));
-    };
-    auto sequence = std::make_shared<LoggingSequence>(s.world, s.log, "sequence");
     bool added = false;
-    sequence->onUpdate = [&] {
-        if (!std::exchange(added, true))
-            s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "added"));
-    };
-    s.world.addSequence(sequence);
-    s.world.objects().addCameraCollider(std::make_shared<PushingCollider>(s.world, s.log));
+    std::shared_ptr<LoggingSequence> sequence;
+    (void)s.world.checkpoints().addReturnHook([&](World&) {
+        // Enough objects far away that the index splits, so only leaves near the camera are updated.
+        for (int i = 0; i < 17; ++i)
+            s.place(180 + i % 5, 80 + i / 5, "far");
+        near = s.place(31, 20, "near");
+        gone = s.place(32, 20, "gone");
+        gone->then = [&] { gone->remove(); };
+        near->then = [&] {
+            if (!std::exchange(spawned, true))
+                s.world.objects().queue(13, std::make_shared<LoggingObject>(s.world, 23, 15, s.log, "spawned"));
+        };
+        sequence = std::make_shared<LoggingSequence>(s.world, s.log, "sequence");
+        sequence->onUpdate = [&] {
+            if (!std::exchange(added, true))
+                s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "added"));
+        };
+        s.world.addSequence(sequence);
+        s.world.objects().addCameraCollider(std::make_shared<PushingCollider>(s.world, s.log));
+    });
 
     s.frame(true);
-    // The restore runs first; objects see the last tick's target; the target from the player is
+    // The restore runs first and settles the camera on the player; objects see that target; the
+    // restored player is active and falls a row in the empty stage; the target from the player is
     // set before the sequences step and the colliders push; the clamp comes last.
     const std::vector<std::string> first {
-        "near update target=20,15 restarts=1",
-        "gone update target=20,15 restarts=1",
-        "sequence update target=32,20",
-        "collider push target=32,20",
+        "near update target=30,20 restarts=1",
+        "gone update target=30,20 restarts=1",
+        "sequence update target=30,21",
+        "collider push target=30,21",
     };
     EXPECT_EQ(s.updates(), first);
     EXPECT_EQ(cell(s.world.camera().targetCell()), "10,6") << "the collider's push is clamped";
-    EXPECT_EQ(cell({s.world.player().col(), s.world.player().row()}), "30,20")
-        << "the player stood idle facing right, so the target looked two columns ahead";
+    EXPECT_EQ(cell({s.world.player().col(), s.world.player().row()}), "30,21");
     EXPECT_FALSE(s.world.checkpoints().isRestoreRequested());
-    // The tile window: camera (20, 15) and the player's cell before its update (30, 20), widened
-    // by 24 columns and 16 rows and pulled inside the map.
+    // The tile window: the camera and its previous target both at the restored (30, 20), and the
+    // player's cell before its update (30, 20), widened by 24 columns and 16 rows and pulled inside
+    // the map.
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     s.world.tiles.activeRegion(x0, x1, y0, y1);
-    EXPECT_EQ(std::vector<int32_t>({x0, x1, y0, y1}), std::vector<int32_t>({0, 54, 0, 36}));
+    EXPECT_EQ(std::vector<int32_t>({x0, x1, y0, y1}), std::vector<int32_t>({6, 54, 4, 36}));
     EXPECT_EQ(s.world.objects().list().size(), 18u) << "the removed object is gone";
     ASSERT_EQ(s.world.objects().pending().size(), 1u) << "the spawned object waits";
 

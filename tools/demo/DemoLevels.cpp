@@ -1,12 +1,13 @@
 // Demo content: a few original stages drawn as text and written through the game's level writer
 // into "levels/" and the archive "levels.pig": "op01", the stage a fresh save starts in, to walk
 // and dig in; "w1" with crates to push, sand that falls and a wall of blue phase blocks that its
-// sequence opens, and a red one that a cutscene script opens; "w2" with a flooded cave; "tile_families", one screen
-// holding a working example of every tile family; the title's backdrops "title_mine" (the same screen of tile families,
-// so the title shows them running) and "title_deep"; and "this_is_a_puzzle", the stage a missing level file falls back
-// to. The stages' tiles are placed as the editor places them: each runs its init, so dirt, rock and sand get their
-// random picture variants. Beside them, in "testlevels/", the loader's variants the tests read: the same small stage in
-// header versions 1, 2, 5 and 9, the legacy form without a header, a gzip stream and a level with a replay appended.
+// sequence opens, a red one that a cutscene script opens and a green one a flag trigger opens; "w2" with a flooded
+// cave; "tile_families", one screen holding a working example of every tile family; the title's backdrops "title_mine"
+// (the same screen of tile families, so the title shows them running) and "title_deep"; and "this_is_a_puzzle", the
+// stage a missing level file falls back to. The stages' tiles are placed as the editor places them: each runs its init,
+// so dirt, rock and sand get their random picture variants. Beside them, in "testlevels/", the loader's variants the
+// tests read: the same small stage in header versions 1, 2, 5 and 9, the legacy form without a header, a gzip stream
+// and a level with a replay appended.
 
 #include "DemoContent.h"
 #include "DemoObjects.h"
@@ -67,6 +68,7 @@ const std::map<char, PlacedTile> kFamilyLegend = {
     {'2', {"phase_red", 0}},
     {'3', {"phase_blue", 2}},
     {'4', {"phase_blue", 0}},
+    {'5', {"phase_green", 2}},
     {'G', {"generator"}},
     {'L', {"laser_right"}},
     {'<', {"piston", 2}},
@@ -196,9 +198,9 @@ std::vector<Stage> stages()
                 "B..............................B",
                 "B..............................B",
                 "B............ssss..............B",
-                "B............dddd....3......1..B",
-                "B....................3......1..B",
-                "B.......c.........c..3.sss..1..B",
+                "B......5.....dddd....3......1..B",
+                "B......5.............3......1..B",
+                "B......5c.........c..3.sss..1..B",
                 "BddddddddddddddddddddddsssdddddB",
                 "Bdddssssdddddddddddddddddddd..dB",
                 "Bdddddddddddd..c..ddddddd.....dB",

@@ -3,6 +3,9 @@
 // floating ledge. Doors join op01 and w1, and w1 and w2, both ways; a door of op01 to w2 asks for
 // three gems, and the bottom of w2's shaft is an exit into op01. Shrines in w1 and w2 lead to the
 // fast-travel hub, whose shrines lead back. w1 holds the lantern relic and the blast's container.
+// Every played stage has a checkpoint post beside where the player starts and another further in;
+// in w1 the player stepping out of the start sets the green switch, and the wall of green phase
+// blocks ahead opens.
 
 #include "DemoObjects.h"
 
@@ -110,9 +113,25 @@ ObjectRecord still(const char* kindName, int32_t col, int32_t row, const char* s
     });
 }
 
-} // namespace
+// The stage's checkpoint posts.
+std::vector<ObjectRecord> checkpointPosts(const std::string& stage)
+{
+    static const std::map<std::string, std::vector<std::pair<int32_t, int32_t>>> kPosts = {
+        {"op01", {{5, 6}, {36, 6}}},
+        {"w1", {{1, 7}, {22, 7}}},
+        {"w2", {{4, 6}, {15, 15}}},
+        {"tile_families", {{1, 6}, {18, 6}}},
+        {"fast_travel", {{2, 6}, {17, 6}}},
+        {"this_is_a_puzzle", {{1, 5}, {18, 5}}},
+    };
+    std::vector<ObjectRecord> posts;
+    if (const auto found = kPosts.find(stage); found != kPosts.end())
+        for (const auto& [col, row] : found->second)
+            posts.push_back(placed("checkpoint", col, row, {{"Style", number(col % 2)}}));
+    return posts;
+}
 
-std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
+std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
 {
     if (stage == "op01") {
         return {
@@ -145,6 +164,8 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
         // Hanging under the floating ledge the player walks beneath.
         return {
             placed("deco_bottom", 14, 6, {{"Render ID", number(57)}}),
+            // The first step right of the start sets the green switch: the green wall ahead opens.
+            placed("trig_flag_set", 4, 7, {{"Flag", text("%phase_green")}, {"Set To", number(1)}}),
             // Back to op01 beside the start; past the gate a shrine to the hub and a mine lift down
             // to w2.
             placed("portal_door", 2, 7, {{"Level", text("op01")}}),
@@ -175,4 +196,14 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
         };
     }
     return {};
+}
+
+} // namespace
+
+std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
+{
+    std::vector<ObjectRecord> records = checkpointPosts(stage);
+    std::vector<ObjectRecord> others = stageObjectsBesidePosts(stage);
+    records.insert(records.end(), others.begin(), others.end());
+    return records;
 }

@@ -1,0 +1,152 @@
+// A checkpoint of a stage of 256 x 128 cells holding 2,000 objects of six kinds (flag setters,
+// entry counters, object and block flag triggers, checkpoint posts and script markers, in turn,
+// scattered with a fixed seed): saving the snapshot and returning to it, timed in the same run as
+// a memcpy of the snapshot's blob bytes, the yardstick. Two cases, each with "ratio" as ours over
+// the memcpy:
+// - the return alone (objects made by their kinds and read from their blobs, reset and filed,
+//   the tile map copied back, the camera, flags and lighting);
+// - the save and the return together (the save writes every object's blob and copies the map).
+#include "RatioTimer.h"
+
+#include "characters/Miner.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "objects/ScriptedSequenceMarker.h"
+#include "objects/kinds/Checkpoint.h"
+#include "objects/kinds/FlagTriggers.h"
+#include "render/NullGameRenderer.h"
+#include "script/NamedFlags.h"
+#include "world/CurrentWorld.h"
+#include "world/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kObjects = 2000;
+constexpr int32_t kWidth = 256;
+constexpr int32_t kHeight = 128;
+
+std::shared_ptr<Objects::GameObject> objectOfKind(int which, int32_t col, int32_t row, ObjectType& kind)
+{
+    const std::string flag = "%bench_" + std::to_string(which % 50);
+    switch (which % 6) {
+    case 0: {
+        auto o = std::make_shared<FlagSetTrigger>(col, row);
+        o->flagName = flag;
+        o->setTo = which;
+        o->areaWidth = 3;
+        kind = 46;
+        return o;
+    }
+    case 1: {
+        auto o = std::make_shared<FlagIncTrigger>(col, row);
+        o->flagName = flag;
+        kind = 47;
+        return o;
+    }
+    case 2: {
+        auto o = std::make_shared<FlagObjSetTrigger>(col, row);
+        o->flagName = flag;
+        o->kindName = "checkpoint";
+        o->once = false;
+        kind = 86;
+        return o;
+    }
+    case 3: {
+        auto o = std::make_shared<FlagBlockSetTrigger>(col, row);
+        o->flagName = flag;
+        o->tileName = "rock";
+        kind = 114;
+        return o;
+    }
+    case 4: {
+        auto o = std::make_shared<Checkpoint>(col, row);
+        o->flagName = flag;
+        o->style = which % 2;
+        kind = 19;
+        return o;
+    }
+    default: {
+        auto o = std::make_shared<ScriptedSequenceMarker>(col, row);
+        o->name = "marker_" + std::to_string(which);
+        kind = kObjectScriptMarker;
+        return o;
+    }
+    }
+}
+
+struct Stage
+{
+    NullGameRenderer renderer;
+    Current<GameRenderer>::Scope installed {renderer};
+    World world;
+    World* previousShown = currentWorld();
+    BaseWorld* previousActive = activeWorldOrEditor();
+
+    Stage()
+    {
+        setCurrentWorlds(&world, &world);
+        world.tiles.resize(kWidth, kHeight);
+        world.objects().reset();
+        std::mt19937 random(7);
+        for (int i = 0; i < kObjects; ++i) {
+            ObjectType kind = 0;
+            auto object = objectOfKind(i, int32_t(random() % (kWidth - 4)), int32_t(random() % (kHeight - 2)), kind);
+            world.objects().insert(kind, object);
+        }
+        world.player().placeAt(kWidth / 2, kHeight / 2);
+        world.player().active = 1;
+        setNamedFlag(&world, "%bench_0", 1);
+        (void)world.saveCheckpoint();
+    }
+    ~Stage() { setCurrentWorlds(previousShown, previousActive); }
+};
+
+void copyBlobs(const Bytes& blobs, Bytes& into)
+{
+    std::memcpy(into.data(), blobs.data(), blobs.size());
+    benchmark::DoNotOptimize(into.data());
+    benchmark::ClobberMemory();
+}
+
+void BM_CheckpointReturnAgainstMemcpy(benchmark::State& state)
+{
+    Stage stage;
+    const Bytes& blobs = stage.world.checkpoints().blobs();
+    Bytes copy(blobs.size());
+    RatioTimer timer;
+    timer.ours = "return";
+    timer.theirs = "memcpy";
+    timer.run(
+        state, [&] { stage.world.restoreCheckpoint(); }, [&] { copyBlobs(blobs, copy); });
+    state.counters["objects"] = double(stage.world.objects().list().size());
+    state.counters["blob_bytes"] = double(blobs.size());
+}
+
+void BM_CheckpointSaveAndReturnAgainstMemcpy(benchmark::State& state)
+{
+    Stage stage;
+    Bytes copy(stage.world.checkpoints().blobs().size());
+    RatioTimer timer;
+    timer.ours = "save_return";
+    timer.theirs = "memcpy";
+    timer.run(
+        state,
+        [&] {
+            (void)stage.world.saveCheckpoint();
+            stage.world.restoreCheckpoint();
+        },
+        [&] { copyBlobs(stage.world.checkpoints().blobs(), copy); });
+    state.counters["objects"] = double(stage.world.objects().list().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_CheckpointReturnAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckpointSaveAndReturnAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
