@@ -137,6 +137,7 @@ constexpr ObjectType kObjectModeDoor = 10;
 constexpr ObjectType kObjectAbilityContainer = 14;
 constexpr ObjectType kObjectGemHolder = 15;
 constexpr ObjectType kObjectScriptedSequence = 16;
+constexpr ObjectType kObjectCheckpoint = 19;
 constexpr ObjectType kObjectScriptMarker = 22;
 constexpr ObjectType kObjectMushboomUp = 26;
 constexpr ObjectType kObjectMushboomDown = 27;

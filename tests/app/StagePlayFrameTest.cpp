@@ -12,6 +12,7 @@
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "input/InputManager.h"
+#include "objects/kinds/Checkpoint.h"
 #include "objects/kinds/FastTravelDoor.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
@@ -438,6 +439,81 @@ TEST_F(StagePlayFrame, W1RedWallOpensAfterThePlayerWalksPastTheCutsceneTrigger)
     EXPECT_GT(standing[0], standing[2] + 20)
         << "wall (" << standing[0] << ", " << standing[1] << ", " << standing[2] << ")";
     EXPECT_LT(open[0], open[2] + 20) << "opening (" << open[0] << ", " << open[1] << ", " << open[2] << ")";
+}
+
+// The demo's flag trigger and checkpoint posts in "w1": the first step right of the start sets the
+// green switch and the green wall ahead opens; the post past the blue gate saves the stage, holds
+// the player in its shock and then glows; a death brings the player back to it with the stage as
+// it was saved. The frames of each moment are kept.
+TEST_F(StagePlayFrame, W1GreenWallOpensByItsFlagTriggerAndThePostTakesThePlayerBack)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w1");
+    constexpr int kWallCol = 7, kWallRow = 7;
+    constexpr int32_t kGreen = 2;
+    ASSERT_EQ(shown().tiles.tileAt(kWallCol, kWallRow).type, tileTypeByName("phase_green"));
+    const auto wallSolid = [&] { return isPhaseSolid(shown().tiles, kWallCol, kWallRow, kGreen); };
+    EXPECT_TRUE(wallSolid());
+    EXPECT_EQ(shown().checkpointCount(), 1) << "the load keeps the first checkpoint";
+    core->tick();
+    capture("stage_w1_green_wall_standing.png");
+    const Colour standing = cellOnScreen(kWallCol, kWallRow);
+
+    // Right until the player stands on the trigger's cell.
+    MyApp::applyGameKey(true, kRightKey, 0);
+    for (int tick = 0; tick < 12 && shown().player().col() < 4; ++tick)
+        runTicks(1);
+    MyApp::applyGameKey(false, kRightKey, 0);
+    runTicks(2);
+    EXPECT_EQ(shown().localFlag(NameHash("phase_green").value), 1);
+    EXPECT_FALSE(wallSolid()) << "the flag opened the wall";
+    core->tick();
+    capture("stage_w1_green_wall_open.png");
+    const Colour open = cellOnScreen(kWallCol, kWallRow);
+    EXPECT_GT(standing[1], standing[0] + 20)
+        << "wall (" << standing[0] << ", " << standing[1] << ", " << standing[2] << ")";
+    EXPECT_LT(open[1], open[0] + 20) << "opening (" << open[0] << ", " << open[1] << ", " << open[2] << ")";
+
+    // Onto the post past the blue gate, with the camera snapped to it: a save and the shock.
+    constexpr int kPostCol = 22, kPostRow = 7;
+    shown().player().placeAt(kPostCol, kPostRow);
+    WorldCamera& camera = shown().camera();
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    camera.setCell(target.x, target.y);
+    runTicks(1);
+    EXPECT_EQ(shown().checkpointCount(), 2);
+    core->tick();
+    capture("stage_w1_checkpoint_shock.png");
+    // A direction ends the charred hold; the post glows while it holds the latest checkpoint.
+    const auto posts = shown().objects().ofTypeAtCell(kObjectCheckpoint, kPostCol, kPostRow);
+    ASSERT_EQ(posts.size(), 1u);
+    const auto* post = dynamic_cast<const Checkpoint*>(posts[0].get());
+    ASSERT_NE(post, nullptr);
+    runTicks(4);
+    EXPECT_EQ(post->state, Checkpoint::kCharred);
+    MyApp::applyGameKey(true, kRightKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kRightKey, 0);
+    runTicks(3);
+    EXPECT_EQ(post->state, Checkpoint::kIdle) << "a direction let the player go";
+    EXPECT_TRUE(post->activated);
+    core->tick();
+    capture("stage_w1_checkpoint_glow.png");
+
+    // Dig the ground ahead, then die: the player is back on the post and the ground is whole.
+    const uint16_t ground = shown().tiles.tileAt(kPostCol + 2, kPostRow + 1).type;
+    ASSERT_NE(ground, 0);
+    (void)shown().tiles.placeTile(kPostCol + 2, kPostRow + 1, 0);
+    shown().requestCheckpointRestore();
+    runTicks(1);
+    EXPECT_EQ(shown().player().col(), kPostCol);
+    EXPECT_EQ(shown().tiles.tileAt(kPostCol + 2, kPostRow + 1).type, ground);
+    EXPECT_EQ(shown().localFlag(NameHash("phase_green").value), 1) << "the switch was set before the save";
+    runTicks(30);
+    core->tick();
+    capture("stage_w1_after_return.png");
 }
 
 // The demo doors: op01's door to w1 is drawn from its picture in the "prefab" sheet; the player
