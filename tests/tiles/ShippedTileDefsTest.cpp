@@ -183,6 +183,7 @@ const Expected kExpected[] = {
     {"explodium", "0 gone", "0 gone", "0 stays", "stays"},
     {"phase_red", "2 damaged", "0 stays", "0 stays", "damaged"},
     {"phase_blue", "2 damaged", "0 stays", "0 stays", "damaged"},
+    {"phase_green", "2 damaged", "0 stays", "0 stays", "damaged"},
     {"laser_right", "0 stays", "0 changed", "2 moved", "changed"},
     {"generator", "2 damaged", "0 stays", "0 stays", "gone"},
     {"piston", "0 stays", "0 changed", "0 stays", "changed"},
