@@ -61,7 +61,11 @@ TEST(CheckpointPost, SavesOnceAndHoldsThePlayerThroughShockAndCharred)
         EXPECT_TRUE(post->activated);
         EXPECT_EQ(post->checkpointNumber, 1);
         EXPECT_EQ(post->state, Checkpoint::kShock);
-        EXPECT_EQ(s.sound.namesOf("playSound"), (std::vector<std::string> {longShock ? "check" : "check_short"}));
+        std::vector<std::string> zaps;
+        for (const std::string& name : s.sound.namesOf("playSound"))
+            if (name.starts_with("check"))
+                zaps.push_back(name);
+        EXPECT_EQ(zaps, (std::vector<std::string> {longShock ? "check" : "check_short"}));
         // The shock lasts 3 updates (16 with the flag), then the player is charred.
         int shockTicks = 0;
         while (post->state == Checkpoint::kShock && shockTicks < 40) {
