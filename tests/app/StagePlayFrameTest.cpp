@@ -459,7 +459,8 @@ TEST_F(StagePlayFrame, W1GreenWallOpensByItsFlagTriggerAndThePostTakesThePlayerB
     EXPECT_EQ(shown().checkpointCount(), 1) << "the load keeps the first checkpoint";
     core->tick();
     capture("stage_w1_green_wall_standing.png");
-    const Colour standing = cellOnScreen(kWallCol, kWallRow);
+    // The wall's middle block: the relic lies in front of its bottom one.
+    const Colour standing = cellOnScreen(kWallCol, kWallRow - 1);
 
     // Right until the player stands on the trigger's cell.
     MyApp::applyGameKey(true, kRightKey, 0);
@@ -471,7 +472,7 @@ TEST_F(StagePlayFrame, W1GreenWallOpensByItsFlagTriggerAndThePostTakesThePlayerB
     EXPECT_FALSE(wallSolid()) << "the flag opened the wall";
     core->tick();
     capture("stage_w1_green_wall_open.png");
-    const Colour open = cellOnScreen(kWallCol, kWallRow);
+    const Colour open = cellOnScreen(kWallCol, kWallRow - 1);
     EXPECT_GT(standing[1], standing[0] + 20)
         << "wall (" << standing[0] << ", " << standing[1] << ", " << standing[2] << ")";
     EXPECT_LT(open[1], open[0] + 20) << "opening (" << open[0] << ", " << open[1] << ", " << open[2] << ")";
