@@ -189,6 +189,31 @@ TEST_F(CutsceneObjects, AContainerRunsItsScriptOnceUnlessItPersists)
     EXPECT_EQ(controllers(), 0u);
 }
 
+TEST_F(CutsceneObjects, APersistentContainerDeploysItsScriptAgainAtEveryReturnToACheckpoint)
+{
+    load({container("hello", 5, 1), container("count", 6, 1, false, true)});
+    tick();
+    ASSERT_EQ(controllers(), 1u);
+    ASSERT_GT(world.saveCheckpoint(), 0);
+    setNamedFlag(&world, "%count", 1);
+    tick(3);
+    ASSERT_EQ(flag("%seen"), 1);
+    ASSERT_EQ(controllers(), 0u);
+
+    for (int death = 1; death <= 2; ++death) {
+        SCOPED_TRACE(death);
+        world.requestCheckpointRestore();
+        tick();
+        EXPECT_EQ(controllers(), 1u) << "the persistent container deployed a fresh script";
+        EXPECT_EQ(flag("%seen"), 0) << "the flags came back from the snapshot";
+        EXPECT_EQ(world.objects().ofType(kObjectCutscene).size(), 1u) << "the plain container stays gone";
+        setNamedFlag(&world, "%count", 1);
+        tick(3);
+        EXPECT_EQ(flag("%seen"), 1) << "the fresh script runs to its end";
+        EXPECT_EQ(controllers(), 0u);
+    }
+}
+
 TEST_F(CutsceneObjects, AStartUpScriptRunsToItsEndDuringTheLoad)
 {
     stages.writeScript("startup", "Wait 3\nSetFlag %ready\n");
