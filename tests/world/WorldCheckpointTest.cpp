@@ -12,6 +12,7 @@
 #include "objects/kinds/FlagTriggers.h"
 #include "objects/kinds/ScriptedSequenceContainer.h"
 #include "script/NamedFlags.h"
+#include "support/GroundStageTest.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -58,33 +59,14 @@ ObjectRecord marker(const std::string& name, int col, int row)
     return makeObjectRecord(kObjectScriptMarker, object);
 }
 
-class Checkpoints : public ::testing::Test
+class Checkpoints : public GroundStageTest
 {
 protected:
-    TempUserFolder user;
-    StageFolder stages;
-    RecordingSoundPlayer sound;
-    RecordingGameControl control;
-    RecordingRenderer renderer;
     World world;
 
-    void TearDown() override { (void)gameplayInput().stopRecording(); }
+    void load(const std::vector<ObjectRecord>& objects) { loadGroundStage(world, objects, 2, kMap); }
 
-    void load(const std::vector<ObjectRecord>& objects)
-    {
-        LevelHeader header;
-        header.startCol = 2;
-        header.startRow = 3;
-        header.music = LevelHeader::kMusicKeep;
-        stages.writeLevel("w1.dat", levelBytes(header, kMap, objects));
-        world.loadLevel(nullptr, "w1", nullptr);
-    }
-
-    void tick()
-    {
-        world.forceFrame(true, 16'666);
-        world.tick();
-    }
+    void tick() { tickOnce(world); }
 
     // The player's cell as the return left it, before the rest of the tick moved it.
     IntPoint returnedTo {-9, -9};

@@ -12,6 +12,7 @@
 #include "objects/ScriptedSequenceMarker.h"
 #include "script/CutsceneController.h"
 #include "script/NamedFlags.h"
+#include "support/GroundStageTest.h"
 #include "support/LogCapture.h"
 #include "support/RecordingFonts.h"
 #include "support/RecordingGameControl.h"
@@ -48,23 +49,9 @@ ObjectRecord trigger(const std::string& file, int col, int row, int wide, int hi
     return makeObjectRecord(kObjectCutsceneTrigger, object);
 }
 
-const char* const kMap = R"(
-    ....................
-    ....................
-    ....................
-    ....................
-    ####################
-    ####################
-)";
-
-class CutsceneObjects : public ::testing::Test
+class CutsceneObjects : public GroundStageTest
 {
 protected:
-    TempUserFolder user;
-    StageFolder stages;
-    RecordingSoundPlayer sound;
-    RecordingGameControl control;
-    RecordingRenderer renderer;
     World world;
 
     void SetUp() override
@@ -72,24 +59,12 @@ protected:
         stages.writeScript("hello", "SetFlag %hello\n");
         stages.writeScript("count", "If %count false wait\nSetFlag %seen\n");
     }
-    void TearDown() override { (void)gameplayInput().stopRecording(); }
-
-    void load(const std::vector<ObjectRecord>& objects)
-    {
-        LevelHeader header;
-        header.startCol = 2;
-        header.startRow = 3;
-        header.music = LevelHeader::kMusicKeep;
-        stages.writeLevel("w1.dat", levelBytes(header, kMap, objects));
-        world.loadLevel(nullptr, "w1", nullptr);
-    }
+    void load(const std::vector<ObjectRecord>& objects) { loadGroundStage(world, objects); }
 
     void tick(int count = 1)
     {
-        for (int i = 0; i < count; ++i) {
-            world.forceFrame(true, 16'666);
-            world.tick();
-        }
+        for (int i = 0; i < count; ++i)
+            tickOnce(world);
     }
 
     // The cutscene scripts still running.

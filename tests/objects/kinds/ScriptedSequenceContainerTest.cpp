@@ -9,6 +9,7 @@
 #include "script/NamedFlags.h"
 #include "script/ScriptHelp.h"
 #include "script/ScriptedSequence.h"
+#include "support/GroundStageTest.h"
 #include "support/LogCapture.h"
 #include "support/RecordingFonts.h"
 #include "support/RecordingGameControl.h"
@@ -43,41 +44,15 @@ ObjectRecord marker(const std::string& name, int col, int row, int wide, int hig
     return makeObjectRecord(kObjectScriptMarker, object);
 }
 
-const char* const kMap = R"(
-    ....................
-    ....................
-    ....................
-    ....................
-    ####################
-    ####################
-)";
-
-class ScriptObjects : public ::testing::Test
+class ScriptObjects : public GroundStageTest
 {
 protected:
-    TempUserFolder user;
-    StageFolder stages;
-    RecordingSoundPlayer sound;
-    RecordingGameControl control;
-    RecordingRenderer renderer;
-
-    void TearDown() override { (void)gameplayInput().stopRecording(); }
-
     void load(World& world, const std::vector<ObjectRecord>& objects, uint32_t startCol = 2)
     {
-        LevelHeader header;
-        header.startCol = startCol;
-        header.startRow = 3;
-        header.music = LevelHeader::kMusicKeep;
-        stages.writeLevel("w1.dat", levelBytes(header, kMap, objects));
-        world.loadLevel(nullptr, "w1", nullptr);
+        loadGroundStage(world, objects, startCol);
     }
 
-    static void tick(World& world)
-    {
-        world.forceFrame(true, 16'666);
-        world.tick();
-    }
+    static void tick(World& world) { tickOnce(world); }
 };
 
 TEST_F(ScriptObjects, KindsAreRegisteredAndTheirBlobsRoundTrip)
