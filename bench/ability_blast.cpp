@@ -55,6 +55,20 @@ TileMap groundMap()
     return map;
 }
 
+// The yardstick: the same cells of the blast's disc visited in a plain nested loop, reading each
+// cell's type and nothing more.
+void bareLoop(const TileMap& map, int64_t& sum)
+{
+    const int32_t r = BasicBoarsplosion::kRadius;
+    for (int32_t col = kCentre - r; col <= kCentre + r; ++col)
+        for (int32_t row = kCentre - r; row <= kCentre + r; ++row) {
+            const int32_t dx = col - kCentre, dy = row - kCentre;
+            if (dx * dx + dy * dy <= r * r && map.contains(col, row))
+                sum += map.tileAt(col, row).type;
+        }
+    benchmark::DoNotOptimize(sum);
+}
+
 void BM_BlastAgainstBareLoop(benchmark::State& state)
 {
     defineTiles();
@@ -66,16 +80,7 @@ void BM_BlastAgainstBareLoop(benchmark::State& state)
             BasicBoarsplosion::blast(map, kCentre, kCentre);
             gEmitterManager.clear();
         },
-        [&] {
-            const int32_t r = BasicBoarsplosion::kRadius;
-            for (int32_t col = kCentre - r; col <= kCentre + r; ++col)
-                for (int32_t row = kCentre - r; row <= kCentre + r; ++row) {
-                    const int32_t dx = col - kCentre, dy = row - kCentre;
-                    if (dx * dx + dy * dy <= r * r && map.contains(col, row))
-                        sum += map.tileAt(col, row).type;
-                }
-            benchmark::DoNotOptimize(sum);
-        });
+        [&] { bareLoop(map, sum); });
     benchmark::DoNotOptimize(impacts);
     state.counters["cells"] = double(map.cellsInRadius(kCentre, kCentre, BasicBoarsplosion::kRadius).size());
 }
@@ -93,16 +98,7 @@ void BM_ImpactsOnlyAgainstBareLoop(benchmark::State& state)
                 (void)tileReact(map, cell.col, cell.row, TileTrigger::Impact,
                     BlockReactionArgs {BasicBoarsplosion::powerAt(cell.distanceSquared), TileDir::Up, 0});
         },
-        [&] {
-            const int32_t r = BasicBoarsplosion::kRadius;
-            for (int32_t col = kCentre - r; col <= kCentre + r; ++col)
-                for (int32_t row = kCentre - r; row <= kCentre + r; ++row) {
-                    const int32_t dx = col - kCentre, dy = row - kCentre;
-                    if (dx * dx + dy * dy <= r * r && map.contains(col, row))
-                        sum += map.tileAt(col, row).type;
-                }
-            benchmark::DoNotOptimize(sum);
-        });
+        [&] { bareLoop(map, sum); });
     benchmark::DoNotOptimize(impacts);
 }
 
