@@ -459,8 +459,7 @@ TEST_F(StagePlayFrame, W1GreenWallOpensByItsFlagTriggerAndThePostTakesThePlayerB
     EXPECT_EQ(shown().checkpointCount(), 1) << "the load keeps the first checkpoint";
     core->tick();
     capture("stage_w1_green_wall_standing.png");
-    // The wall's middle block: the relic lies in front of its bottom one.
-    const Colour standing = cellOnScreen(kWallCol, kWallRow - 1);
+    const Colour standing = cellOnScreen(kWallCol, kWallRow);
 
     // Right until the player stands on the trigger's cell.
     MyApp::applyGameKey(true, kRightKey, 0);
@@ -472,7 +471,7 @@ TEST_F(StagePlayFrame, W1GreenWallOpensByItsFlagTriggerAndThePostTakesThePlayerB
     EXPECT_FALSE(wallSolid()) << "the flag opened the wall";
     core->tick();
     capture("stage_w1_green_wall_open.png");
-    const Colour open = cellOnScreen(kWallCol, kWallRow - 1);
+    const Colour open = cellOnScreen(kWallCol, kWallRow);
     EXPECT_GT(standing[1], standing[0] + 20)
         << "wall (" << standing[0] << ", " << standing[1] << ", " << standing[2] << ")";
     EXPECT_LT(open[1], open[0] + 20) << "opening (" << open[0] << ", " << open[1] << ", " << open[2] << ")";
@@ -615,14 +614,14 @@ TEST_F(StagePlayFrame, DemoHubPlacesThePlayerAtTheShrineOfItsStage)
 
 } // namespace
 
-// The demo ability container and relic of w1: a few steps right of the start the player walks
+// The demo ability container and relic of w1: two steps right of the start the player walks
 // onto the container and, after two ticks of digging in, holds the blast; on the next cell the
 // lantern lies, and the use button there gives it (its story flag and the stage's find bit). The
 // frames before and after are kept.
 TEST_F(StagePlayFrame, W1RelicAndAbilityContainerAreTakenOnTheWayRight)
 {
     constexpr int kUseKey = 13; // Return
-    constexpr int kContainerCol = 6, kRelicCol = 7;
+    constexpr int kContainerCol = 5, kRelicCol = 6;
     core->tick();
     ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
     core->tick();

@@ -169,10 +169,10 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             // Back to op01 beside the start; past the gate a shrine to the hub and a mine lift down
             // to w2.
             placed("portal_door", 2, 7, {{"Level", text("op01")}}),
-            // A few steps right of the start an ability container with the blast, and past it, by
-            // the first crate, the lantern relic on the ground.
-            placed("ability_container", 6, 7, {{"Ability Name", text("basic blast")}}),
-            placed("relic", 7, 7, {{"Relic", text("lantern")}}),
+            // Two steps right of the start an ability container with the blast, and past it, in
+            // front of the green wall, the lantern relic on the ground.
+            placed("ability_container", 5, 7, {{"Ability Name", text("basic blast")}}),
+            placed("relic", 6, 7, {{"Relic", text("lantern")}}),
             placed("portal_fast_travel", 26, 7, {{"Style", choice(1)}}),
             placed("portal_door", 28, 7, {{"Level", text("w2")}, {"Style", choice(1)}}),
         };

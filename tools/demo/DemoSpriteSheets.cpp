@@ -5,6 +5,7 @@
 
 #include "DemoAnimations.h"
 #include "DemoBackgrounds.h"
+#include "DemoCheckpointArt.h"
 #include "DemoContent.h"
 #include "DemoDoorArt.h"
 #include "DemoHudArt.h"
@@ -247,10 +248,13 @@ bool writeDemoSprites(const std::string& dataFolder)
             if (image == "objects") {
                 paintDemoSolidCell(grid);
                 paintDemoHudArt(grid);
+                paintDemoCheckpointPosts(grid);
             } else if (image == "hud") {
                 paintDemoMenuBackdrop(grid);
-            } else if (image == "effects")
+            } else if (image == "effects") {
                 paintDemoShadow(grid);
+                paintDemoCheckpointEffects(grid);
+            }
             ok &= save(grid, folder, image + ".png");
         }
         const std::string normal = t.normal;
@@ -259,8 +263,10 @@ bool writeDemoSprites(const std::string& dataFolder)
         const std::string lum = t.lum;
         if (lum != "nonormal" && lum != "fulllum" && lum != "hudlum") {
             DemoSpriteImage glow = spottedLum(size, size);
-            if (image == "objects")
+            if (image == "objects") {
                 clearDemoHudGlow(glow);
+                paintDemoCheckpointGlow(glow);
+            }
             ok &= save(glow, folder, lum + ".png");
         }
         colourBase += 101;
