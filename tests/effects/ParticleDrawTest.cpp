@@ -2,7 +2,6 @@
 // and the pixels of each pass read back against the sheet's own texels.
 #include "core/NameHash.h"
 #include "effects/ParticleEmitter.h"
-#include "render/NullGameRenderer.h"
 #include "support/SpriteDrawScene.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Hands the scene's sprite render to the drawing code.
-class SceneRenderer : public NullGameRenderer
-{
-public:
-    explicit SceneRenderer(SpriteRender* sprites)
-        : sprites(sprites)
-    {
-    }
-    SpriteRender* getSpriteRender() override { return sprites; }
-
-private:
-    SpriteRender* sprites;
-};
 
 class ParticleDraw : public ::testing::Test, protected SpriteDrawScene
 {
@@ -38,7 +23,7 @@ protected:
 
     NameHash tiles;
     RgbaImage tilesImage;
-    SceneRenderer sceneRenderer {&render};
+    SceneSpriteRenderer sceneRenderer {&render};
     Current<GameRenderer>::Scope installed {sceneRenderer};
 };
 

@@ -9,6 +9,7 @@
 #include "render/BasicCamera.h"
 #include "render/GLSpriteRender.h"
 #include "render/GLTextureManager.h"
+#include "render/NullGameRenderer.h"
 
 #include <cstdint>
 #include <string>
@@ -42,4 +43,19 @@ struct SpriteDrawScene
     BasicCamera camera;
     GLSpriteRender render {&camera, &textures};
     std::vector<uint8_t> targets[3];
+};
+
+// Hands a scene's sprite render to drawing code that reaches it through currentSpriteRender();
+// install it with a Current<GameRenderer>::Scope.
+class SceneSpriteRenderer : public NullGameRenderer
+{
+public:
+    explicit SceneSpriteRenderer(SpriteRender* sprites)
+        : sprites(sprites)
+    {
+    }
+    SpriteRender* getSpriteRender() override { return sprites; }
+
+private:
+    SpriteRender* sprites;
 };

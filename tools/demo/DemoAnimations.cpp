@@ -5,6 +5,7 @@
 #include "DemoBackgrounds.h"
 #include "DemoContent.h"
 #include "DemoDoorArt.h"
+#include "DemoPrefabArt.h"
 
 #include "core/NameHash.h"
 #include "render/AnimationSet.h"
@@ -215,10 +216,12 @@ DemoPack demoPack(const std::string& sheet)
     if (sheet == "critter")
         return critterPack();
     if (sheet == "prefab") {
-        // The doors' and shrines' pictures, each of its own size.
+        // The doors' and shrines' pictures and the prefab pieces, each of its own size.
         DemoPack pack = stillsPack(2, {"door_open.png", "door_locked.png", "column_top.png"}, 32);
         const std::vector<DemoSheetImage> doors = demoDoorImages();
         pack.stills.insert(pack.stills.end(), doors.begin(), doors.end());
+        const std::vector<DemoSheetImage> prefabPieces = demoPrefabImages();
+        pack.stills.insert(pack.stills.end(), prefabPieces.begin(), prefabPieces.end());
         return pack;
     }
     if (sheet == "relics")

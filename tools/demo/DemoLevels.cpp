@@ -25,6 +25,7 @@
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
 #include "world/LevelFile.h"
+#include "world/PrefabDefs.h"
 
 #include <wx/mstream.h>
 #include <wx/tarstrm.h>
@@ -481,6 +482,8 @@ bool writeDemoLevels(const std::string& dataFolder)
     loadTileDefsFrom(dataFolder + "/tiledefs", BlockRegistry::instance());
     // Relics are placed by their names from the definitions.
     loadRelicDefsFrom(dataFolder + "/objdefs/relics");
+    // Columns, rows and nine-slices choose their style by the prefab's name.
+    loadPrefabDefsFrom(dataFolder + "/objdefs");
     std::vector<std::pair<std::string, Bytes>> entries;
     for (const Stage& stage : stages()) {
         for (const char* row : stage.rows) {

@@ -5,7 +5,8 @@
 // fast-travel hub, whose shrines lead back. w1 holds the lantern relic and the blast's container.
 // Every played stage has a checkpoint post beside where the player starts and another further in;
 // in w1 the player stepping out of the start sets the green switch, and the wall of green phase
-// blocks ahead opens.
+// blocks ahead opens. Stone pillars, beams, hedges and signboards (prefab columns, rows and
+// nine-slices) dress op01, w1 and w2.
 
 #include "DemoObjects.h"
 
@@ -70,8 +71,8 @@ ObjectRecord placed(const char* kindName, int32_t col, int32_t row, const std::v
         for (const PropertyDescriptor& row : rows) {
             if (std::string(row.label) == setting.label) {
                 PropertyValue value = setting.value;
-                // A list of names is chosen by the name's text.
-                if (row.kind == PropChoiceString && !value.text.empty())
+                // A list of names (or of prefab styles) is chosen by the name's text.
+                if ((row.kind == PropChoiceString || row.kind == PropChoice) && !value.text.empty())
                     for (size_t i = 0; i < row.choices.size(); ++i)
                         if (row.choices[i].label == value.text)
                             value.choice = int32_t(i);
@@ -198,6 +199,52 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
     return {};
 }
 
+// The columns, rows and nine-slices (data/objdefs/columns, rows, nines) that dress each stage.
+std::vector<ObjectRecord> prefabDecorations(const std::string& stage)
+{
+    if (stage == "op01") {
+        return {
+            // Two stone pillars stand in the pit under a beam, a signboard between them; a timber
+            // post right of the pit recedes into the dark behind; a hedge grows on the far ground.
+            placed("column_back", 11, 4, {{"Style", text("stone_pillar")}, {"Length in Blocks", number(5)}}),
+            placed("column_back", 15, 4, {{"Style", text("stone_pillar")}, {"Length in Blocks", number(5)}}),
+            placed("row_back", 11, 4,
+                {{"Style", text("beam")}, {"Length in Blocks", number(5)}, {"y offset", number(-3)}}),
+            placed(
+                "nineslice_back", 12, 5, {{"Style", text("signboard")}, {"Width", number(3)}, {"Height", number(3)}}),
+            placed("column_front", 26, 4,
+                {{"Style", text("timber_post")}, {"Length in Blocks", number(4)},
+                    {"Recede in to backest?", number(1)}}),
+            placed("row_front", 33, 6,
+                {{"Style", text("hedge")}, {"Length in Blocks", number(5)}, {"y offset", number(4)}}),
+        };
+    }
+    if (stage == "w1") {
+        // Pillars hold up the floating ledge (their capitals behind its bottom row); a hedge and,
+        // above it, a signboard past the start.
+        return {
+            placed("column_back", 15, 5, {{"Style", text("stone_pillar")}, {"Length in Blocks", number(3)}}),
+            placed("column_back", 17, 5, {{"Style", text("stone_pillar")}, {"Length in Blocks", number(3)}}),
+            placed("row_front", 10, 7,
+                {{"Style", text("hedge")}, {"Length in Blocks", number(3)}, {"y offset", number(4)}}),
+            placed("row_front", 20, 7,
+                {{"Style", text("hedge")}, {"Length in Blocks", number(1)}, {"y offset", number(4)}}),
+            placed("nineslice_back", 9, 4, {{"Style", text("signboard")}, {"Width", number(4)}, {"Height", number(3)}}),
+        };
+    }
+    if (stage == "w2") {
+        // Far behind the flooded cave, two pillars and the beam they carry.
+        return {
+            placed("column_backest", 10, 6, {{"Style", text("stone_pillar")}, {"Length in Blocks", number(4)}}),
+            placed("column_backest", 21, 6, {{"Style", text("stone_pillar")}, {"Length in Blocks", number(5)}}),
+            placed("row_backest", 10, 6,
+                {{"Style", text("beam")}, {"Length in Blocks", number(12)}, {"y offset", number(-3)}}),
+            placed("column_front", 7, 7, {{"Style", text("timber_post")}, {"Length in Blocks", number(1)}}),
+        };
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -205,5 +252,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     std::vector<ObjectRecord> records = checkpointPosts(stage);
     std::vector<ObjectRecord> others = stageObjectsBesidePosts(stage);
     records.insert(records.end(), others.begin(), others.end());
+    std::vector<ObjectRecord> prefabs = prefabDecorations(stage);
+    records.insert(records.end(), prefabs.begin(), prefabs.end());
     return records;
 }

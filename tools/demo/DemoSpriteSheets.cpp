@@ -9,6 +9,7 @@
 #include "DemoContent.h"
 #include "DemoDoorArt.h"
 #include "DemoHudArt.h"
+#include "DemoPrefabArt.h"
 #include "DemoSpriteImage.h"
 #include "DemoTileSheet.h"
 
@@ -154,8 +155,9 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
     for (const auto& p : layout.placed) {
         const bool player = std::find(demoPlayerPackNames().begin(), demoPlayerPackNames().end(), name)
             != demoPlayerPackNames().end();
-        if (paintDemoBackground(img, p.x, p.y, p.image) || paintDemoDoor(img, p.x, p.y, p.image)) {
-            // A backdrop, door or shrine picture of its own.
+        if (paintDemoBackground(img, p.x, p.y, p.image) || paintDemoDoor(img, p.x, p.y, p.image)
+            || paintDemoPrefabPiece(img, p.x, p.y, p.image)) {
+            // A backdrop, door, shrine or prefab piece picture of its own.
         } else if (player && p.image.width == 32 && p.image.height == 32) {
             drawDemoMiner(img, p.x, p.y, n, colourBase);
         } else {
@@ -266,6 +268,8 @@ bool writeDemoSprites(const std::string& dataFolder)
             if (image == "objects") {
                 clearDemoHudGlow(glow);
                 paintDemoCheckpointGlow(glow);
+            } else if (image == "prefab") {
+                clearDemoPrefabGlow(glow, demoSheetLayout(image));
             }
             ok &= save(glow, folder, lum + ".png");
         }

@@ -1,39 +1,18 @@
 #include "objects/kinds/ColumnDeco.h"
 
 #include "core/Log.h"
-#include "core/MTRand.h"
-#include "core/NameHash.h"
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/ObjectWorld.h"
+#include "objects/kinds/PrefabPieces.h"
 #include "render/GameRenderer.h"
-#include "render/SpriteRender.h"
-#include "world/BaseWorld.h"
 #include "world/PrefabDefs.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
 
-const uint32_t kPrefabSheet = NameHash("prefab").value;
-
-template <ColumnDeco::Pass P> ObjectFactory columnFactory()
-{
-    return [](int32_t col, int32_t row) { return std::make_unique<ColumnDeco>(col, row, P); };
-}
-
-const ObjectKindRegistration kFront("column_front", columnFactory<ColumnDeco::Pass::Front>());
-const ObjectKindRegistration kBack("column_back", columnFactory<ColumnDeco::Pass::Back>());
-const ObjectKindRegistration kBackest("column_backest", columnFactory<ColumnDeco::Pass::Backest>());
-
-// A random piece of the list (its only piece without a draw); false for an empty list.
-bool pickPiece(MTRand_int32& random, const std::vector<SpriteFrame>& list, std::vector<SpriteFrame>& out)
-{
-    if (list.empty())
-        return false;
-    out.push_back(list.size() > 1 ? list[random.next() % list.size()] : list.front());
-    return true;
-}
+const ObjectKindRegistration kFront("column_front", prefabDecoFactory<ColumnDeco, ColumnDeco::Pass::Front>());
+const ObjectKindRegistration kBack("column_back", prefabDecoFactory<ColumnDeco, ColumnDeco::Pass::Back>());
+const ObjectKindRegistration kBackest("column_backest", prefabDecoFactory<ColumnDeco, ColumnDeco::Pass::Backest>());
 
 } // namespace
 
@@ -52,12 +31,9 @@ SerialFieldList ColumnDeco::fields()
 
 std::vector<PropertyDescriptor> ColumnDeco::editorProperties()
 {
-    std::vector<PropertyChoice> choices;
-    for (const auto& [key, name] : columnPrefabNames())
-        choices.push_back({name, int32_t(key)});
-    std::sort(choices.begin(), choices.end(), [](const auto& a, const auto& b) { return a.label < b.label; });
     std::vector<PropertyDescriptor> rows;
-    rows.push_back(choiceProperty("Style", reinterpret_cast<int32_t*>(&style), 0, std::move(choices)));
+    rows.push_back(
+        choiceProperty("Style", reinterpret_cast<int32_t*>(&style), 0, prefabStyleChoices(columnPrefabNames())));
     // The stored length is a signed byte: the row stops at what it holds.
     rows.push_back(numberProperty(PropByte, "Length in Blocks", 1, INT8_MAX, &length, 1));
     rows.push_back(numberProperty(PropInt32, "Less Length\n(For False Perspective)", 0, 32, &lessLength, 0));
@@ -79,28 +55,12 @@ bool ColumnDeco::isValidOnLoad()
 
 void ColumnDeco::buildVisuals()
 {
-    MTRand_int32 random {uint32_t(seed)};
-    pieces.clear();
     if (!anchoredTop) {
         row = row + 1 - length;
         prevRow = row;
         anchoredTop = 1;
     }
-    if (length < 1)
-        return;
-    const PrefabStrip prefab = columnPrefab(style);
-    bool whole = true;
-    if (length == 1) {
-        whole = pickPiece(random, prefab.solo, pieces);
-    } else {
-        whole = pickPiece(random, prefab.top, pieces);
-        for (int i = 0; whole && i < length - 2; ++i)
-            whole = pickPiece(random, prefab.middle, pieces);
-        whole = whole && pickPiece(random, prefab.bottom, pieces);
-    }
-    // A list without pieces: the column draws nothing rather than from an empty list.
-    if (!whole)
-        pieces.clear();
+    layOutPrefabStrip(seed, columnPrefab(style), length, pieces);
 }
 
 bool ColumnDeco::occupies(int32_t atCol, int32_t atRow)
@@ -120,18 +80,9 @@ void ColumnDeco::drawPieces(Part part, bool backTint) const
     const int32_t count = int32_t(pieces.size());
     if (!sprites || count == 0 || count != length)
         return;
-    uint32_t colour = 0xFFFFFFFF;
-    if (backTint) {
-        const BaseWorld* stage = Objects::tileWorldOf(*this);
-        colour = stage ? stage->tiles.backTint() : TileMap::kNewMapBackTint;
-    }
+    const PrefabPiecePen pen(*sprites, *this, backTint);
     const float x = float(col * 32 + xOffset + 16);
-    const auto put = [&](const SpriteFrame& piece, int32_t y) {
-        if (backTint)
-            sprites->addComplexBG(x, float(y), 0.0f, kPrefabSheet, &piece, colour);
-        else
-            sprites->addComplex(x, float(y), 0.0f, kPrefabSheet, &piece, colour);
-    };
+    const auto put = [&](const SpriteFrame& piece, int32_t y) { pen.put(piece, x, float(y)); };
     if (count == 1) {
         if (part != Part::Upper)
             put(pieces[0], row * 32);

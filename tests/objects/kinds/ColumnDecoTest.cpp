@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -50,7 +52,7 @@ protected:
     }
 
     // The picture of a piece as drawn: its index in the sheet by the texture's left edge.
-    static int pieceOf(const RecordedSprite& s) { return int(s.frame.u * 256.0f / 32.0f + 0.5f); }
+    static int pieceOf(const RecordedSprite& s) { return int(std::lround(s.frame.u * 256.0f / 32.0f)); }
 
     ObjectStage stage {"........\n........\n........"};
     RecordingRenderer renderer;
@@ -177,8 +179,14 @@ TEST_F(ColumnDecoTest, LengthsOutsideTheStoredByteAndEmptyListsDrawNothing)
     EXPECT_STREQ(rows[1].label, "Length in Blocks");
     EXPECT_EQ(rows[1].min, 1);
     EXPECT_EQ(rows[1].max, 127);
-    ASSERT_EQ(rows[0].choices.size(), 3u);
-    EXPECT_EQ(rows[0].choices[0].label, "hollow");
+    // Every column prefab read is a choice (names stay through reloads), sorted by name.
+    const auto& choices = rows[0].choices;
+    EXPECT_TRUE(
+        std::is_sorted(choices.begin(), choices.end(), [](const auto& a, const auto& b) { return a.label < b.label; }));
+    const auto labelled = [&](const char* name) {
+        return std::any_of(choices.begin(), choices.end(), [&](const auto& c) { return c.label == name; });
+    };
+    EXPECT_TRUE(labelled("hollow") && labelled("mixed") && labelled("pillar"));
 
     // No middle pieces, or a style never loaded: nothing drawn, no piece read from an empty list.
     for (const char* style : {"hollow", "never_loaded"}) {
