@@ -24,7 +24,9 @@ class ColumnDecoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A sheet of its own (other tests load the demo one, with its padding).
         SpriteSheet& sheet = getSpriteRegistry().getOrCreateSheet("prefab");
+        sheet = SpriteSheet();
         sheet.setSize(256, 256);
         // Pieces told apart by their texture's left edge.
         const char* names[] = {"c_cap", "c_shaft", "c_foot", "c_solo", "c_shaft2", "c_shaft3"};

@@ -47,7 +47,9 @@ class NineSliceDecoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A sheet of its own (other tests load the demo one, with its padding).
         SpriteSheet& sheet = getSpriteRegistry().getOrCreateSheet("prefab");
+        sheet = SpriteSheet();
         sheet.setSize(512, 64);
         uint32_t x = 0;
         for (const PieceSize& p : kPieces) {

@@ -27,7 +27,11 @@ protected:
         ASSERT_TRUE(getSpriteRegistry().getOrCreateSheet("prefab").loadTpk(images + "prefab.tpk"));
         loadPrefabDefsFrom(dataFolder() + "/objdefs");
     }
-    void TearDown() override { loadPrefabDefsFrom("/nonexistent"); }
+    void TearDown() override
+    {
+        loadPrefabDefsFrom("/nonexistent");
+        getSpriteRegistry().getOrCreateSheet("prefab") = SpriteSheet();
+    }
 
     // The top-left texel of a piece in the sheet picture.
     void sourceOf(const SpriteFrame& piece, int& x, int& y) const

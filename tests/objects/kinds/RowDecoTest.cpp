@@ -27,7 +27,9 @@ class RowDecoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A sheet of its own (other tests load the demo one, with its padding).
         SpriteSheet& sheet = getSpriteRegistry().getOrCreateSheet("prefab");
+        sheet = SpriteSheet();
         sheet.setSize(256, 256);
         // Pieces told apart by their texture's left edge.
         const char* names[] = {"r_right", "r_mid", "r_left", "r_solo", "r_mid2", "r_mid3"};
