@@ -7,6 +7,7 @@
 #include "app/GameCore.h"
 #include "app/MyApp.h"
 #include "characters/Miner.h"
+#include "characters/NPCMiner.h"
 #include "core/FileUtil.h"
 #include "core/GameMode.h"
 #include "core/NameHash.h"
@@ -20,6 +21,7 @@
 #include "render/GLRenderer.h"
 #include "render/SpriteRegistry.h"
 #include "render/SpriteSheet.h"
+#include "script/NamedFlags.h"
 #include "support/FrameClock.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
@@ -581,6 +583,65 @@ TEST_F(StagePlayFrame, DemoDoorsJoinOp01AndW1BothWays)
     framesUntilStage("op01");
     ASSERT_STREQ(shown().levelName(), "op01");
     EXPECT_EQ(shown().player().col(), kDoorCol);
+}
+
+// The demo characters of op01: hamm sits right of the start in his own colour, the talk hint
+// comes up beside him and the use button runs his talk script; wotan welds past the pit with his
+// glow and sparks. The frames are kept.
+TEST_F(StagePlayFrame, DemoCharactersSitInOp01AndTalkWithTheUseButton)
+{
+    constexpr int kUseKey = 13; // Return
+    constexpr int kHammCol = 7, kRow = 6;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "op01");
+    ASSERT_EQ(shown().objects().ofType(50).size(), 1u) << "hamm";
+    ASSERT_EQ(shown().objects().ofType(57).size(), 1u) << "wotan";
+    // Walked up to him from the start with the keyboard.
+    constexpr int kRightKey = 'D';
+    MyApp::applyGameKey(true, kRightKey, 0);
+    for (int tick = 0; tick < 20 && shown().player().col() < kHammCol - 1; ++tick)
+        runTicks(1);
+    MyApp::applyGameKey(false, kRightKey, 0);
+    ASSERT_EQ(shown().player().col(), kHammCol - 1);
+    runTicks(30);
+    core->tick();
+    capture("stage_op01_hamm.png");
+
+    // The body's middle shows the colour of hamm's sitting picture on the sheet.
+    const SpriteFrame sit = getSpriteRegistry().getSheet("npcboar").getFrame(NameHash("hamm_sit_0.png").value);
+    ASSERT_GT(sit.width, 0.0f);
+    RgbaImage sheet;
+    ASSERT_TRUE(readPng(data + "/images/npcboar.png", sheet));
+    constexpr int kBodyX = 16, kBodyY = 23;
+    const IntPoint body = screenOf(kHammCol * kCell + kBodyX, kRow * kCell + kBodyY);
+    const Colour onScreen = meanColour(composed, kScreenWidth, body.x, body.y, 3 * kZoom, 3 * kZoom);
+    const Colour onSheet = meanColour(sheet.pixels, sheet.width, int(sit.u * float(sheet.width)) + kBodyX,
+        int(sit.v * float(sheet.height)) + kBodyY, 3, 3);
+    EXPECT_LT(hueDistance(onScreen, onSheet), 0.08)
+        << "hamm shows (" << onScreen[0] << ", " << onScreen[1] << ", " << onScreen[2] << ")";
+
+    EXPECT_EQ(getNamedFlag(&shown(), "$demo_met_hamm"), 0);
+    MyApp::applyGameKey(true, kUseKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kUseKey, 0);
+    runTicks(3);
+    EXPECT_EQ(getNamedFlag(&shown(), "$demo_met_hamm"), 1) << "his talk script ran";
+
+    // Wotan at his bench, the camera on him, through a few working ticks.
+    shown().player().placeAt(22, kRow);
+    WorldCamera& camera = shown().camera();
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    camera.setCell(target.x, target.y);
+    const auto wotan = std::dynamic_pointer_cast<NPCMiner>(shown().objects().ofType(57).front());
+    ASSERT_NE(wotan, nullptr);
+    for (int tick = 0; tick < 200 && wotan->mode != NPCMiner::ModeWork; ++tick)
+        runTicks(1);
+    ASSERT_EQ(wotan->mode, NPCMiner::ModeWork);
+    runTicks(2);
+    core->tick();
+    capture("stage_op01_wotan.png");
 }
 
 // The demo shrines: w2's ledge holds two doors and a shrine; from w2 the hub places the player at

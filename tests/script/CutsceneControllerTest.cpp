@@ -344,6 +344,14 @@ public:
     {
     }
     SerialFieldList fields() override { return {}; }
+    void walk(int32_t) override { }
+    void setPosition(int32_t, int32_t, int32_t) override { }
+    void getSpeechAnchor(int32_t&, int32_t&) override { }
+    void getSpeechColours(uint32_t&, uint32_t&) override { }
+    void getNameKey(std::string&) override { }
+    void getTalkSound(std::string&) override { }
+    void talk(uint32_t) override { }
+    void getMeetingSpot(int32_t&, int32_t&, int32_t&) override { }
 };
 
 TEST_F(Cutscene, ActorNamesBindTheLastCharacterOfTheirKind)

@@ -6,10 +6,13 @@
 // Every played stage has a checkpoint post beside where the player starts and another further in;
 // in w1 the player stepping out of the start sets the green switch, and the wall of green phase
 // blocks ahead opens. Stone pillars, beams, hedges and signboards (prefab columns, rows and
-// nine-slices) dress op01, w1 and w2.
+// nine-slices) dress op01, w1 and w2. Boar characters stand in op01 (hamm by the start, wotan at
+// work past the pit) and w1 (cold between the crates, kintyre behind the red wall), each with a
+// short script.
 
 #include "DemoObjects.h"
 
+#include "characters/NPCMiner.h"
 #include "core/NameHash.h"
 #include "objects/AnimeDeco.h"
 #include "objects/ObjectTypeRegistry.h"
@@ -114,6 +117,16 @@ ObjectRecord still(const char* kindName, int32_t col, int32_t row, const char* s
     });
 }
 
+// A boar character sitting in its own idle pose. The generator loads no animation sets, so the
+// pose a level editor would store from the sheet is set here by name.
+ObjectRecord character(const char* kindName, int32_t col, int32_t row, const std::vector<Setting>& settings)
+{
+    return placed(kindName, col, row, settings, [](Objects::GameObject& object) {
+        if (auto* npc = dynamic_cast<NPCMiner*>(&object))
+            npc->setIdleAnimation(npc->characterName + "_sit");
+    });
+}
+
 // The stage's checkpoint posts.
 std::vector<ObjectRecord> checkpointPosts(const std::string& stage)
 {
@@ -159,6 +172,9 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             animated("deco_anime_backest", 20, 5, "fx", "motes", {{"Flip X", number(1)}}),
             still("deco_static_back", 23, 6, "prefab", "column_top.png"),
             still("deco_static_front", 13, 4, "prefab", "column_top.png", {{"Y offset", number(-8)}}),
+            // Characters: hamm sits a few steps right of the start; wotan welds past the pit.
+            character("miner_hamm", 7, 6, {{"Exectute Script on Talk", text("demo_hamm_talk")}}),
+            character("miner_wotan", 24, 6, {{"Exectute Script on Talk", text("demo_wotan_talk")}}),
         };
     }
     if (stage == "w1") {
@@ -176,6 +192,11 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             placed("relic", 6, 7, {{"Relic", text("lantern")}}),
             placed("portal_fast_travel", 26, 7, {{"Style", choice(1)}}),
             placed("portal_door", 28, 7, {{"Level", text("w2")}, {"Style", choice(1)}}),
+            // Characters: cold notices the player walking up between the crates; kintyre idles
+            // behind the red wall, facing the way the player comes.
+            character("npc_cold", 15, 7, {{"Exectute Script on Touch", text("demo_cold_touch")}}),
+            character("npc_kintyre", 30, 7,
+                {{"Exectute Script on Talk", text("demo_kintyre_talk")}, {"Facing:\n1=Right 2=Left", choice(1)}}),
         };
     }
     if (stage == "w2") {

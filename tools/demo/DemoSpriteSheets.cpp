@@ -5,6 +5,7 @@
 
 #include "DemoAnimations.h"
 #include "DemoBackgrounds.h"
+#include "DemoCharacterArt.h"
 #include "DemoCheckpointArt.h"
 #include "DemoContent.h"
 #include "DemoDoorArt.h"
@@ -156,8 +157,9 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
         const bool player = std::find(demoPlayerPackNames().begin(), demoPlayerPackNames().end(), name)
             != demoPlayerPackNames().end();
         if (paintDemoBackground(img, p.x, p.y, p.image) || paintDemoDoor(img, p.x, p.y, p.image)
-            || paintDemoPrefabPiece(img, p.x, p.y, p.image)) {
-            // A backdrop, door, shrine or prefab piece picture of its own.
+            || paintDemoPrefabPiece(img, p.x, p.y, p.image)
+            || (name == "npcboar" && paintDemoCharacter(img, p.x, p.y, p.image))) {
+            // A backdrop, door, shrine, prefab piece or character picture of its own.
         } else if (player && p.image.width == 32 && p.image.height == 32) {
             drawDemoMiner(img, p.x, p.y, n, colourBase);
         } else {
