@@ -41,10 +41,7 @@ public:
 class BaseNPCTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        loadDemoSheet("npcboar");
-    }
+    static void SetUpTestSuite() { loadDemoSheet("npcboar"); }
 
     std::vector<RecordedSprite> drawn(BaseNPC& npc)
     {
