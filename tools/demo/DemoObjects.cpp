@@ -194,7 +194,7 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             placed("portal_door", 28, 7, {{"Level", text("w2")}, {"Style", choice(1)}}),
             // Characters: cold notices the player walking up between the crates; kintyre idles
             // behind the red wall, facing the way the player comes.
-            character("npc_cold", 15, 7, {{"Exectute Script on Touch", text("demo_cold_touch")}}),
+            character("npc_cold", 13, 7, {{"Exectute Script on Touch", text("demo_cold_touch")}}),
             character("npc_kintyre", 30, 7,
                 {{"Exectute Script on Talk", text("demo_kintyre_talk")}, {"Facing:\n1=Right 2=Left", choice(1)}}),
         };
