@@ -9,13 +9,10 @@ namespace {
 
 constexpr ObjectType kObjectBackEffect = kObjectFrontEffect - 1;
 
-bool spawnEffect(ObjectType kind, int col, int row, const EffectSpec& effect)
+bool spawnEffect(World& world, ObjectType kind, int col, int row, const EffectSpec& effect)
 {
-    World* world = currentWorld();
-    if (!world)
-        return false;
     std::shared_ptr<Objects::GameObject> made;
-    if (!world->objects().spawnInto(made, kind, col, row))
+    if (!world.objects().spawnInto(made, kind, col, row))
         return false;
     auto* deco = dynamic_cast<AnimeDeco*>(made.get());
     if (!deco)
@@ -33,10 +30,17 @@ bool spawnEffect(ObjectType kind, int col, int row, const EffectSpec& effect)
 
 bool spawnFrontEffect(int col, int row, const EffectSpec& effect)
 {
-    return spawnEffect(kObjectFrontEffect, col, row, effect);
+    World* world = currentWorld();
+    return world && spawnEffect(*world, kObjectFrontEffect, col, row, effect);
 }
 
 bool spawnBackEffect(int col, int row, const EffectSpec& effect)
 {
-    return spawnEffect(kObjectBackEffect, col, row, effect);
+    World* world = currentWorld();
+    return world && spawnBackEffect(*world, col, row, effect);
+}
+
+bool spawnBackEffect(World& world, int col, int row, const EffectSpec& effect)
+{
+    return spawnEffect(world, kObjectBackEffect, col, row, effect);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class World;
+
 struct EffectSpec
 {
     std::string animation;
@@ -19,3 +21,5 @@ bool spawnFrontEffect(int col, int row, const EffectSpec& effect);
 
 // Plays the effect as a back effect object at the cell (on the objects' back pass).
 bool spawnBackEffect(int col, int row, const EffectSpec& effect);
+// The same in the given world; false when the effect kind is refused.
+bool spawnBackEffect(World& world, int col, int row, const EffectSpec& effect);

@@ -166,3 +166,11 @@ PropertyDescriptor choiceProperty(
     row.choices = std::move(choices);
     return row;
 }
+
+PropertyDescriptor* findProperty(std::vector<PropertyDescriptor>& rows, std::string_view label)
+{
+    for (PropertyDescriptor& row : rows)
+        if (label == row.label)
+            return &row;
+    return nullptr;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class wxSizer;
@@ -62,6 +63,10 @@ PropertyDescriptor textProperty(const char* label, int32_t maxLength, std::strin
 // A PropChoice row over the entries; `defaultIndex` is the entry a new object starts with.
 PropertyDescriptor choiceProperty(
     const char* label, int32_t* target, int32_t defaultIndex, std::vector<PropertyChoice> choices);
+
+// The row captioned `label` (exact), or null: how code outside an object's class reaches a member
+// the object lets a designer edit, by the caption the dialog shows (the script commands do).
+PropertyDescriptor* findProperty(std::vector<PropertyDescriptor>& rows, std::string_view label);
 
 // What one row's control holds: a number, a text, or the index of the selected choice (-1 for no
 // selection).

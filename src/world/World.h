@@ -172,6 +172,10 @@ public:
     // The input managers' frame index: tick count plus the whole 16,666 us periods accumulated.
     int32_t inputFrameIndex() const { return ticks + int32_t(accumulator / kInputFrameMicros); }
 
+    // The stage banner: the letterbox bars with the stage's name text and the title of the music
+    // playing, pushed while music is audible; a stage without a name text (or a world not loaded
+    // from a stage) takes a showing banner down instead. Shown at load and by scripts.
+    void showStageBanner();
     // The loaded stage's base name, null when the world has none.
     const char* levelName() const { return stageName.empty() ? nullptr : stageName.c_str(); }
     // The level carried an appended replay.
@@ -261,7 +265,6 @@ private:
     // Runs the load list to its end, each sequence until it finishes (or is dropped at the bound).
     void runLoadSequences();
     void playStageMusic();
-    void showStageBanner();
     // Nothing could be loaded: an empty map with the player at (0, 0), and the game runs on.
     void leaveEmpty(const std::string& what);
     // Developer keys of the frame: the free camera's toggle and movement, tile paint clicks.

@@ -12,7 +12,9 @@
 #include "core/GameMode.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
+#include "effects/ScreenFadeManger.h"
 #include "input/InputManager.h"
+#include "objects/AnimeDeco.h"
 #include "objects/kinds/Checkpoint.h"
 #include "objects/kinds/FastTravelDoor.h"
 #include "platform/PngImage.h"
@@ -23,6 +25,7 @@
 #include "render/SpriteSheet.h"
 #include "script/NamedFlags.h"
 #include "support/FrameClock.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 #include "tiles/BlockRegistry.h"
@@ -717,4 +720,55 @@ TEST_F(StagePlayFrame, W1RelicAndAbilityContainerAreTakenOnTheWayRight)
     EXPECT_NE(gSaveGame.currentLevelRecord().foundBits & (1 << 16), 0);
     core->tick();
     capture("stage_w1_relic_taken.png");
+}
+
+// The demo cutscene of "op01": the player crosses the first pit into its trigger, and its script
+// plays the abyss theme with the stage's banner, rumbles the ground, opens the old door, raises and
+// bridges the second pit's floor with trusses, moves the pictures behind the trigger up and breaks
+// a rock by the far post. The frames during and after are kept.
+TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
+{
+    RecordingSoundPlayer sound;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "op01");
+    const uint16_t truss = tileTypeByName("truss");
+    ASSERT_EQ(shown().tiles.tileAt(37, 8).type, tileTypeByName("rock"));
+    ASSERT_EQ(shown().tiles.tileAt(28, 7).type, 0);
+    ASSERT_EQ(shown().objects().ofType(kObjectCutsceneTrigger).size(), 1u);
+
+    shown().player().placeAt(19, 6);
+    WorldCamera& camera = shown().camera();
+    runTicks(4);
+    EXPECT_EQ(sound.currentMusic(), "hype_theme");
+    const auto& banner = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
+    ASSERT_FALSE(banner.empty());
+    const auto* box = dynamic_cast<const ScreenFadeManger::LetterBoxFade*>(banner.back().get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->leftCaption, NameHash("op01 name").value);
+    EXPECT_EQ(box->rightCaption, NameHash("hype_theme_name").value);
+    runTicks(4);
+    core->tick();
+    capture("stage_op01_wake_banner.png");
+
+    runTicks(20);
+    for (int col = 27; col <= 30; ++col)
+        EXPECT_EQ(shown().tiles.tileAt(col, 7).type, truss) << col;
+    EXPECT_EQ(shown().tiles.tileAt(25, 7).type, tileTypeByName("dirt")) << "the pit's floor rose";
+    EXPECT_EQ(shown().tiles.tileAt(37, 8).type, 0) << "the rock broke";
+    EXPECT_EQ(shown().music, 1) << "the abyss theme is the stage's own";
+    size_t open = 0;
+    for (const auto& door : shown().objects().ofType(35))
+        open += std::dynamic_pointer_cast<AnimeDeco>(door)->animationName == "ruin_bigdoor_open" ? 1 : 0;
+    EXPECT_EQ(open, 1u);
+
+    shown().player().placeAt(28, 6);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    camera.setCell(target.x, target.y);
+    runTicks(2);
+    core->tick();
+    capture("stage_op01_wake_bridge.png");
+    // The trusses show their own picture over the sky behind them.
+    EXPECT_LT(hueDistance(cellOnScreen(28, 7), cellOnSheet(28, 7)), 0.15);
 }

@@ -214,8 +214,11 @@ TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
         const NameHash name(row.name);
         // The conditional commands check their action word beyond its kind.
         const std::string_view rowName = row.name;
+        // The music commands take only the name of a theme.
+        const bool music = rowName == "PlayMusic" || rowName == "PreemptMusic";
         const std::string line = rowName == "If" ? "%flag true goto \"two words\""
             : rowName.starts_with("IfCollected") ? "7 gems goto there"
+            : music                              ? "level_theme"
                                                  : sampleLine(row.arguments);
         const auto parsed = registry.createParsed(name, line.c_str(), fakeOwner(0x10));
         ASSERT_NE(parsed, nullptr);
@@ -239,7 +242,7 @@ TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
             = std::all_of(specs.begin(), specs.end(), [](const CutComArgSpec& s) { return s.optional; });
         // "Wait" and "SetFlag" never refuse their line: what does not read keeps its default.
         const bool neverRefuses = rowName == "Wait" || rowName == "SetFlag";
-        EXPECT_EQ(bare->syntaxInvalid == 0, allOptional || neverRefuses);
+        EXPECT_EQ(bare->syntaxInvalid == 0, (allOptional && !music) || neverRefuses);
     }
 }
 
@@ -251,15 +254,57 @@ TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
     for (const auto& row : cutComTable())
         if (!CutComRegistry::instance().hasBehaviour(NameHash(row.name)))
             standing.emplace_back(row.name);
-    EXPECT_EQ(standing.size(), 56u);
-    for (const char* real : {"Abort", "If", "IfCollectedOver", "IfCollectedUnder", "Wait", "GoTo", "SetFlag"})
-        EXPECT_EQ(std::count(standing.begin(), standing.end(), real), 0) << real;
+    const std::vector<std::string> expected = {
+        "MoveActor",
+        "RelocateActor",
+        "FadeActor",
+        "MurderActor",
+        "SilenceActor",
+        "AnimateActor",
+        "SetActorPose",
+        "SpeakActor",
+        "SpeakSequenceActor",
+        "SpeakRival",
+        "StopBehavior",
+        "ResumeDefaultBehavior",
+        "MoveMiner",
+        "SuspendPlayerControl",
+        "ResumePlayerControl",
+        "GiveRelic",
+        "AnimateMiner",
+        "AnimateRival",
+        "RelocateMiner",
+        "RelocateRival",
+        "MinerToActor",
+        "RivalToActor",
+        "MinerToLocation",
+        "RivalToLocation",
+        "ShowMiner",
+        "HideMiner",
+        "ShowRival",
+        "HideRival",
+        "StompMiner",
+        "StompRival",
+        "FadeOut",
+        "FadeIn",
+        "ChangeStage",
+        "ChangeAmbientLight",
+        "WaitForInteract",
+        "WaitForMap",
+        "WaitForInventory",
+        "ReturnToCheckpoint",
+        "DisableCheckpoints",
+        "EnableCheckpoints",
+        "SetCheckpoint",
+        "ShakeScreen",
+    };
+    EXPECT_EQ(standing, expected);
 
     // A stand-in's line says as it loads that it does nothing, and lets the script go on.
     LogCapture log;
-    const auto info = CutComRegistry::instance().createParsed(NameHash("ShowStageInfo"), "", nullptr);
+    const auto info = CutComRegistry::instance().createParsed(NameHash("WaitForMap"), "", nullptr);
     ASSERT_EQ(log.lines().size(), 1u) << log.joined();
-    EXPECT_NE(log.lines()[0].find("Script command < ShowStageInfo > does nothing yet"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("Script command < WaitForMap > does nothing yet"), std::string::npos);
     EXPECT_EQ(info->update(), CutComStatus::Done);
 
     // A real command replaces a stand-in, and a stand-in never replaces a real command.
@@ -281,13 +326,12 @@ TEST(CutComRegistryTest, StandInsKeepPresetsAndRefuseEmptyLists)
         const auto command = registry.createParsed(NameHash(name), line, nullptr);
         return std::make_pair(command->syntaxInvalid, blobOf(*command));
     };
-    // "DamageTile (2, 3)": the amount keeps 65535.
+    // "MoveMiner left": the count keeps 1.
     Bytes expected;
     ByteWriter writer(expected);
     writer.write(int32_t(2));
-    writer.write(int32_t(3));
-    writer.write(int32_t(65535));
-    EXPECT_EQ(reference("DamageTile", "(2, 3)"), std::make_pair(uint8_t(0), expected));
+    writer.write(int32_t(1));
+    EXPECT_EQ(reference("MoveMiner", "left"), std::make_pair(uint8_t(0), expected));
     // "FadeIn": the target reads "everything" before parsing.
     const Bytes fadeIn = reference("FadeIn", "").second;
     EXPECT_EQ(std::string(fadeIn.begin(), fadeIn.end()), std::string("everything") + '\0');

@@ -2,6 +2,7 @@
 
 #include "characters/Miner.h"
 #include "support/AsciiTileMap.h"
+#include "tiles/BlockRegistry.h"
 #include "world/CurrentWorld.h"
 
 ObjectStage::ObjectStage(std::string_view picture)
@@ -10,7 +11,12 @@ ObjectStage::ObjectStage(std::string_view picture)
 }
 
 ObjectStage::ObjectStage(std::string_view picture, std::string_view tileDefs)
-    : defs(tileDefs)
+    : ObjectStage(picture, tileDefs, BlockRegistry::instance())
+{
+}
+
+ObjectStage::ObjectStage(std::string_view picture, std::string_view tileDefs, const BlockRegistry& registry)
+    : defs(tileDefs, registry)
     , previousShown(currentWorld())
     , previousActive(activeWorldOrEditor())
 {

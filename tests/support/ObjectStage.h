@@ -21,6 +21,7 @@
 #include <string_view>
 
 class BaseWorld;
+class BlockRegistry;
 
 class ObjectStage
 {
@@ -28,6 +29,8 @@ public:
     explicit ObjectStage(std::string_view picture);
     // The same with tile definitions of the test's own; '#' is the tile named "rock".
     ObjectStage(std::string_view picture, std::string_view tileDefs);
+    // The same with the behaviours of a registry of the test's own.
+    ObjectStage(std::string_view picture, std::string_view tileDefs, const BlockRegistry& registry);
     ~ObjectStage();
     ObjectStage(const ObjectStage&) = delete;
     ObjectStage& operator=(const ObjectStage&) = delete;

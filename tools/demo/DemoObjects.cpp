@@ -266,6 +266,26 @@ std::vector<ObjectRecord> prefabDecorations(const std::string& stage)
     return {};
 }
 
+// What the stage-editing cutscene of op01 ("demo_op01_wake") works on: its trigger just past the
+// first pit, the markers its rumble reads (the lever where the trigger stands, the gate over the
+// old door past the second pit), that door, closed, and two pictures behind the tiles that drift
+// up. The script breaks a rock in the ground by the far post, bridges the second pit and names
+// the stage in its banner.
+std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
+{
+    if (stage != "op01")
+        return {};
+    return {
+        placed("trigger_cutscene", 19, 4,
+            {{"Filename", text("demo_op01_wake")}, {"Width", number(1)}, {"Height", number(3)}}),
+        placed("script_marker", 18, 4, {{"Name", text("gate_lever")}, {"Width", number(4)}, {"Height", number(3)}}),
+        placed("script_marker", 33, 4, {{"Name", text("gate")}, {"Width", number(3)}, {"Height", number(3)}}),
+        animated("deco_anime_back", 34, 6, "setpiece", "ruin_bigdoor_closed"),
+        placed("deco_under", 22, 3, {{"Render ID", number(59)}}),
+        placed("deco_under_dark", 23, 3, {{"Render ID", number(60)}}),
+    };
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -275,5 +295,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), others.begin(), others.end());
     std::vector<ObjectRecord> prefabs = prefabDecorations(stage);
     records.insert(records.end(), prefabs.begin(), prefabs.end());
+    std::vector<ObjectRecord> scripted = cutsceneStageObjects(stage);
+    records.insert(records.end(), scripted.begin(), scripted.end());
     return records;
 }
