@@ -4,7 +4,7 @@
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
-#include "script/commands/StageEdit.h"
+#include "script/commands/StageCommand.h"
 #include "tiles/Block.h"
 #include "tiles/TileDefs.h"
 #include "world/World.h"
@@ -26,13 +26,11 @@ public:
 
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        owner = scriptOwner;
         int32_t given = kMaxAmount;
-        ScriptArgs args(argText);
-        args.addLocation(cell);
-        args.addInt(given, true);
-        if (!parseScriptArgs(args))
-            syntaxInvalid = 1;
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) {
+            args.addLocation(cell);
+            args.addInt(given, true);
+        });
         amount = uint16_t(std::clamp(given, 0, kMaxAmount));
     }
 

@@ -4,7 +4,7 @@
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
-#include "script/commands/StageEdit.h"
+#include "script/commands/StageCommand.h"
 #include "world/World.h"
 
 #include <string>
@@ -18,11 +18,7 @@ public:
 
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        owner = scriptOwner;
-        ScriptArgs args(argText);
-        args.addString(sequence);
-        if (!parseScriptArgs(args))
-            syntaxInvalid = 1;
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) { args.addString(sequence); });
     }
 
     CutComStatus update() override

@@ -7,7 +7,7 @@
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
-#include "script/commands/StageEdit.h"
+#include "script/commands/StageCommand.h"
 #include "world/World.h"
 
 #include <string>
@@ -22,12 +22,10 @@ public:
 
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        owner = scriptOwner;
-        ScriptArgs args(argText);
-        args.addString(name);
-        args.addBool(enabled);
-        if (!parseScriptArgs(args))
-            syntaxInvalid = 1;
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) {
+            args.addString(name);
+            args.addBool(enabled);
+        });
     }
 
     CutComStatus update() override

@@ -8,7 +8,7 @@
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
-#include "script/commands/StageEdit.h"
+#include "script/commands/StageCommand.h"
 #include "tiles/Block.h"
 #include "world/World.h"
 
@@ -41,13 +41,11 @@ public:
 
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        owner = scriptOwner;
-        ScriptArgs args(argText);
-        args.addRect(area);
-        args.addDirection(direction);
-        args.addInt(distance);
-        if (!parseScriptArgs(args))
-            syntaxInvalid = 1;
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) {
+            args.addRect(area);
+            args.addDirection(direction);
+            args.addInt(distance);
+        });
     }
 
     CutComStatus update() override

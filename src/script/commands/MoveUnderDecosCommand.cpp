@@ -6,7 +6,7 @@
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
-#include "script/commands/StageEdit.h"
+#include "script/commands/StageCommand.h"
 #include "tiles/Block.h"
 #include "world/World.h"
 
@@ -25,15 +25,13 @@ public:
 
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        owner = scriptOwner;
         instant = false;
-        ScriptArgs args(argText);
-        args.addRect(area);
-        args.addDirection(direction);
-        args.addInt(count);
-        args.addBool(instant, true);
-        if (!parseScriptArgs(args))
-            syntaxInvalid = 1;
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) {
+            args.addRect(area);
+            args.addDirection(direction);
+            args.addInt(count);
+            args.addBool(instant, true);
+        });
     }
 
     CutComStatus update() override

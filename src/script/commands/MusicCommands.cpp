@@ -7,7 +7,7 @@
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
-#include "script/commands/StageEdit.h"
+#include "script/commands/StageCommand.h"
 #include "world/World.h"
 
 #include <cstdint>
@@ -34,10 +34,9 @@ public:
 
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        owner = scriptOwner;
-        ScriptArgs args(argText);
-        args.addString(event, true);
-        if (!parseScriptArgs(args) || !isMusicTheme(event))
+        const bool read
+            = readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) { args.addString(event, true); });
+        if (read && !isMusicTheme(event))
             syntaxInvalid = 1;
     }
 
@@ -58,13 +57,10 @@ public:
 
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        owner = scriptOwner;
         std::string event;
-        ScriptArgs args(argText);
-        args.addString(event, true);
-        const bool read = parseScriptArgs(args);
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) { args.addString(event, true); });
         theme = musicThemeId(event);
-        if (!read || theme == kNoMusicTheme)
+        if (theme == kNoMusicTheme)
             syntaxInvalid = 1;
     }
 

@@ -6,7 +6,7 @@
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
-#include "script/commands/StageEdit.h"
+#include "script/commands/StageCommand.h"
 #include "world/World.h"
 
 #include <string>
@@ -20,12 +20,10 @@ public:
 
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        owner = scriptOwner;
-        ScriptArgs args(argText);
-        args.addString(oldAnimation);
-        args.addString(newAnimation);
-        if (!parseScriptArgs(args))
-            syntaxInvalid = 1;
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) {
+            args.addString(oldAnimation);
+            args.addString(newAnimation);
+        });
     }
 
     CutComStatus update() override

@@ -3,7 +3,7 @@
 // text takes a showing banner down.
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
-#include "script/commands/StageEdit.h"
+#include "script/commands/StageCommand.h"
 #include "world/World.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
-#include "script/commands/StageEdit.h"
+#include "script/commands/StageCommand.h"
 #include "tiles/TileDefs.h"
 #include "world/World.h"
 
@@ -26,13 +26,11 @@ public:
 
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        owner = scriptOwner;
         std::string name;
-        ScriptArgs args(argText);
-        args.addString(name);
-        args.addRect(area);
-        if (!parseScriptArgs(args))
-            syntaxInvalid = 1;
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) {
+            args.addString(name);
+            args.addRect(area);
+        });
         type = tileTypeByName(name);
     }
 

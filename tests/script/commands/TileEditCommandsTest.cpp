@@ -263,6 +263,7 @@ TEST_F(TileEdit, SpawnTilesPlacesAndInitialisesEveryCellInOrder)
 {
     play("SpawnTiles glow [1,0,2,1]\n");
     std::vector<std::string> seen;
+    seen.reserve(gEvents.size());
     for (const TileEvent& e : gEvents)
         seen.push_back(
             e.what + " " + std::to_string(e.col) + "," + std::to_string(e.row) + " " + std::to_string(e.type));
