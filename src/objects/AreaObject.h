@@ -30,9 +30,18 @@ public:
     bool covers(int32_t atCol, int32_t atRow) const;
     // The player of the holding world stands in the area.
     bool coversPlayer() const;
+    // The editor's "Width" and "Height" rows: 1 to `most` cells, 1 for a new object.
+    PropertyDescriptor widthProperty(int32_t most) { return sizeRow("Width", areaWidth, most); }
+    PropertyDescriptor heightProperty(int32_t most) { return sizeRow("Height", areaHeight, most); }
 
     int32_t areaWidth;
     int32_t areaHeight;
+
+private:
+    static PropertyDescriptor sizeRow(const char* label, int32_t& size, int32_t most)
+    {
+        return numberProperty(PropInt32, label, 1, most, &size, 1);
+    }
 };
 
 class AreaTrigger : public AreaObject

@@ -286,6 +286,37 @@ std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
     };
 }
 
+// What bounds the camera and what the conditional deleters take out. op01: the camera stops at
+// the bottom of the caves (the bedrock below stays out of view) and, once w1 was seen, keeps the
+// ceiling out of view; after w1 the step on the pit's floor is gone, after w2 the mushroom past the
+// pit. w2: the camera never shows the ceiling, and a player who came by way of w1 finds a pocket
+// dug under the start ledge.
+std::vector<ObjectRecord> cameraAndDeleterObjects(const std::string& stage)
+{
+    if (stage == "op01") {
+        return {
+            placed("camera_block", 2, 10),
+            placed("camera_flagged_collide", 0, 0,
+                {{"Flag", text("visited_w1")}, {"Threshold", number(1)},
+                    {"Check less than (rather than >=)", number(0)}, {"Width", number(40)}, {"Height", number(1)},
+                    {"Push Mode", choice(4)}, {"Always Block", number(1)}}),
+            placed("cond_flagged_deleter", 9, 8,
+                {{"Inspect Flag", text("visited_w1")}, {"Width", number(2)}, {"Height", number(1)}}),
+            placed("cond_obj_deleter", 22, 6,
+                {{"Inspect Flag", text("visited_w2")}, {"Width", number(1)}, {"Height", number(1)}}),
+        };
+    }
+    if (stage == "w2") {
+        return {
+            placed("cond_deleter", 5, 9, {{"Inspect Stage", text("w1")}, {"Width", number(2)}, {"Height", number(1)}}),
+            placed("camera_collide", 0, 0,
+                {{"Width", number(32)}, {"Height", number(1)}, {"Push Mode", choice(4)}, {"Name", text("w2_ceiling")},
+                    {"Always Block", number(1)}}),
+        };
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -297,5 +328,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), prefabs.begin(), prefabs.end());
     std::vector<ObjectRecord> scripted = cutsceneStageObjects(stage);
     records.insert(records.end(), scripted.begin(), scripted.end());
+    std::vector<ObjectRecord> bounds = cameraAndDeleterObjects(stage);
+    records.insert(records.end(), bounds.begin(), bounds.end());
     return records;
 }

@@ -25,8 +25,6 @@ PropertyDescriptor setToRow(int32_t& setTo)
 {
     return numberProperty(PropInt32, "Set To", INT32_MIN, INT32_MAX, &setTo, 0);
 }
-PropertyDescriptor widthRow(int32_t& width) { return numberProperty(PropInt32, "Width", 1, kMaxSize, &width, 1); }
-PropertyDescriptor heightRow(int32_t& height) { return numberProperty(PropInt32, "Height", 1, kMaxSize, &height, 1); }
 PropertyDescriptor onceRow(bool& once) { return numberProperty(PropBool, "Trigger only Once", 0, 0, &once, 1); }
 
 } // namespace
@@ -58,7 +56,8 @@ void FlagTrigger::drawTag(const AreaObject& area, const char* tag)
 
 template <class Base> std::vector<PropertyDescriptor> FlagWriter<Base>::setterRows()
 {
-    return {FlagTrigger::flagRow(flagName), setToRow(setTo), widthRow(this->areaWidth), heightRow(this->areaHeight)};
+    return {
+        FlagTrigger::flagRow(flagName), setToRow(setTo), this->widthProperty(kMaxSize), this->heightProperty(kMaxSize)};
 }
 
 FlagSetTrigger::FlagSetTrigger(int32_t col, int32_t row)
@@ -90,7 +89,7 @@ SerialFieldList FlagStepTrigger::fields()
 
 std::vector<PropertyDescriptor> FlagStepTrigger::editorProperties()
 {
-    return {FlagTrigger::flagRow(flagName), widthRow(areaWidth), heightRow(areaHeight)};
+    return {FlagTrigger::flagRow(flagName), widthProperty(kMaxSize), heightProperty(kMaxSize)};
 }
 
 void FlagStepTrigger::onEnter()
@@ -118,7 +117,7 @@ std::vector<PropertyDescriptor> FlagObjSetTrigger::editorProperties()
 {
     return {FlagTrigger::flagRow(flagName),
         textProperty("Triggering Object type\n(Blank for all objects)", FlagTrigger::kMaxNameLength, &kindName, ""),
-        setToRow(setTo), widthRow(areaWidth), heightRow(areaHeight), onceRow(once)};
+        setToRow(setTo), widthProperty(kMaxSize), heightProperty(kMaxSize), onceRow(once)};
 }
 
 FlagBlockSetTrigger::FlagBlockSetTrigger(int32_t col, int32_t row)
@@ -139,7 +138,7 @@ std::vector<PropertyDescriptor> FlagBlockSetTrigger::editorProperties()
 {
     return {FlagTrigger::flagRow(flagName),
         textProperty("Triggering Block type\n(Blank for all blocks)", FlagTrigger::kMaxNameLength, &tileName, ""),
-        setToRow(setTo), widthRow(areaWidth), heightRow(areaHeight), onceRow(once),
+        setToRow(setTo), widthProperty(kMaxSize), heightProperty(kMaxSize), onceRow(once),
         numberProperty(PropBool, "Trigger while the block is not there", 0, 0, &invert, 0)};
 }
 
