@@ -79,7 +79,7 @@ void BM_RefreshObjectIndex(benchmark::State& state)
         // move; the far ones stand still).
         for (size_t i = 0; i < moving; ++i) {
             Objects::GameObject& o = *list[random() % list.size()].object;
-            o.col = (o.col + 1) % kMapWidth;
+            o.setCol((o.col + 1) % kMapWidth);
         }
         auto start = std::chrono::steady_clock::now();
         world.objects().refreshIndex();

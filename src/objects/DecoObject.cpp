@@ -131,8 +131,7 @@ bool DecoObject::followSupport(BaseWorld& stage)
             continue;
         const TileActivity& arrived = stage.tiles.activityAt(nextCol, nextRow);
         if (arrived.arrival == 1 && arrived.originCol == supportCol && arrived.originRow == supportRow) {
-            col += step[0];
-            row += step[1];
+            setCell(col + step[0], row + step[1]);
             return true;
         }
     }
@@ -172,7 +171,7 @@ void DecoObject::update()
     if (willStick && followSupport(stage))
         return;
     if (row + 1 < stage.tiles.height() && stage.tiles.tileAt(col, row + 1).type == 0 && willFall) {
-        ++row;
+        setRow(row + 1);
         falling = true;
         landed = false;
         return;

@@ -14,9 +14,31 @@
 #include <memory>
 #include <vector>
 
+class WorldObjects;
+
 namespace Objects {
 
 class BaseGameObjectEditorWidget;
+class GameObject;
+
+// One cell coordinate of a stage object (`col`, `row`): it reads as an int32_t, and only the
+// object's setters write it, so every move reaches the index of the world that holds the object.
+class ObjectCell
+{
+public:
+    ObjectCell(const ObjectCell&) = default;
+    ~ObjectCell() = default;
+    constexpr operator int32_t() const { return value; }
+
+private:
+    friend class GameObject;
+    constexpr explicit ObjectCell(int32_t v)
+        : value(v)
+    {
+    }
+    ObjectCell& operator=(const ObjectCell&) = default;
+    int32_t value;
+};
 
 // Held by shared pointers once made (shared_from_this lets an editor widget keep the object it
 // edits).
@@ -40,7 +62,8 @@ public:
     virtual void update() { }
     // The members a level designer may edit, in dialog order.
     virtual std::vector<PropertyDescriptor> editorProperties() { return {}; }
-    // The object's area of cells, its top-left cell being (col, row).
+    // The object's area of cells, its top-left cell being (col, row). A kind whose width or height
+    // changes while a world holds it calls areaChanged(), so the world's index files it again.
     virtual bool occupies(int32_t atCol, int32_t atRow) { return atCol == col && atRow == row; }
     virtual void getSize(int32_t& outWidth, int32_t& outHeight)
     {
@@ -99,14 +122,50 @@ public:
     // world is told, so that it looks for removed objects only after a removal.
     void remove();
 
-    int32_t col;
+    // The cell moves through these only; a move (or an area change) of an object that a world
+    // holds is reported to the world, whose index then files again just the objects that moved.
+    void setCol(int32_t to)
+    {
+        if (to != col.value) {
+            col.value = to;
+            noteMoved();
+        }
+    }
+    void setRow(int32_t to)
+    {
+        if (to != row.value) {
+            row.value = to;
+            noteMoved();
+        }
+    }
+    void setCell(int32_t toCol, int32_t toRow)
+    {
+        setCol(toCol);
+        setRow(toRow);
+    }
+    void areaChanged() { noteMoved(); }
+
+    ObjectCell col;
     int32_t prevCol;
-    int32_t row;
+    ObjectCell row;
     int32_t prevRow;
 
 private:
+    friend class ::WorldObjects;
+    // Reports the object to its world once until the world's index has filed it again.
+    void noteMoved()
+    {
+        if (!moveNoted && inWorld())
+            reportMove();
+    }
+    void reportMove();
+
     bool removed = false;
     bool lightless = false;
+    // Reported to the world since its index last filed the object.
+    bool moveNoted = false;
+    // The key the world's list holds the object under (set by WorldObjects when it joins).
+    uint32_t listKey = 0;
 };
 
 // Kinds that can receive an ability when the world spawns them (the ability container).

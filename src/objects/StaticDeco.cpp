@@ -33,8 +33,13 @@ void StaticDeco::buildVisuals()
     if (flipX)
         frame.flipX();
     // Whole cells the picture reaches into, counted from its top-left cell.
-    areaWidth = std::max(1, int32_t(frame.width) / 32 + 1);
-    areaHeight = std::max(1, int32_t(frame.height) / 32 + 1);
+    const int32_t width = std::max(1, int32_t(frame.width) / 32 + 1);
+    const int32_t height = std::max(1, int32_t(frame.height) / 32 + 1);
+    if (width != areaWidth || height != areaHeight) {
+        areaWidth = width;
+        areaHeight = height;
+        areaChanged();
+    }
 }
 
 bool StaticDeco::occupies(int32_t atCol, int32_t atRow)

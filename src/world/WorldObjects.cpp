@@ -28,9 +28,25 @@ void WorldObjects::insert(ObjectType type, std::shared_ptr<Objects::GameObject> 
         return;
     object->attachToWorld(*owner);
     lightCandidates.push_back(object);
+    appendKeyOf(*object);
     objects.push_back({type, std::move(object)});
-    keys.push_back(takeKey());
     ++listRevision;
+}
+
+void WorldObjects::appendKeyOf(Objects::GameObject& object)
+{
+    const uint32_t key = takeKey();
+    keys.push_back(key);
+    object.listKey = key;
+}
+
+void WorldObjects::noteMoved(std::shared_ptr<Objects::GameObject> object) { movedObjects.push_back(std::move(object)); }
+
+void WorldObjects::forgetMoves()
+{
+    for (const auto& object : movedObjects)
+        object->moveNoted = false;
+    movedObjects.clear();
 }
 
 uint32_t WorldObjects::takeKey()
@@ -39,8 +55,10 @@ uint32_t WorldObjects::takeKey()
         // Four billion objects joined this list: number the ones left afresh, in order; the next
         // refresh files them all again under their new keys.
         uint32_t key = 0;
-        for (uint32_t& k : keys)
-            k = key++;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            objects[i].object->listKey = key;
+            keys[i] = key++;
+        }
         nextKey = key;
         filedRevision = kRefileAll;
     }
@@ -57,6 +75,7 @@ void WorldObjects::reset()
     lightCandidates.clear();
     removalNoted = false;
     colliders.clear();
+    forgetMoves();
     ++listRevision;
     objectIndex
         = std::make_unique<ObjectIndex>(0, 0, map->width(), map->height(), kObjectIndexMinSide, kObjectIndexCapacity);
@@ -112,6 +131,7 @@ void WorldObjects::rebuildIndex()
     }
     objectIndex->build(std::move(items));
     filedRevision = listRevision;
+    forgetMoves();
 }
 
 void WorldObjects::refreshIndex()
@@ -121,16 +141,22 @@ void WorldObjects::refreshIndex()
         return;
     }
     if (filedRevision == listRevision) {
-        // The same objects in the same order: only moves and size changes.
-        for (size_t i = 0; i < objects.size(); ++i) {
-            Filed& f = filed[i];
-            const IntRect rect = indexRectOf(*f.object);
-            if (rect == f.rect)
+        // The same objects in the same order: only the reported moves. A reporter that is not in
+        // the list (one still pending, or one refused on its way in) has no entry of its own.
+        for (const auto& object : movedObjects) {
+            object->moveNoted = false;
+            const auto at = std::lower_bound(
+                filed.begin(), filed.end(), object->listKey, [](const Filed& f, uint32_t key) { return f.key < key; });
+            if (at == filed.end() || at->key != object->listKey || at->object != object)
                 continue;
-            unfile(f);
-            f.rect = rect;
-            file(f);
+            const IntRect rect = indexRectOf(*object);
+            if (rect == at->rect)
+                continue;
+            unfile(*at);
+            at->rect = rect;
+            file(*at);
         }
+        movedObjects.clear();
         return;
     }
     // Objects joined or left: walk the list and what is filed side by side, both in key order.
@@ -141,9 +167,10 @@ void WorldObjects::refreshIndex()
         for (; j < filed.size() && filed[j].key < keys[i]; ++j)
             unfile(filed[j]);
         const ObjectEntry& entry = objects[i];
-        const IntRect rect = indexRectOf(*entry.object);
         if (j < filed.size() && filed[j].key == keys[i]) {
             Filed f = std::move(filed[j++]);
+            // An object that reported no move is where it was filed.
+            const IntRect rect = entry.object->moveNoted ? indexRectOf(*entry.object) : f.rect;
             if (rect != f.rect) {
                 unfile(f);
                 f.rect = rect;
@@ -152,7 +179,7 @@ void WorldObjects::refreshIndex()
             now.push_back(std::move(f));
             continue;
         }
-        Filed f {keys[i], entry.type, entry.object, rect, false};
+        Filed f {keys[i], entry.type, entry.object, indexRectOf(*entry.object), false};
         file(f);
         now.push_back(std::move(f));
     }
@@ -160,6 +187,7 @@ void WorldObjects::refreshIndex()
         unfile(filed[j]);
     filed = std::move(now);
     filedRevision = listRevision;
+    forgetMoves();
 }
 
 void WorldObjects::dropRemoved()
@@ -325,8 +353,8 @@ void WorldObjects::appendPending()
     joining.swap(pendingObjects);
     for (ObjectEntry& entry : joining) {
         lightCandidates.push_back(entry.object);
+        appendKeyOf(*entry.object);
         objects.push_back(std::move(entry));
-        keys.push_back(takeKey());
     }
     if (!joining.empty())
         ++listRevision;

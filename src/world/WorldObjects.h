@@ -50,11 +50,15 @@ public:
     // Files every object of the list under its cell rectangle, keyed in list order.
     void rebuildIndex();
     // Brings the index up to the list as it stands, touching only what changed since the last
-    // rebuild or refresh: objects that joined are filed, those that left are taken out, those whose
-    // cell or size changed are filed again. The index then holds what rebuildIndex would build (the
-    // same leaves, the same entries), at the cost of one pass over the objects' rectangles plus
-    // the moves. What a frame runs before its tick.
+    // rebuild or refresh: objects that joined are filed, those that left are taken out, those that
+    // reported a move or an area change (GameObject::setCol and the like) are filed again. The
+    // index then holds what rebuildIndex would build (the same leaves, the same entries). While
+    // the list keeps its objects, a refresh costs the moves alone; after joins or departures, one
+    // pass over the list. What a frame runs before its tick.
     void refreshIndex();
+    // An object of this world moved or changed its area (GameObject reports it once until the
+    // next refresh or rebuild).
+    void noteMoved(std::shared_ptr<Objects::GameObject> object);
     // Drops removed objects (order kept), then buildVisuals and reset on each kept one.
     void compactAndReset();
 
@@ -122,6 +126,10 @@ private:
     // The next key for an object joining the list (keys grow in list order, so ordering entries
     // by key is ordering them by list position).
     uint32_t takeKey();
+    // The next key, handed to the object joining the list (it keeps it for its moves).
+    void appendKeyOf(Objects::GameObject& object);
+    // Forgets the reported moves: the objects are filed afresh.
+    void forgetMoves();
     void file(Filed& filed);
     void unfile(const Filed& filed);
 
@@ -138,6 +146,8 @@ private:
     uint64_t filedRevision = kRefileAll;
     std::unique_ptr<ObjectIndex> objectIndex;
     std::vector<ObjectEntry> pendingObjects;
+    // Objects that reported a move since the index last filed them, held until it has.
+    ObjectList movedObjects;
     uint64_t listRevision = 0;
     // The objects of the list, in list order, whose drawLight is not yet known to be the base's.
     ObjectList lightCandidates;

@@ -126,7 +126,7 @@ TEST_F(Checkpoints, AReturnAfterDiggingPushingAndFlagsRebuildsTheSnapshot)
     (void)world.tiles.placeTile(6, 3, 0);
     (void)world.tiles.placeTile(8, 2, rock);
     auto pushed = world.objects().list()[2].object;
-    pushed->col += 2;
+    pushed->setCol(pushed->col + 2);
     dynamic_cast<FlagSetTrigger&>(*world.objects().list()[0].object).setTo = 99;
     world.player().placeAt(12, 3);
     tick();

@@ -278,8 +278,9 @@ std::string indexShape(const ObjectIndex& index)
 
 } // namespace
 
-// The frame's refresh files only what changed, and leaves the index a rebuild would make: through
-// moves, size changes, objects leaving the map, removals and objects joining from the pending list.
+// The frame's refresh files again only the objects that reported a move or an area change, and
+// leaves the index a rebuild would make: through moves (of listed, pending and removed objects),
+// size changes, objects leaving the map, removals and objects joining from the pending list.
 TEST(WorldObjects, RefreshingTheIndexGivesWhatARebuildGives)
 {
     Stage stage;
@@ -294,12 +295,12 @@ TEST(WorldObjects, RefreshingTheIndexGivesWhatARebuildGives)
             RecordingObject& o = *placed[random() % placed.size()];
             switch (random() % 5) {
             case 0:
-                o.col = int(random() % 44) - 2; // now and then off the map
-                o.row = int(random() % 30);
+                o.setCell(int(random() % 44) - 2, int(random() % 30)); // now and then off the map
                 break;
             case 1:
                 o.areaWidth = int(random() % 3); // a width of 0 is not filed
                 o.areaHeight = 1 + int(random() % 2);
+                o.areaChanged();
                 break;
             case 2:
                 o.remove();

@@ -56,7 +56,7 @@ bool ColumnDeco::isValidOnLoad()
 void ColumnDeco::buildVisuals()
 {
     if (!anchoredTop) {
-        row = row + 1 - length;
+        setRow(row + 1 - length);
         prevRow = row;
         anchoredTop = 1;
     }
