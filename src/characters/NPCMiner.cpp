@@ -224,7 +224,7 @@ void NPCMiner::update()
     prevCol = col;
     prevRow = row;
     if (row < INT32_MAX && !occupied(col, int64_t(row) + 1, kFallAsker, kDown))
-        ++row;
+        setRow(row + 1);
     const Miner& player = world().player();
     const bool inZone = player.row() == row && std::abs(int64_t(player.col()) - int64_t(col)) <= 1;
     updateTalkAndTouch(inZone, actorName(), talkScript, touchScript, touched);
@@ -383,18 +383,19 @@ void NPCMiner::walk(int32_t direction)
     if (map.width() <= 0 || map.height() <= 0)
         return;
     target = std::clamp<int64_t>(target, 0, map.width() - 1);
-    row = std::clamp<int32_t>(row, 0, map.height() - 1);
+    setRow(std::clamp<int32_t>(row, 0, map.height() - 1));
     if (row + 1 < map.height() && target != col && !occupied(target, row, kWalkAsker, facing)
         && occupied(target, int64_t(row) + 1, kWalkAsker, kDown)) {
-        col = int32_t(target);
+        setCol(int32_t(target));
         playAnimation(runAnimation, false);
     }
 }
 
 void NPCMiner::setPosition(int32_t atCol, int32_t atRow, int32_t newFacing)
 {
-    col = prevCol = atCol;
-    row = prevRow = atRow;
+    setCell(atCol, atRow);
+    prevCol = atCol;
+    prevRow = atRow;
     facing = newFacing;
 }
 

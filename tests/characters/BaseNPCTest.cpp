@@ -102,7 +102,8 @@ TEST_F(BaseNPCTest, ASetPositionDrawsAtTheNewCellWithoutSliding)
 {
     auto npc = std::make_shared<Layered>(0, 1);
     stage.insert(57, npc);
-    npc->col = npc->prevCol = 3;
+    npc->setCol(3);
+    npc->prevCol = 3;
     const auto sprites = [&] {
         renderer.sprites.reset();
         npc->drawBack(0.25f, 0);
