@@ -46,8 +46,7 @@ public:
             if (entry.type != under && entry.type != dark)
                 continue;
             Objects::GameObject& deco = *entry.object;
-            deco.col += step.x;
-            deco.row += step.y;
+            deco.setCell(deco.col + step.x, deco.row + step.y);
             if (instant) {
                 deco.prevCol = deco.col;
                 deco.prevRow = deco.row;
