@@ -130,13 +130,13 @@ TEST(CameraColliders, TheWorldPushesInListOrderThenClamps)
     // First: +7 to column 22 (columns 12 to 32); the second does not reach the area. With the
     // second moved to column 30 it overlaps only where the first left the area: 2 to the left.
     EXPECT_EQ(stage.world.camera().targetCell(), IntPoint(22, 20));
-    second->col = 30;
+    second->setCol(30);
     stage.world.camera().setCellUnclamped(15, 20);
     stage.world.objects().pushCamera();
     EXPECT_EQ(stage.world.camera().targetCell(), IntPoint(20, 20)); // 22 + (30 - 32)
 
     // A push past the map's side stops at the margin after the world's clamp.
-    first->col = 0;
+    first->setCol(0);
     first->areaWidth = 62;
     stage.world.camera().setCellUnclamped(15, 20);
     stage.world.objects().pushCamera();
