@@ -419,6 +419,7 @@ void GameCore::tick()
     case GameMode::EscMenu:
         gTextTable.update();
         feedMenuInputs();
+        gMouse->update();
         if (pauseMenu)
             pauseMenu->tick();
         break;

@@ -3,9 +3,9 @@
 // Minimal form: an empty task that cannot be entered, so its button leaves the stage running;
 // the screen comes with the menus code.
 
-#include "core/GameTask.h"
+#include "ui/BaseMenu.h"
 
-class WorldMapViewer : public GameTask
+class WorldMapViewer : public BaseMenu
 {
 public:
     bool canEnter() const override { return false; }

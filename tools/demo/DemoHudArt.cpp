@@ -343,6 +343,27 @@ void paintDemoMenuBackdrop(DemoSpriteImage& hud)
         }
 }
 
+void paintDemoMenuLogo(DemoSpriteImage& hud)
+{
+    // The game's name on a stone plate with a gold rim, a pick under it: the pause menu shows it
+    // over its main page.
+    constexpr int kWidth = 268, kHeight = 128;
+    constexpr DemoColour kPlate {58, 46, 40, 255};
+    constexpr DemoColour kRim {214, 170, 64, 255};
+    constexpr DemoColour kName {250, 226, 150, 255};
+    hud.fillRect(0, 0, kWidth, kHeight, kClear);
+    hud.fillRect(6, 14, kWidth - 12, kHeight - 28, kRim);
+    hud.fillRect(10, 18, kWidth - 20, kHeight - 36, kPlate);
+    const std::string name = "KESTRUNE";
+    constexpr int kScale = 6;
+    drawDemoLabel(hud, (kWidth - demoLabelWidth(name, kScale)) / 2 + 3, 37, name, kScale, kInk);
+    drawDemoLabel(hud, (kWidth - demoLabelWidth(name, kScale)) / 2, 34, name, kScale, kName);
+    // The pick: a handle and a curved head.
+    hud.fillRect(96, 84, 76, 4, kShade);
+    for (int i = 0; i < 18; ++i)
+        hud.fillRect(164 + i / 3, 76 + i, 4, 2, kLight);
+}
+
 void clearDemoHudGlow(DemoSpriteImage& objectsLum)
 {
     constexpr DemoColour kDark {0, 0, 0, 255};

@@ -3,7 +3,7 @@
 // helpers cut: the plain cell of the screen fades, panel corners and edges of the seven styles,
 // the bordered-box cells, the small glyphs and the digit counter's pieces, the bubble tails, the
 // arrow and pad glyphs with their labels, the music note and the icons of hints and prompts; and
-// the menu backdrop tile of the "hud" texture. Pieces are white or grey so that the callers' tints
+// the menu backdrop tile and the logo of the "hud" texture. Pieces are white or grey so that the callers' tints
 // show; labels are drawn with a small built-in letter font.
 
 #include "DemoSpriteImage.h"
@@ -12,6 +12,8 @@
 
 void paintDemoHudArt(DemoSpriteImage& objects);
 void paintDemoMenuBackdrop(DemoSpriteImage& hud);
+// The game's logo at (0, 0), 268 x 128, of the "hud" texture.
+void paintDemoMenuLogo(DemoSpriteImage& hud);
 // Clears the luminance companion of the "objects" texture over the HUD pieces: a lit texel is
 // drawn as light, not as the piece's colour.
 void clearDemoHudGlow(DemoSpriteImage& objectsLum);

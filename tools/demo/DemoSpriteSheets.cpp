@@ -255,6 +255,7 @@ bool writeDemoSprites(const std::string& dataFolder)
                 paintDemoCheckpointPosts(grid);
             } else if (image == "hud") {
                 paintDemoMenuBackdrop(grid);
+                paintDemoMenuLogo(grid);
             } else if (image == "effects") {
                 paintDemoShadow(grid);
                 paintDemoCheckpointEffects(grid);
