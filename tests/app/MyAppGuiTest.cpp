@@ -6,12 +6,16 @@
 #include "app/MainGameWindow.h"
 #include "app/MyApp.h"
 #include "core/ComputerInfo.h"
+#include "core/FileUtil.h"
+#include "core/SaveGame.h"
 #include "editor/MapToolWin.h"
 #include "editor/SaveEditorWindow.h"
 #include "input/ControlButton.h"
 #include "input/InputDevices.h"
 #include "input/InputManager.h"
 #include "input/PadSource.h"
+#include "input/WXKeyboard.h"
+#include "input/sound/SoundPlayer.h"
 #include "platform/LinuxUserSystemSource.h"
 #include "render/GameRenderer.h"
 #include "support/FakePadBackend.h"
@@ -23,10 +27,13 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -165,27 +172,127 @@ TEST_F(StartedApp, DeveloperKeysShowAndHideTheEditorWindows)
     EXPECT_FALSE(gSaveEditorWindow->IsShown());
 }
 
-// Escape in a stage asks for the pause menu. While that menu is still a stand-in the stage goes on
-// running and being drawn, instead of giving way to an empty screen nobody can leave.
-TEST_F(StartedApp, EscapeInAStageKeepsTheStageWhileThePauseMenuIsNotBuilt)
+// Escape in a stage pauses it under the pause menu, driven like the player drives it: keys through
+// the application's filter, a click through the game window's mouse handlers, a pad through the
+// pad device. The volume goes down, the use button is bound to another key, and closing the menu
+// writes the settings and the bindings, which read back; in play the new key is the use button.
+TEST_F(StartedApp, ThePauseMenuChangesAndSavesTheSettingsAndBindings)
 {
     ASSERT_TRUE(app->core().goToStage(nullptr, "w1", false));
     frame(); // the stage loads
     World* const stage = app->core().playWorld();
     ASSERT_NE(stage, nullptr);
     ASSERT_STREQ(stage->levelName(), "w1");
+    const std::string saved
+        = std::filesystem::path(gComputerInfo.savedGamesPath(SaveGame::kConfigFileName)).parent_path().string();
+    std::filesystem::remove(saved + "/config.dat");
+    std::filesystem::remove(saved + "/keyConfig.dat");
 
     // Typed as a desktop tool types it: down and up before the next frame.
     EXPECT_TRUE(key(wxEVT_KEY_DOWN, WXK_ESCAPE));
     EXPECT_TRUE(key(wxEVT_KEY_UP, WXK_ESCAPE));
     frame();
-    EXPECT_TRUE(menuInput().activeDevice()->wasPressed(BTN_START)) << "the pause button reached the stage";
+    ASSERT_EQ(app->core().mode(), GameMode::EscMenu);
+    const int32_t ticks = stage->tickCount();
+    frame();
+
+    // Options, then the volume page: the sound row goes down while A is held.
+    soundPlayer().setSoundVolume(1.0f);
+    tap('S');
+    tap(WXK_RETURN);
+    tap('S');
+    tap(WXK_RETURN);
+    key(wxEVT_KEY_DOWN, 'A');
+    for (int i = 0; i < 20; ++i)
+        frame();
+    key(wxEVT_KEY_UP, 'A');
+    frame();
+    EXPECT_NEAR(soundPlayer().soundVolume(), 0.75f, 0.001f);
+
+    // Back to the options, up to the controls, down to the use row, bound to U.
+    tap(WXK_RETURN);
+    tap('W');
+    tap(WXK_RETURN);
+    for (int i = 0; i < 4; ++i)
+        tap('S');
+    tap(WXK_RETURN);
+    tap('U');
+    EXPECT_EQ(gGameplayKeyboard->binding(BTN_FCDOWN), 'U');
+    EXPECT_EQ(stage->tickCount(), ticks) << "the stage waited under the menu";
+
+    tap(WXK_ESCAPE);
     EXPECT_EQ(app->core().mode(), GameMode::Play);
-    EXPECT_EQ(app->core().activeTask(), stage);
+    // Written whole under their names, with nothing left beside them, and they read back.
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(saved))
+        if (const std::string name = entry.path().filename().string();
+            name.starts_with("config.dat") || name.starts_with("keyConfig.dat"))
+            written.push_back(name);
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string> {"config.dat", "keyConfig.dat"}));
+    SaveGame reread;
+    const auto config = readWholeFile(saved + "/config.dat");
+    ASSERT_TRUE(config.has_value());
+    reread.readConfigBlob(*config);
+    EXPECT_EQ(reread.config().soundVolume, 75);
+    WXKeyboard keys(false);
+    const auto bindings = readWholeFile(saved + "/keyConfig.dat");
+    ASSERT_TRUE(bindings.has_value());
+    keys.loadConfigBytes(*bindings);
+    EXPECT_EQ(keys.binding(BTN_FCDOWN), 'U');
+
+    // In play U is the use button and Return is nothing: each held over the stage's next tick.
+    const auto heldOverATick = [&](int code) {
+        key(wxEVT_KEY_DOWN, code);
+        const int32_t until = stage->tickCount() + 1;
+        for (int i = 0; i < 20 && stage->tickCount() < until; ++i)
+            frame();
+        const bool use = gameplayInput().activeDevice()->isDown(BTN_FCDOWN);
+        key(wxEVT_KEY_UP, code);
+        frame();
+        return use;
+    };
+    EXPECT_FALSE(heldOverATick(WXK_RETURN));
+    EXPECT_TRUE(heldOverATick('U'));
+    EXPECT_GT(stage->tickCount(), ticks) << "the stage runs again";
+
+    // The mouse: over the resume row of the reopened menu (view (320, 186), the window twice
+    // that), a left click closes it.
+    tap(WXK_ESCAPE);
+    ASSERT_EQ(app->core().mode(), GameMode::EscMenu);
+    wxWindow* panel = gMainFrame->renderPanel();
+    const auto mouse = [panel](wxEventType type) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(640, 372));
+        event.SetEventObject(panel);
+        panel->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_MOTION);
     frame();
     frame();
+    mouse(wxEVT_LEFT_DOWN);
+    frame();
+    mouse(wxEVT_LEFT_UP);
+    frame();
+    EXPECT_EQ(app->core().mode(), GameMode::Play) << "the click resumed";
+
+    // The pad: Start opens the menu and Start closes it.
+    auto backend = std::make_unique<FakePadBackend>();
+    FakePadBackend& pad = *backend;
+    pad.setState(0, PadState {});
+    gPadSource->start(std::move(backend), savedGamesLocation(kPadConfigFileName));
+    const auto press = [&](uint16_t buttons) {
+        pad.setState(0, PadState {.buttons = buttons});
+        frame();
+        pad.setState(0, PadState {});
+        frame();
+    };
+    press(kPadStart); // picks the port
+    press(kPadStart);
+    EXPECT_EQ(app->core().mode(), GameMode::EscMenu);
+    press(kPadStart);
     EXPECT_EQ(app->core().mode(), GameMode::Play);
-    EXPECT_EQ(app->core().playWorld(), stage);
+    gGameplayKeyboard->applyWasdPreset();
 }
 
 // The frame after a quit request closes the main window; a refused close is asked again by the

@@ -772,3 +772,67 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     // The trusses show their own picture over the sky behind them.
     EXPECT_LT(hueDistance(cellOnScreen(28, 7), cellOnSheet(28, 7)), 0.15);
 }
+
+// Escape in a stage pauses it: the stage stops ticking and the pause menu takes the screen with the
+// backdrop tile of the "hud" sheet, the dark border and its first row in the green highlight; the
+// menu button closes it and the stage is drawn again as it was. The frames are kept.
+TEST_F(StagePlayFrame, EscapeDrawsThePauseMenuOverThePausedStage)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w1");
+    runTicks(2);
+    core->tick();
+    capture("stage_w1_before_pause.png");
+    // A patch of the stage clear of the menu's rows and logo.
+    constexpr int kPatchX = 100, kPatchY = 120, kPatch = 160;
+    const Colour stagePatch = meanColour(composed, kScreenWidth, kPatchX, kPatchY, kPatch, kPatch);
+
+    const auto tapEscape = [&] {
+        MyApp::applyGameKey(true, WXK_ESCAPE, 0);
+        core->tick();
+        MyApp::applyGameKey(false, WXK_ESCAPE, 0);
+    };
+    tapEscape();
+    ASSERT_EQ(core->mode(), GameMode::EscMenu);
+    World* stage = core->playWorld();
+    const int32_t ticks = stage->tickCount();
+    for (int i = 0; i < 5; ++i)
+        core->tick();
+    EXPECT_EQ(stage->tickCount(), ticks) << "the stage is paused";
+    capture("pause_menu_over_w1.png");
+
+    // The backdrop: the hue of the sheet's tile, lit grey by the menu's light.
+    RgbaImage hud;
+    ASSERT_TRUE(readPng(data + "/images/hud.png", hud));
+    const Colour tile = meanColour(hud.pixels, hud.width, 384, 0, 128, 128);
+    const Colour backdrop = meanColour(composed, kScreenWidth, kPatchX, kPatchY, kPatch, kPatch);
+    EXPECT_LT(hueDistance(backdrop, tile), 0.06)
+        << "backdrop (" << backdrop[0] << ", " << backdrop[1] << ", " << backdrop[2] << ")";
+    EXPECT_GT(hueDistance(stagePatch, tile), 0.06) << "the stage looked different there";
+    // The border: dark green-grey (0x182010) along the top.
+    const Colour border = meanColour(composed, kScreenWidth, 200, 4, 880, 30);
+    EXPECT_LT(hueDistance(border, {24, 32, 16}), 0.08)
+        << "border (" << border[0] << ", " << border[1] << ", " << border[2] << ")";
+    // The highlighted first row carries the green outline; the last row does not.
+    const auto greenPixels = [&](int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 540; x < 740; ++x) {
+                const uint8_t* p = &composed[(size_t(y) * kScreenWidth + size_t(x)) * 4];
+                count += p[1] > p[0] + 40 && p[1] > p[2] + 30;
+            }
+        return count;
+    };
+    EXPECT_GT(greenPixels(356, 390), 100) << "resume is highlighted";
+    EXPECT_EQ(greenPixels(516, 550), 0) << "quit is not";
+
+    tapEscape();
+    EXPECT_EQ(core->mode(), GameMode::Play);
+    core->tick();
+    EXPECT_EQ(core->playWorld(), stage) << "the same stage goes on";
+    capture("stage_w1_after_pause.png");
+    const Colour after = meanColour(composed, kScreenWidth, kPatchX, kPatchY, kPatch, kPatch);
+    EXPECT_LT(hueDistance(after, stagePatch), 0.03);
+}

@@ -66,7 +66,7 @@ inline bool moveMenuSelection(uint32_t& selection, const MenuButtons& in, uint32
     return false;
 }
 
-class EscMenu final : public BaseMenu
+class EscMenu : public BaseMenu
 {
 public:
     // Volume change per frame while left or right is held.
