@@ -292,6 +292,12 @@ TEST_F(StartedApp, ThePauseMenuChangesAndSavesTheSettingsAndBindings)
     EXPECT_EQ(app->core().mode(), GameMode::EscMenu);
     press(kPadStart);
     EXPECT_EQ(app->core().mode(), GameMode::Play);
+    // The pad device keeps its masks when it is started again: it is left quiet, over two stage
+    // ticks (the gameplay input is latched on ticks in play).
+    const int32_t until = stage->tickCount() + 2;
+    for (int i = 0; i < 40 && stage->tickCount() < until; ++i)
+        frame();
+    EXPECT_FALSE(gPadSource->hasActivity());
     gGameplayKeyboard->applyWasdPreset();
 }
 

@@ -19,6 +19,7 @@
 #include "objects/kinds/FastTravelDoor.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
+#include "render/FreetypeRenderer.h"
 #include "render/GLFrameRunner.h"
 #include "render/GLRenderer.h"
 #include "render/SpriteRegistry.h"
@@ -779,6 +780,10 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
 TEST_F(StagePlayFrame, EscapeDrawsThePauseMenuOverThePausedStage)
 {
     core->tick();
+    // The process's one text renderer keeps the glyphs it cached for an earlier test's renderer;
+    // a change of font empties that cache, so this renderer's glyph texture gets them again.
+    gFontRenderer->setFont(kFontJapanese);
+    gFontRenderer->setFont(kFontEnglish);
     ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
     core->tick();
     ASSERT_STREQ(shown().levelName(), "w1");

@@ -20,6 +20,7 @@
 #include "render/FreetypeRenderer.h"
 #include "support/FakePadBackend.h"
 #include "support/LogCapture.h"
+#include "support/RecordingFonts.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -52,13 +53,9 @@ struct DrawnText
 
 // Keeps every text with its style and gives it bounds of 6 px per character, 16 px high, placed by
 // the style's alignment. The test's text table is empty, so each text is its key.
-class TextLog final : public FreetypeRenderer
+class TextLog final : public RecordingFonts
 {
 public:
-    void setFont(int) override { }
-    void uploadGlyphs() override { }
-    void cacheGlyphs(const char16_t*, unsigned) override { }
-    void toWide(std::u16string& out, const std::string& text) override { out.assign(text.begin(), text.end()); }
     TextBounds* drawString(TextBounds* out, float x, float y, const std::string& text, const TextStyle* style) override
     {
         drawn.push_back({text, x, y, *style});
@@ -67,12 +64,6 @@ public:
         *out = {left, y - 12.0f, left + width, y + 4.0f};
         return out;
     }
-    TextBounds* drawWide(TextBounds* out, float, float, const char16_t*, int, const TextStyle*) override { return out; }
-    TextBounds* layoutDraw(TextBounds* out, float, float, const char16_t*, int, const TextStyle*) override
-    {
-        return out;
-    }
-    TextBounds* measure(TextBounds* out, float, float, const char16_t*, int, const TextStyle*) override { return out; }
 
     std::vector<DrawnText> drawn;
 };
@@ -169,10 +160,7 @@ protected:
     }
     uint32_t page() const { return menu.state().page; }
     uint32_t selection() const { return menu.state().selection; }
-    int closes() const
-    {
-        return int(std::count(control.calls.begin(), control.calls.end(), "setMode 3"));
-    }
+    int closes() const { return int(std::count(control.calls.begin(), control.calls.end(), "setMode 3")); }
     std::string saved(const char* name) const { return user.savedGames() + "/" + name; }
 
     TempUserFolder user;
@@ -267,8 +255,8 @@ TEST_F(PauseMenu, RowsOpenTheirPagesAndTheirReturnsComeBackToTheirRow)
 
 TEST_F(PauseMenu, TheMenuButtonClosesEveryPageAndWritesBindingsAndSettings)
 {
-    const std::vector<std::vector<int>> toPages = {
-        {}, {kDown, kUse}, {kDown, kUse, kUse}, {kDown, kUse, kDown, kUse}, {kDown, kDown, kUse}};
+    const std::vector<std::vector<int>> toPages
+        = {{}, {kDown, kUse}, {kDown, kUse, kUse}, {kDown, kUse, kDown, kUse}, {kDown, kDown, kUse}};
     for (const auto& keys : toPages) {
         std::filesystem::remove(saved(SaveGame::kConfigFileName));
         std::filesystem::remove(saved(kKeyConfigFileName));

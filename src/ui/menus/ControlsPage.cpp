@@ -38,6 +38,19 @@ uint32_t padRowOf(int physical)
     return it == rows.end() ? 0 : uint32_t(it - rows.begin());
 }
 
+// The row under a pointer that moved becomes the selection, and a click on a row uses it; then up
+// and down move the selection. True when up or down was pressed (the frame does nothing else).
+bool navigateRows(EscMenuState& state, MenuButtons& in, const MenuPointer& pointer, uint32_t lastRow)
+{
+    if (const int row = pointer.hoveredRow(); row >= 0 && uint32_t(row) <= lastRow)
+        state.selection = uint32_t(row);
+    if (const int row = pointer.clickedRow(); row >= 0 && uint32_t(row) <= lastRow) {
+        state.selection = uint32_t(row);
+        in.use = true;
+    }
+    return moveMenuSelection(state.selection, in, lastRow);
+}
+
 // An extra row at (440, y): the presets, the default remap and return.
 void drawExtraRow(const EscMenuState& state, MenuPointer& pointer, uint32_t row, float y, const char* key)
 {
@@ -132,13 +145,7 @@ void ControlsPage::padInput(EscMenuState& state, MenuButtons in, const MenuPoint
     }
 
     state.selection = std::min(state.selection, kPadLastRow);
-    if (const int row = pointer.hoveredRow(); row >= 0 && uint32_t(row) <= kPadLastRow)
-        state.selection = uint32_t(row);
-    if (const int row = pointer.clickedRow(); row >= 0 && uint32_t(row) <= kPadLastRow) {
-        state.selection = uint32_t(row);
-        in.use = true;
-    }
-    if (moveMenuSelection(state.selection, in, kPadLastRow))
+    if (navigateRows(state, in, pointer, kPadLastRow))
         return;
     if (in.right)
         state.selection = padRight(state.selection);
@@ -176,13 +183,7 @@ void ControlsPage::keyboardInput(EscMenuState& state, MenuButtons in, const Menu
 
     if (state.selection > kKeyboardLastRow)
         state.selection = kWasdPresetRow;
-    if (const int row = pointer.hoveredRow(); row >= 0 && uint32_t(row) <= kKeyboardLastRow)
-        state.selection = uint32_t(row);
-    if (const int row = pointer.clickedRow(); row >= 0 && uint32_t(row) <= kKeyboardLastRow) {
-        state.selection = uint32_t(row);
-        in.use = true;
-    }
-    if (moveMenuSelection(state.selection, in, kKeyboardLastRow))
+    if (navigateRows(state, in, pointer, kKeyboardLastRow))
         return;
     if (in.right)
         state.selection = keyboardRight(state.selection);
@@ -255,8 +256,8 @@ void ControlsPage::drawKeyboard(const EscMenuState& state, MenuPointer& pointer,
         const int button = kKeyboardRows[row];
         const IntPoint prompt = drawButtonPrompt(button, int(x), int(y), highlighted ? 0xFF000000u : 0xFF404040u,
             highlighted ? 0xFFFFFFFFu : 0xFFC0C0C0u, kKeyPromptFlags, 0);
-        const TextBounds label = drawMenuText(
-            x + float(prompt.x), y + 10.0f, actionLabel(button), menuRowStyle(highlighted, kAlignLeft));
+        const TextBounds label
+            = drawMenuText(x + float(prompt.x), y + 10.0f, actionLabel(button), menuRowStyle(highlighted, kAlignLeft));
         pointer.addRow(int(row), x, y, std::max(label.right, x + float(prompt.x)), y + float(kRowSpacing));
     }
     drawExtraRow(state, pointer, kWasdPresetRow, y0 + 38.0f, "menu ctrl def w");

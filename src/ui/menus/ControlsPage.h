@@ -14,7 +14,6 @@
 #include <cstdint>
 
 class MenuPointer;
-class PadSource;
 
 class ControlsPage
 {

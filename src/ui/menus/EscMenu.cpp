@@ -85,7 +85,10 @@ constexpr CreditLine kCreditLines[] = {
 float height(const TextBounds& b) { return b.bottom - b.top; }
 
 // A page title centred at (320, y); its height places the rows below it.
-float drawTitle(const char* key, float y) { return height(drawMenuText(kMenuCentreX, y, key, menuNormalStyle(kAlignCentred))); }
+float drawTitle(const char* key, float y)
+{
+    return height(drawMenuText(kMenuCentreX, y, key, menuNormalStyle(kAlignCentred)));
+}
 
 // Consent: on sets "allowed" and "answered"; off clears "allowed" and still counts as an answer.
 void setUploadConsent(bool allowed)
