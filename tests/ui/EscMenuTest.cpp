@@ -352,7 +352,9 @@ TEST_F(PauseMenu, FeedbackAndVsyncToggleWithUseLeftAndRight)
         int key;
         int32_t bits; // the consent bits after it
     };
-    for (const Step& step : {Step {kRight, 3}, Step {kLeft, 2}, Step {kUse, 3}, Step {kUse, 2}}) {
+    // Allowed but never answered (an old settings file): turning it off still counts as the answer.
+    gSaveGame.config().consentBits = 1;
+    for (const Step& step : {Step {kRight, 2}, Step {kLeft, 3}, Step {kUse, 2}}) {
         tap(step.key);
         EXPECT_EQ(gSaveGame.config().consentBits, step.bits);
         EXPECT_EQ(page(), EscMenuState::kOptionsPage);
