@@ -18,13 +18,17 @@
 #include "input/WXKeyboard.h"
 #include "input/WXMouse.h"
 #include "render/FreetypeRenderer.h"
+#include "render/TextTable.h"
+#include "render/TextTableFormat.h"
 #include "support/FakePadBackend.h"
 #include "support/LogCapture.h"
 #include "support/RecordingFonts.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/TempFolder.h"
 #include "support/TempUserFolder.h"
+#include "support/WorkingFolder.h"
 #include "ui/menus/ControlsPage.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +77,16 @@ class PauseMenu : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A text table without the menu's keys, whatever an earlier test loaded: every text is
+        // then drawn as its key.
+        std::vector<TextEntry> entries;
+        scanTextEntries(u"#unused key\tx", entries, "test");
+        std::filesystem::create_directories(texts.file("text"));
+        ASSERT_TRUE(writeCompiledText(texts.file("text/en.bin").c_str(), entries));
+        {
+            const WorkingFolder inTexts(texts.path());
+            ASSERT_TRUE(gTextTable.load(kLanguageEnglish));
+        }
         previousFonts = std::exchange(gFontRenderer, &fonts);
         gSaveGame.setHost(&saveHost);
         gSaveGame.config().consentBits = 0;
@@ -163,6 +177,7 @@ protected:
     int closes() const { return int(std::count(control.calls.begin(), control.calls.end(), "setMode 3")); }
     std::string saved(const char* name) const { return user.savedGames() + "/" + name; }
 
+    TempFolder texts;
     TempUserFolder user;
     RecordingRenderer renderer;
     RecordingGameControl control;
