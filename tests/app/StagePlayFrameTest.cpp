@@ -749,16 +749,30 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->leftCaption, NameHash("op01 name").value);
     EXPECT_EQ(box->rightCaption, NameHash("hype_theme_name").value);
-    runTicks(4);
+    runTicks(10);
     core->tick();
     capture("stage_op01_wake_banner.png");
+    EXPECT_FALSE(gScreenFades.fades(0).empty()) << "the sky behind darkened";
+    EXPECT_GT(shown().ambient[0], shown().ambient[2]) << "the light warmed";
 
+    // The script waits for the use button before the door opens.
+    constexpr int kUseKey = 13; // Return
+    runTicks(4);
+    size_t closed = 0;
+    for (const auto& door : shown().objects().ofType(35))
+        closed += std::dynamic_pointer_cast<AnimeDeco>(door)->animationName == "ruin_bigdoor_closed" ? 1 : 0;
+    EXPECT_EQ(closed, 1u);
+    MyApp::applyGameKey(true, kUseKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kUseKey, 0);
     runTicks(20);
     for (int col = 27; col <= 30; ++col)
         EXPECT_EQ(shown().tiles.tileAt(col, 7).type, truss) << col;
     EXPECT_EQ(shown().tiles.tileAt(25, 7).type, tileTypeByName("dirt")) << "the pit's floor rose";
     EXPECT_EQ(shown().tiles.tileAt(37, 8).type, 0) << "the rock broke";
     EXPECT_EQ(shown().music, 1) << "the abyss theme is the stage's own";
+    EXPECT_TRUE(gScreenFades.fades(0).empty() || gScreenFades.fades(0).back()->state == ScreenFadeManger::FadingOut);
+    EXPECT_GE(shown().checkpointCount(), 1) << "the bridged stage was saved";
     size_t open = 0;
     for (const auto& door : shown().objects().ofType(35))
         open += std::dynamic_pointer_cast<AnimeDeco>(door)->animationName == "ruin_bigdoor_open" ? 1 : 0;
@@ -770,8 +784,29 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     runTicks(2);
     core->tick();
     capture("stage_op01_wake_bridge.png");
-    // The trusses show their own picture over the sky behind them.
-    EXPECT_LT(hueDistance(cellOnScreen(28, 7), cellOnSheet(28, 7)), 0.15);
+    // The trusses show their own grey picture, turned a little by the warmed light.
+    EXPECT_LT(hueDistance(cellOnScreen(28, 7), cellOnSheet(28, 7)), 0.25);
+}
+
+// The demo cutscene at the left end of w2's ledge fades out and changes the stage by script: the
+// player arrives in op01 where w2's pit lets out, and the save resumes there.
+TEST_F(StagePlayFrame, W2LedgeScriptChangesTheStageToOp01)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w2");
+    shown().player().placeAt(1, 6);
+    runTicks(3);
+    for (int frame = 0; frame < 200 && std::string(shown().levelName() ? shown().levelName() : "") != "op01"; ++frame)
+        core->tick();
+    ASSERT_STREQ(shown().levelName(), "op01");
+    EXPECT_EQ(gSaveGame.header().resumeStage, "op01");
+    EXPECT_EQ(gSaveGame.header().fromStage, "w2");
+    EXPECT_EQ(gSaveGame.header().entryName, "pit");
+    EXPECT_EQ(shown().player().col(), 21) << "at the entry where w2's pit lets out";
+    core->tick();
+    capture("stage_w2_back_in_op01.png");
 }
 
 // Escape in a stage pauses it: the stage stops ticking and the pause menu takes the screen with the

@@ -285,26 +285,14 @@ TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
         "HideRival",
         "StompMiner",
         "StompRival",
-        "FadeOut",
-        "FadeIn",
-        "ChangeStage",
-        "ChangeAmbientLight",
-        "WaitForInteract",
-        "WaitForMap",
-        "WaitForInventory",
-        "ReturnToCheckpoint",
-        "DisableCheckpoints",
-        "EnableCheckpoints",
-        "SetCheckpoint",
-        "ShakeScreen",
     };
     EXPECT_EQ(standing, expected);
 
     // A stand-in's line says as it loads that it does nothing, and lets the script go on.
     LogCapture log;
-    const auto info = CutComRegistry::instance().createParsed(NameHash("WaitForMap"), "", nullptr);
+    const auto info = CutComRegistry::instance().createParsed(NameHash("HideMiner"), "", nullptr);
     ASSERT_EQ(log.lines().size(), 1u) << log.joined();
-    EXPECT_NE(log.lines()[0].find("Script command < WaitForMap > does nothing yet"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("Script command < HideMiner > does nothing yet"), std::string::npos);
     EXPECT_EQ(info->update(), CutComStatus::Done);
 
     // A real command replaces a stand-in, and a stand-in never replaces a real command.
@@ -332,9 +320,15 @@ TEST(CutComRegistryTest, StandInsKeepPresetsAndRefuseEmptyLists)
     writer.write(int32_t(2));
     writer.write(int32_t(1));
     EXPECT_EQ(reference("MoveMiner", "left"), std::make_pair(uint8_t(0), expected));
-    // "FadeIn": the target reads "everything" before parsing.
-    const Bytes fadeIn = reference("FadeIn", "").second;
-    EXPECT_EQ(std::string(fadeIn.begin(), fadeIn.end()), std::string("everything") + '\0');
+    // "AnimateActor hildi wave": the optional count keeps 1.
+    Bytes animate;
+    ByteWriter animateWriter(animate);
+    animateWriter.write(NameHash("hildi").value);
+    for (char c : std::string("wave"))
+        animateWriter.write(uint8_t(c));
+    animateWriter.write(uint8_t(0));
+    animateWriter.write(int32_t(1));
+    EXPECT_EQ(reference("AnimateActor", "Hildi wave"), std::make_pair(uint8_t(0), animate));
     EXPECT_EQ(reference("SpeakActor", "Hildi []").first, 1) << "no lines to speak";
     EXPECT_EQ(reference("SpeakActor", "Hildi [\"hello\"]").first, 0);
 }

@@ -271,8 +271,18 @@ std::vector<ObjectRecord> prefabDecorations(const std::string& stage)
 // old door past the second pit), that door, closed, and two pictures behind the tiles that drift
 // up. The script breaks a rock in the ground by the far post, bridges the second pit and names
 // the stage in its banner.
+// The hall of shrines ends in a cutscene ("demo_hub_end") that asks for the map and inventory
+// buttons and takes the player back to the last post; the left end of w2's starting ledge one
+// ("demo_w2_back") that fades out and changes the stage to op01.
 std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
 {
+    if (stage == "fast_travel")
+        return {placed("trigger_cutscene", 18, 4,
+            {{"Filename", text("demo_hub_end")}, {"Trigger every entry", number(1)}, {"Width", number(1)},
+                {"Height", number(3)}})};
+    if (stage == "w2")
+        return {placed("trigger_cutscene", 1, 4,
+            {{"Filename", text("demo_w2_back")}, {"Width", number(1)}, {"Height", number(3)}})};
     if (stage != "op01")
         return {};
     return {

@@ -11,6 +11,7 @@
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/ScriptRun.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,8 @@ protected:
     // Loads `text` and plays it until it has finished (every line here takes one tick).
     std::shared_ptr<CutsceneController> play(World& world, const std::string& text)
     {
-        auto controller = std::make_shared<CutsceneController>(world);
-        controller->loadScriptText(text);
-        world.addSequence(controller);
-        for (int i = 0; i < 20 && !controller->isFinished(); ++i)
-            world.stepSequences();
-        EXPECT_TRUE(controller->isFinished());
+        auto controller = startScript(world, text);
+        EXPECT_TRUE(stepScriptToEnd(world, *controller));
         return controller;
     }
 
@@ -171,10 +168,8 @@ TEST_F(MusicInfo, ShowEffectQueuesABackEffectAtTheCell)
 // for it; an empty or unknown name starts nothing and the script goes on.
 TEST_F(MusicInfo, InvokeCScriptStartsACompiledSequenceByName)
 {
-    auto controller = std::make_shared<CutsceneController>(stage.world);
-    controller->loadScriptText("InvokeCScript demo_gate_rumble\nInvokeCScript \"\"\nInvokeCScript no_such_sequence\n"
-                               "SetFlag %after\n");
-    stage.world.addSequence(controller);
+    auto controller = startScript(stage.world,
+        "InvokeCScript demo_gate_rumble\nInvokeCScript \"\"\nInvokeCScript no_such_sequence\nSetFlag %after\n");
     stage.world.stepSequences();
     ASSERT_EQ(stage.world.runningSequences().size(), 2u) << "started in the tick of its line";
     for (int i = 0; i < 4; ++i)

@@ -14,6 +14,7 @@
 #include "support/AsciiTileMap.h"
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
+#include "support/ScriptRun.h"
 #include "tiles/Block.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
@@ -103,23 +104,13 @@ protected:
     // Plays `text` until it has finished (every line here takes one tick).
     void play(const std::string& text)
     {
-        auto controller = std::make_shared<CutsceneController>(stage.world);
-        controller->loadScriptText(text);
-        stage.world.addSequence(controller);
+        auto controller = startScript(stage.world, text);
         for (int i = 0; i < 50 && !controller->isFinished(); ++i)
             stage.tick();
         ASSERT_TRUE(controller->isFinished());
     }
     // The same stepping the world's sequences alone: no object updates or draws between the lines.
-    void step(const std::string& text)
-    {
-        auto controller = std::make_shared<CutsceneController>(stage.world);
-        controller->loadScriptText(text);
-        stage.world.addSequence(controller);
-        for (int i = 0; i < 50 && !controller->isFinished(); ++i)
-            stage.world.stepSequences();
-        ASSERT_TRUE(controller->isFinished());
-    }
+    void step(const std::string& text) { ASSERT_TRUE(stepScriptToEnd(stage.world, *startScript(stage.world, text))); }
     std::string picture() const { return tileMapToAscii(stage.world.tiles, legend); }
 
     BlockRegistry registry = recordingRegistry();
@@ -151,9 +142,7 @@ TEST_F(TileEdit, MoveAndPushTileCarryThePlayerByTheirOwnRule)
             + std::to_string(c.player.y) + ")");
         stage.world.tiles = tileMapFromAscii("..........\n..........\n..#.......\n##########", legend);
         stage.placePlayer(c.player.x, c.player.y);
-        auto controller = std::make_shared<CutsceneController>(stage.world);
-        controller->loadScriptText(std::string(c.command) + " (2, 2) (5, 2)\n");
-        stage.world.addSequence(controller);
+        startScript(stage.world, std::string(c.command) + " (2, 2) (5, 2)\n");
         stage.tick();
         // Seen in the tick the command ran, before the miner's own update moves it.
         EXPECT_EQ(stage.world.player().col(), c.after.x);
