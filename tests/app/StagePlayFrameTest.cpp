@@ -876,3 +876,27 @@ TEST_F(StagePlayFrame, EscapeDrawsThePauseMenuOverThePausedStage)
     const Colour after = meanColour(composed, kScreenWidth, kPatchX, kPatchY, kPatch, kPatch);
     EXPECT_LT(hueDistance(after, stagePatch), 0.03);
 }
+
+// op01's right pit has a grinder at its bottom: a player put among its machines is taken back to
+// the checkpoint kept at the start.
+TEST_F(StagePlayFrame, Op01GrinderTakesAPlayerWhoFallsInBackToTheCheckpoint)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
+    core->tick();
+    runTicks(2);
+    const int startCol = shown().player().col();
+    ASSERT_GE(shown().saveCheckpoint(), 1);
+    // Beside the pit first, while the camera comes over; then among the machines.
+    shown().player().placeAt(26, 7);
+    for (int frame = 0; frame < 90; ++frame)
+        core->tick();
+    capture("stage_op01_grinder.png");
+    ASSERT_EQ(shown().checkpoints().restartCount(), 0);
+    shown().player().placeAt(28, 8);
+    // Frames, not ticks: the return starts the world's tick count again.
+    for (int frame = 0; frame < 600 && shown().player().col() != startCol; ++frame)
+        core->tick();
+    EXPECT_EQ(shown().player().col(), startCol);
+    EXPECT_EQ(shown().checkpoints().restartCount(), 1);
+}

@@ -118,6 +118,9 @@ DemoPack setpiecePack()
     b.size(64, 64, -16, -32).once("ruin_bigdoor_opening", 4, 8).loop("ruin_bigdoor_open", 1);
     b.loop("ruin_bigdoor_closed", 1).loop("vault_closed", 1).once("vault_open", 3, 8);
     b.size(32, 32, 0, 0).loop("default", 1);
+    // The grinder: its two machines turning (bottom centre near the cell's top) and its backdrop.
+    b.size(32, 32, -16, -32).loop("scrapgrinder_back", 4, 4).loop("scrapgrinder_front", 4, 4);
+    b.still("grinderback_left.png", 32, 32).still("grinderback_mid.png", 32, 32).still("grinderback_right.png", 32, 32);
     return b.pack;
 }
 

@@ -327,6 +327,17 @@ std::vector<ObjectRecord> cameraAndDeleterObjects(const std::string& stage)
     return {};
 }
 
+// What sends the player back to the last checkpoint: a grinder at the bottom of op01's right pit
+// and a kill zone on the floor of w1's lower cave.
+std::vector<ObjectRecord> hazards(const std::string& stage)
+{
+    if (stage == "op01")
+        return {placed("grinder", 27, 8, {{"X offset", number(4)}})};
+    if (stage == "w1")
+        return {placed("kill_zone", 25, 10, {{"Width", number(5)}})};
+    return {};
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -340,5 +351,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), scripted.begin(), scripted.end());
     std::vector<ObjectRecord> bounds = cameraAndDeleterObjects(stage);
     records.insert(records.end(), bounds.begin(), bounds.end());
+    std::vector<ObjectRecord> dangers = hazards(stage);
+    records.insert(records.end(), dangers.begin(), dangers.end());
     return records;
 }
