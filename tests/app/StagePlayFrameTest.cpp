@@ -15,6 +15,7 @@
 #include "effects/ScreenFadeManger.h"
 #include "input/InputManager.h"
 #include "objects/AnimeDeco.h"
+#include "objects/PropertyDescriptor.h"
 #include "objects/kinds/Checkpoint.h"
 #include "objects/kinds/FastTravelDoor.h"
 #include "platform/PngImage.h"
@@ -773,6 +774,14 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     EXPECT_EQ(shown().music, 1) << "the abyss theme is the stage's own";
     EXPECT_TRUE(gScreenFades.fades(0).empty() || gScreenFades.fades(0).back()->state == ScreenFadeManger::FadingOut);
     EXPECT_GE(shown().checkpointCount(), 1) << "the bridged stage was saved";
+    size_t switchedOn = 0;
+    for (const auto& collider : shown().objects().cameraColliders()) {
+        std::vector<PropertyDescriptor> rows = collider->editorProperties();
+        const PropertyDescriptor* name = findProperty(rows, "Name");
+        if (name && initialPropertyValue(*name, true).text == "op01_sky")
+            switchedOn += size_t(initialPropertyValue(*findProperty(rows, "Start Enabled"), true).number);
+    }
+    EXPECT_EQ(switchedOn, 1u) << "the sky's collider was switched on";
     size_t open = 0;
     for (const auto& door : shown().objects().ofType(35))
         open += std::dynamic_pointer_cast<AnimeDeco>(door)->animationName == "ruin_bigdoor_open" ? 1 : 0;

@@ -268,9 +268,9 @@ std::vector<ObjectRecord> prefabDecorations(const std::string& stage)
 
 // What the stage-editing cutscene of op01 ("demo_op01_wake") works on: its trigger just past the
 // first pit, the markers its rumble reads (the lever where the trigger stands, the gate over the
-// old door past the second pit), that door, closed, and two pictures behind the tiles that drift
-// up. The script breaks a rock in the ground by the far post, bridges the second pit and names
-// the stage in its banner.
+// old door past the second pit), that door, closed, two pictures behind the tiles that drift
+// up and a camera collider the script switches on. The script breaks a rock in the ground by the
+// far post, bridges the second pit and names the stage in its banner.
 // The hall of shrines ends in a cutscene ("demo_hub_end") that asks for the map and inventory
 // buttons and takes the player back to the last post; the left end of w2's starting ledge one
 // ("demo_w2_back") that fades out and changes the stage to op01.
@@ -293,6 +293,11 @@ std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
         animated("deco_anime_back", 34, 6, "setpiece", "ruin_bigdoor_closed"),
         placed("deco_under", 22, 3, {{"Render ID", number(59)}}),
         placed("deco_under_dark", 23, 3, {{"Render ID", number(60)}}),
+        // Over the sky, off until the script switches it on: from then on the view keeps below
+        // it, showing more of the ground the cutscene changed.
+        placed("camera_collide", 0, 0,
+            {{"Start Enabled", number(0)}, {"Width", number(40)}, {"Height", number(2)}, {"Push Mode", choice(4)},
+                {"Name", text("op01_sky")}}),
     };
 }
 

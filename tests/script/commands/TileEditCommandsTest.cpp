@@ -395,23 +395,30 @@ TEST_F(TileEdit, ReplaceStaticDecoRestartsEveryMatchingDecoration)
 
 namespace {
 
-// A camera collider as the script sees it: its "Name" and "Start Enabled" rows.
-class ColliderDouble : public Objects::GameObject
+// A collider of the flag-driven kind that answers to a name all the same: the command must still
+// leave it alone.
+class FlaggedDouble : public Objects::GameObject
 {
 public:
-    ColliderDouble(std::string name, bool on)
+    FlaggedDouble()
         : GameObject(0, 0)
-        , name(std::move(name))
-        , enabled(on ? 1 : 0)
     {
     }
     std::vector<PropertyDescriptor> editorProperties() override
     {
         return {numberProperty(PropBool, "Start Enabled", 0, 1, &enabled, 1), textProperty("Name", 32, &name, "")};
     }
-    std::string name;
-    uint8_t enabled;
+    std::string name = "gate";
+    uint8_t enabled = 1;
 };
+
+// A camera collider's row, through the rows the designer edits.
+PropertyValue colliderRow(Objects::GameObject& collider, const char* label)
+{
+    std::vector<PropertyDescriptor> rows = collider.editorProperties();
+    const PropertyDescriptor* row = findProperty(rows, label);
+    return row ? initialPropertyValue(*row, true) : PropertyValue {};
+}
 
 } // namespace
 
@@ -419,20 +426,29 @@ public:
 // their state; a name no collider has changes nothing.
 TEST_F(TileEdit, ModifyCameraColliderSwitchesTheNamedCollidersOnly)
 {
-    auto gate = std::make_shared<ColliderDouble>("gate", true);
-    auto gate2 = std::make_shared<ColliderDouble>("gate", true);
-    auto other = std::make_shared<ColliderDouble>("other", true);
-    auto flagged = std::make_shared<ColliderDouble>("gate", true);
-    stage.insert(kObjectCameraCollide, gate);
-    stage.insert(kObjectCameraCollide, other);
+    std::vector<std::shared_ptr<Objects::GameObject>> colliders;
+    for (const char* name : {"gate", "other", "gate"}) {
+        auto collider = stage.make<Objects::GameObject>(kObjectCameraCollide, 1, 0);
+        ASSERT_NE(collider, nullptr);
+        std::vector<PropertyDescriptor> rows = collider->editorProperties();
+        PropertyValue value;
+        value.text = name;
+        applyPropertyValue(*findProperty(rows, "Name"), value);
+        colliders.push_back(collider);
+    }
+    auto flagged = std::make_shared<FlaggedDouble>();
     stage.insert(kObjectCameraFlaggedCollide, flagged);
-    stage.insert(kObjectCameraCollide, gate2);
-    play("ModifyCameraCollider gate false\nModifyCameraCollider nobody false\n");
-    EXPECT_EQ(gate->enabled, 0);
-    EXPECT_EQ(gate2->enabled, 0);
-    EXPECT_EQ(other->enabled, 1);
+    const auto enabled = [&] {
+        std::vector<int> on;
+        on.reserve(colliders.size());
+        for (const auto& collider : colliders)
+            on.push_back(colliderRow(*collider, "Start Enabled").number);
+        return on;
+    };
+    ASSERT_EQ(enabled(), (std::vector<int> {1, 1, 1}));
+    step("ModifyCameraCollider gate false\nModifyCameraCollider nobody false\n");
+    EXPECT_EQ(enabled(), (std::vector<int> {0, 1, 0}));
     EXPECT_EQ(flagged->enabled, 1);
-    play("ModifyCameraCollider gate true\n");
-    EXPECT_EQ(gate->enabled, 1);
-    EXPECT_EQ(gate2->enabled, 1);
+    step("ModifyCameraCollider gate true\n");
+    EXPECT_EQ(enabled(), (std::vector<int> {1, 1, 1}));
 }
