@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,39 +53,19 @@ public:
     // whose payload is already present keeps the stored one.
     bool insert(const Item& item)
     {
-        if (!accepts(item.bounds))
+        if (!item.bounds.hasArea() || !item.bounds.overlaps(region))
             return false;
         insertOverlapping(item);
         return true;
     }
     bool insert(Item&& item)
     {
-        if (!accepts(item.bounds))
+        if (!item.bounds.hasArea() || !item.bounds.overlaps(region))
             return false;
         insertOverlapping(std::move(item));
         return true;
     }
     bool insert(const T& payload, const IntRect& bounds) { return insert(Item {payload, bounds}); }
-    // Whether `insert` would file an item with these bounds.
-    bool accepts(const IntRect& bounds) const { return bounds.hasArea() && bounds.overlaps(region); }
-
-    // Empties the tree and files `items` in one pass from the top. With unique payloads this is the
-    // tree (shape, leaves and their items) that clearing it and inserting them one by one gives, in
-    // any order; of equal payloads only the first in the list is kept. Items `insert` would refuse
-    // are left out. Cheaper than the inserts: no leaf fills only to be split and handed down, and
-    // an item is copied only into the leaves past the first it overlaps. A list already in payload
-    // order is not sorted.
-    void build(ItemSet items)
-    {
-        clear();
-        std::erase_if(items, [this](const Item& item) { return !accepts(item.bounds); });
-        if (!std::is_sorted(items.begin(), items.end(), ItemOrder {}))
-            std::stable_sort(items.begin(), items.end(), ItemOrder {});
-        items.erase(std::unique(items.begin(), items.end(),
-                        [](const Item& a, const Item& b) { return !ItemOrder {}(a, b) && !ItemOrder {}(b, a); }),
-            items.end());
-        fill(std::move(items));
-    }
 
     // Takes the item filed under exactly these bounds out of every leaf that holds it; false when
     // it was not filed. A split node left holding no more items than its capacity becomes a leaf
@@ -94,7 +73,7 @@ public:
     // inserting the remaining items afresh would give, whatever the order of the inserts.
     bool remove(const Item& item)
     {
-        if (!accepts(item.bounds))
+        if (!item.bounds.hasArea() || !item.bounds.overlaps(region))
             return false;
         return removeOverlapping(item);
     }
@@ -263,45 +242,6 @@ private:
         children.reset();
         itemSet = std::move(all);
         held = int32_t(itemSet.size());
-    }
-
-    // `items` (sorted, unique, each overlapping this node strictly) become this empty leaf's: kept
-    // when they fit, else handed to the children, which fill in turn. A node splits exactly when an
-    // insert would have found it a full leaf, i.e. when more than its capacity reach it.
-    void fill(ItemSet&& items)
-    {
-        held = int32_t(items.size());
-        if (items.empty() || int64_t(items.size()) <= leafCapacity || !maySplit()) {
-            itemSet = std::move(items);
-            return;
-        }
-        subdivide();
-        // Which children each item overlaps, counted first so each child's list is made once.
-        std::vector<uint8_t> reach(items.size());
-        std::array<size_t, 4> counts {};
-        for (size_t k = 0; k < items.size(); ++k) {
-            for (size_t i = 0; i < 4; ++i) {
-                if (items[k].bounds.overlaps((*children)[i].region)) {
-                    reach[k] = uint8_t(reach[k] | 1u << i);
-                    ++counts[i];
-                }
-            }
-            if (reach[k] == 0)
-                fatalError("QuadTree: no quadrant took an item of its parent");
-        }
-        std::array<ItemSet, 4> parts;
-        for (size_t i = 0; i < 4; ++i)
-            parts[i].reserve(counts[i]);
-        for (size_t k = 0; k < items.size(); ++k) {
-            const unsigned last = 31u - unsigned(std::countl_zero(uint32_t(reach[k])));
-            for (unsigned i = 0; i < last; ++i)
-                if (reach[k] & 1u << i)
-                    parts[i].push_back(items[k]);
-            parts[last].push_back(std::move(items[k]));
-        }
-        items = ItemSet();
-        for (size_t i = 0; i < 4; ++i)
-            (*children)[i].fill(std::move(parts[i]));
     }
 
     // Each child the item overlaps stores it (a copy for all but the last); false when none does.

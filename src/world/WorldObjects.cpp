@@ -116,20 +116,15 @@ void WorldObjects::unfile(const Filed& f)
 
 void WorldObjects::rebuildIndex()
 {
+    objectIndex->clear();
     filed.clear();
     filed.reserve(objects.size());
-    ObjectIndex::ItemSet items;
-    items.reserve(objects.size());
-    // Keys grow in list order, so the items come in the index's order and are filed in one pass.
     for (size_t i = 0; i < objects.size(); ++i) {
         const ObjectEntry& entry = objects[i];
-        const IntRect rect = indexRectOf(*entry.object);
-        const bool accepted = objectIndex->accepts(rect);
-        if (accepted)
-            items.push_back({ObjectIndexEntry {keys[i], {uint32_t(entry.type), entry.object}}, rect});
-        filed.push_back({keys[i], entry.type, entry.object, rect, accepted});
+        Filed f {keys[i], entry.type, entry.object, indexRectOf(*entry.object), false};
+        file(f);
+        filed.push_back(std::move(f));
     }
-    objectIndex->build(std::move(items));
     filedRevision = listRevision;
     forgetMoves();
 }

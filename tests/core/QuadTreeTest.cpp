@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -285,38 +284,4 @@ TEST(QuadTree, RemoveTakesOnlyAnItemFiledUnderThoseBounds)
     EXPECT_TRUE(tree.isLeaf()) << "two items fit one leaf again";
     EXPECT_EQ(near(tree, IntRect(0, 0, 16, 16)), (std::vector<int> {1, 3}));
     EXPECT_FALSE(tree.remove({2, IntRect(9, 9, 10, 10)})) << "gone";
-}
-
-// Building from a list of unique payloads gives the tree that inserting the same items one by one
-// gives: the same splits, leaves and items, with items outside the node or without area left out,
-// whatever order the list comes in; removals then merge both trees alike.
-TEST(QuadTree, BuildingFromAListGivesWhatInsertingOneByOneGives)
-{
-    struct Case
-    {
-        int32_t minSide, capacity;
-        bool shuffled;
-    };
-    for (const Case& c : {Case {4, 4, false}, Case {4, 4, true}, Case {1, 1, true}, Case {8, 16, false},
-             Case {2, 0, true}, Case {64, 3, false}}) {
-        std::mt19937 random(unsigned(c.minSide * 31 + c.capacity));
-        Tree::ItemSet items;
-        for (int i = 0; i < 400; ++i) {
-            const int32_t x = int32_t(random() % 140) - 6; // now and then outside the region
-            const int32_t y = int32_t(random() % 84) - 2;
-            items.push_back({i, IntRect(x, y, x + int32_t(random() % 4), y + 1 + int32_t(random() % 3))});
-        }
-        if (c.shuffled)
-            std::shuffle(items.begin(), items.end(), random);
-        Tree inserted(0, 0, 128, 80, c.minSide, c.capacity);
-        for (const Tree::Item& item : items)
-            (void)inserted.insert(item);
-        Tree built(0, 0, 128, 80, c.minSide, c.capacity);
-        ASSERT_TRUE(built.insert(9999, IntRect(1, 1, 2, 2)));
-        built.build(items);
-        EXPECT_EQ(shapeOf(built), shapeOf(inserted)) << c.minSide << " " << c.capacity << " " << c.shuffled;
-        for (size_t i = 0; i < items.size(); i += 2)
-            ASSERT_EQ(built.remove(items[i]), inserted.remove(items[i]));
-        EXPECT_EQ(shapeOf(built), shapeOf(inserted)) << "after removals";
-    }
 }
