@@ -343,6 +343,25 @@ std::vector<ObjectRecord> hazards(const std::string& stage)
     return {};
 }
 
+// Zones the player walks through: op01's hint to dig at the start, and its first pit, whose
+// bottom turns the background black until the player climbs out on the right; w1's meta puzzle
+// on the ground past the hedge (stomp its left, centre and right columns in turn).
+std::vector<ObjectRecord> stageZones(const std::string& stage)
+{
+    if (stage == "op01") {
+        return {
+            placed("hint_zone", 2, 5,
+                {{"Script", text("hint dig")}, {"Button (left)", choice(1)}, {"Width", number(6)},
+                    {"Height", number(2)}}),
+            placed("bg_changer", 11, 8, {{"Style", choice(4)}, {"Width", number(5)}}),
+            placed("bg_changer", 16, 7, {{"Style", choice(1)}, {"Width", number(2)}}),
+        };
+    }
+    if (stage == "w1")
+        return {placed("trigger_meta", 12, 7, {{"Sequence", text("lcr")}})};
+    return {};
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -358,5 +377,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), bounds.begin(), bounds.end());
     std::vector<ObjectRecord> dangers = hazards(stage);
     records.insert(records.end(), dangers.begin(), dangers.end());
+    std::vector<ObjectRecord> zones = stageZones(stage);
+    records.insert(records.end(), zones.begin(), zones.end());
     return records;
 }
