@@ -591,8 +591,8 @@ TEST_F(StagePlayFrame, DemoDoorsJoinOp01AndW1BothWays)
 }
 
 // The demo characters of op01: hamm sits right of the start in his own colour, the talk hint
-// comes up beside him and the use button runs his talk script; wotan welds past the pit with his
-// glow and sparks. The frames are kept.
+// comes up beside him and the use button starts his conversation, which the use button takes to
+// its end; wotan welds past the pit with his glow and sparks. The frames are kept.
 TEST_F(StagePlayFrame, DemoCharactersSitInOp01AndTalkWithTheUseButton)
 {
     constexpr int kUseKey = 13; // Return
@@ -627,12 +627,23 @@ TEST_F(StagePlayFrame, DemoCharactersSitInOp01AndTalkWithTheUseButton)
     EXPECT_LT(hueDistance(onScreen, onSheet), 0.08)
         << "hamm shows (" << onScreen[0] << ", " << onScreen[1] << ", " << onScreen[2] << ")";
 
+    // Enter starts his talk: a speech box beside him types his greeting; presses go through it
+    // and his next line to the end of the conversation.
     EXPECT_EQ(getNamedFlag(&shown(), "$demo_met_hamm"), 0);
-    MyApp::applyGameKey(true, kUseKey, 0);
-    runTicks(1);
-    MyApp::applyGameKey(false, kUseKey, 0);
-    runTicks(3);
-    EXPECT_EQ(getNamedFlag(&shown(), "$demo_met_hamm"), 1) << "his talk script ran";
+    const auto press = [&] {
+        MyApp::applyGameKey(true, kUseKey, 0);
+        runTicks(1);
+        MyApp::applyGameKey(false, kUseKey, 0);
+        runTicks(3);
+    };
+    press();
+    runTicks(40);
+    core->tick();
+    capture("stage_op01_hamm_speaks.png");
+    for (int i = 0; i < 10 && getNamedFlag(&shown(), "$demo_met_hamm") == 0; ++i)
+        press();
+    EXPECT_EQ(getNamedFlag(&shown(), "$demo_met_hamm"), 1) << "his conversation ran to its end";
+    EXPECT_EQ(getNamedFlag(&shown(), "$demo_hamm_visits"), 1) << "the next visit says his next line";
 
     // Wotan at his bench, the camera on him, through a few working ticks.
     shown().player().placeAt(22, kRow);

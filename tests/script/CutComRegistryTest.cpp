@@ -255,18 +255,6 @@ TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
         if (!CutComRegistry::instance().hasBehaviour(NameHash(row.name)))
             standing.emplace_back(row.name);
     const std::vector<std::string> expected = {
-        "MoveActor",
-        "RelocateActor",
-        "FadeActor",
-        "MurderActor",
-        "SilenceActor",
-        "AnimateActor",
-        "SetActorPose",
-        "SpeakActor",
-        "SpeakSequenceActor",
-        "SpeakRival",
-        "StopBehavior",
-        "ResumeDefaultBehavior",
         "MoveMiner",
         "SuspendPlayerControl",
         "ResumePlayerControl",

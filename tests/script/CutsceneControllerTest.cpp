@@ -11,6 +11,7 @@
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
 #include "support/StageFolder.h"
+#include "support/StubActor.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -336,23 +337,7 @@ TEST_F(Cutscene, AConversationHoldsTheScriptLockOnceAndAlwaysGivesItBack)
     EXPECT_EQ(lock(), 0);
 }
 
-class TestActor : public Objects::GameObject, public CommandableActor
-{
-public:
-    TestActor()
-        : GameObject(0, 0)
-    {
-    }
-    SerialFieldList fields() override { return {}; }
-    void walk(int32_t) override { }
-    void setPosition(int32_t, int32_t, int32_t) override { }
-    void getSpeechAnchor(int32_t&, int32_t&) override { }
-    void getSpeechColours(uint32_t&, uint32_t&) override { }
-    void getNameKey(std::string&) override { }
-    void getTalkSound(std::string&) override { }
-    void talk(uint32_t) override { }
-    void getMeetingSpot(int32_t&, int32_t&, int32_t&) override { }
-};
+using TestActor = StubActor;
 
 TEST_F(Cutscene, ActorNamesBindTheLastCharacterOfTheirKind)
 {

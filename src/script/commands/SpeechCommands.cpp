@@ -1,0 +1,370 @@
+// The speech commands: "SpeakActor actor lines [delay] [narrow]" shows one of its lines beside a
+// character, "SpeakSequenceActor actor counter lines" the next line of a list at each visit, and
+// "SpeakRival lines [delay] [narrow]" a line beside the rival. The text is typed out at 60
+// characters a second with pauses after punctuation while the speaker makes its voice; the box
+// either goes after a delay or waits for the use button (the first press shows the whole text,
+// the next ends it), holding the player still meanwhile. A list without lines is refused when its
+// line is read.
+#include "characters/CommandableActor.h"
+#include "characters/Miner.h"
+#include "core/GameRandom.h"
+#include "core/NameHash.h"
+#include "input/ControlButton.h"
+#include "input/GameControllerInterface.h"
+#include "input/InputManager.h"
+#include "render/TextTable.h"
+#include "script/CutCom.h"
+#include "script/CutComRegistry.h"
+#include "script/CutsceneController.h"
+#include "script/NamedFlags.h"
+#include "script/ScriptArgs.h"
+#include "world/HudServices.h"
+#include "world/World.h"
+#include "world/WorldMiners.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One character a frame of 1/60 s; pauses after punctuation, in microseconds.
+constexpr int32_t kLetterMicros = 16666;
+constexpr int32_t kLongPauseMicros = 266656;
+constexpr int32_t kShortPauseMicros = 66664;
+// Box style 1; the narrow form adds the narrower offset of a box above or below its speaker.
+constexpr uint32_t kBoxStyle = 1;
+constexpr uint32_t kNarrowFlag = 0x10000;
+constexpr uint32_t kRivalBoxColour = 0xFFFFF0D0;
+constexpr uint32_t kRivalTextColour = 0xFF000000;
+constexpr float kRivalAnchorX = 16.0f;
+
+bool isLongPause(char16_t ch) { return ch == '!' || ch == '.' || ch == ':' || ch == ';' || ch == '?'; }
+bool isShortPause(char16_t ch) { return ch == ',' || ch == '-'; }
+
+int32_t textLength(uint32_t key)
+{
+    const char16_t* text = nullptr;
+    int length = 0;
+    gTextTable.getText(key, &text, &length);
+    return text ? length : 0;
+}
+
+// Whether the use button went down on the active gameplay device this tick.
+bool usePressed()
+{
+    const GameControllerInterface* device = gameplayInput().activeDevice();
+    return device && device->wasPressed(BTN_FCDOWN);
+}
+
+// The typewriter every speech box shares: the delay left, the frame time not yet spent on typing
+// and the characters shown so far.
+struct SpeakBase
+{
+    int32_t delay = 0;
+    int32_t typingTime = 0;
+    int32_t shown = 0;
+
+    // Reveals one character for every 1/60 s of `micros` and answers the character code the
+    // speaker voices, or 0. A pause follows a punctuation mark; only letters at text positions 0,
+    // 4, 8 ... are voiced, and only the first letter revealed in a call is looked at.
+    uint32_t typewriterStep(uint32_t key, int32_t micros)
+    {
+        typingTime = int32_t(std::min<int64_t>(int64_t(typingTime) + micros, INT32_MAX));
+        bool found = false;
+        uint32_t sound = 0;
+        while (typingTime >= kLetterMicros) {
+            typingTime -= kLetterMicros;
+            if (shown < INT32_MAX)
+                ++shown;
+            if (found)
+                continue;
+            const char16_t* text = nullptr;
+            int length = 0;
+            gTextTable.getText(key, &text, &length);
+            if (!text || shown <= 0 || shown >= length)
+                continue;
+            const char16_t ch = text[shown - 1];
+            if (isLongPause(ch))
+                typingTime -= kLongPauseMicros;
+            else if (isShortPause(ch))
+                typingTime -= kShortPauseMicros;
+            if (ch == 0 || ch == ' ' || isLongPause(ch) || isShortPause(ch)) {
+                sound = 0;
+                continue;
+            }
+            found = true;
+            sound = (shown - 1) % 4 == 0 ? uint32_t(ch) : 0;
+        }
+        return sound;
+    }
+};
+
+// The line of a list a speech shows this time: one of the first four at most, as the game's
+// random numbers never pass 32,767.
+uint32_t chooseLine(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return 0;
+    const int64_t r = gameRand();
+    const size_t index = size_t((r % (int64_t(lines.size()) * 10000)) / 10000);
+    return NameHash(lines[index]).value;
+}
+
+// The world's player stands still for its next update.
+void freezePlayer(CutsceneController* owner)
+{
+    if (World* stage = owner ? owner->worldIfAny() : nullptr)
+        stage->player().forceControls(0, 0, 0, 0, 0);
+}
+
+// The speaker's box beside a character: its anchor, name and colours, typed out; the character
+// voices the letters. A speaker the script does not know draws nothing and says so.
+void drawCharacterBox(CutsceneController* owner, uint32_t speaker, SpeakBase& typing, uint32_t textKey, uint32_t flags,
+    bool continuePrompt, int32_t elapsed)
+{
+    std::shared_ptr<CommandableActor> actor;
+    if (!owner || !owner->findActor(speaker, actor) || !actor) {
+        scriptLog("Actor not found!");
+        return;
+    }
+    int32_t x = 0, y = 0;
+    actor->getSpeechAnchor(x, y);
+    std::string name;
+    actor->getNameKey(name);
+    uint32_t box = 0, text = 0;
+    actor->getSpeechColours(box, text);
+    const uint32_t code = typing.typewriterStep(textKey, elapsed);
+    hudServices().drawDialogueBox(flags, x, y, textKey, NameHash(name).value, text, box, typing.shown, continuePrompt);
+    if (code != 0)
+        actor->talk(code);
+}
+
+class SpeakActor final : public CutCom, public SpeakBase
+{
+public:
+    SerialFieldList fields() override
+    {
+        return {makeInt32Field(speaker), makeStringListField(lines), makeInt32Field(delay), makeBoolField(wait),
+            makeBoolField(narrow)};
+    }
+
+    void parse(const char* argText, CutsceneController* scriptOwner) override
+    {
+        owner = scriptOwner;
+        delay = -1;
+        wait = false;
+        narrow = false;
+        ScriptArgs args(argText);
+        args.addName(speaker);
+        args.addStringList(lines);
+        args.addInt(delay, true);
+        args.addBool(narrow, true);
+        if (!parseScriptArgs(args) || lines.empty()) {
+            syntaxInvalid = 1;
+            return;
+        }
+        wait = delay == -1;
+        if (wait)
+            delay = 1;
+    }
+
+    CutComStatus update() override
+    {
+        if (!chosen) {
+            chosenKey = chooseLine(lines);
+            chosen = true;
+        }
+        if (delay > 0) {
+            if (wait)
+                freezePlayer(owner);
+            --delay;
+            return CutComStatus::Running;
+        }
+        const int32_t length = textLength(chosenKey);
+        if (wait) {
+            freezePlayer(owner);
+            if (!usePressed())
+                return CutComStatus::Running;
+            if (shown >= length)
+                return CutComStatus::Done;
+            shown = length;
+            return CutComStatus::Running;
+        }
+        return shown >= length ? CutComStatus::Done : CutComStatus::Running;
+    }
+
+    void drawFront(float alpha, int32_t elapsed) override
+    {
+        (void)alpha;
+        drawCharacterBox(owner, speaker, *this, chosenKey, kBoxStyle | (narrow ? kNarrowFlag : 0u), wait, elapsed);
+    }
+
+private:
+    uint32_t speaker = 0;
+    std::vector<std::string> lines;
+    bool wait = false;
+    bool narrow = false;
+    uint32_t chosenKey = 0;
+    bool chosen = false;
+};
+
+class SpeakSequenceActor final : public CutCom, public SpeakBase
+{
+public:
+    SerialFieldList fields() override
+    {
+        return {
+            makeInt32Field(speaker), makeStringField(counterFlag), makeInt32Field(lineKey), makeInt32Field(lastIndex)};
+    }
+
+    // The line is picked here, once per load of the script: the counter's value, brought into the
+    // list when it lies outside it (set by other means, or the list was shortened).
+    void parse(const char* argText, CutsceneController* scriptOwner) override
+    {
+        owner = scriptOwner;
+        std::vector<std::string> lines;
+        ScriptArgs args(argText);
+        args.addName(speaker);
+        args.addString(counterFlag);
+        args.addStringList(lines);
+        if (!parseScriptArgs(args) || lines.empty()) {
+            syntaxInvalid = 1;
+            return;
+        }
+        // A script is read before its world takes it in: the counter is the shown world's.
+        const int64_t count = int64_t(lines.size());
+        int64_t index = getNamedFlag(counterFlag) % count;
+        if (index < 0)
+            index += count;
+        lastIndex = int32_t(count - 1);
+        lineKey = NameHash(lines[size_t(index)]).value;
+        setNamedFlag(int32_t(index), counterFlag);
+    }
+
+    CutComStatus update() override
+    {
+        freezePlayer(owner);
+        if (!usePressed())
+            return CutComStatus::Running;
+        const int32_t length = textLength(lineKey);
+        if (shown < length) {
+            shown = length;
+            return CutComStatus::Running;
+        }
+        const int32_t value = counterValue();
+        setCounter(value < 0 || lastIndex < value + 1 ? 0 : value + 1);
+        return CutComStatus::Done;
+    }
+
+    void drawFront(float alpha, int32_t elapsed) override
+    {
+        (void)alpha;
+        drawCharacterBox(owner, speaker, *this, lineKey, kBoxStyle, true, elapsed);
+    }
+
+private:
+    // The counter of the script's world.
+    int32_t counterValue() const
+    {
+        World* stage = owner ? owner->worldIfAny() : nullptr;
+        return stage ? getNamedFlag(stage, counterFlag) : getNamedFlag(counterFlag);
+    }
+    void setCounter(int32_t value) const
+    {
+        if (World* stage = owner ? owner->worldIfAny() : nullptr)
+            setNamedFlag(stage, counterFlag, value);
+        else
+            setNamedFlag(value, counterFlag);
+    }
+
+    uint32_t speaker = 0;
+    std::string counterFlag;
+    uint32_t lineKey = 0;
+    int32_t lastIndex = 0;
+};
+
+class SpeakRival final : public CutCom, public SpeakBase
+{
+public:
+    SerialFieldList fields() override
+    {
+        return {makeStringListField(lines), makeInt32Field(rivalDelay), makeBoolField(wait), makeBoolField(narrow)};
+    }
+
+    void parse(const char* argText, CutsceneController* scriptOwner) override
+    {
+        owner = scriptOwner;
+        rivalDelay = -1;
+        wait = false;
+        narrow = false;
+        ScriptArgs args(argText);
+        args.addStringList(lines);
+        args.addInt(rivalDelay, true);
+        args.addBool(narrow, true);
+        if (!parseScriptArgs(args) || lines.empty()) {
+            syntaxInvalid = 1;
+            return;
+        }
+        wait = rivalDelay == -1;
+        if (wait)
+            rivalDelay = 1;
+    }
+
+    // A stage without a rival still runs the line (the player waits as for any speech); only the
+    // rival's own parts are left out.
+    CutComStatus update() override
+    {
+        if (Miner* rival = rivalOf(owner))
+            rival->forceButton(1);
+        if (!chosen) {
+            chosenKey = chooseLine(lines);
+            chosen = true;
+        }
+        if (rivalDelay > 0) {
+            if (wait)
+                freezePlayer(owner);
+            --rivalDelay;
+            return CutComStatus::Running;
+        }
+        if (!wait)
+            return CutComStatus::Done;
+        freezePlayer(owner);
+        return usePressed() ? CutComStatus::Done : CutComStatus::Running;
+    }
+
+    void drawFront(float alpha, int32_t elapsed) override
+    {
+        (void)alpha;
+        Miner* rival = rivalOf(owner);
+        if (!rival)
+            return;
+        float x = 0.0f, y = 0.0f;
+        rival->drawnPosition(&x, &y);
+        const uint32_t code = typewriterStep(chosenKey, elapsed);
+        hudServices().drawDialogueBox(kBoxStyle | (narrow ? kNarrowFlag : 0u), int32_t(x + kRivalAnchorX), int32_t(y),
+            chosenKey, NameHash(rival->sheetName() + " name").value, kRivalTextColour, kRivalBoxColour, shown, true);
+        rival->talk(uint16_t(code));
+    }
+
+private:
+    static Miner* rivalOf(CutsceneController* owner)
+    {
+        World* stage = owner ? owner->worldIfAny() : nullptr;
+        return stage ? stage->miners().at(1) : nullptr;
+    }
+
+    std::vector<std::string> lines;
+    int32_t rivalDelay = 0;
+    bool wait = false;
+    bool narrow = false;
+    uint32_t chosenKey = 0;
+    bool chosen = false;
+};
+
+const bool kRegistered = registerCutCom<SpeakActor>("SpeakActor")
+    && registerCutCom<SpeakSequenceActor>("SpeakSequenceActor") && registerCutCom<SpeakRival>("SpeakRival");
+
+} // namespace
