@@ -2,7 +2,7 @@
 // cells, animated and queued, each layer submitted to the sprite render), against the same 600
 // sprites submitted as plain sprites at fixed places with no animation. Both submit into the same
 // sprite render queue (batching included, no GPU) in every iteration of one benchmark; "ratio" is
-// the characters' time over the plain submissions'.
+// the characters' time over the plain submissions', both in this thread's CPU time.
 #include "RatioTimer.h"
 
 #include "characters/BaseNPC.h"
@@ -105,6 +105,8 @@ void BM_CharactersAgainstPlainSprites(benchmark::State& state)
             plain.push_back({float(c->col * 32), float(c->row * 32), part->sprite.getFrame()});
 
     RatioTimer timer {"characters", "plain"};
+    // The machine is shared: this thread's CPU time keeps other processes out of both figures.
+    timer.threadCpuTime = true;
     timer.run(
         state,
         [&] {

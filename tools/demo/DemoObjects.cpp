@@ -7,7 +7,7 @@
 // in w1 the player stepping out of the start sets the green switch, and the wall of green phase
 // blocks ahead opens. Stone pillars, beams, hedges and signboards (prefab columns, rows and
 // nine-slices) dress op01, w1 and w2. Boar characters stand in op01 (hamm by the start, wotan at
-// work past the pit) and w1 (cold between the crates, kintyre behind the red wall), each with a
+// work past the pit) and w1 (cold between the pillars, kintyre behind the red wall), each with a
 // short script.
 
 #include "DemoObjects.h"
@@ -192,9 +192,9 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             placed("relic", 6, 7, {{"Relic", text("lantern")}}),
             placed("portal_fast_travel", 26, 7, {{"Style", choice(1)}}),
             placed("portal_door", 28, 7, {{"Level", text("w2")}, {"Style", choice(1)}}),
-            // Characters: cold notices the player walking up between the crates; kintyre idles
+            // Characters: cold, between the pillars, warns the player walking by; kintyre idles
             // behind the red wall, facing the way the player comes.
-            character("npc_cold", 13, 7, {{"Exectute Script on Touch", text("demo_cold_touch")}}),
+            character("npc_cold", 16, 7, {{"Exectute Script on Touch", text("demo_cold_touch")}}),
             character("npc_kintyre", 30, 7,
                 {{"Exectute Script on Talk", text("demo_kintyre_talk")}, {"Facing:\n1=Right 2=Left", choice(1)}}),
         };
