@@ -150,6 +150,9 @@ void DecoObject::update()
             return;
         }
         onTouch();
+        // A touch that used the decoration up (a pickup) ends its tick: it must not crumble twice.
+        if (isRemoved())
+            return;
     }
     if (isValid()) {
         if (!isSupportIntact()) {

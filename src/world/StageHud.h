@@ -59,6 +59,8 @@ public:
         timerRunning = true;
     }
     void stopTimer() { timerRunning = false; }
+    // The timer counts from this many ticks later (a time bonus): it shows that much less.
+    void delayTimerStart(int32_t ticks) { timerStart += ticks; }
     // While the timer runs: the ticks since its start (0 before it).
     void updateTimer(int32_t tick);
 

@@ -301,15 +301,24 @@ std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
     };
 }
 
-// What bounds the camera and what the conditional deleters take out. op01: the camera stops at
-// the bottom of the caves (the bedrock below stays out of view) and, once w1 was seen, keeps the
-// ceiling out of view; after w1 the step on the pit's floor is gone, after w2 the mushroom past the
-// pit. w2: the camera never shows the ceiling, and a player who came by way of w1 finds a pocket
-// dug under the start ledge.
-std::vector<ObjectRecord> cameraAndDeleterObjects(const std::string& stage)
+// What bounds the camera, what the conditional deleters take out, and the collectibles. op01: the
+// camera stops at the bottom of the caves (the bedrock below stays out of view) and, once w1 was
+// seen, keeps the ceiling out of view; after w1 the step on the pit's floor is gone, after w2 the
+// second mushroom past the pit; three gems in the ground of the first stretch (enough for the tech
+// door to w2) and a pearl below them. w1: two gems deep in the ground to the right (their light
+// stays clear of the start and of the red wall). w2: the camera never shows the ceiling, and a
+// player who came by way of w1 finds a pocket dug under the start ledge; a gem under the ledge, a
+// pearl in the far ledge and a free-standing pearl at the end of the start ledge.
+std::vector<ObjectRecord> boundsAndPickups(const std::string& stage)
 {
     if (stage == "op01") {
         return {
+            placed("gem_holder", 2, 8, {{"Gem ID", number(0)}, {"Render ID", number(45)}}),
+            placed("gem_holder", 8, 9, {{"Gem ID", number(1)}, {"Render ID", number(46)}}),
+            placed("gem_holder", 17, 8, {{"Gem ID", number(2)}, {"Render ID", number(45)}}),
+            placed("pearl_holder", 12, 10, {{"Gem ID", number(0)}, {"Style", number(77)}}),
+            placed("health_mushroom", 18, 6),
+            placed("health_mushroom", 22, 6),
             placed("camera_block", 2, 10),
             placed("camera_flagged_collide", 0, 0,
                 {{"Flag", text("visited_w1")}, {"Threshold", number(1)},
@@ -321,8 +330,17 @@ std::vector<ObjectRecord> cameraAndDeleterObjects(const std::string& stage)
                 {{"Inspect Flag", text("visited_w2")}, {"Width", number(1)}, {"Height", number(1)}}),
         };
     }
+    if (stage == "w1") {
+        return {
+            placed("gem_holder", 24, 12, {{"Gem ID", number(0)}, {"Render ID", number(45)}}),
+            placed("gem_holder", 26, 11, {{"Gem ID", number(1)}, {"Render ID", number(46)}}),
+        };
+    }
     if (stage == "w2") {
         return {
+            placed("gem_holder", 2, 9, {{"Gem ID", number(0)}, {"Render ID", number(45)}}),
+            placed("pearl_holder", 27, 8, {{"Gem ID", number(0)}, {"Style", number(78)}}),
+            placed("pearl_holder_evil", 7, 6, {{"Gem ID", number(1)}}),
             placed("cond_deleter", 5, 9, {{"Inspect Stage", text("w1")}, {"Width", number(2)}, {"Height", number(1)}}),
             placed("camera_collide", 0, 0,
                 {{"Width", number(32)}, {"Height", number(1)}, {"Push Mode", choice(4)}, {"Name", text("w2_ceiling")},
@@ -373,7 +391,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), prefabs.begin(), prefabs.end());
     std::vector<ObjectRecord> scripted = cutsceneStageObjects(stage);
     records.insert(records.end(), scripted.begin(), scripted.end());
-    std::vector<ObjectRecord> bounds = cameraAndDeleterObjects(stage);
+    std::vector<ObjectRecord> bounds = boundsAndPickups(stage);
     records.insert(records.end(), bounds.begin(), bounds.end());
     std::vector<ObjectRecord> dangers = hazards(stage);
     records.insert(records.end(), dangers.begin(), dangers.end());

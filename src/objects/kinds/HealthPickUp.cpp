@@ -1,0 +1,35 @@
+#include "objects/kinds/HealthPickUp.h"
+
+#include "characters/Miner.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "world/World.h"
+
+namespace {
+
+const ObjectKindRegistration kRegistered("health_mushroom", objectFactory<HealthPickUpObject>());
+
+} // namespace
+
+HealthPickUpObject::HealthPickUpObject(int32_t col, int32_t row)
+    : DecoObject(col, row, AttachBelow)
+{
+    imageId = kImage;
+    willFall = false;
+    canTouch = true;
+    willStick = true;
+    drawInBG = false;
+    breakWhenDug = true;
+}
+
+SerialFieldList HealthPickUpObject::fields()
+{
+    SerialFieldList list = DecoObject::fields();
+    list.push_back(makeByteField(amount));
+    return list;
+}
+
+void HealthPickUpObject::onTouch()
+{
+    world().player().heal(amount);
+    breakApart();
+}
