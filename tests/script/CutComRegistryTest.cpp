@@ -240,8 +240,9 @@ TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
         ASSERT_TRUE(readCutComArguments(row.arguments, specs));
         const bool allOptional
             = std::all_of(specs.begin(), specs.end(), [](const CutComArgSpec& s) { return s.optional; });
-        // "Wait" and "SetFlag" never refuse their line: what does not read keeps its default.
-        const bool neverRefuses = rowName == "Wait" || rowName == "SetFlag";
+        // "Wait", "SetFlag" and "GiveRelic" never refuse their line: what does not read keeps its
+        // default.
+        const bool neverRefuses = rowName == "Wait" || rowName == "SetFlag" || rowName == "GiveRelic";
         EXPECT_EQ(bare->syntaxInvalid == 0, (allOptional && !music) || neverRefuses);
     }
 }
@@ -258,7 +259,6 @@ TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
         "MoveMiner",
         "SuspendPlayerControl",
         "ResumePlayerControl",
-        "GiveRelic",
         "AnimateMiner",
         "AnimateRival",
         "RelocateMiner",
