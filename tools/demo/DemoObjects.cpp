@@ -164,6 +164,9 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             placed("portal_door", 3, 6, {{"Level", text("w2")}, {"Style", choice(2)}, {"Req Gems", number(3)}}),
             // Where the pit at the bottom of w2 lets the player out.
             placed("portal_entry", 21, 6, {{"Source Level", text("w2?pit")}}),
+            // A pair of mine lifts: beside the start, and past the pit.
+            placed("portal_intrastage", 4, 6, {{"Target", text("op01_lift")}, {"Style", choice(1)}}),
+            placed("portal_intrastage", 22, 6, {{"Target", text("op01_lift")}, {"Style", choice(1)}}),
             // Pictures painted behind the tiles above the start.
             placed("deco_under", 4, 3, {{"Render ID", number(59)}}),
             placed("deco_under_dark", 6, 3, {{"Render ID", number(60)}}),
