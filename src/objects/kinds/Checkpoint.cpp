@@ -9,7 +9,7 @@
 #include "input/sound/SoundPlayer.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "render/GameRenderer.h"
-#include "render/RenderLight.h"
+#include "render/PointLight.h"
 #include "render/SpriteRender.h"
 #include "script/NamedFlags.h"
 #include "world/World.h"
@@ -42,20 +42,6 @@ SpriteFrame glowFrame(int32_t style)
 }
 
 uint32_t whiteWithAlpha(int32_t alpha) { return uint32_t(alpha & 0xFF) << 24 | 0xFFFFFFu; }
-
-RenderLight pointLight(float x, float y, float height, int32_t red, int32_t green, int32_t blue, int32_t radius)
-{
-    RenderLight light;
-    light.x = x;
-    light.y = y;
-    light.height = height;
-    light.red = red;
-    light.green = green;
-    light.blue = blue;
-    light.radius = radius;
-    light.kind = RenderLight::kPoint;
-    return light;
-}
 
 } // namespace
 

@@ -10,7 +10,7 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "render/FreetypeRenderer.h"
 #include "render/GameRenderer.h"
-#include "render/RenderLight.h"
+#include "render/PointLight.h"
 #include "render/SpriteFrame.h"
 #include "render/SpriteRender.h"
 #include "render/TextStyle.h"
@@ -90,24 +90,16 @@ void drawNumber(int32_t col, int32_t row, int32_t id)
         &bounds, float(col) * kCell + 18.0f, float(row) * kCell + 24.0f, digits, 2, &gTextStyleLeft);
 }
 
-RenderLight pointLight(float x, float y, int32_t red, int32_t green, int32_t blue)
+// The collectibles' lights: a fixed height and radius.
+RenderLight holderLight(float x, float y, int32_t red, int32_t green, int32_t blue)
 {
-    RenderLight light;
-    light.x = x;
-    light.y = y;
-    light.height = kLightHeight;
-    light.red = red;
-    light.green = green;
-    light.blue = blue;
-    light.radius = kLightRadius;
-    light.kind = RenderLight::kPoint;
-    return light;
+    return pointLight(x, y, kLightHeight, red, green, blue, kLightRadius);
 }
 
 void addGreenLight(const Objects::GameObject& object)
 {
     gameRenderer().addLight(
-        pointLight(float(object.col) * kCell + 16.0f, float(object.row) * kCell + kLightYOffset, 255, 512, 255));
+        holderLight(float(object.col) * kCell + 16.0f, float(object.row) * kCell + kLightYOffset, 255, 512, 255));
 }
 
 // The pearls' sparkle every tick, and the burst of a taking.
@@ -211,7 +203,7 @@ void GemHolder::drawLight(float alpha, int32_t)
     picturePosition(*this, xOffset, yOffset, alpha, &x, &y);
     if (!drawInBG)
         drawImage(alpha, &x, &y);
-    gameRenderer().addLight(pointLight(x + 16.0f, y + kLightYOffset, 255, 384, 512));
+    gameRenderer().addLight(holderLight(x + 16.0f, y + kLightYOffset, 255, 384, 512));
 }
 
 PearlHolder::PearlHolder(int32_t col, int32_t row)
