@@ -261,26 +261,18 @@ TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
         "ResumePlayerControl",
         "AnimateMiner",
         "AnimateRival",
-        "RelocateMiner",
-        "RelocateRival",
         "MinerToActor",
         "RivalToActor",
         "MinerToLocation",
         "RivalToLocation",
-        "ShowMiner",
-        "HideMiner",
-        "ShowRival",
-        "HideRival",
-        "StompMiner",
-        "StompRival",
     };
     EXPECT_EQ(standing, expected);
 
     // A stand-in's line says as it loads that it does nothing, and lets the script go on.
     LogCapture log;
-    const auto info = CutComRegistry::instance().createParsed(NameHash("HideMiner"), "", nullptr);
+    const auto info = CutComRegistry::instance().createParsed(NameHash("MoveMiner"), "", nullptr);
     ASSERT_EQ(log.lines().size(), 1u) << log.joined();
-    EXPECT_NE(log.lines()[0].find("Script command < HideMiner > does nothing yet"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("Script command < MoveMiner > does nothing yet"), std::string::npos);
     EXPECT_EQ(info->update(), CutComStatus::Done);
 
     // A real command replaces a stand-in, and a stand-in never replaces a real command.

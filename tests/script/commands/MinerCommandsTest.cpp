@@ -1,0 +1,77 @@
+// The commands that show, hide, stomp and place the player or the rival, played on a small stage;
+// the rival forms on a stage without a rival warn and let the script go on.
+#include "characters/Miner.h"
+#include "script/CutsceneController.h"
+#include "script/NamedFlags.h"
+#include "support/LogCapture.h"
+#include "support/ObjectStage.h"
+#include "support/ScriptRun.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct MinerStage
+{
+    MinerStage() { stage.placePlayer(2, 1); }
+    ObjectStage stage {"..........\n..........\n##########"};
+};
+
+} // namespace
+
+// Showing, hiding and stomping never hold the script: the whole script runs in one tick.
+TEST(MinerCommands, ShowHideAndStompActOnTheirMinerInOneTick)
+{
+    MinerStage s;
+    Miner& player = s.stage.world.player();
+    Miner& rival = *s.stage.world.miners().at(s.stage.world.miners().add(std::make_unique<Miner>(6, 1)));
+    startScript(s.stage.world, "HideMiner\nHideRival\nStompRival\nSetFlag %after\n");
+    s.stage.world.stepSequences();
+    EXPECT_EQ(getNamedFlag(&s.stage.world, "%after"), 1);
+    EXPECT_EQ(player.visible, 0);
+    EXPECT_EQ(rival.visible, 0);
+    EXPECT_EQ(rival.scriptedControls.stomp, 1);
+    EXPECT_EQ(player.scriptedControls.stomp, 0);
+    startScript(s.stage.world, "ShowRival\nStompMiner\n");
+    s.stage.world.stepSequences();
+    EXPECT_EQ(player.visible, 0);
+    EXPECT_EQ(rival.visible, 1);
+    EXPECT_EQ(player.scriptedControls.stomp, 1);
+}
+
+// Relocating places the miner with the facing and puts the camera's target there.
+TEST(MinerCommands, RelocatePlacesTheMinerAndTheCamera)
+{
+    MinerStage s;
+    Miner& rival = *s.stage.world.miners().at(s.stage.world.miners().add(std::make_unique<Miner>(6, 1)));
+    startScript(s.stage.world, "RelocateMiner (7, 1) left\nRelocateRival (1, 0) right\n");
+    s.stage.world.stepSequences();
+    EXPECT_EQ(s.stage.world.player().col(), 7);
+    EXPECT_EQ(s.stage.world.player().row(), 1);
+    EXPECT_EQ(s.stage.world.player().facing(), 2);
+    s.stage.world.stepSequences();
+    EXPECT_EQ(rival.col(), 1);
+    EXPECT_EQ(rival.row(), 0);
+    EXPECT_EQ(rival.facing(), 1);
+    WorldCamera expected(s.stage.world.tiles);
+    expected.setCell(1, 0);
+    EXPECT_EQ(s.stage.world.camera().targetCell(), expected.targetCell());
+}
+
+TEST(MinerCommands, RivalFormsWithoutARivalWarnAndGoOn)
+{
+    MinerStage s;
+    LogCapture log;
+    startScript(s.stage.world, "HideRival\nStompRival\nRelocateRival (1, 1) left\nSetFlag %after\n");
+    for (int i = 0; i < 3; ++i)
+        s.stage.world.stepSequences();
+    EXPECT_EQ(getNamedFlag(&s.stage.world, "%after"), 1);
+    EXPECT_TRUE(log.contains("ShowRival/HideRival: the stage has no rival; the line ends.")) << log.joined();
+    EXPECT_TRUE(log.contains("StompRival: the stage has no rival")) << log.joined();
+    EXPECT_TRUE(log.contains("RelocateRival: the stage has no rival")) << log.joined();
+    EXPECT_EQ(s.stage.world.player().col(), 2);
+}
