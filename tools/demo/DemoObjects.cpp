@@ -376,10 +376,17 @@ std::vector<ObjectRecord> stageZones(const std::string& stage)
                     {"Height", number(2)}}),
             placed("bg_changer", 11, 8, {{"Style", choice(4)}, {"Width", number(5)}}),
             placed("bg_changer", 16, 7, {{"Style", choice(1)}, {"Width", number(2)}}),
+            // Rubble on the far ground by the wall.
+            placed("tile_pile", 38, 6, {{"Render ID", number(292)}}),
         };
     }
-    if (stage == "w1")
-        return {placed("trigger_meta", 12, 7, {{"Sequence", text("lcr")}})};
+    if (stage == "w1") {
+        return {
+            placed("trigger_meta", 12, 7, {{"Sequence", text("lcr")}}),
+            // Rubble on the ground before the hedge.
+            placed("tile_pile", 9, 7),
+        };
+    }
     return {};
 }
 
