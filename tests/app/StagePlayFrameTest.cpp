@@ -590,6 +590,28 @@ TEST_F(StagePlayFrame, DemoDoorsJoinOp01AndW1BothWays)
     EXPECT_EQ(shown().player().col(), kDoorCol);
 }
 
+// The demo characters of w1: walking up to cold between the pillars, his warning types out in a
+// box beside him and goes by itself. The frame is kept.
+TEST_F(StagePlayFrame, DemoColdWarnsThePlayerWalkingByInW1)
+{
+    constexpr int kColdCol = 16, kRow = 7;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w1");
+    ASSERT_EQ(shown().objects().ofType(102).size(), 1u) << "cold";
+    shown().player().placeAt(kColdCol - 1, kRow);
+    WorldCamera& camera = shown().camera();
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    camera.setCell(target.x, target.y);
+    runTicks(20);
+    core->tick();
+    capture("stage_w1_cold_speaks.png");
+    EXPECT_FALSE(shown().runningSequences().empty()) << "his touch line is showing";
+    runTicks(70);
+    EXPECT_EQ(getNamedFlag(&shown(), "$demo_met_cold"), 1) << "the timed line ended by itself";
+}
+
 // The demo characters of op01: hamm sits right of the start in his own colour, the talk hint
 // comes up beside him and the use button starts his conversation, which the use button takes to
 // its end; wotan welds past the pit with his glow and sparks. The frames are kept.
