@@ -1,6 +1,7 @@
 // The commands that show, hide, stomp and place the player or the rival, played on a small stage;
 // the rival forms on a stage without a rival warn and let the script go on.
 #include "characters/Miner.h"
+#include "effects/ScreenFadeManger.h"
 #include "script/CutsceneController.h"
 #include "script/NamedFlags.h"
 #include "support/LogCapture.h"
@@ -74,4 +75,39 @@ TEST(MinerCommands, RivalFormsWithoutARivalWarnAndGoOn)
     EXPECT_TRUE(log.contains("StompRival: the stage has no rival")) << log.joined();
     EXPECT_TRUE(log.contains("RelocateRival: the stage has no rival")) << log.joined();
     EXPECT_EQ(s.stage.world.player().col(), 2);
+}
+
+// "MoveMiner" forces the direction on the player for its ticks, then the next line runs.
+TEST(MinerCommands, MoveMinerWalksThePlayerForItsTicks)
+{
+    MinerStage s;
+    Miner& player = s.stage.world.player();
+    startScript(s.stage.world, "MoveMiner left 3\nSetFlag %after\n");
+    for (int tick = 1; tick <= 3; ++tick) {
+        s.stage.world.stepSequences();
+        EXPECT_EQ(player.scriptedControls.direction, 2) << tick;
+        EXPECT_EQ(getNamedFlag(&s.stage.world, "%after"), 0) << tick;
+    }
+    s.stage.world.stepSequences();
+    EXPECT_EQ(getNamedFlag(&s.stage.world, "%after"), 1);
+}
+
+// Suspending takes the player's input through its script lock with the letterbox bars; resuming
+// gives it back and lets the bars go; "true" leaves the bars alone.
+TEST(MinerCommands, SuspendAndResumeControlPairThroughTheLockAndTheLetterbox)
+{
+    MinerStage s;
+    gScreenFades.clear();
+    Miner& player = s.stage.world.player();
+    auto script = startScript(s.stage.world, "SuspendPlayerControl\nSuspendPlayerControl true\n");
+    ASSERT_TRUE(stepScriptToEnd(s.stage.world, *script));
+    EXPECT_EQ(player.scriptLock, 2);
+    const auto& bars = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]->state, ScreenFadeManger::FadingIn);
+    script = startScript(s.stage.world, "ResumePlayerControl true\nResumePlayerControl\nResumePlayerControl\n");
+    ASSERT_TRUE(stepScriptToEnd(s.stage.world, *script));
+    EXPECT_EQ(player.scriptLock, 0) << "never below 0";
+    EXPECT_EQ(gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer).back()->state, ScreenFadeManger::FadingOut);
+    gScreenFades.clear();
 }
