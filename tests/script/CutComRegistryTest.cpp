@@ -256,8 +256,6 @@ TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
         if (!CutComRegistry::instance().hasBehaviour(NameHash(row.name)))
             standing.emplace_back(row.name);
     const std::vector<std::string> expected = {
-        "AnimateMiner",
-        "AnimateRival",
         "MinerToActor",
         "RivalToActor",
         "MinerToLocation",
@@ -267,9 +265,9 @@ TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
 
     // A stand-in's line says as it loads that it does nothing, and lets the script go on.
     LogCapture log;
-    const auto info = CutComRegistry::instance().createParsed(NameHash("AnimateMiner"), "", nullptr);
+    const auto info = CutComRegistry::instance().createParsed(NameHash("MinerToActor"), "", nullptr);
     ASSERT_EQ(log.lines().size(), 1u) << log.joined();
-    EXPECT_NE(log.lines()[0].find("Script command < AnimateMiner > does nothing yet"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("Script command < MinerToActor > does nothing yet"), std::string::npos);
     EXPECT_EQ(info->update(), CutComStatus::Done);
 
     // A real command replaces a stand-in, and a stand-in never replaces a real command.

@@ -2,9 +2,12 @@
 // "ShowMiner", "HideMiner", "ShowRival", "HideRival" show or hide the miner; "StompMiner",
 // "StompRival" make it stomp on its next update as if its stomp button had just been pressed; all
 // six let the next line start in the same tick. "RelocateMiner", "RelocateRival" place the miner at
-// a cell with a facing and put the camera there. A rival command on a stage without a rival logs
+// a cell with a facing and put the camera there. "AnimateMiner", "AnimateRival" hold the miner
+// still playing the named animation (restarted in the line's first tick) for the ticks; a line
+// without a count runs one tick. A rival command on a stage without a rival logs
 // a warning and ends.
 #include "characters/Miner.h"
+#include "core/NameHash.h"
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/CutComTable.h"
@@ -13,6 +16,7 @@
 #include "world/World.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -116,6 +120,47 @@ private:
     int32_t facing = 0;
 };
 
+class AnimateMinerCommand final : public CutCom
+{
+public:
+    explicit AnimateMinerCommand(const CutComPresets& presets)
+        : rival(presets.first != 0)
+    {
+    }
+
+    SerialFieldList fields() override { return {makeStringField(animation), makeInt32Field(ticks)}; }
+
+    void parse(const char* argText, CutsceneController* scriptOwner) override
+    {
+        ticks = 1;
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) {
+            args.addString(animation);
+            args.addInt(ticks, true);
+        });
+    }
+
+    CutComStatus update() override
+    {
+        World* stage = stageOf(*this);
+        Miner* miner = stage ? targetOf(*stage, rival, rival ? "AnimateRival" : "AnimateMiner") : nullptr;
+        if (!miner)
+            return CutComStatus::Done;
+        miner->forceButton(1);
+        miner->playAnimation(firstUpdate, NameHash(animation).value);
+        firstUpdate = false;
+        --ticks;
+        return ticks <= 0 ? CutComStatus::Done : CutComStatus::Running;
+    }
+
+private:
+    bool rival;
+    std::string animation;
+    int32_t ticks = 1;
+    bool firstUpdate = true;
+};
+
+const bool kAnimateMiner = registerCutCom<AnimateMinerCommand>("AnimateMiner");
+const bool kAnimateRival = registerCutCom<AnimateMinerCommand>("AnimateRival");
 const bool kShowMiner = registerCutCom<MinerVisibleCommand>("ShowMiner");
 const bool kHideMiner = registerCutCom<MinerVisibleCommand>("HideMiner");
 const bool kShowRival = registerCutCom<MinerVisibleCommand>("ShowRival");

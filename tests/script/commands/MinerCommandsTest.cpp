@@ -1,6 +1,7 @@
 // The commands that show, hide, stomp and place the player or the rival, played on a small stage;
 // the rival forms on a stage without a rival warn and let the script go on.
 #include "characters/Miner.h"
+#include "core/NameHash.h"
 #include "effects/ScreenFadeManger.h"
 #include "script/CutsceneController.h"
 #include "script/NamedFlags.h"
@@ -110,4 +111,23 @@ TEST(MinerCommands, SuspendAndResumeControlPairThroughTheLockAndTheLetterbox)
     EXPECT_EQ(player.scriptLock, 0) << "never below 0";
     EXPECT_EQ(gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer).back()->state, ScreenFadeManger::FadingOut);
     gScreenFades.clear();
+}
+
+// "AnimateMiner" holds the player playing the animation for its ticks, one without a count.
+TEST(MinerCommands, AnimateMinerHoldsThePlayerForItsTicks)
+{
+    MinerStage s;
+    Miner& player = s.stage.world.player();
+    startScript(s.stage.world, "AnimateMiner wave 2\nSetFlag %two\nAnimateMiner nod\nSetFlag %one\n");
+    s.stage.world.stepSequences();
+    EXPECT_EQ(player.requestedAnimation(), NameHash("wave").value);
+    EXPECT_EQ(player.scriptedControls.freeze, 1);
+    EXPECT_EQ(getNamedFlag(&s.stage.world, "%two"), 0);
+    s.stage.world.stepSequences();
+    s.stage.world.stepSequences();
+    EXPECT_EQ(getNamedFlag(&s.stage.world, "%two"), 1);
+    s.stage.world.stepSequences();
+    EXPECT_EQ(player.requestedAnimation(), NameHash("nod").value);
+    s.stage.world.stepSequences();
+    EXPECT_EQ(getNamedFlag(&s.stage.world, "%one"), 1) << "one tick without a count";
 }
