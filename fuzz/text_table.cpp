@@ -19,6 +19,7 @@ class NoFonts : public FreetypeRenderer
 public:
     void setFont(int) override { }
     void uploadGlyphs() override { }
+    void atlasCreated() override { }
     void cacheGlyphs(const char16_t* text, unsigned count) override
     {
         for (unsigned i = 0; i < count && text[i]; ++i)

@@ -22,6 +22,7 @@
 #include "input/sound/SoundPlayer.h"
 #include "objects/RelicDefs.h"
 #include "objects/Waterfall.h"
+#include "render/FreetypeRenderer.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteRegistry.h"
 #include "render/TextTable.h"
@@ -304,6 +305,10 @@ void GameCore::loadResources()
 {
     if (TextureManager* textures = gameRenderer().getTextureManager()) {
         textures->createTexture("dynafont", 1024, 1024, true);
+        // A renderer made before this one (the process keeps one font renderer) may have cached
+        // glyphs in an atlas that is gone.
+        if (gFontRenderer)
+            gFontRenderer->atlasCreated();
         textures->createTexture("worldmap", 2048, 2048, false);
         const NameHash worldmap("worldmap");
         textures->setNormalMap(worldmap, "defnormal.png");

@@ -109,6 +109,8 @@ void FTRInternal::resetPacking()
     nextRow_ = 1 + kFirstShelfHeight;
 }
 
+void FTRInternal::atlasCreated() { resetPacking(); }
+
 void FTRInternal::flush()
 {
     resetPacking();

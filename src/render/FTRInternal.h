@@ -88,6 +88,7 @@ public:
 
     void setFont(int type) override;
     void uploadGlyphs() override;
+    void atlasCreated() override;
     void cacheGlyphs(const char16_t* text, unsigned count) override;
     void toWide(std::u16string& out, const std::string& text) override;
     TextBounds* drawString(TextBounds* out, float x, float y, const std::string& text, const TextStyle* style) override;

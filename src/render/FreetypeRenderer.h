@@ -29,6 +29,9 @@ public:
     // Copies the glyphs cached since the last upload into "dynafont". Called once per frame before
     // drawing; when the texture does not exist yet, everything stays pending.
     virtual void uploadGlyphs() = 0;
+    // "dynafont" was made anew and holds no glyph yet: every cached glyph is forgotten, so each
+    // comes back (and is uploaded again) the next time a text draws it.
+    virtual void atlasCreated() = 0;
     // Rasterises and places every glyph of the text that is not cached yet.
     virtual void cacheGlyphs(const char16_t* text, unsigned count) = 0;
     // Narrow (UTF-8) text to UTF-16: `text.size() + 1` units, zero-filled after the converted text.

@@ -537,3 +537,30 @@ TEST_F(FontDraw, ADrawnStringShowsInkExactlyWhereFreeTypePutsTheGlyphs)
     EXPECT_EQ(missing, 0) << "glyph pixels without ink";
     EXPECT_EQ(stray, 0) << "ink outside the glyphs";
 }
+
+// The game makes its renderer (and so an empty "dynafont") more than once in a process only in
+// tests, but the one font renderer lives on: a new atlas must get its glyphs again.
+TEST_F(FontDraw, AnAtlasMadeAnewGetsItsGlyphsAgain)
+{
+    const TextStyle style {kAlignLeft, 0xFFFFFFFFu, 1.0f, 0, 0, 0xFF000000u};
+    const auto inkIn = [&] {
+        int inked = 0;
+        for (int y = 250; y < 330; ++y)
+            for (int x = 180; x < 320; ++x)
+                inked += at(x, y)[3] != 0;
+        return inked;
+    };
+    TextBounds b;
+    fonts.drawString(&b, 200, 300, "Kestrel", &style);
+    drawFrame();
+    const int first = inkIn();
+    ASSERT_GT(first, 100);
+
+    textures.createTexture("dynafont", 1024, 1024, true);
+    textures.update();
+    fonts.atlasCreated();
+    EXPECT_EQ(fonts.cachedCount(), 0u);
+    fonts.drawString(&b, 200, 300, "Kestrel", &style);
+    drawFrame();
+    EXPECT_EQ(inkIn(), first) << "the text drawn into the new atlas shows as before";
+}

@@ -14,6 +14,7 @@ class RecordingFonts : public FreetypeRenderer
 public:
     void setFont(int) override { }
     void uploadGlyphs() override { }
+    void atlasCreated() override { }
     void cacheGlyphs(const char16_t*, unsigned) override { }
     void toWide(std::u16string& out, const std::string& text) override { out.assign(text.begin(), text.end()); }
     TextBounds* drawString(TextBounds* out, float x, float y, const std::string& text, const TextStyle* style) override
