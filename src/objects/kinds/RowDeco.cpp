@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/kinds/PrefabPieces.h"
+#include "objects/kinds/PrefabStrips.h"
 #include "render/GameRenderer.h"
 #include "world/PrefabDefs.h"
 

@@ -1,4 +1,4 @@
-#include "objects/kinds/PrefabPieces.h"
+#include "objects/kinds/PrefabStrips.h"
 
 #include "core/NameHash.h"
 #include "objects/ObjectWorld.h"
