@@ -395,9 +395,11 @@ TEST(TileDefsTest, TheShippedTilesOfEachFamilyDoTheirPart)
     // A mushboom with a free cell beside it tries a sprout there and starts its cooldown.
     TileScenario mushboom("M.\nBB", legend);
     planted(mushboom);
-    LogCapture log; // the mushboom objects have no kind here yet
     mushboom.run(1);
-    EXPECT_TRUE(log.contains("\"mushboom_right\"")) << log.joined();
+    const auto& sprouted = mushboom.world().objects().pending();
+    ASSERT_EQ(sprouted.size(), 1u) << "a mushroom facing right beside the tile";
+    EXPECT_EQ(sprouted.front().type, 29); // mushboom_right
+    EXPECT_EQ(sprouted.front().object->col, 1);
     EXPECT_EQ(mushboom.map().tileAt(0, 0).state2, 1) << "one sprout tried";
     EXPECT_EQ(mushboom.map().tileAt(0, 0).state, 23) << "the cooldown of 24 ran a tick";
 

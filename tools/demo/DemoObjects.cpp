@@ -210,6 +210,9 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             placed("portal_fast_travel", 6, 6, {{"Style", choice(2)}}),
             // The bottom of the shaft leads out into op01.
             placed("portal_exit", 15, 15, {{"Width", number(2)}, {"Level", text("op01?pit")}}),
+            // A bounce mushroom by the wall left of the start: stepping on it throws the player
+            // four cells up.
+            placed("mushboom_up", 1, 6),
         };
     }
     if (stage == "fast_travel") {

@@ -10,6 +10,7 @@
 #include "DemoContent.h"
 #include "DemoDoorArt.h"
 #include "DemoHudArt.h"
+#include "DemoMushroomArt.h"
 #include "DemoPrefabArt.h"
 #include "DemoSpriteImage.h"
 #include "DemoTileSheet.h"
@@ -253,6 +254,7 @@ bool writeDemoSprites(const std::string& dataFolder)
                 paintDemoSolidCell(grid);
                 paintDemoHudArt(grid);
                 paintDemoCheckpointPosts(grid);
+                paintDemoMushrooms(grid);
             } else if (image == "hud") {
                 paintDemoMenuBackdrop(grid);
                 paintDemoMenuLogo(grid);
