@@ -16,6 +16,7 @@
 #include "input/InputManager.h"
 #include "objects/AnimeDeco.h"
 #include "objects/PropertyDescriptor.h"
+#include "objects/kinds/BasicChest.h"
 #include "objects/kinds/Checkpoint.h"
 #include "objects/kinds/FastTravelDoor.h"
 #include "platform/PngImage.h"
@@ -941,4 +942,49 @@ TEST_F(StagePlayFrame, Op01GrinderTakesAPlayerWhoFallsInBackToTheCheckpoint)
         core->tick();
     EXPECT_EQ(shown().player().col(), startCol);
     EXPECT_EQ(shown().checkpoints().restartCount(), 1);
+}
+
+// w2's far ledge: the chest opens under the player; the shell drops onto the ledge and bursts,
+// the rolling bomb rolls along it and the bomb's fuse runs out, and their blasts break the ledge
+// through the dirt's own reactions.
+TEST_F(StagePlayFrame, W2ChestOpensUnderThePlayerAndTheBombsBreakTheLedge)
+{
+    constexpr ObjectType kChest = 7, kBomb = 8, kRoller = 9, kShell = 18;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w2");
+    for (ObjectType kind : {kChest, kBomb, kRoller, kShell})
+        ASSERT_EQ(shown().objects().ofType(kind).size(), 1u) << kind;
+    const uint16_t dirt = tileTypeByName("dirt");
+    int ledgeDirt = 0;
+    for (int col = 25; col <= 30; ++col)
+        ledgeDirt += shown().tiles.tileAt(col, 7).type == dirt ? 1 : 0;
+    ASSERT_EQ(ledgeDirt, 6);
+
+    // Onto the chest, with the camera snapped to it.
+    shown().player().placeAt(29, 6);
+    WorldCamera& camera = shown().camera();
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    camera.setCell(target.x, target.y);
+    runTicks(2);
+    core->tick();
+    capture("stage_w2_bombs_lit.png");
+    const auto chest = shown().objects().ofType(kChest).front();
+    EXPECT_EQ(shown().objects().ofType(kShell).size(), 0u) << "the shell fell onto the ledge and burst";
+    const auto open = std::dynamic_pointer_cast<BasicChest>(chest);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->imageId, BasicChest::kOpenImage);
+
+    // The rolling bomb goes off on its 21st tick, the bomb on its 31st.
+    shown().player().placeAt(29, 6);
+    runTicks(30);
+    core->tick();
+    capture("stage_w2_bombs_blasted.png");
+    EXPECT_EQ(shown().objects().ofType(kRoller).size(), 0u);
+    EXPECT_EQ(shown().objects().ofType(kBomb).size(), 0u);
+    int left = 0;
+    for (int col = 25; col <= 30; ++col)
+        left += shown().tiles.tileAt(col, 7).type == dirt ? 1 : 0;
+    EXPECT_LT(left, ledgeDirt) << "the blasts broke some of the ledge";
 }

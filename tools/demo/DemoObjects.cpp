@@ -8,7 +8,7 @@
 // blocks ahead opens. Stone pillars, beams, hedges and signboards (prefab columns, rows and
 // nine-slices) dress op01, w1 and w2. Boar characters stand in op01 (hamm by the start, wotan at
 // work past the pit) and w1 (cold between the pillars, kintyre behind the red wall), each with a
-// short script.
+// short script. w2's far ledge holds a chest and bombs.
 
 #include "DemoObjects.h"
 
@@ -393,6 +393,30 @@ std::vector<ObjectRecord> stageZones(const std::string& stage)
     return {};
 }
 
+// The last stored number of a kind with no editor rows (the shell's direction), set as a level
+// file would carry it.
+void setLastStoredNumber(Objects::GameObject& object, int32_t value)
+{
+    SerialFieldList list = object.fields();
+    if (list.size() > 0 && list[list.size() - 1].type == SerialInt32)
+        *static_cast<int32_t*>(list[list.size() - 1].target) = value;
+}
+
+// w2's far ledge, met on the way round the flooded cave: a chest to open by standing on it, a
+// bomb whose fuse starts once the player comes near, a rolling bomb that rolls along the ledge
+// and turns at the wall, and a shell above that falls onto the ledge and bursts there.
+std::vector<ObjectRecord> bombsAndChests(const std::string& stage)
+{
+    if (stage != "w2")
+        return {};
+    return {
+        placed("basic_chest", 29, 6),
+        placed("basic_bomb", 27, 6),
+        placed("rolling_bomb", 25, 6),
+        placed("shell_bomb", 26, 1, {}, [](Objects::GameObject& o) { setLastStoredNumber(o, 3); }),
+    };
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -410,5 +434,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), dangers.begin(), dangers.end());
     std::vector<ObjectRecord> zones = stageZones(stage);
     records.insert(records.end(), zones.begin(), zones.end());
+    std::vector<ObjectRecord> bombs = bombsAndChests(stage);
+    records.insert(records.end(), bombs.begin(), bombs.end());
     return records;
 }
