@@ -2,7 +2,6 @@
 
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/ObjectWorld.h"
-#include "render/GameRenderer.h"
 #include "world/BaseWorld.h"
 
 namespace {
@@ -17,37 +16,39 @@ const TileCell& watchedCell(const LightTileWatcher& watcher, int32_t col, int32_
     return world ? world->tiles.tileAt(col, row) : TileMap::emptyTile();
 }
 
-// The light sits on the middle of its cell.
-constexpr float kCellCentre = 16.0f;
-constexpr float kCellSize = 32.0f;
-
 } // namespace
 
 LightTileWatcher::LightTileWatcher(int32_t col, int32_t row)
-    : Objects::GameObject(col, row)
+    : LightPoint(col, row)
 {
     const TileCell& cell = watchedCell(*this, col, row);
     tileType = cell.type;
     tileImage = cell.image;
 }
 
+SerialFieldList LightTileWatcher::fields()
+{
+    SerialFieldList list = LightPoint::fields();
+    list.push_back(makeInt16Field(tileType));
+    list.push_back(makeInt16Field(tileImage));
+    return list;
+}
+
 bool LightTileWatcher::isValid()
 {
     const TileCell& cell = watchedCell(*this, col, row);
-    return cell.type == tileType && cell.image == tileImage;
+    return cell.type == tileType && (!checkImage || cell.image == tileImage);
 }
 
 void LightTileWatcher::update()
 {
+    updateSwitch();
     if (!isValid())
         remove();
 }
 
-void LightTileWatcher::drawLight(float, int32_t)
+void LightTileWatcher::setLight(const RenderLight& settings)
 {
-    if (!on)
-        return;
-    light.x = float(col) * kCellSize + kCellCentre;
-    light.y = float(row) * kCellSize + kCellCentre;
-    gameRenderer().addLight(light);
+    light = settings;
+    heightSetting = int32_t(settings.height);
 }
