@@ -15,8 +15,11 @@
 #include "effects/ScreenFadeManger.h"
 #include "input/InputManager.h"
 #include "objects/AnimeDeco.h"
+#include "objects/ObjectTypeRegistry.h"
 #include "objects/PropertyDescriptor.h"
+#include "objects/kinds/AmbientSpawners.h"
 #include "objects/kinds/BasicChest.h"
+#include "objects/kinds/Butterfly.h"
 #include "objects/kinds/Checkpoint.h"
 #include "objects/kinds/FastTravelDoor.h"
 #include "platform/PngImage.h"
@@ -987,4 +990,43 @@ TEST_F(StagePlayFrame, W2ChestOpensUnderThePlayerAndTheBombsBreakTheLedge)
     for (int col = 25; col <= 30; ++col)
         left += shown().tiles.tileAt(col, 7).type == dirt ? 1 : 0;
     EXPECT_LT(left, ledgeDirt) << "the blasts broke some of the ledge";
+}
+
+// The ambient life around op01's start: motes drift over it, drops fall from the ceiling into the
+// first pit and a butterfly rests on the ground left of the start; the player walking left onto it
+// sends it off to the left until it leaves the stage. The frames are kept.
+TEST_F(StagePlayFrame, Op01AmbientLifeAroundTheStartAndTheButterflyFlees)
+{
+    constexpr int kLeftKey = 'A';
+    constexpr int kButterflyCol = 2;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "op01");
+    const auto first = [this](const char* kind) -> std::shared_ptr<Objects::GameObject> {
+        const auto found = shown().objects().ofType(ObjectTypeRegistry::instance().typeByName(kind));
+        return found.empty() ? nullptr : found.front();
+    };
+    const auto motes = std::dynamic_pointer_cast<AmbientSpawner>(first("fx_motes"));
+    const auto drips = std::dynamic_pointer_cast<AmbientSpawner>(first("fx_drips"));
+    const auto butterfly = std::dynamic_pointer_cast<Butterfly>(first("butterfly"));
+    ASSERT_TRUE(motes && drips && butterfly);
+    runTicks(40);
+    core->tick();
+    capture("stage_op01_ambient.png");
+    EXPECT_GT(motes->liveCount(), 3u) << "motes live over the start";
+    EXPECT_GT(drips->liveCount(), 0u) << "drops hang or fall in the pit";
+    EXPECT_TRUE(butterfly->resting);
+    EXPECT_EQ(butterfly->col, kButterflyCol);
+
+    MyApp::applyGameKey(true, kLeftKey, 0);
+    for (int tick = 0; tick < 20 && !butterfly->isRemoved() && butterfly->resting; ++tick)
+        runTicks(1);
+    MyApp::applyGameKey(false, kLeftKey, 0);
+    ASSERT_FALSE(butterfly->resting) << "it took off as the player came";
+    EXPECT_LT(butterfly->flightSpeed, 0) << "away from the player, who came from the right";
+    core->tick();
+    capture("stage_op01_butterfly_flees.png");
+    runTicks(6);
+    EXPECT_TRUE(butterfly->isRemoved()) << "gone past the left side of the stage";
 }

@@ -107,6 +107,9 @@ DemoPack effectsPack()
     b.size(16, 16, 8, 16).once("run_dust").once("sweat_drips").loop("motes", 4);
     for (const char* name : {"spark_sml", "spark_med", "spark_big", "water_drop_drip_b", "water_drop_drip_w"})
         b.once(name);
+    // The drips' forming, falling and splashing drop (the names hold a '/').
+    b.size(8, 16, 4, 16).once("water_drop_drip_b/w", 3, 10).loop("water_drop_loop_b/w", 2, 4);
+    b.size(16, 8, 8, 8).once("water_drop_splash_b/w", 3, 5);
     b.size(64, 32, -16, 0).once("stomp_wave").once("stomp_hit");
     b.size(32, 32, 0, 0).loop("default", 1);
     return b.pack;

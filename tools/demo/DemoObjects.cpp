@@ -8,7 +8,8 @@
 // blocks ahead opens. Stone pillars, beams, hedges and signboards (prefab columns, rows and
 // nine-slices) dress op01, w1 and w2. Boar characters stand in op01 (hamm by the start, wotan at
 // work past the pit) and w1 (cold between the pillars, kintyre behind the red wall), each with a
-// short script. w2's far ledge holds a chest and bombs.
+// short script. w2's far ledge holds a chest and bombs. Motes, drips, sparks, a butterfly and
+// critters live around op01's start; drips fall in w2's cave.
 
 #include "DemoObjects.h"
 
@@ -417,6 +418,42 @@ std::vector<ObjectRecord> bombsAndChests(const std::string& stage)
     };
 }
 
+// What keeps the stages alive around the player. op01: motes drift over the start, drops fall from
+// the ceiling into the first pit, sparks fly over the grinder, a butterfly rests left of the start
+// (walk onto it and it flees), a firefly hovers over the start, a frog sits past the pit and a
+// mouse by the far post; w2: drops fall from the cave's ceiling into the flood.
+std::vector<ObjectRecord> ambientLife(const std::string& stage)
+{
+    const auto critter = [](const char* kindName, int32_t col, int32_t row, const char* animation,
+                             const std::vector<Setting>& settings = {}) {
+        return placed(kindName, col, row, settings, [animation](Objects::GameObject& object) {
+            if (auto* deco = dynamic_cast<AnimeDeco*>(&object))
+                deco->animationName = animation;
+        });
+    };
+    const Setting often[]
+        = {{"Minimum spawn interval\n(in ticks)", number(2)}, {"Maximum spawn interval\n(in ticks)", number(6)}};
+    if (stage == "op01") {
+        return {
+            placed("fx_motes", 2, 2,
+                {{"Minimum spawn interval\n(in ticks)", number(1)}, {"Maximum spawn interval\n(in ticks)", number(2)},
+                    {"Width", number(8)}, {"Height", number(4)}, {"Margin", number(4)}}),
+            placed(
+                "fx_drips", 9, 0, {often[0], {"Maximum spawn interval\n(in ticks)", number(12)}, {"Width", number(4)}}),
+            placed("fx_sparks", 26, 6,
+                {{"Minimum spawn interval\n(in ticks)", number(1)}, {"Maximum spawn interval\n(in ticks)", number(4)},
+                    {"Width", number(3)}, {"Height", number(2)}, {"Y Offset", number(8)}}),
+            placed("butterfly", 2, 6),
+            critter("critter_backest", 6, 4, "firefly"),
+            critter("critter_back", 21, 6, "frog", {{"X offset", number(-6)}}),
+            critter("critter_front", 35, 6, "mouse", {{"Flip X", number(1)}}),
+        };
+    }
+    if (stage == "w2")
+        return {placed("fx_drips", 8, 0, {{"Width", number(16)}, {"Y Offset", number(-8)}})};
+    return {};
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -436,5 +473,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), zones.begin(), zones.end());
     std::vector<ObjectRecord> bombs = bombsAndChests(stage);
     records.insert(records.end(), bombs.begin(), bombs.end());
+    std::vector<ObjectRecord> ambient = ambientLife(stage);
+    records.insert(records.end(), ambient.begin(), ambient.end());
     return records;
 }

@@ -10,6 +10,7 @@
 #include "render/SpriteRegistry.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
+#include "support/ScopedAnimationSet.h"
 
 #include <gtest/gtest.h>
 
@@ -286,30 +287,11 @@ namespace {
 
 // The "fx" pack with a one-shot "puff" (two pictures of 2 ticks) and a looping "glow", for as
 // long as this lives.
-struct ScopedEffects
+struct ScopedEffects : ScopedAnimationSet
 {
     ScopedEffects()
+        : ScopedAnimationSet("fx", {{"puff", false}, {"glow", true}})
     {
-        SpriteSheet& sheet = getSpriteRegistry().getOrCreateSheet("fx");
-        sheet.setSize(64, 32);
-        AnimationSet::FrameList frames;
-        for (int i = 0; i < 2; ++i) {
-            const uint32_t id = NameHash("puff" + std::to_string(i)).value;
-            sheet.addEntry(id, {uint32_t(i) * 32, 0, 32, 32});
-            AnimationFrame frame;
-            frame.frameId = id;
-            frame.duration = 2;
-            frames.push_back(frame);
-        }
-        AnimationInfo once;
-        once.loop = 0;
-        getSpriteRegistry().getOrCreateAnimationSet("fx").addAnimation("puff", once, frames);
-        getSpriteRegistry().getOrCreateAnimationSet("fx").addAnimation("glow", AnimationInfo {}, frames);
-    }
-    ~ScopedEffects()
-    {
-        getSpriteRegistry().getOrCreateSheet("fx") = SpriteSheet();
-        getSpriteRegistry().getOrCreateAnimationSet("fx") = AnimationSet();
     }
 };
 
