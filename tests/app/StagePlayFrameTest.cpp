@@ -22,6 +22,7 @@
 #include "objects/kinds/Butterfly.h"
 #include "objects/kinds/Checkpoint.h"
 #include "objects/kinds/FastTravelDoor.h"
+#include "objects/kinds/LoreObject.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/FreetypeRenderer.h"
@@ -1029,4 +1030,37 @@ TEST_F(StagePlayFrame, Op01AmbientLifeAroundTheStartAndTheButterflyFlees)
     capture("stage_op01_butterfly_flees.png");
     runTicks(6);
     EXPECT_TRUE(butterfly->isRemoved()) << "gone past the left side of the stage";
+}
+
+// The hall of shrines' first lore terminal: walking up to it and pressing the use button opens its
+// panel and records entry 0 in the hub's record; the panel's frame is kept. The promo screen on the
+// wall has left: the demo build fetches no gem total.
+TEST_F(StagePlayFrame, HubLoreTerminalOpensItsPanelAndRecordsItsEntry)
+{
+    constexpr int kUseKey = 13; // Return
+    constexpr int kTerminalCol = 7;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "fast_travel", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "fast_travel");
+    EXPECT_TRUE(shown().objects().ofType(ObjectTypeRegistry::instance().typeByName("promo_screen")).empty());
+    const auto terminals = shown().objects().ofType(ObjectTypeRegistry::instance().typeByName("lore"));
+    ASSERT_EQ(terminals.size(), 2u);
+    const auto lore = std::dynamic_pointer_cast<LoreObject>(terminals.front());
+    ASSERT_TRUE(lore);
+    const int step = shown().player().col() < kTerminalCol ? kRightKey : 'A';
+    MyApp::applyGameKey(true, step, 0);
+    for (int tick = 0; tick < 20 && shown().player().col() != kTerminalCol; ++tick)
+        runTicks(1);
+    MyApp::applyGameKey(false, step, 0);
+    runTicks(2);
+    ASSERT_EQ(shown().player().col(), kTerminalCol);
+    MyApp::applyGameKey(true, kUseKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kUseKey, 0);
+    runTicks(4);
+    core->tick();
+    capture("stage_hub_lore_open.png");
+    EXPECT_TRUE(lore->showing);
+    EXPECT_EQ(gSaveGame.levelRecord(shown().stageHash()).foundBits & 1, 1);
 }

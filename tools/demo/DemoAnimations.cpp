@@ -124,6 +124,10 @@ DemoPack setpiecePack()
     // The grinder: its two machines turning (bottom centre near the cell's top) and its backdrop.
     b.size(32, 32, -16, -32).loop("scrapgrinder_back", 4, 4).loop("scrapgrinder_front", 4, 4);
     b.still("grinderback_left.png", 32, 32).still("grinderback_mid.png", 32, 32).still("grinderback_right.png", 32, 32);
+    // The promo screen's sign and its digits 0 to 9.
+    b.still("dsign.png", 160, 64);
+    for (char digit = '0'; digit <= '9'; ++digit)
+        b.still(std::string("ds") + digit + ".png", 10, 14);
     return b.pack;
 }
 

@@ -9,7 +9,8 @@
 // nine-slices) dress op01, w1 and w2. Boar characters stand in op01 (hamm by the start, wotan at
 // work past the pit) and w1 (cold between the pillars, kintyre behind the red wall), each with a
 // short script. w2's far ledge holds a chest and bombs. Motes, drips, sparks, a butterfly and
-// critters live around op01's start; drips fall in w2's cave.
+// critters live around op01's start; drips fall in w2's cave. The hall of shrines has two lore
+// terminals and the promo screen.
 
 #include "DemoObjects.h"
 
@@ -454,6 +455,24 @@ std::vector<ObjectRecord> ambientLife(const std::string& stage)
     return {};
 }
 
+// The hall of shrines holds a lore terminal between its first two shrines and, on the wall above,
+// the promo screen (shown only while the story flag "ravazodure_open" is set and the feedback server
+// sent a gem total; the demo build names no server, so there it leaves at once).
+std::vector<ObjectRecord> terminals(const std::string& stage)
+{
+    if (stage != "fast_travel")
+        return {};
+    return {
+        placed("lore", 7, 6,
+            {{"Head Tag", text("lore h op01 shaft")}, {"Body Tag", text("lore b op01 shaft")},
+                {"Lore Idx", number(0)}}),
+        placed("lore", 11, 6,
+            {{"Head Tag", text("")}, {"Body Tag", text("lore b w1 ledge")}, {"Lore Idx", number(1)},
+                {"Style", choice(2)}}),
+        placed("promo_screen", 6, 2),
+    };
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -475,5 +494,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), bombs.begin(), bombs.end());
     std::vector<ObjectRecord> ambient = ambientLife(stage);
     records.insert(records.end(), ambient.begin(), ambient.end());
+    std::vector<ObjectRecord> readable = terminals(stage);
+    records.insert(records.end(), readable.begin(), readable.end());
     return records;
 }
