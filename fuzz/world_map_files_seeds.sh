@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes the seed inputs of the world_map_files fuzz target into fuzz/corpus/world_map_files/:
 # a graph with two stages and their doors, and layouts for the target's own small map (stages "a"
-# and "b", one connector), whole and damaged. The first byte chooses the reader (0 graph, 1 layout).
+# and "b", one connector), whole and damaged; descriptions. The first byte chooses the reader (0
+# graph, 1 layout, 2 description).
 set -eu
 out=$(cd "$(dirname "$0")" && pwd)/corpus/world_map_files
 mkdir -p "$out"
@@ -53,6 +54,14 @@ seeds = {
     'layout_bad_second_magic': b'\1' + layout(0x12345678),
     'layout_short_connector': b'\1' + layout(short=True),
     'empty_layout': b'\1',
+    'graph_lying_sizes': b'\0' + graph([('a', s('a') + i32(2**31 - 1) + i32(-2**31) + i32(2**31 - 1) + i32(0)
+                                                  + i32(2**31 - 1) + i32(2**31 - 1) + i32(2**31 - 1) + i32(2**31 - 1)
+                                                  + i32(7) + i32(7) + i32(2**31 - 1) + b(True) + i32(2**31 - 1),
+                                              [('b', door('b', 2**31 - 1, -2**31))]),
+                                         ('b', stage('b', 2**31 - 1, 0, 2**31 - 1, 5), [('a', door('a', 1, 1))])]),
+    'description': b'\2' + b'{"name": "map mine", "graph center": "op01", "levels": ["op01", "w1", 3, "w2"]}',
+    'description_levels_not_array': b'\2' + b'{"name": "m", "levels": {"a": 1}}',
+    'description_not_object': b'\2' + b'["op01"]',
 }
 for name, data in seeds.items():
     with open(os.path.join(out, name), 'wb') as f:

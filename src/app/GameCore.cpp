@@ -485,6 +485,8 @@ void GameCore::tick()
         if (gMainFrame)
             gMainFrame->Close(false);
     } else {
+        // The minimaps that changed are packed and copied before the frame draws with them.
+        pumpWorldMapPack();
         gameRenderer().renderFrame();
     }
     const World* shown = modeValue == GameMode::Title ? static_cast<const World*>(title.get()) : world.get();

@@ -5,6 +5,7 @@
 #include "core/NameHash.h"
 #include "core/SafeName.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -65,12 +66,6 @@ SerialFieldList WorldMap::StageLayoutData::fields()
 SerialFieldList WorldMap::ConnectorData::fields()
 {
     return {makeInt32Field(key), makeInt32Field(orientation), makeInt32Field(ratio)};
-}
-
-WorldMap::WorldMap(std::string name, bool editorMap)
-    : mapName(std::move(name))
-    , editor(editorMap)
-{
 }
 
 uint32_t WorldMap::connectorKey(const Door& a, const Door& b)
@@ -194,6 +189,31 @@ bool WorldMap::saveLayout() const
 
 // --- reading ---------------------------------------------------------------------------------
 
+bool WorldMap::limitRead(StageInfo& stage)
+{
+    bool limited = false;
+    auto pull = [&limited](int32_t& value, int32_t low, int32_t high) {
+        const int32_t kept = std::clamp(value, low, high);
+        limited = limited || kept != value;
+        value = kept;
+    };
+    pull(stage.mapX, -kMaxCoordinate, kMaxCoordinate);
+    pull(stage.mapY, -kMaxCoordinate, kMaxCoordinate);
+    pull(stage.imageOffsetX, -kMaxCoordinate, kMaxCoordinate);
+    pull(stage.imageOffsetY, -kMaxCoordinate, kMaxCoordinate);
+    pull(stage.widthTiles, 0, kMaxMinimapTiles);
+    pull(stage.heightTiles, 0, kMaxMinimapTiles);
+    pull(stage.fastTravelCol, -1, kMaxCoordinate);
+    pull(stage.fastTravelRow, -1, kMaxCoordinate);
+    for (int32_t* count : {&stage.gemCount, &stage.pearlCount, &stage.loreCount, &stage.relicCount})
+        pull(*count, 0, kMaxItemCount);
+    for (auto& [key, door] : stage.doors) {
+        pull(door.col, -kMaxCoordinate, kMaxCoordinate);
+        pull(door.row, -kMaxCoordinate, kMaxCoordinate);
+    }
+    return limited;
+}
+
 bool WorldMap::readGraph(std::span<const uint8_t> bytes, std::string_view source)
 {
     connectorMap.clear();
@@ -228,6 +248,9 @@ bool WorldMap::readGraph(std::span<const uint8_t> bytes, std::string_view source
             deserializeFields(door, doorBlob);
             door.owner = stage.get();
         }
+        if (limitRead(*stage))
+            logWarning(where(source) + "stage record " + std::to_string(i)
+                + " holds sizes or places past the map's limits; they are pulled in");
         stageMap[key] = std::move(stage);
     }
     return true;
@@ -259,8 +282,8 @@ bool WorldMap::readLayout(std::span<const uint8_t> bytes, std::string_view sourc
             continue;
         }
         StageInfo& stage = *found->second;
-        stage.mapX = record.x;
-        stage.mapY = record.y;
+        stage.mapX = std::clamp(record.x, -kMaxCoordinate, kMaxCoordinate);
+        stage.mapY = std::clamp(record.y, -kMaxCoordinate, kMaxCoordinate);
         stage.hidden = record.hidden;
         stage.shown = !record.hidden;
         if (!editor)

@@ -4,21 +4,60 @@
 // in under "worldmap/": the graph (name + ".grf": stages with their doors, counts and minimap
 // sizes) and the layout (name + ".map": where each stage box stands, hidden stages and labels, how
 // each connector bends). Stages, doors and connectors are keyed by NameHash values, ordered by
-// ascending unsigned key in memory and in both files. Owned by the world-map screen or the
-// world-map editor; GUI thread only.
-// Minimal form: the records and both files. Building the graph from the stages' doors, the
-// reachability walk, the layout and the drawing come with the world-map code.
+// ascending unsigned key in memory and in both files. Built from the files by `load` (graph, the
+// reachability walk from the map's centre stage, layout, progress from the save), or stage by stage
+// from level audits (`auditLevel`, `renderStageMinimap`); laid out into stage boxes and connector
+// runs, counted for completion and drawn with minimaps, symbols, connectors and the player pin.
+// Owned by the world-map screen or the world-map editor; GUI thread only.
 
 #include "core/ByteIO.h"
+#include "core/IntPoint.h"
 #include "core/IntRect.h"
+#include "core/QuadTree.h"
 #include "core/Serializable.h"
+#include "objects/ObjectRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class TileMap;
+class WorldMapMeta;
+struct WorldMapInfo;
+
+// A completion in hundredths of a percent: found x 10000 / total, truncated, and 0 when the total is
+// 0 (a map without gems is not a division by zero).
+int32_t completionHundredths(int64_t found, int64_t total);
+
+// The twelve progress counters of one map, as its last walk or progress update left them.
+struct WorldMapCounters
+{
+    int32_t stageCount = 0; // level stages
+    int32_t gemTotal = 0;
+    int32_t pearlTotal = 0;
+    int32_t loreTotal = 0;
+    int32_t relicTotal = 0;
+    int32_t metaPuzzleCount = 0;
+    int32_t visitedCount = 0; // visited level stages
+    int32_t gemsFound = 0;
+    int32_t pearlsFound = 0;
+    int32_t loreFound = 0;
+    int32_t relicsFound = 0;
+    int32_t metaPuzzlesSolved = 0;
+
+    // The five figures, each in hundredths of a percent and 0 when its denominator is 0.
+    int32_t gemCompletion() const;
+    int32_t loreCompletion() const;
+    int32_t mysteryCompletion() const; // pearls, relics and meta puzzles together
+    int32_t stageCompletion() const;
+    int32_t overallCompletion() const; // everything found over everything there is
+};
 
 class WorldMap
 {
@@ -29,6 +68,21 @@ public:
     static constexpr uint32_t kConnectorBlockMagic = 0x776D6364u; // bytes "dcmw"
     static constexpr const char* kFolder = "worldmap";
     static constexpr int32_t kStraightRatio = 500; // thousandths: a connector bent in its middle
+    static constexpr int32_t kPixelsPerTile = 3; // minimap pixels of one tile
+    static constexpr int32_t kMinMinimapCols = 20; // an empty stage still gets a 20 x 12 minimap
+    static constexpr int32_t kMinMinimapRows = 12;
+    static constexpr int32_t kBoxMargin = 5; // a stage box's margin around its minimap
+    static constexpr int32_t kBoxFoot = 35; // and its foot, for the symbols and the name
+    static constexpr int32_t kWalkRowY = 30; // where the walk places every stage's top
+    static constexpr int32_t kWalkStartX = 120; // and the start stage's left edge
+    static constexpr int32_t kWalkChildGap = 90; // a child's gap to the right of its parent
+    static constexpr int32_t kWalkLeafGap = 45; // a leaf's gap to the left of its parent
+    static constexpr int32_t kLabelCols = 40; // a placeholder label's size in tiles
+    static constexpr int32_t kLabelRows = 20;
+    static constexpr int32_t kIndexSide = 1024; // the indexes' first bounds, node side and capacity
+    static constexpr int32_t kIndexMinSide = 32;
+    static constexpr int32_t kIndexCapacity = 8;
+    static constexpr int32_t kPinFrames = 60; // the pin's animation: six frames of ten draws
 
     struct StageInfo : Serializable
     {
@@ -115,11 +169,110 @@ public:
         int32_t orientation = 0;
     };
 
-    // `editorMap`: the world-map editor's own map, which keeps its label flags when a layout is read.
+    // Where the player pin stands (top-left of its sprite, map pixels) and its animation counter.
+    struct AllStageInfo : Serializable
+    {
+        int32_t pinX = 0;
+        int32_t pinY = 0;
+        int32_t pinFrame = 0;
+        SerialFieldList fields() override;
+    };
+    using StageIndex = QuadTree<StageInfo*>;
+    using ConnectorName = uint32_t;
+    using ConnectorIndex = QuadTree<ConnectorName>;
+
+    // `editorMap`: the world-map editor's own map, which keeps its label flags when a layout is
+    // read, lays out and draws hidden stages too. Binds the map to its description (bindMeta).
     explicit WorldMap(std::string name, bool editorMap = false);
+    virtual ~WorldMap();
+    WorldMap(const WorldMap&) = delete;
+    WorldMap& operator=(const WorldMap&) = delete;
 
     const std::string& name() const { return mapName; }
     bool isEditorMap() const { return editor; }
+
+    // The graph file, the walk from the description's centre stage, the layout file, the progress
+    // from the save; marks the minimap pack for packing. False (warned) when the graph could not be
+    // read whole or the map has no description; what was read is still walked and laid out.
+    bool load();
+    // Empties stages and connectors and marks the minimap pack for packing.
+    void clear();
+
+    // Clears the counters and walks the doors from the named stage (nothing for an unknown one).
+    void walkFrom(std::string_view startStage);
+    // Makes the connectors from the stage's exits to the arrival doors of their targets that name
+    // the stage back, straight (replacing any made before).
+    void linkStageDoors(uint32_t stageKey);
+    // Counters, shown and notice flags from the save's stage records; then layoutConnectors.
+    void updateProgress();
+    // Connector visibility, stage boxes, bounds and both indexes.
+    void layoutConnectors();
+    // One stage's box again (when shown, or in the editor's map), then the stage index.
+    void updateStageBounds(uint32_t stageKey);
+
+    // The middle of the connector's middle run; false (outputs unchanged) for an unknown key or an
+    // orientation other than 0 and 1.
+    bool connectorBendPoint(uint32_t key, int32_t& x, int32_t& y) const;
+    // The ratio that puts the bend through (x, y); nothing when the run has no length.
+    void setConnectorBend(uint32_t key, int32_t x, int32_t y);
+    void resetConnectorBend(uint32_t key);
+    // Every connector made from the stage's exits back to a straight ratio.
+    void straightenStageConnectors(uint32_t stageKey);
+    // The map point of a door: its stage's minimap corner, offset, plus 3 pixels a tile.
+    static IntPoint doorPoint(const Door& door);
+    // The three runs of a connector as four points A, corner 1, corner 2, B.
+    bool connectorRuns(const Connector& connector, IntPoint out[4]) const;
+
+    // The stage of that name, made with the defaults when missing.
+    StageInfo& stageByName(const std::string& stageName);
+    // The stage's minimap from a level's tile map (swatches of `meta`, added to its pack under the
+    // stage's name); sizes the stage and sets its image offsets. Nothing for an unknown stage.
+    void renderStageMinimap(const std::string& stageName, const TileMap& tiles, WorldMapMeta& meta);
+    // The level audit: the stage of that name gets its doors (doors, exit and entry portals), its
+    // counts (gems, pearls, lore, meta puzzle, fast-travel shrine) from the level's objects, and its
+    // minimap from the tile map. Records whose blob does not read are skipped.
+    void auditLevel(const std::string& stageName, const TileMap& tiles, std::span<const ObjectRecordView> objects,
+        WorldMapMeta& meta);
+    // The audit of a level file's bytes: false (warned, naming `source`) when its header, tiles or
+    // objects chunk do not read; the stage is then left as it was.
+    bool auditLevelBytes(const std::string& stageName, std::span<const uint8_t> level, const std::string& source,
+        WorldMapMeta& meta);
+    // What the world-map editor does to validate a map: every level its description lists is
+    // audited (read through `readLevel`; a level that cannot be read is skipped, warned), doors into
+    // levels of other maps get their label stages, then the walk from the description's centre
+    // stage, the layout file and the layout. False when the map has no description.
+    using LevelReader = std::function<std::optional<Bytes>(const std::string& stageName)>;
+    bool buildFromLevels(WorldMapMeta& meta, const LevelReader& readLevel);
+    // A label stage named `destination` holding a door back to `source` (and its entry).
+    void addPlaceholderStageDoor(const std::string& source, const std::string& destination, const std::string& entry);
+
+    // The pin on a tile of a level stage; (0, 0) for an unknown stage or a label.
+    void setPlayerPin(std::string_view stageName, int32_t col, int32_t row);
+    // The view origin on a tile of a stage: its minimap corner plus (3 col - 8, 3 row - 12);
+    // (0, 0) when the stage is not on this map.
+    void setViewToStageCell(std::string_view stageName, int32_t col, int32_t row);
+    IntPoint viewOrigin() const { return viewOriginPoint; }
+
+    // Draws what lies in the view rectangle (map pixels) through the current sprite render; the
+    // caller sets the view. Advances the pin's animation.
+    void draw(const IntRect& view);
+
+    // The description binding: the key of the description named like the map (unchanged when none
+    // is); next and previous in key order, wrapping, taking the description's file name.
+    void bindMeta();
+    void selectNextMap();
+    void selectPreviousMap();
+    const WorldMapInfo* currentInfo() const;
+    uint32_t metaKey() const { return boundKey; }
+    bool listsLevel(std::string_view levelName) const;
+
+    const WorldMapCounters& counters() const { return progress; }
+    // minX, minY, maxX, maxY of everything laid out.
+    IntRect bounds() const { return {minX, minY, maxX, maxY}; }
+    IntPoint pinPosition() const { return {playerPin.pinX, playerPin.pinY}; }
+    int32_t pinFrame() const { return playerPin.pinFrame; }
+    const StageIndex& stageIndex() const { return stagesByRect; }
+    const ConnectorIndex& connectorIndex() const { return connectorsByRect; }
 
     // The connector key of two doors: NameHash of their labels joined greater first (as byte
     // strings), whichever way round they are given.
@@ -161,10 +314,46 @@ public:
 
     // Files larger than this are no world map and are not read.
     static constexpr size_t kMaxFileBytes = size_t(16) << 20;
+    // What a file may say about sizes and places: a minimap of at most 4096 tiles a side, map
+    // positions, offsets and door cells within a million pixels of the origin. Larger values are
+    // damage; they are pulled to the limit (warned) so that no layout sum can overflow.
+    static constexpr int32_t kMaxMinimapTiles = 4096;
+    static constexpr int32_t kMaxCoordinate = 1 << 20;
+    // A stage's gems, pearls, lore terminals and relics: 16 of each fit the save's bits; a file's
+    // count above this is damage and is pulled down, so the map's sums cannot overflow.
+    static constexpr int32_t kMaxItemCount = 1 << 16;
+    // The walk follows doors this many stages deep at most (a map holds a few dozen); a damaged
+    // graph of a long chain stops there, warned, rather than exhausting the stack.
+    static constexpr int kMaxWalkDepth = 1024;
 
 private:
+    // Pulls a stage's sizes and places (and its doors' cells) read from a file into the limits;
+    // true when something was out of them.
+    static bool limitRead(StageInfo& stage);
+    bool walk(StageInfo* stage, StageInfo* parent, int depth);
+    // The back name of an exit: its stage's name, then "?" and the exit's entry when it has one.
+    static std::string backName(const StageInfo& stage, const Door& exit);
+    Door* arrivalFor(const StageInfo& stage, const Door& exit, StageInfo*& target);
+    void stageBox(StageInfo& stage) const;
+    void rebuildStageIndex();
+    void rebuildConnectorIndex();
+    IntRect connectorBox(const Connector& connector) const;
+    void drawStage(StageInfo& stage);
+    void drawConnector(uint32_t key, const Connector& connector);
+    void drawPin();
+
     std::string mapName;
+    AllStageInfo playerPin;
+    int32_t minX = 0;
+    int32_t minY = 0;
+    int32_t maxX = 0;
+    int32_t maxY = 0;
     bool editor;
+    WorldMapCounters progress;
+    StageIndex stagesByRect;
+    ConnectorIndex connectorsByRect;
     std::map<uint32_t, std::unique_ptr<StageInfo>> stageMap;
     std::map<uint32_t, Connector> connectorMap;
+    uint32_t boundKey = 0;
+    IntPoint viewOriginPoint {};
 };
