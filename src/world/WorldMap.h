@@ -235,8 +235,8 @@ public:
         WorldMapMeta& meta);
     // The audit of a level file's bytes: false (warned, naming `source`) when its header, tiles or
     // objects chunk do not read; the stage is then left as it was.
-    bool auditLevelBytes(const std::string& stageName, std::span<const uint8_t> level, const std::string& source,
-        WorldMapMeta& meta);
+    bool auditLevelBytes(
+        const std::string& stageName, std::span<const uint8_t> level, const std::string& source, WorldMapMeta& meta);
     // What the world-map editor does to validate a map: every level its description lists is
     // audited (read through `readLevel`; a level that cannot be read is skipped, warned), doors into
     // levels of other maps get their label stages, then the walk from the description's centre

@@ -4,9 +4,9 @@
 
 #include "core/NameHash.h"
 #include "render/FilledRect.h"
+#include "render/GameRenderer.h"
 #include "render/SpriteFrame.h"
 #include "render/SpriteRender.h"
-#include "render/GameRenderer.h"
 #include "render/TextStyle.h"
 #include "render/TextTable.h"
 #include "world/WorldMapMeta.h"
@@ -106,9 +106,9 @@ void WorldMap::drawStage(StageInfo& stage)
     TextBounds text;
     if (stage.isLabel) {
         drawFilledRect(box.x0, box.y0, box.width(), box.height(), kBoxShade);
-        const WorldMapInfo* info = gWorldMapMeta ? gWorldMapMeta->infoByKey(
-                                       gWorldMapMeta->mapKeyOfLevel(NameHash(stage.name).value))
-                                                 : nullptr;
+        const WorldMapInfo* info = gWorldMapMeta
+            ? gWorldMapMeta->infoByKey(gWorldMapMeta->mapKeyOfLevel(NameHash(stage.name).value))
+            : nullptr;
         if (info) {
             const TextStyle style = outlinedCentred(1.0f);
             gTextTable.drawByHash(&text, float(stage.mapX), float(stage.mapY + 16), info->destKey, &style);
@@ -139,7 +139,9 @@ void WorldMap::drawStage(StageInfo& stage)
     }
     const TextStyle style = outlinedCentred(gTextStyleCentred.scale);
     const std::string key = stage.name + " name";
-    gTextTable.drawByKey(&text, float(box.x0 + box.width() / 2), float(box.y1 - 22), key.c_str(), &style);
+    // The middle of the box, in whole pixels as the box is.
+    const int middle = box.x0 + box.width() / 2;
+    gTextTable.drawByKey(&text, float(middle), float(box.y1 - 22), key.c_str(), &style);
 }
 
 void WorldMap::drawConnector(uint32_t key, const Connector& connector)

@@ -22,10 +22,7 @@
 #include <climits>
 #include <cmath>
 
-int32_t completionHundredths(int64_t found, int64_t total)
-{
-    return total == 0 ? 0 : int32_t(found * 10000 / total);
-}
+int32_t completionHundredths(int64_t found, int64_t total) { return total == 0 ? 0 : int32_t(found * 10000 / total); }
 
 int32_t WorldMapCounters::gemCompletion() const { return completionHundredths(gemsFound, gemTotal); }
 
@@ -33,8 +30,8 @@ int32_t WorldMapCounters::loreCompletion() const { return completionHundredths(l
 
 int32_t WorldMapCounters::mysteryCompletion() const
 {
-    return completionHundredths(int64_t(pearlsFound) + relicsFound + metaPuzzlesSolved,
-        int64_t(pearlTotal) + relicTotal + metaPuzzleCount);
+    return completionHundredths(
+        int64_t(pearlsFound) + relicsFound + metaPuzzlesSolved, int64_t(pearlTotal) + relicTotal + metaPuzzleCount);
 }
 
 int32_t WorldMapCounters::stageCompletion() const { return completionHundredths(visitedCount, stageCount); }
@@ -129,8 +126,8 @@ bool WorldMap::walk(StageInfo* stage, StageInfo* parent, int depth)
     stage->mapY = kWalkRowY;
     // Positions stay within the map's limits however long a chain of wide stages runs.
     const auto place = [](int64_t x) { return int32_t(std::clamp<int64_t>(x, -kMaxCoordinate, kMaxCoordinate)); };
-    stage->mapX = parent ? place(int64_t(parent->mapX) + kPixelsPerTile * parent->widthTiles + kWalkChildGap)
-                         : kWalkStartX;
+    stage->mapX
+        = parent ? place(int64_t(parent->mapX) + kPixelsPerTile * parent->widthTiles + kWalkChildGap) : kWalkStartX;
     bool leaf = true;
     for (auto& [key, door] : stage->doors) {
         StageInfo* child = nullptr;
@@ -212,9 +209,9 @@ void WorldMap::stageBox(StageInfo& stage) const
 {
     TextBounds text;
     if (stage.isLabel) {
-        const WorldMapInfo* info = gWorldMapMeta ? gWorldMapMeta->infoByKey(
-                                       gWorldMapMeta->mapKeyOfLevel(NameHash(stage.name).value))
-                                                 : nullptr;
+        const WorldMapInfo* info = gWorldMapMeta
+            ? gWorldMapMeta->infoByKey(gWorldMapMeta->mapKeyOfLevel(NameHash(stage.name).value))
+            : nullptr;
         if (!info || !gTextTable.hasKey(info->destKey) || !gFontRenderer)
             return;
         TextStyle style = gTextStyleCentred;
@@ -229,8 +226,9 @@ void WorldMap::stageBox(StageInfo& stage) const
     const uint32_t nameKey = NameHash(stage.name + " name").value;
     if (!gTextTable.hasKey(nameKey) || !gFontRenderer)
         return;
-    gTextTable.measureByHash(&text, float(stage.mapX + kPixelsPerTile * stage.widthTiles / 2), float(stage.mapY - 18),
-        nameKey, &gTextStyleCentred);
+    // The minimap's middle in whole pixels.
+    const int32_t middle = stage.mapX + kPixelsPerTile * stage.widthTiles / 2;
+    gTextTable.measureByHash(&text, float(middle), float(stage.mapY - 18), nameKey, &gTextStyleCentred);
     stage.mapRect.x0 = std::min(stage.mapRect.x0, int32_t(text.left) - 6);
     stage.mapRect.x1 = std::max(stage.mapRect.x1, int32_t(text.right) + 6);
 }
@@ -422,10 +420,11 @@ void WorldMap::renderStageMinimap(const std::string& stageName, const TileMap& t
             const WorldMapMeta::Swatch& swatch = meta.tileSwatch(image);
             for (int j = 0; j < 3; ++j) {
                 for (int i = 0; i < 3; ++i) {
-                    const uint32_t colour = swatch[size_t(j * 3 + i)];
+                    const uint32_t colour = swatch[size_t(j) * 3 + size_t(i)];
                     if (colour == WorldMapMeta::kMagentaRgba)
                         continue;
-                    uint8_t* p = &picture.pixels[(size_t(row * 3 + j) * size_t(picture.width) + size_t(col * 3 + i)) * 4];
+                    uint8_t* p
+                        = &picture.pixels[(size_t(row * 3 + j) * size_t(picture.width) + size_t(col * 3 + i)) * 4];
                     for (int c = 0; c < 4; ++c)
                         p[c] = uint8_t(colour >> (8 * c));
                 }
@@ -442,8 +441,8 @@ void WorldMap::renderStageMinimap(const std::string& stageName, const TileMap& t
     stage->imageOffsetY = -trimmed.minY;
 }
 
-void WorldMap::auditLevel(const std::string& stageName, const TileMap& tiles,
-    std::span<const ObjectRecordView> objects, WorldMapMeta& meta)
+void WorldMap::auditLevel(
+    const std::string& stageName, const TileMap& tiles, std::span<const ObjectRecordView> objects, WorldMapMeta& meta)
 {
     ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
     const ObjectType doorKind = registry.typeByName("portal_door");
@@ -544,7 +543,8 @@ bool WorldMap::buildFromLevels(WorldMapMeta& meta, const LevelReader& readLevel)
     return true;
 }
 
-void WorldMap::addPlaceholderStageDoor(const std::string& source, const std::string& destination, const std::string& entry)
+void WorldMap::addPlaceholderStageDoor(
+    const std::string& source, const std::string& destination, const std::string& entry)
 {
     StageInfo& label = stageByName(destination);
     label.isLabel = true;

@@ -52,10 +52,11 @@ void WorldMapMeta::loadJsonFrom(const std::string& folder)
         info.levels.clear();
     }
     levelMaps.clear();
-    forEachDefinitionFile(folder, kMaxDescriptionBytes, "world map", [this](std::string_view text, const std::string& path) {
-        const std::string file = std::filesystem::path(path).filename().string();
-        addDescription(text, file.substr(0, file.rfind('.')), path);
-    });
+    forEachDefinitionFile(
+        folder, kMaxDescriptionBytes, "world map", [this](std::string_view text, const std::string& path) {
+            const std::string file = std::filesystem::path(path).filename().string();
+            addDescription(text, file.substr(0, file.rfind('.')), path);
+        });
 }
 
 void WorldMapMeta::addDescription(std::string_view text, const std::string& baseName, const std::string& what)
@@ -159,7 +160,7 @@ void WorldMapMeta::buildTileSwatchesFrom(const RgbaImage& atlas, const std::stri
                     if ((texel >> 24) == 255)
                         colour = texel;
                 }
-                swatch[size_t(j * 3 + i)] = colour;
+                swatch[size_t(j) * 3 + size_t(i)] = colour;
             }
         }
     }

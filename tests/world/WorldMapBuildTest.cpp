@@ -9,10 +9,10 @@
 #include "objects/ObjectRecord.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "script/NamedFlags.h"
-#include "tiles/TileMap.h"
-#include "world/WorldMapMeta.h"
 #include "support/LogCapture.h"
 #include "support/WorkingFolder.h"
+#include "tiles/TileMap.h"
+#include "world/WorldMapMeta.h"
 
 #include <gtest/gtest.h>
 
@@ -384,6 +384,7 @@ TEST_F(WorldMapBuild, TheAuditReadsDoorsCountsAndTheMinimap)
     dynamic_cast<Objects::BaseDoor&>(*door).target = "w9?gate";
     records.push_back(makeObjectRecord(registry.typeByName("portal_door"), *door));
     std::vector<ObjectRecordView> views;
+    views.reserve(records.size());
     for (const ObjectRecord& r : records)
         views.push_back({r.kind, r.col, r.row, r.blob});
     TileMap tiles(50, 30);
