@@ -334,7 +334,11 @@ private:
     // The back name of an exit: its stage's name, then "?" and the exit's entry when it has one.
     static std::string backName(const StageInfo& stage, const Door& exit);
     Door* arrivalFor(const StageInfo& stage, const Door& exit, StageInfo*& target);
+    // Every exit of the stage whose target holds the arrival door its back name asks for.
+    void forEachJoinedExit(StageInfo& stage, const std::function<void(Door& exit, Door& arrival)>& visit);
     void stageBox(StageInfo& stage) const;
+    // The next (or previous) description in key order, wrapping.
+    void selectMap(bool next);
     void rebuildStageIndex();
     void rebuildConnectorIndex();
     IntRect connectorBox(const Connector& connector) const;

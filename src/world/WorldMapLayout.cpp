@@ -146,10 +146,15 @@ void WorldMap::linkStageDoors(uint32_t stageKey)
     StageInfo* stage = findStage(stageKey);
     if (!stage)
         return;
-    for (auto& [key, door] : stage->doors) {
+    forEachJoinedExit(*stage, [this](Door& exit, Door& arrival) { connect(exit, arrival); });
+}
+
+void WorldMap::forEachJoinedExit(StageInfo& stage, const std::function<void(Door& exit, Door& arrival)>& visit)
+{
+    for (auto& [key, door] : stage.doors) {
         StageInfo* target = nullptr;
-        if (Door* arrival = arrivalFor(*stage, door, target))
-            connect(door, *arrival);
+        if (Door* arrival = arrivalFor(stage, door, target))
+            visit(door, *arrival);
     }
 }
 
@@ -380,11 +385,7 @@ void WorldMap::straightenStageConnectors(uint32_t stageKey)
     StageInfo* stage = findStage(stageKey);
     if (!stage)
         return;
-    for (auto& [key, door] : stage->doors) {
-        StageInfo* target = nullptr;
-        if (Door* arrival = arrivalFor(*stage, door, target))
-            resetConnectorBend(connectorKey(door, *arrival));
-    }
+    forEachJoinedExit(*stage, [this](Door& exit, Door& arrival) { resetConnectorBend(connectorKey(exit, arrival)); });
 }
 
 // --- building stages --------------------------------------------------------------------------
@@ -587,22 +588,11 @@ void WorldMap::bindMeta()
         boundKey = NameHash(mapName).value;
 }
 
-void WorldMap::selectNextMap()
-{
-    if (!gWorldMapMeta)
-        return;
-    const auto& maps = gWorldMapMeta->maps();
-    auto found = maps.find(boundKey);
-    if (found == maps.end())
-        return;
-    if (++found == maps.end())
-        found = maps.begin();
-    mapName = found->second.fileName;
-    boundKey = found->first;
-    bindMeta();
-}
+void WorldMap::selectNextMap() { selectMap(true); }
 
-void WorldMap::selectPreviousMap()
+void WorldMap::selectPreviousMap() { selectMap(false); }
+
+void WorldMap::selectMap(bool next)
 {
     if (!gWorldMapMeta)
         return;
@@ -610,9 +600,14 @@ void WorldMap::selectPreviousMap()
     auto found = maps.find(boundKey);
     if (found == maps.end())
         return;
-    if (found == maps.begin())
-        found = maps.end();
-    --found;
+    if (next) {
+        if (++found == maps.end())
+            found = maps.begin();
+    } else {
+        if (found == maps.begin())
+            found = maps.end();
+        --found;
+    }
     mapName = found->second.fileName;
     boundKey = found->first;
     bindMeta();

@@ -11,6 +11,7 @@
 #include "script/NamedFlags.h"
 #include "support/LogCapture.h"
 #include "support/WorkingFolder.h"
+#include "support/WorldMapDoors.h"
 #include "tiles/TileMap.h"
 #include "world/WorldMapMeta.h"
 
@@ -23,21 +24,6 @@ namespace {
 
 using Door = WorldMap::Door;
 using Stage = WorldMap::StageInfo;
-
-Door& addDoor(Stage& stage, const std::string& target, int col, int row, bool exit, bool arrival)
-{
-    Door& door = stage.doors[NameHash(target).value];
-    door.name = target;
-    door.col = col;
-    door.row = row;
-    const size_t mark = target.find('?');
-    door.targetLevel = target.substr(0, mark);
-    door.targetEntry = mark == std::string::npos ? "" : target.substr(mark + 1);
-    door.isExit = exit;
-    door.isArrival = arrival;
-    door.owner = &stage;
-    return door;
-}
 
 Stage& addSized(WorldMap& map, const std::string& name, int w, int h)
 {
@@ -64,13 +50,13 @@ struct SampleMap
         a = &addSized(map, "a", 30, 12);
         b = &addSized(map, "b", 10, 12);
         c = &addSized(map, "c", 25, 12);
-        addDoor(*hub, "a?pit", 4, 5, true, true);
-        addDoor(*a, "hub?pit", 2, 3, true, true);
-        addDoor(*hub, "b", 6, 5, true, false);
-        addDoor(*b, "hub", 1, 1, true, true);
-        addDoor(*a, "c", 7, 3, true, false);
-        addDoor(*a, "nowhere", 8, 3, true, false);
-        addDoor(*c, "elsewhere", 1, 1, false, true);
+        addMapDoor(*hub, "a?pit", 4, 5, true, true);
+        addMapDoor(*a, "hub?pit", 2, 3, true, true);
+        addMapDoor(*hub, "b", 6, 5, true, false);
+        addMapDoor(*b, "hub", 1, 1, true, true);
+        addMapDoor(*a, "c", 7, 3, true, false);
+        addMapDoor(*a, "nowhere", 8, 3, true, false);
+        addMapDoor(*c, "elsewhere", 1, 1, false, true);
     }
 };
 
@@ -126,11 +112,11 @@ TEST_F(WorldMapBuild, AStageReachedFromTwoParentsIsPlacedByTheFirst)
     Stage& right = addSized(map, "right", 40, 12);
     Stage& shared = addSized(map, "shared", 10, 12);
     // Doors in key order decide which parent walks first.
-    addDoor(start, "left", 0, 0, true, false);
-    addDoor(start, "right", 0, 0, true, false);
-    addDoor(left, "shared", 0, 0, true, false);
-    addDoor(right, "shared", 0, 0, true, false);
-    addDoor(shared, "start", 0, 0, true, false);
+    addMapDoor(start, "left", 0, 0, true, false);
+    addMapDoor(start, "right", 0, 0, true, false);
+    addMapDoor(left, "shared", 0, 0, true, false);
+    addMapDoor(right, "shared", 0, 0, true, false);
+    addMapDoor(shared, "start", 0, 0, true, false);
     map.walkFrom("start");
     const bool leftFirst = NameHash("left").value < NameHash("right").value;
     const Stage& first = leftFirst ? left : right;
@@ -221,10 +207,10 @@ TEST_F(WorldMapBuild, AGraphThatLiesAboutSizesOrRunsDeepStaysInItsLimits)
     a.mapX = INT32_MIN;
     a.imageOffsetX = INT32_MAX;
     a.gemCount = a.relicCount = INT32_MAX;
-    addDoor(a, "b", INT32_MAX, INT32_MIN, true, true);
+    addMapDoor(a, "b", INT32_MAX, INT32_MIN, true, true);
     Stage& b = addSized(written, "b", INT32_MAX, 5);
     b.gemCount = INT32_MAX;
-    addDoor(b, "a", 1, 1, true, true);
+    addMapDoor(b, "a", 1, 1, true, true);
     Bytes image;
     written.writeGraph(image);
     WorldMap read("liar");
@@ -249,7 +235,7 @@ TEST_F(WorldMapBuild, AGraphThatLiesAboutSizesOrRunsDeepStaysInItsLimits)
     WorldMap chain("chain");
     const int length = WorldMap::kMaxWalkDepth + 50;
     for (int i = 0; i < length; ++i)
-        addDoor(addSized(chain, "s" + std::to_string(i), 20, 12), "s" + std::to_string(i + 1), 0, 0, true, false);
+        addMapDoor(addSized(chain, "s" + std::to_string(i), 20, 12), "s" + std::to_string(i + 1), 0, 0, true, false);
     LogCapture log;
     chain.walkFrom("s0");
     EXPECT_TRUE(log.contains("stages deep"));
@@ -264,8 +250,8 @@ TEST_F(WorldMapBuild, ConnectorGeometryFollowsRatioAndOrientation)
     Stage& b = addSized(map, "b", 10, 10);
     a.mapX = 100, a.mapY = 50;
     b.mapX = 300, b.mapY = 150;
-    Door& exit = addDoor(a, "b", 2, 4, true, false);
-    Door& arrival = addDoor(b, "a", 1, 2, false, true);
+    Door& exit = addMapDoor(a, "b", 2, 4, true, false);
+    Door& arrival = addMapDoor(b, "a", 1, 2, false, true);
     map.connect(exit, arrival);
     const uint32_t k = WorldMap::connectorKey(exit, arrival);
     const IntPoint pa(106, 62), pb(303, 156);

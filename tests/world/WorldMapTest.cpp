@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
+#include "support/WorldMapDoors.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,6 @@
 namespace {
 
 using Door = WorldMap::Door;
-
-Door& addDoor(WorldMap::StageInfo& stage, const std::string& target, int col, int row, bool exit, bool arrival)
-{
-    Door& door = stage.doors[NameHash(target).value];
-    door.name = target;
-    door.col = col;
-    door.row = row;
-    const size_t mark = target.find('?');
-    door.targetLevel = target.substr(0, mark);
-    door.targetEntry = mark == std::string::npos ? "" : target.substr(mark + 1);
-    door.isExit = exit;
-    door.isArrival = arrival;
-    door.owner = &stage;
-    return door;
-}
 
 // Two stages joined both ways, one with a shrine and counts, and two connectors.
 void fill(WorldMap& map)
@@ -52,9 +38,9 @@ void fill(WorldMap& map)
     WorldMap::StageInfo& w1 = map.addStage("w1");
     w1.fastTravelCol = 5;
     w1.fastTravelRow = 9;
-    Door& toW1 = addDoor(op, "w1?from_op", 30, 7, true, true);
-    Door& toW2 = addDoor(op, "w2", 2, 7, true, false);
-    Door& back = addDoor(w1, "op01?from_w1", 3, 8, true, true);
+    Door& toW1 = addMapDoor(op, "w1?from_op", 30, 7, true, true);
+    Door& toW2 = addMapDoor(op, "w2", 2, 7, true, false);
+    Door& back = addMapDoor(w1, "op01?from_w1", 3, 8, true, true);
     map.connect(toW1, back);
     map.connect(toW2, back);
 }
