@@ -474,7 +474,6 @@ void GameCore::tick()
         gMouse->update();
         if (title) {
             title->advanceClock();
-            gMouse->update();
             title->tick();
         }
         break;

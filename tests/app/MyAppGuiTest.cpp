@@ -7,6 +7,7 @@
 #include "app/MyApp.h"
 #include "core/ComputerInfo.h"
 #include "core/FileUtil.h"
+#include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "editor/MapToolWin.h"
 #include "editor/SaveEditorWindow.h"
@@ -19,7 +20,9 @@
 #include "platform/LinuxUserSystemSource.h"
 #include "render/GameRenderer.h"
 #include "support/FakePadBackend.h"
+#include "support/TempUserFolder.h"
 #include "support/WorkingFolder.h"
+#include "ui/TitleMenu.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +112,64 @@ protected:
     std::optional<WorkingFolder> inData;
     wxAppConsole* toolkitApp = nullptr;
     std::unique_ptr<MyApp> app;
+};
+
+// The application started for a player who never played: a Documents folder without saves or
+// settings.
+class FreshHomeApp : public StartedApp
+{
+protected:
+    void SetUp() override
+    {
+        gSaveGame.config() = SaveGame::ConfigData {};
+        gSaveGame.setSlot(0);
+        gSaveGame.reset();
+        StartedApp::SetUp();
+    }
+
+    TitleMenu& title() const
+    {
+        TitleMenu* menu = app->core().titleMenu();
+        EXPECT_NE(menu, nullptr);
+        return *menu;
+    }
+    // Frames until the controller runs `mode` (at most `frames` of them).
+    bool framesUntil(GameMode mode, int frames = 200)
+    {
+        for (int i = 0; i < frames && app->core().mode() != mode; ++i)
+            frame();
+        return app->core().mode() == mode;
+    }
+    // A click of the left button at a point of the 640 x 360 view (the window shows it twice).
+    void click(int viewX, int viewY)
+    {
+        wxWindow* panel = gMainFrame->renderPanel();
+        const auto mouse = [&](wxEventType type) {
+            wxMouseEvent event(type);
+            event.SetPosition(wxPoint(viewX * 2, viewY * 2));
+            event.SetEventObject(panel);
+            panel->GetEventHandler()->ProcessEvent(event);
+        };
+        mouse(wxEVT_MOTION);
+        frame();
+        frame();
+        mouse(wxEVT_LEFT_DOWN);
+        frame();
+        mouse(wxEVT_LEFT_UP);
+        frame();
+    }
+    // The pause menu's "Return to title", from a running stage.
+    void returnToTitle()
+    {
+        tap(WXK_ESCAPE);
+        ASSERT_EQ(app->core().mode(), GameMode::EscMenu);
+        for (int i = 0; i < 3; ++i)
+            tap('S');
+        tap(WXK_RETURN);
+        ASSERT_EQ(app->core().mode(), GameMode::Title);
+    }
+
+    TempUserFolder home;
 };
 
 } // namespace
@@ -332,4 +393,96 @@ TEST_F(StartedApp, AQuitRequestClosesTheWindowWithTheNextFrame)
     pump();
     EXPECT_EQ(gMainFrame, nullptr);
     EXPECT_TRUE(std::filesystem::is_regular_file(layout));
+}
+
+// A first start: the feedback question; "no" is stored and, with no saves, a new game starts in
+// slot 0 at the opening stage. A save written at a door makes the slot continue there: back on the
+// title (through the pause menu) the slot is listed with its stage, the pad continues it, and
+// after the fade the game stands on the saved stage. Erased with the mouse and the keys, the
+// slot's file holds an empty game and its row offers a new game.
+TEST_F(FreshHomeApp, AnswerStartContinueAndEraseASlot)
+{
+    EXPECT_EQ(title().currentPage(), TitleMenu::kFeedbackPage);
+    EXPECT_EQ(title().cursorRow(), 0);
+    EXPECT_TRUE(title().hasNoSaves());
+    frame();
+    EXPECT_TRUE(title().isFirstTickDone());
+    tap('S');
+    EXPECT_EQ(title().cursorRow(), 1);
+    tap('S');
+    EXPECT_EQ(title().cursorRow(), 1) << "no wrap past the last row";
+    tap(WXK_RETURN);
+    EXPECT_EQ(gSaveGame.config().consentBits, SaveGame::ConfigData::kConsentAnswered);
+    SaveGame stored;
+    const auto config = readWholeFile(gComputerInfo.savedGamesPath(SaveGame::kConfigFileName));
+    ASSERT_TRUE(config.has_value()) << "the answer is written at once";
+    stored.readConfigBlob(*config);
+    EXPECT_EQ(stored.config().consentBits, SaveGame::ConfigData::kConsentAnswered);
+
+    ASSERT_TRUE(framesUntil(GameMode::Play)) << "no saves: a new game at once";
+    frame();
+    ASSERT_NE(app->core().playWorld(), nullptr);
+    EXPECT_STREQ(app->core().playWorld()->levelName(), "op01");
+    EXPECT_EQ(gSaveGame.slot(), 0);
+
+    // What a door to w1 writes.
+    gSaveGame.setResumePoint("w1", "op01", nullptr);
+    ASSERT_EQ(gSaveGame.save(), SaveGame::WriteResult::Written);
+    returnToTitle();
+    EXPECT_EQ(title().currentPage(), TitleMenu::kPickSavePage) << "the question was answered";
+    EXPECT_EQ(title().cursorRow(), 0) << "on the first slot with a game";
+    ASSERT_FALSE(title().saveSummaries()[0].empty);
+    EXPECT_EQ(title().saveSummaries()[0].stage, NameHash("w1").value);
+    EXPECT_TRUE(title().saveSummaries()[1].empty);
+    EXPECT_TRUE(gSaveGame.header().resumeStage.empty()) << "the title leaves the save data empty";
+
+    // The pad's A continues the highlighted slot.
+    auto backend = std::make_unique<FakePadBackend>();
+    FakePadBackend& pad = *backend;
+    pad.setState(0, PadState {});
+    gPadSource->start(std::move(backend), savedGamesLocation(kPadConfigFileName));
+    const auto press = [&](uint16_t buttons) {
+        pad.setState(0, PadState {.buttons = buttons});
+        frame();
+        pad.setState(0, PadState {});
+        frame();
+    };
+    press(kPadA); // picks the port
+    ASSERT_EQ(title().currentPage(), TitleMenu::kPickSavePage);
+    press(kPadA);
+    EXPECT_EQ(title().currentPage(), TitleMenu::kStartingPage);
+    EXPECT_TRUE(title().isStarting());
+    EXPECT_EQ(gSaveGame.getFlag(TitleMenu::kIgnoreKeepMusicFlag), 1);
+    ASSERT_TRUE(framesUntil(GameMode::Play)) << "the game starts when the fade is over";
+    frame();
+    EXPECT_STREQ(app->core().playWorld()->levelName(), "w1");
+    gGameplayKeyboard->applyWasdPreset();
+    gPadSource->start(std::make_unique<FakePadBackend>(), savedGamesLocation(kPadConfigFileName));
+    frame();
+
+    // Erase: the erase row clicked, slot 1 confirmed, "no" first, then "yes".
+    returnToTitle();
+    ASSERT_EQ(title().currentPage(), TitleMenu::kPickSavePage);
+    frame();
+    click(320, 266);
+    ASSERT_EQ(title().currentPage(), TitleMenu::kEraseSavePage);
+    tap(WXK_RETURN);
+    ASSERT_EQ(title().currentPage(), TitleMenu::kConfirmErasePage);
+    EXPECT_EQ(title().chosenEraseSlot(), 0);
+    EXPECT_EQ(title().cursorRow(), TitleMenu::kEraseNoRow) << "the confirmation opens on no";
+    tap(WXK_RETURN);
+    EXPECT_EQ(title().currentPage(), TitleMenu::kEraseSavePage);
+    EXPECT_EQ(title().cursorRow(), 0);
+    EXPECT_FALSE(title().saveSummaries()[0].empty);
+    tap(WXK_RETURN);
+    tap('W');
+    tap(WXK_RETURN);
+    EXPECT_EQ(title().currentPage(), TitleMenu::kPickSavePage);
+    EXPECT_EQ(title().cursorRow(), 0);
+    EXPECT_TRUE(title().saveSummaries()[0].empty);
+    EXPECT_FALSE(title().hasNoSaves()) << "kept from the entry";
+    SaveGame slot;
+    slot.setSlot(0);
+    EXPECT_EQ(slot.load(), SaveGame::LoadResult::Loaded) << "an empty game is written over the slot";
+    EXPECT_TRUE(slot.header().resumeStage.empty());
 }

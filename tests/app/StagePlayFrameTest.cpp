@@ -202,8 +202,38 @@ protected:
             && typeAt(col, row + 1) != 0;
     }
 
-    // Every dirt and rock cell in view between tiles, above any water, shows the sheet's picture
-    // of its tile: dirt brown, rock grey. Counts the cells checked of each.
+    // Whether the cell's middle lies under the title's menu: its logo, its rows or its notices (view
+    // pixels of the question page).
+    bool underTitleMenu(int col, int row) const
+    {
+        if (core->mode() != GameMode::Title)
+            return false;
+        const IntPoint a = screenOf(col * kCell, row * kCell);
+        const IntPoint b = screenOf((col + 1) * kCell, (row + 1) * kCell);
+        struct Box
+        {
+            int x0, y0, x1, y1;
+        };
+        constexpr Box kMenu[] = {{186, 38, 456, 172}, {150, 190, 490, 240}, {100, 306, 540, 356}};
+        for (const Box& box : kMenu)
+            if (a.x < box.x1 * kZoom && b.x > box.x0 * kZoom && a.y < box.y1 * kZoom && b.y > box.y0 * kZoom)
+                return true;
+        return false;
+    }
+    // The title after its loading frame, on the feedback question, once its fade from black is over.
+    void settledTitle()
+    {
+        gSaveGame.config().consentBits = 0;
+        core->tick(); // the loading frame: resources, tasks, the title
+        ASSERT_EQ(core->mode(), GameMode::Title);
+        runTicks(8);
+        ASSERT_EQ(core->mode(), GameMode::Title);
+        ASSERT_LE(core->titleMenu()->fadeLevel(), 0.0f);
+    }
+
+    // Every dirt and rock cell in view between tiles, above any water and clear of the title's
+    // menu, shows the sheet's picture of its tile: dirt brown, rock grey. Counts the cells checked
+    // of each.
     void expectTilesFromTheSheet(int& dirtCells, int& rockCells) const
     {
         World& world = shown();
@@ -215,7 +245,8 @@ protected:
         for (int row = 0; row < std::min(world.tiles.height(), dryRows); ++row)
             for (int col = 0; col < world.tiles.width(); ++col) {
                 const uint16_t type = world.tiles.tileAt(col, row).type;
-                if ((type != dirt && type != rock) || !inView(col, row) || !embedded(col, row, type))
+                if ((type != dirt && type != rock) || !inView(col, row) || !embedded(col, row, type)
+                    || underTitleMenu(col, row))
                     continue;
                 const Colour screen = cellOnScreen(col, row);
                 EXPECT_LT(hueDistance(screen, cellOnSheet(col, row)), 0.08)
@@ -239,15 +270,14 @@ protected:
 
 TEST_F(StagePlayFrame, TitleShowsItsBackdropStageRunning)
 {
-    core->tick(); // the loading frame: resources, tasks, the title
-    ASSERT_EQ(core->mode(), GameMode::Title);
-    runTicks(3);
+    settledTitle();
     ASSERT_STREQ(shown().levelName(), "title_mine");
     capture("title_frame.png");
 
     int dirtCells = 0, rockCells = 0;
     expectTilesFromTheSheet(dirtCells, rockCells);
-    EXPECT_GE(dirtCells, 2) << "between the grass line and the cave";
+    // The menu covers the middle of the screen; dirt lies beside it.
+    EXPECT_GE(dirtCells, 1) << "between the grass line and the cave";
     // The flooded cave under the shaft shows the water's blue.
     const int waterRow = shown().waterRow;
     ASSERT_GE(waterRow, 0);
@@ -257,9 +287,7 @@ TEST_F(StagePlayFrame, TitleShowsItsBackdropStageRunning)
 
 TEST_F(StagePlayFrame, TitlePlayerStandsLitBeforeItsBackdropAndWater)
 {
-    core->tick();
-    ASSERT_EQ(core->mode(), GameMode::Title);
-    runTicks(3);
+    settledTitle();
     ASSERT_STREQ(shown().levelName(), "title_mine");
     ASSERT_GE(shown().waterRow, 0);
     capture("title_player_frame.png");

@@ -3,14 +3,19 @@
 #include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "core/PigStore.h"
+#include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
 #include "support/RecordingRenderer.h"
 #include "support/WorkingFolder.h"
+#include "ui/SaveCompletion.h"
+#include "world/WorldMap.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,6 +86,51 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
         EXPECT_GT(title.camera().viewCentre().x, 0);
         EXPECT_LT(title.camera().viewCentre().x, title.tiles.width() * 32);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TitleMenu, CompletionReadsAsPercentWithTwoDecimals)
+{
+    const std::pair<int32_t, const char*> rows[] = {{0, "0.00%"}, {7, "0.07%"}, {1205, "12.05%"}, {10000, "100.00%"}};
+    for (const auto& [completion, text] : rows)
+        EXPECT_EQ(TitleMenu::completionText(completion), text);
+}
+
+// Two maps: "mine" with two level stages (3 gems and a meta puzzle in one, a pearl in the other) and
+// a label, and "empty" with a label only, whose totals are 0 but which still counts.
+TEST(SaveCompletion, AveragesEachMapsFoundOverItsTotals)
+{
+    std::vector<std::unique_ptr<WorldMap>> maps;
+    auto mine = std::make_unique<WorldMap>("mine");
+    WorldMap::StageInfo& a = mine->addStage("a");
+    a.gemCount = 3;
+    a.hasMetaPuzzle = true;
+    mine->addStage("b").pearlCount = 1;
+    mine->addStage("elsewhere").isLabel = true;
+    auto empty = std::make_unique<WorldMap>("empty");
+    empty->addStage("a").isLabel = true;
+    maps.push_back(std::move(mine));
+    maps.push_back(std::move(empty));
+    const SaveCompletion progress(std::move(maps));
+
+    SaveGame save;
+    EXPECT_EQ(progress.completion(save), 0);
+    // Mine's total: 2 stages + 3 gems + 1 pearl + 1 meta puzzle = 7.
+    SaveGame::LevelSaveData& ra = save.levelRecord(NameHash("a").value);
+    ra.flags = SaveGame::LevelSaveData::kVisitedBit;
+    ra.collectedBits = 0b11; // two gems
+    save.setFlag("meta_a", 1);
+    // 4 of 7 = 5714 on mine, 0 on the empty map: 2857 on average.
+    EXPECT_EQ(progress.completion(save), 2857);
+    save.levelRecord(NameHash("b").value).collectedBits = 1 << 16; // the pearl, not visited
+    EXPECT_EQ(progress.completion(save), 5 * 10000 / 7 / 2);
+
+    EXPECT_EQ(progress.mapOfStage(NameHash("a").value), NameHash("mine").value) << "a label is no listing";
+    EXPECT_EQ(progress.mapOfStage(NameHash("elsewhere").value), 0u);
+    EXPECT_EQ(SaveCompletion(std::vector<std::unique_ptr<WorldMap>> {}).completion(save), 0) << "no maps";
 }
 
 } // namespace
