@@ -23,8 +23,8 @@ int64_t mapCompletion(const WorldMap& map, const SaveGame& save)
         if (stage->isLabel)
             continue;
         const auto record = save.levelRecords().find(key);
-        const SaveGame::LevelSaveData data = record == save.levelRecords().end() ? SaveGame::LevelSaveData {}
-                                                                                  : record->second;
+        const SaveGame::LevelSaveData data
+            = record == save.levelRecords().end() ? SaveGame::LevelSaveData {} : record->second;
         found += bitsIn(uint32_t(data.collectedBits)) + bitsIn(uint32_t(data.collectedBits) >> 16)
             + bitsIn(uint32_t(data.foundBits)) + bitsIn(uint32_t(data.foundBits) >> 16);
         total += 1 + int64_t(stage->gemCount) + stage->pearlCount + stage->loreCount + stage->relicCount;

@@ -24,8 +24,6 @@ namespace {
 
 constexpr int32_t kViewCentreX = 320;
 constexpr int32_t kViewCentreY = 180;
-constexpr int kViewWidth = 640;
-constexpr int kViewHeight = 360;
 constexpr float kCentreX = 320.0f;
 constexpr float kPageTitleY = 182.0f;
 constexpr float kEraseGameY = 270.0f;
