@@ -28,6 +28,9 @@ public:
     // The cell lies in [col, col + width) x [row, row + height); nothing does for a size of 0 or
     // less. Exact for every stored size (no overflow).
     bool covers(int32_t atCol, int32_t atRow) const;
+    // The size lies within 1..most cells either way; otherwise a warning names `what` ("A waterfall"),
+    // its cell and its size, and the answer is false (a load check).
+    bool sizeWithin(const char* what, int32_t most) const;
     // The player of the holding world stands in the area.
     bool coversPlayer() const;
     // The editor's "Width" and "Height" rows: 1 to `most` cells, 1 for a new object.

@@ -744,6 +744,46 @@ TEST_F(StagePlayFrame, DemoHubPlacesThePlayerAtTheShrineOfItsStage)
     gSaveGame.setFlag("w2:fast_travel", 0);
 }
 
+// The demo water and bouncer of w2: from the start the waterfall pours past the end of the ledge;
+// down in the funnel the still pool lies above the flood; the mushroom on the first step down the
+// left slope throws the player standing on it four cells up and bursts. The frames are kept.
+TEST_F(StagePlayFrame, W2WaterfallPoolAndMushroomBouncer)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w2");
+    EXPECT_EQ(shown().objects().ofType(75).size(), 1u);
+    EXPECT_EQ(shown().objects().ofType(76).size(), 1u);
+    ASSERT_EQ(shown().objects().ofType(80).size(), 1u);
+    runTicks(30);
+    core->tick();
+    capture("stage_w2_waterfall.png");
+
+    shown().player().placeAt(12, 11); // on the funnel's left slope, beside the pool
+    WorldCamera& camera = shown().camera();
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    camera.setCell(target.x, target.y);
+    runTicks(4);
+    core->tick();
+    EXPECT_STREQ(shown().levelName(), "w2");
+    capture("stage_w2_pool.png");
+
+    shown().player().placeAt(8, 8);
+    camera.setCell(10, 6);
+    ASSERT_EQ(shown().objects().ofType(26).size(), 1u);
+    runTicks(2);
+    EXPECT_EQ(shown().player().col(), 8);
+    EXPECT_EQ(shown().player().row(), 4) << "thrown four cells up";
+    EXPECT_TRUE(shown().objects().ofType(26).empty()) << "the mushroom burst";
+    // A tick later the player is drawn on the way back down (the throw itself moves it at once).
+    runTicks(1);
+    EXPECT_LE(shown().player().row(), 5);
+    core->tick();
+    EXPECT_STREQ(shown().levelName(), "w2");
+    capture("stage_w2_bounce.png");
+}
+
 } // namespace
 
 // The demo ability container and relic of w1: two steps right of the start the player walks

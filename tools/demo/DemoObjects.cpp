@@ -212,9 +212,9 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             placed("portal_fast_travel", 6, 6, {{"Style", choice(2)}}),
             // The bottom of the shaft leads out into op01.
             placed("portal_exit", 15, 15, {{"Width", number(2)}, {"Level", text("op01?pit")}}),
-            // A bounce mushroom by the wall left of the start: stepping on it throws the player
-            // four cells up.
-            placed("mushboom_up", 1, 6),
+            // A bounce mushroom on the first step down the cave's left slope: walking down onto it
+            // throws the player four cells up.
+            placed("mushboom_up", 8, 8),
         };
     }
     if (stage == "fast_travel") {
@@ -473,6 +473,20 @@ std::vector<ObjectRecord> terminals(const std::string& stage)
     };
 }
 
+// w2, the flooded cave: a waterfall pours from the ceiling past the end of the start ledge onto
+// the cave's left slope, a fainter one far off behind the right slope (the one whose sound goes
+// on), and a still pool fills the narrow of the funnel above the flood.
+std::vector<ObjectRecord> water(const std::string& stage)
+{
+    if (stage != "w2")
+        return {};
+    return {
+        placed("waterfall_back", 9, 1, {{"Width", number(1)}, {"Height", number(9)}}),
+        placed("waterfall_backest", 22, 1, {{"Width", number(2)}, {"Height", number(9)}, {"Shorten By", number(4)}}),
+        placed("static_water", 14, 12, {{"Width", number(4)}, {"Height", number(2)}, {"Height Offset", number(6)}}),
+    };
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -496,5 +510,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), ambient.begin(), ambient.end());
     std::vector<ObjectRecord> readable = terminals(stage);
     records.insert(records.end(), readable.begin(), readable.end());
+    std::vector<ObjectRecord> pools = water(stage);
+    records.insert(records.end(), pools.begin(), pools.end());
     return records;
 }

@@ -14,6 +14,7 @@
 #include "DemoPrefabArt.h"
 #include "DemoSpriteImage.h"
 #include "DemoTileSheet.h"
+#include "DemoWaterArt.h"
 
 #include "core/NameHash.h"
 #include "render/SpriteSheet.h"
@@ -255,6 +256,7 @@ bool writeDemoSprites(const std::string& dataFolder)
                 paintDemoHudArt(grid);
                 paintDemoCheckpointPosts(grid);
                 paintDemoMushrooms(grid);
+                paintDemoWaterfall(grid);
             } else if (image == "hud") {
                 paintDemoMenuBackdrop(grid);
                 paintDemoMenuLogo(grid);

@@ -7,6 +7,7 @@
 #include "DemoBackgrounds.h"
 
 #include "DemoSpriteImage.h"
+#include "DemoWaterArt.h"
 
 #include "tiles/BlockRegistry.h"
 #include "tiles/CrustTables.h"
@@ -783,6 +784,7 @@ bool writeDemoTileSheet(const std::string& dataFolder, const std::string& images
     }
 
     paintDemoWater(sheet);
+    paintDemoPool(sheet);
     bool ok = saveImage(sheet, imagesFolder, "tiles.png");
     ok &= saveImage(DemoSpriteImage(kSheet, kSheet, {128, 128, 255, 255}), imagesFolder, "tilesnormal.png");
     ok &= saveImage(lum, imagesFolder, "tileslum.png");
