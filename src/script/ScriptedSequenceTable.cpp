@@ -15,6 +15,8 @@ constexpr std::array kRows = {
     ScriptedSequenceRow {"explosions", "ExplosionsEverywhere", false, true},
     // The demo stage "w1": a rumble that opens the blue gate once the player reaches its marker.
     ScriptedSequenceRow {"demo_gate_rumble", "GateRumbleSequence", true, false},
+    // The demo's last stage "w2": keeps the stage-end item standing at its marker.
+    ScriptedSequenceRow {"demo_stage_end", "StageEndSequence", false, false},
 };
 
 } // namespace
@@ -23,7 +25,7 @@ std::span<const ScriptedSequenceRow> scriptedSequenceTable() { return kRows; }
 
 const ScriptedSequenceRow* findScriptedSequenceRow(std::string_view name)
 {
-    // Nine rows, looked up once per registration: a plain walk.
+    // Ten rows, looked up once per registration: a plain walk.
     for (const ScriptedSequenceRow& row : kRows) {
         if (name == row.name)
             return &row;

@@ -15,6 +15,7 @@
 #include "effects/ScreenFadeManger.h"
 #include "input/InputManager.h"
 #include "objects/AnimeDeco.h"
+#include "objects/EndStageItem.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/PropertyDescriptor.h"
 #include "objects/kinds/AmbientSpawners.h"
@@ -1131,4 +1132,49 @@ TEST_F(StagePlayFrame, HubLoreTerminalOpensItsPanelAndRecordsItsEntry)
     capture("stage_hub_lore_open.png");
     EXPECT_TRUE(lore->showing);
     EXPECT_EQ(gSaveGame.levelRecord(shown().stageHash()).foundBits & 1, 1);
+}
+
+// The end of the demo's last stage: w2's stage-end item stands one step down the cave's left slope.
+// The player walking onto it hears the fanfare, w2 is recorded as finished, the results panel
+// slides in (its frame is kept) and the use button leads back to op01.
+TEST_F(StagePlayFrame, W2EndsWithTheStageEndItemAndItsResultsPanel)
+{
+    constexpr int kUseKey = 13; // Return
+    constexpr int kEndCol = 8, kEndRow = 8;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w2");
+    runTicks(2);
+    std::shared_ptr<EndStageItem> end;
+    for (const auto& object : shown().objects().ofType(kObjectInvalid))
+        if (auto found = std::dynamic_pointer_cast<EndStageItem>(object))
+            end = found;
+    ASSERT_TRUE(end) << "placed by the stage-end sequence";
+    EXPECT_EQ(end->col, kEndCol);
+    EXPECT_EQ(end->row, kEndRow);
+    EXPECT_FALSE(gSaveGame.levelRecord(shown().stageHash()).isCompleted());
+
+    // Set down on the slope above the item (as a checkpoint return sets it down), then walking.
+    shown().player().placeAt(kEndCol - 1, kEndRow - 1);
+    shown().player().active = 1;
+    MyApp::applyGameKey(true, kRightKey, 0);
+    for (int tick = 0; tick < 20 && end->phase == EndStageItem::Waiting; ++tick)
+        runTicks(1);
+    MyApp::applyGameKey(false, kRightKey, 0);
+    ASSERT_NE(end->phase, EndStageItem::Waiting) << "the player reached the item";
+    EXPECT_TRUE(gSaveGame.levelRecord(shown().stageHash()).isCompleted());
+    for (int tick = 0; tick < 60 && end->phase != EndStageItem::PanelShown; ++tick)
+        runTicks(1);
+    ASSERT_EQ(end->phase, EndStageItem::PanelShown);
+    runTicks(1);
+    core->tick();
+    capture("stage_w2_results_panel.png");
+
+    MyApp::applyGameKey(true, kUseKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kUseKey, 0);
+    for (int frame = 0; frame < 400 && std::string(shown().levelName()) != "op01"; ++frame)
+        core->tick();
+    EXPECT_STREQ(shown().levelName(), "op01");
 }

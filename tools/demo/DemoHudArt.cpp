@@ -371,3 +371,17 @@ void clearDemoHudGlow(DemoSpriteImage& objectsLum)
     // Every row of HUD pieces: music note, panels, glyphs, counter, boxes, icons, arrows, pad glyphs.
     objectsLum.fillRect(0, 288, 1024, 160, kDark);
 }
+
+void paintDemoResultsPanel(DemoSpriteImage& hud)
+{
+    // A parchment sheet with a dark rim and a rule under its heading; the tab is a plain white card
+    // that the panel tints.
+    constexpr int kTop = 128, kSide = 288;
+    constexpr DemoColour kRim {70, 48, 30, 255};
+    constexpr DemoColour kPaper {236, 222, 186, 255};
+    hud.fillRect(0, kTop, kSide, kSide, kRim);
+    hud.fillRect(6, kTop + 6, kSide - 12, kSide - 12, kPaper);
+    hud.fillRect(12, kTop + 84, kSide - 24, 2, kRim);
+    hud.fillRect(288, kTop, 64, 96, kRim);
+    hud.fillRect(292, kTop + 4, 56, 88, kWhite);
+}

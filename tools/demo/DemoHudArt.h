@@ -14,6 +14,9 @@ void paintDemoHudArt(DemoSpriteImage& objects);
 void paintDemoMenuBackdrop(DemoSpriteImage& hud);
 // The game's logo at (0, 0), 268 x 128, of the "hud" texture.
 void paintDemoMenuLogo(DemoSpriteImage& hud);
+// The stage-end results panel at (0, 128), 288 x 288, and its tab at (288, 128), 64 x 96, of the
+// "hud" texture.
+void paintDemoResultsPanel(DemoSpriteImage& hud);
 // Clears the luminance companion of the "objects" texture over the HUD pieces: a lit texel is
 // drawn as light, not as the piece's colour.
 void clearDemoHudGlow(DemoSpriteImage& objectsLum);

@@ -10,7 +10,7 @@
 // work past the pit) and w1 (cold between the pillars, kintyre behind the red wall), each with a
 // short script. w2's far ledge holds a chest and bombs. Motes, drips, sparks, a butterfly and
 // critters live around op01's start; drips fall in w2's cave. The hall of shrines has two lore
-// terminals and the promo screen.
+// terminals and the promo screen. w2 ends with the stage-end item.
 
 #include "DemoObjects.h"
 
@@ -455,6 +455,19 @@ std::vector<ObjectRecord> ambientLife(const std::string& stage)
     return {};
 }
 
+// w2, the last stage of the way op01, w1, w2, ends with the stage-end item one step down the left
+// slope of the cave: its sequence keeps the item standing at the marker "stage_end". Reaching it
+// shows the results panel and records w2 as finished; the use button leads back to op01.
+std::vector<ObjectRecord> stageEnd(const std::string& stage)
+{
+    if (stage != "w2")
+        return {};
+    return {
+        placed("scripted_sequence", 1, 1, {{"Script", text("demo_stage_end")}}),
+        placed("script_marker", 8, 8, {{"Name", text("stage_end")}, {"Width", number(1)}, {"Height", number(1)}}),
+    };
+}
+
 // The hall of shrines holds a lore terminal between its first two shrines and, on the wall above,
 // the promo screen (shown only while the story flag "ravazodure_open" is set and the feedback server
 // sent a gem total; the demo build names no server, so there it leaves at once).
@@ -512,5 +525,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), readable.begin(), readable.end());
     std::vector<ObjectRecord> pools = water(stage);
     records.insert(records.end(), pools.begin(), pools.end());
+    std::vector<ObjectRecord> ending = stageEnd(stage);
+    records.insert(records.end(), ending.begin(), ending.end());
     return records;
 }

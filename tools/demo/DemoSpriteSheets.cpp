@@ -260,6 +260,7 @@ bool writeDemoSprites(const std::string& dataFolder)
             } else if (image == "hud") {
                 paintDemoMenuBackdrop(grid);
                 paintDemoMenuLogo(grid);
+                paintDemoResultsPanel(grid);
             } else if (image == "effects") {
                 paintDemoShadow(grid);
                 paintDemoCheckpointEffects(grid);
