@@ -45,6 +45,7 @@ class StartedApp : public ::testing::Test
 protected:
     void SetUp() override
     {
+        prepareHome();
         const char* data = std::getenv("KESTRUNE_DATA_DIR");
         ASSERT_NE(data, nullptr) << "KESTRUNE_DATA_DIR names the build's data folder";
         inData.emplace(data);
@@ -88,6 +89,22 @@ protected:
     }
     void frame() { app->core().tick(); }
 
+    // What a returning player's Documents folder holds: the feedback question answered and a game
+    // in the first slot, so the application opens on the title's list of saves (without a save it
+    // would start a new game at once). Each test has a folder of its own: nothing one test or run
+    // writes reaches the next.
+    virtual void prepareHome()
+    {
+        gSaveGame.config() = SaveGame::ConfigData {};
+        gSaveGame.config().consentBits = SaveGame::ConfigData::kConsentAnswered;
+        ASSERT_EQ(gSaveGame.saveConfig(), SaveGame::WriteResult::Written);
+        gSaveGame.setSlot(0);
+        gSaveGame.reset();
+        gSaveGame.setResumePoint("w1", "op01", nullptr);
+        ASSERT_EQ(gSaveGame.save(), SaveGame::WriteResult::Written);
+        gSaveGame.reset();
+    }
+
     // A key event aimed at the game's render panel, dispatched the way the toolkit dispatches one:
     // every event filter sees it before the window does. True when it was consumed.
     bool key(wxEventType type, int code, int modifiers = wxMOD_NONE)
@@ -109,6 +126,7 @@ protected:
         frame();
     }
 
+    TempUserFolder home;
     std::optional<WorkingFolder> inData;
     wxAppConsole* toolkitApp = nullptr;
     std::unique_ptr<MyApp> app;
@@ -119,12 +137,11 @@ protected:
 class FreshHomeApp : public StartedApp
 {
 protected:
-    void SetUp() override
+    void prepareHome() override
     {
         gSaveGame.config() = SaveGame::ConfigData {};
         gSaveGame.setSlot(0);
         gSaveGame.reset();
-        StartedApp::SetUp();
     }
 
     TitleMenu& title() const
@@ -168,8 +185,6 @@ protected:
         tap(WXK_RETURN);
         ASSERT_EQ(app->core().mode(), GameMode::Title);
     }
-
-    TempUserFolder home;
 };
 
 } // namespace
