@@ -1178,3 +1178,46 @@ TEST_F(StagePlayFrame, W2EndsWithTheStageEndItemAndItsResultsPanel)
         core->tick();
     EXPECT_STREQ(shown().levelName(), "op01");
 }
+
+// w2 is a dark cave lit by its fixtures: every light kind stands in it; a cell beside a wall torch
+// is lit far brighter than the cave's dirt away from every light; the flood lamps on the slopes
+// stay off until the player steps down onto the first step of the cave, whose flag trigger
+// switches them on, and the slope round the lamp is brighter from then on. The frames are kept.
+TEST_F(StagePlayFrame, W2IsLitByItsFixturesAndTheFirstStepDownSwitchesTheLampsOn)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w2");
+    for (const char* kind : {"light_fixture", "light_point", "light_deco", "light_under", "light_amb_zone",
+             "light_fixture_under", "light_tile_watcher"})
+        EXPECT_FALSE(shown().objects().ofType(ObjectTypeRegistry::instance().typeByName(kind)).empty()) << kind;
+
+    const auto standAt = [&](int col, int row) {
+        shown().player().placeAt(col, row);
+        WorldCamera& camera = shown().camera();
+        const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+        camera.setCell(target.x, target.y);
+        runTicks(3);
+        core->tick();
+    };
+    const auto brightness = [&](int col, int row) {
+        const Colour c = cellOnScreen(col, row);
+        return c[0] + c[1] + c[2];
+    };
+    standAt(12, 11);
+    capture("stage_w2_lamps_off.png");
+    EXPECT_EQ(getNamedFlag(&shown(), "%w2_lamps"), 0);
+    const double byTorch = brightness(23, 9); // the dirt under the far slope's wall torch
+    const double farDirt = brightness(2, 13);
+    const double byLampOff = brightness(10, 11); // the dirt under the left flood lamp
+    // The torch flickers: its light is between three quarters and five quarters of its mean.
+    EXPECT_GT(byTorch, farDirt + 15) << "torch " << byTorch << ", far dirt " << farDirt;
+    EXPECT_LT(farDirt, 90.0) << "the cave's dirt away from the lights is dark";
+
+    standAt(7, 7);
+    EXPECT_EQ(getNamedFlag(&shown(), "%w2_lamps"), 1) << "the first step down set the flag";
+    standAt(12, 11);
+    capture("stage_w2_lamps_on.png");
+    EXPECT_GT(brightness(10, 11), byLampOff + 40) << "off " << byLampOff << ", on " << brightness(10, 11);
+}

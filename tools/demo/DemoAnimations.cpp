@@ -5,6 +5,7 @@
 #include "DemoBackgrounds.h"
 #include "DemoContent.h"
 #include "DemoDoorArt.h"
+#include "DemoLightArt.h"
 #include "DemoPrefabArt.h"
 
 #include "core/NameHash.h"
@@ -172,6 +173,8 @@ DemoPack lightsPack()
     for (int n = 1; n <= 4; ++n)
         b.still("sc" + std::to_string(n) + ".png", 16, 24).still("torch" + std::to_string(n) + ".png", 16, 32);
     b.still("lamp.png", 32, 32);
+    const std::vector<DemoSheetImage> fixtures = demoLightImages();
+    b.pack.stills.insert(b.pack.stills.end(), fixtures.begin(), fixtures.end());
     return b.pack;
 }
 

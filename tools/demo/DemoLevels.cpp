@@ -14,6 +14,7 @@
 
 #include "core/FileUtil.h"
 #include "core/SaveGame.h"
+#include "effects/LightDefs.h"
 #include "input/ControlButton.h"
 #include "input/InputLogHeaderData.h"
 #include "input/ReplayFile.h"
@@ -24,6 +25,8 @@
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
+#include "world/BaseWorld.h"
+#include "world/CurrentWorld.h"
 #include "world/LevelFile.h"
 #include "world/PrefabDefs.h"
 
@@ -90,6 +93,20 @@ struct Stage
     LevelHeader header;
     std::vector<const char*> rows;
 };
+
+// A deep stage: the ambient light is low and the player's own light short and warm, so the
+// stage's lamps and torches are what shows the way.
+LevelHeader dark(LevelHeader h)
+{
+    h.ambient[0] = 26;
+    h.ambient[1] = 28;
+    h.ambient[2] = 40;
+    h.playerLight[0] = 150;
+    h.playerLight[1] = 130;
+    h.playerLight[2] = 100;
+    h.playerLightRadius = 360;
+    return h;
+}
 
 // A map of the rows' size whose front cells `place` fills from their symbols (false refuses the
 // stage); behind the ground (below row 6) the back layer shows dirt, above it the sky.
@@ -209,7 +226,7 @@ std::vector<Stage> stages()
                 "BddddddddddddtttttdddddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        {"w2", flooded(header(3, 6, 3), 14),
+        {"w2", dark(flooded(header(3, 6, 3), 14)),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
                 "B..............................B",
@@ -484,6 +501,8 @@ bool writeDemoLevels(const std::string& dataFolder)
     loadRelicDefsFrom(dataFolder + "/objdefs/relics");
     // Columns, rows and nine-slices choose their style by the prefab's name.
     loadPrefabDefsFrom(dataFolder + "/objdefs");
+    // Light fixtures choose their style by the definition's name.
+    loadLightDefsFrom(dataFolder + "/objdefs/lights");
     std::vector<std::pair<std::string, Bytes>> entries;
     for (const Stage& stage : stages()) {
         for (const char* row : stage.rows) {
@@ -495,9 +514,16 @@ bool writeDemoLevels(const std::string& dataFolder)
         const std::optional<TileMap> map = placedMapOf(stage);
         if (!map)
             return false;
-        // The scripted objects above, then the decorations and doors (DemoObjects.cpp).
+        // The scripted objects above, then the decorations and doors (DemoObjects.cpp). They are
+        // made over the stage's tiles, as the editor makes them (a tile watcher reads its tile).
+        BaseWorld placing;
+        placing.tiles = *map;
+        World* const shown = currentWorld();
+        BaseWorld* const active = activeWorldOrEditor();
+        setCurrentWorlds(shown, &placing);
         std::vector<ObjectRecord> objects = stageObjects(stage.name);
         const std::vector<ObjectRecord> placed = demoStageObjects(stage.name);
+        setCurrentWorlds(shown, active);
         objects.insert(objects.end(), placed.begin(), placed.end());
         const Bytes bytes = writeLevelFile(stage.header, *map, objects);
         if (!write(levels + "/" + stage.name + ".dat", bytes))

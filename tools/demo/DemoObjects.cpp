@@ -500,6 +500,52 @@ std::vector<ObjectRecord> water(const std::string& stage)
     };
 }
 
+// w2 is a deep, dark cave lit by its fixtures (data/objdefs/lights). Light bars on the walls by
+// both ledges; wall torches flickering on the slopes (one by the pool, one on the far slope's top); flood lamps on the
+// slopes that light up when the player steps down into the cave (a flag trigger on the first step); hung bulbs under
+// the ceiling; glowing mushrooms on the slopes; candles at the start, a lantern on the far slope's top step, a
+// flashlight lying at the end of the far ledge, its beam along the ledge's chest and bombs; a searchlight cone from the
+// far top corner; an exit sign at the pit's way out (under the flood), a blue light under the water, the pit's rock lit
+// by a tile watcher (until it is dug) and an ambient zone tinting the pit; and buried in the dirt a mushroom and a lamp
+// that shine once they are dug out.
+std::vector<ObjectRecord> lightFixtures(const std::string& stage)
+{
+    if (stage != "w2")
+        return {};
+    const auto style = [](const char* name) { return Setting {"Style", text(name)}; };
+    const Setting lampFlag {"Enabled by Flag\n", text("%w2_lamps")};
+    return {
+        placed("trig_flag_set", 7, 7, {{"Flag", text("%w2_lamps")}, {"Set To", number(1)}}),
+        placed("light_deco", 1, 3, {style("Tech Bar, Left")}),
+        placed("light_deco", 30, 3, {style("Tech Bar, Right")}),
+        placed("light_fixture", 13, 13, {style("Wall Torch")}),
+        placed("light_fixture", 23, 8, {style("Wall Torch")}),
+        placed("light_fixture", 10, 10, {style("Mine Flood, Pole"), lampFlag}),
+        placed("light_fixture", 21, 10, {style("Mine Flood, Pole"), lampFlag}),
+        placed("light_deco", 5, 1, {style("Mine Bulb, Large Hung"), lampFlag}),
+        placed("light_deco", 28, 1, {style("Mine Bulb, Small Hung"), lampFlag}),
+        placed("light_deco", 12, 12, {style("Mushroom, Large")}),
+        placed("light_deco", 19, 12, {style("Mushroom, Small")}),
+        placed("light_fixture", 24, 7, {style("Lantern")}),
+        placed("light_fixture", 1, 6, {style("Candle Cluster")}),
+        placed("light_deco", 30, 6, {style("Flashlight, Left")}),
+        placed("light_point", 29, 2,
+            {{"Type", choice(1)}, {"Start (Deg, 0 is right)", number(100)}, {"End (Deg)", number(160)},
+                {"Radius", number(520)}, {"Height", number(40)}, {"Red", number(170)}, {"Green", number(170)},
+                {"Blue", number(140)}}),
+        placed("light_fixture", 16, 15, {style("Exit Sign")}),
+        placed("light_point", 16, 12,
+            {{"Red", number(40)}, {"Green", number(120)}, {"Blue", number(220)}, {"Radius", number(320)}}),
+        placed("light_tile_watcher", 16, 16,
+            {{"Red", number(90)}, {"Green", number(160)}, {"Blue", number(255)}, {"Radius", number(180)},
+                {"Y Off", number(-16)}}),
+        placed("light_amb_zone", 15, 14,
+            {{"Red", number(30)}, {"Green", number(80)}, {"Blue", number(100)}, {"Radius", number(260)}}),
+        placed("light_fixture_under", 4, 10, {style("Mushroom, Medium")}),
+        placed("light_under", 27, 10, {{"Red", number(255)}, {"Green", number(190)}, {"Blue", number(90)}}),
+    };
+}
+
 } // namespace
 
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
@@ -527,5 +573,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), pools.begin(), pools.end());
     std::vector<ObjectRecord> ending = stageEnd(stage);
     records.insert(records.end(), ending.begin(), ending.end());
+    std::vector<ObjectRecord> lights = lightFixtures(stage);
+    records.insert(records.end(), lights.begin(), lights.end());
     return records;
 }

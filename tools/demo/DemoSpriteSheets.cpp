@@ -10,6 +10,7 @@
 #include "DemoContent.h"
 #include "DemoDoorArt.h"
 #include "DemoHudArt.h"
+#include "DemoLightArt.h"
 #include "DemoMushroomArt.h"
 #include "DemoPrefabArt.h"
 #include "DemoSpriteImage.h"
@@ -160,6 +161,7 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
             != demoPlayerPackNames().end();
         if (paintDemoBackground(img, p.x, p.y, p.image) || paintDemoDoor(img, p.x, p.y, p.image)
             || paintDemoPrefabPiece(img, p.x, p.y, p.image)
+            || (name == "lights" && paintDemoLightPiece(img, p.x, p.y, p.image))
             || (name == "npcboar" && paintDemoCharacter(img, p.x, p.y, p.image))) {
             // A backdrop, door, shrine, prefab piece or character picture of its own.
         } else if (player && p.image.width == 32 && p.image.height == 32) {
@@ -278,6 +280,8 @@ bool writeDemoSprites(const std::string& dataFolder)
                 paintDemoCheckpointGlow(glow);
             } else if (image == "prefab") {
                 clearDemoPrefabGlow(glow, demoSheetLayout(image));
+            } else if (image == "lights") {
+                paintDemoLightGlow(glow, demoSheetLayout(image));
             }
             ok &= save(glow, folder, lum + ".png");
         }
