@@ -5,13 +5,12 @@
 // without a GPU and whose light list is the frame's, in every iteration of one benchmark; "ratio"
 // is the fixtures' time over the plain lights', both in this thread's CPU time.
 #include "RatioTimer.h"
+#include "SubmitOnlySprites.h"
 
 #include "core/NameHash.h"
 #include "effects/LightDefs.h"
 #include "effects/LightFixtureBase.h"
-#include "render/NullGameRenderer.h"
 #include "render/SpriteRegistry.h"
-#include "render/SpriteRenderQueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,29 +23,18 @@ namespace {
 constexpr int kFixtures = 300;
 constexpr int kFrameMicros = 16667;
 
-class SubmitOnly : public SpriteRenderQueue
-{
-public:
-    void setView(float, float, float, float) override { }
-    void draw(int) override { }
-};
-
 // The sprite queue and the frame's light list.
-class BenchRenderer : public NullGameRenderer
+class BenchRenderer : public SubmitOnlyRenderer
 {
 public:
     explicit BenchRenderer(SpriteRender& sprites)
-        : sprites(sprites)
+        : SubmitOnlyRenderer(sprites)
     {
         lights.reserve(kFixtures);
     }
-    SpriteRender* getSpriteRender() override { return &sprites; }
     void addLight(RenderLight light) override { lights.push_back(light); }
 
     std::vector<RenderLight> lights;
-
-private:
-    SpriteRender& sprites;
 };
 
 // Three styles as the demo's: a flickering wall torch (bracket, flame, light and glow on the flame),
@@ -79,18 +67,24 @@ void defineStyles()
 void BM_FixturesAgainstPlainLights(benchmark::State& state)
 {
     defineStyles();
-    SubmitOnly queue;
+    SubmitOnlySprites queue;
     BenchRenderer renderer(queue);
     const Current<GameRenderer>::Scope installed(renderer);
     const char* const styles[] = {"Torch", "Bulb", "Mushroom"};
     std::vector<std::unique_ptr<LightFixtureBase>> fixtures;
+    fixtures.reserve(kFixtures);
     for (int i = 0; i < kFixtures; ++i) {
         auto fixture = std::make_unique<LightFixtureBase>();
         fixture->styleHash = NameHash(styles[i % 3]).value;
         fixture->applyStyle();
         fixtures.push_back(std::move(fixture));
     }
-    const auto anchor = [](int i) { return std::pair {float((i % 30) * 32 + 16), float((i / 30) * 32 + 16)}; };
+    // Thirty to a row of cells, each on its cell's centre.
+    const auto anchor = [](int i) {
+        const int col = i % 30;
+        const int row = i / 30;
+        return std::pair {float(col * 32 + 16), float(row * 32 + 16)};
+    };
     // The plain side: the lights one frame of the fixtures submitted.
     for (int i = 0; i < kFixtures; ++i) {
         const auto [x, y] = anchor(i);

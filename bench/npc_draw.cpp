@@ -4,12 +4,11 @@
 // sprite render queue (batching included, no GPU) in every iteration of one benchmark; "ratio" is
 // the characters' time over the plain submissions', both in this thread's CPU time.
 #include "RatioTimer.h"
+#include "SubmitOnlySprites.h"
 
 #include "characters/BaseNPC.h"
 #include "core/NameHash.h"
-#include "render/NullGameRenderer.h"
 #include "render/SpriteRegistry.h"
-#include "render/SpriteRenderQueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,27 +22,6 @@ constexpr int kCharacters = 200;
 constexpr int kLayers = 3;
 constexpr int kFrameMicros = 16667;
 constexpr const char* kSheet = "bench_npc";
-
-// The submission side of the sprite render without a GPU.
-class SubmitOnly : public SpriteRenderQueue
-{
-public:
-    void setView(float, float, float, float) override { }
-    void draw(int) override { }
-};
-
-class BenchRenderer : public NullGameRenderer
-{
-public:
-    explicit BenchRenderer(SpriteRender& sprites)
-        : sprites(sprites)
-    {
-    }
-    SpriteRender* getSpriteRender() override { return &sprites; }
-
-private:
-    SpriteRender& sprites;
-};
 
 // A body, a head-dress and a tool, each layer idling in a loop of its own.
 class ThreeLayers : public BaseNPC
@@ -86,8 +64,8 @@ void makeSheet()
 void BM_CharactersAgainstPlainSprites(benchmark::State& state)
 {
     makeSheet();
-    SubmitOnly queue;
-    BenchRenderer renderer(queue);
+    SubmitOnlySprites queue;
+    SubmitOnlyRenderer renderer(queue);
     const Current<GameRenderer>::Scope installed(renderer);
     std::vector<std::unique_ptr<ThreeLayers>> characters;
     for (int i = 0; i < kCharacters; ++i)

@@ -5,10 +5,10 @@
 // passes submit (one plain, ten with outline and shadow) into a reserved vector. "ratio" is our
 // time over the floor's.
 #include "RatioTimer.h"
+#include "SubmitOnlySprites.h"
 #include "core/NameHash.h"
 #include "platform/EmbeddedResources.h"
 #include "render/FTRInternal.h"
-#include "render/SpriteRenderQueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,18 +99,10 @@ struct Floor
     std::vector<Quad> quads;
 };
 
-// The sprite render's submission side without a GPU: what a frame's text costs before drawing.
-class SubmitOnly : public SpriteRenderQueue
-{
-public:
-    void setView(float, float, float, float) override { }
-    void draw(int) override { }
-};
-
 void layoutFrame(benchmark::State& state, bool passes)
 {
     const std::vector<std::u16string> lines = frameText();
-    SubmitOnly queue;
+    SubmitOnlySprites queue; // what a frame's text costs before drawing
     FTRInternal fonts {FTRInternal::Targets {&queue, nullptr}};
     fonts.setFont(kFontEnglish);
     const TextStyle style {kAlignLeft, 0xFFFFFFFFu, 0.5f, uint8_t(passes), uint8_t(passes), 0xFF000000u};

@@ -9,7 +9,6 @@ namespace {
 
 constexpr DemoColour kMetal {110, 112, 120, 255};
 constexpr DemoColour kMetalDark {52, 54, 62, 255};
-constexpr DemoColour kMetalLight {170, 172, 182, 255};
 constexpr DemoColour kCord {30, 30, 34, 255};
 constexpr DemoColour kBulb {255, 236, 150, 255};
 constexpr DemoColour kBulbCore {255, 252, 224, 255};
