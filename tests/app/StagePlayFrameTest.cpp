@@ -40,7 +40,9 @@
 #include "tiles/PhaseBlocks.h"
 #include "tiles/TileDefs.h"
 #include "ui/TitleMenu.h"
+#include "ui/WorldMapViewer.h"
 #include "world/World.h"
+#include "world/WorldMap.h"
 
 #include <gtest/gtest.h>
 
@@ -1220,4 +1222,87 @@ TEST_F(StagePlayFrame, W2IsLitByItsFixturesAndTheFirstStepDownSwitchesTheLampsOn
     standAt(12, 11);
     capture("stage_w2_lamps_on.png");
     EXPECT_GT(brightness(10, 11), byLampOff + 40) << "off " << byLampOff << ", on " << brightness(10, 11);
+}
+
+// With the map relic owned, the map button in op01 shows the world map over the menu backdrop,
+// centred on the player: op01's minimap in the colours of the tiles it stands for, the legend's
+// dark bar along the bottom. The inventory button then shows the inventory with the owned relics,
+// the selected cell tinted green, the other grey.
+TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
+{
+    core->tick();
+    gFontRenderer->setFont(kFontJapanese);
+    gFontRenderer->setFont(kFontEnglish);
+    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "op01");
+    runTicks(2);
+    gSaveGame.setFlag("relic_automap", 1);
+    gSaveGame.setFlag("relic_pigirons", 1);
+    // The stage reads its buttons on its logic ticks: a key is held until the mode changes.
+    const auto tap = [&](int key) {
+        const GameMode before = core->mode();
+        MyApp::applyGameKey(true, key, 0);
+        for (int frame = 0; frame < 60 && core->mode() == before; ++frame)
+            core->tick();
+        MyApp::applyGameKey(false, key, 0);
+        core->tick();
+    };
+    tap('\\');
+    ASSERT_EQ(core->mode(), GameMode::WorldMapView);
+    for (int i = 0; i < 3; ++i)
+        core->tick();
+    capture("world_map_screen.png");
+    const WorldMapViewer* viewer = core->worldMapViewer();
+    ASSERT_NE(viewer, nullptr);
+    const WorldMap::StageInfo* op01 = viewer->currentMap()->findStage("op01");
+    ASSERT_NE(op01, nullptr);
+    // op01's ground below its surface, zoomed out: map pixels are screen pixels around the view
+    // centre. The minimap glows, so each tile's 3 x 3 pixels show the sheet's texels at 6, 16 and
+    // 26 of the tile's picture (the level's own cells give the pictures).
+    const IntPoint corner(op01->mapX + op01->imageOffsetX - viewer->centreX() + kScreenWidth / 2,
+        op01->mapY + op01->imageOffsetY - viewer->centreY() + kScreenHeight / 2);
+    const int samples[3] = {6, 16, 26};
+    int compared = 0, matched = 0;
+    for (int row = 8; row <= 10; ++row)
+        for (int col = 1; col <= 6; ++col) {
+            const TileCell cell = shown().tiles.tileAt(col, row);
+            const uint16_t image = tileImageId(cell.type, cell.image);
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    const size_t at = (size_t(image / 32 * kCell + samples[j]) * size_t(tilesSheet.width)
+                                          + size_t(image % 32 * kCell + samples[i]))
+                        * 4;
+                    if (tilesSheet.pixels[at + 3] != 255)
+                        continue;
+                    const int x = corner.x + 3 * col + i, y = corner.y + 3 * row + j;
+                    const uint8_t* got = &composed[(size_t(y) * kScreenWidth + size_t(x)) * 4];
+                    ++compared;
+                    matched += std::abs(got[0] - tilesSheet.pixels[at]) <= 3
+                        && std::abs(got[1] - tilesSheet.pixels[at + 1]) <= 3
+                        && std::abs(got[2] - tilesSheet.pixels[at + 2]) <= 3;
+                }
+        }
+    EXPECT_GT(compared, 50);
+    EXPECT_EQ(matched, compared) << "minimap pixels showing their tile's texels";
+    // The legend bar: dark and grey between its texts.
+    const Colour bar = meanColour(composed, kScreenWidth, 44, 600, 40, 36);
+    EXPECT_LT(std::max({bar[0], bar[1], bar[2]}) - std::min({bar[0], bar[1], bar[2]}), 8.0);
+    EXPECT_LT(bar[0], 80.0) << "bar (" << bar[0] << ", " << bar[1] << ", " << bar[2] << ")";
+
+    tap(']');
+    ASSERT_EQ(core->mode(), GameMode::Loadout);
+    for (int i = 0; i < 3; ++i)
+        core->tick();
+    capture("inventory_screen.png");
+    // The grid's first two cells (inner areas at 40 and 100 of the 640-wide view, twice as large
+    // on the screen): the frame of each, clear of the relic's picture in its middle.
+    const auto greenShare = [&](int viewX) {
+        const Colour c = meanColour(composed, kScreenWidth, viewX * 2 + 2, 48 * 2 + 2, 8, 92);
+        return c[1] / std::max(1.0, c[0] + c[1] + c[2]);
+    };
+    EXPECT_GT(greenShare(40), greenShare(100) + 0.03) << "the selected cell is tinted green";
+    EXPECT_EQ(core->mode(), GameMode::Loadout);
+    tap(']');
+    EXPECT_EQ(core->mode(), GameMode::Play);
 }

@@ -20,6 +20,7 @@
 #include "render/FreetypeRenderer.h"
 #include "render/TextTable.h"
 #include "render/TextTableFormat.h"
+#include "support/DrawnTextLog.h"
 #include "support/FakePadBackend.h"
 #include "support/LogCapture.h"
 #include "support/RecordingFonts.h"
@@ -47,30 +48,6 @@ namespace {
 constexpr int kUp = 'W', kDown = 'S', kLeft = 'A', kRight = 'D';
 constexpr int kUse = WXK_RETURN;
 constexpr int kMenu = WXK_ESCAPE;
-
-struct DrawnText
-{
-    std::string text;
-    float x = 0, y = 0;
-    TextStyle style;
-};
-
-// Keeps every text with its style and gives it bounds of 6 px per character, 16 px high, placed by
-// the style's alignment. The test's text table is empty, so each text is its key.
-class TextLog final : public RecordingFonts
-{
-public:
-    TextBounds* drawString(TextBounds* out, float x, float y, const std::string& text, const TextStyle* style) override
-    {
-        drawn.push_back({text, x, y, *style});
-        const float width = 6.0f * float(text.size());
-        const float left = style->align == kAlignCentred ? x - width / 2 : style->align == kAlignRight ? x - width : x;
-        *out = {left, y - 12.0f, left + width, y + 4.0f};
-        return out;
-    }
-
-    std::vector<DrawnText> drawn;
-};
 
 class PauseMenu : public ::testing::Test
 {
@@ -183,7 +160,7 @@ protected:
     RecordingGameControl control;
     RecordingSoundPlayer sound;
     GameSaveHost saveHost;
-    TextLog fonts;
+    DrawnTextLog fonts;
     FreetypeRenderer* previousFonts = nullptr;
     EscMenu menu;
 };

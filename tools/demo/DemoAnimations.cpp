@@ -238,7 +238,8 @@ DemoPack demoPack(const std::string& sheet)
         return pack;
     }
     if (sheet == "relics")
-        return stillsPack(1, {"relic_pigirons.png", "relic_generosity.png", "relic_lantern.png"}, 32);
+        return stillsPack(
+            1, {"relic_pigirons.png", "relic_generosity.png", "relic_lantern.png", "relic_automap.png"}, 32);
     if (sheet == "bgs") {
         // The background pictures, each of its own size, after the sheet's "default".
         DemoPack pack = stillsPack(1, {}, 32);

@@ -381,8 +381,10 @@ std::vector<ObjectRecord> stageZones(const std::string& stage)
                     {"Height", number(2)}}),
             placed("bg_changer", 11, 8, {{"Style", choice(4)}, {"Width", number(5)}}),
             placed("bg_changer", 16, 7, {{"Style", choice(1)}, {"Width", number(2)}}),
-            // Rubble on the far ground by the wall.
+            // Rubble on the far ground by the wall, and the map relic before it: owning it opens the
+            // world map and the inventory.
             placed("tile_pile", 38, 6, {{"Render ID", number(292)}}),
+            placed("relic", 37, 6, {{"Relic", text("automap")}}),
         };
     }
     if (stage == "w1") {
