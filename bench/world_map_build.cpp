@@ -87,6 +87,7 @@ void BM_BuildWorldMap500(benchmark::State& state)
     buildGraph(map);
     RatioTimer timer;
     timer.theirs = "bfs";
+    timer.threadCpuTime = true; // the machine is shared: CPU time of this thread for both
     timer.run(
         state,
         [&] {

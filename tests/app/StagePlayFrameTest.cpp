@@ -1305,4 +1305,7 @@ TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
     EXPECT_EQ(core->mode(), GameMode::Loadout);
     tap(']');
     EXPECT_EQ(core->mode(), GameMode::Play);
+    // The relics are the save's: later tests start without them.
+    gSaveGame.setFlag("relic_automap", 0);
+    gSaveGame.setFlag("relic_pigirons", 0);
 }
