@@ -125,7 +125,7 @@ uint32_t TitleMenu::mostAdvancedWorldMap() const { return bestWorldMap; }
 
 void TitleMenu::readSaveSummaries()
 {
-    const SaveCompletion progress;
+    SaveCompletion progress;
     for (int32_t slot = 0; slot < SaveGame::kSlotCount; ++slot) {
         gSaveGame.setSlot(slot);
         // A missing or damaged slot leaves the reset data (or what could be read), warned.
@@ -138,7 +138,7 @@ void TitleMenu::readSaveSummaries()
             summary.nameKey = NameHash(stage + " name").value;
             summary.stage = NameHash(stage).value;
         }
-        summary.completion = progress.completion(gSaveGame);
+        summary.completion = progress.completion();
     }
     gSaveGame.setSlot(0);
     gSaveGame.reset();
@@ -152,7 +152,7 @@ void TitleMenu::readSaveSummaries()
             bestStage = summary.stage;
         }
     }
-    bestWorldMap = bestStage != 0 ? progress.mapOfStage(bestStage) : 0;
+    bestWorldMap = bestStage != 0 ? SaveCompletion::mapOfStage(bestStage) : 0;
 }
 
 void TitleMenu::enter()

@@ -9,6 +9,7 @@
 #include "support/WorkingFolder.h"
 #include "ui/SaveCompletion.h"
 #include "world/WorldMap.h"
+#include "world/WorldMapMeta.h"
 
 #include <gtest/gtest.h>
 
@@ -100,9 +101,11 @@ TEST(TitleMenu, CompletionReadsAsPercentWithTwoDecimals)
 }
 
 // Two maps: "mine" with two level stages (3 gems and a meta puzzle in one, a pearl in the other) and
-// a label, and "empty" with a label only, whose totals are 0 but which still counts.
+// a label, and "empty" with a label only, whose totals are 0 but which still counts. The save read
+// is the process's, as the title loads each slot into it.
 TEST(SaveCompletion, AveragesEachMapsFoundOverItsTotals)
 {
+    const SaveGame kept = gSaveGame;
     std::vector<std::unique_ptr<WorldMap>> maps;
     auto mine = std::make_unique<WorldMap>("mine");
     WorldMap::StageInfo& a = mine->addStage("a");
@@ -114,23 +117,30 @@ TEST(SaveCompletion, AveragesEachMapsFoundOverItsTotals)
     empty->addStage("a").isLabel = true;
     maps.push_back(std::move(mine));
     maps.push_back(std::move(empty));
-    const SaveCompletion progress(std::move(maps));
+    SaveCompletion progress(std::move(maps));
 
-    SaveGame save;
-    EXPECT_EQ(progress.completion(save), 0);
+    gSaveGame.reset();
+    EXPECT_EQ(progress.completion(), 0);
     // Mine's total: 2 stages + 3 gems + 1 pearl + 1 meta puzzle = 7.
-    SaveGame::LevelSaveData& ra = save.levelRecord(NameHash("a").value);
+    SaveGame::LevelSaveData& ra = gSaveGame.levelRecord(NameHash("a").value);
     ra.flags = SaveGame::LevelSaveData::kVisitedBit;
     ra.collectedBits = 0b11; // two gems
-    save.setFlag("meta_a", 1);
+    gSaveGame.setFlag("meta_a", 1);
     // 4 of 7 = 5714 on mine, 0 on the empty map: 2857 on average.
-    EXPECT_EQ(progress.completion(save), 2857);
-    save.levelRecord(NameHash("b").value).collectedBits = 1 << 16; // the pearl, not visited
-    EXPECT_EQ(progress.completion(save), 5 * 10000 / 7 / 2);
+    EXPECT_EQ(progress.completion(), 2857);
+    gSaveGame.levelRecord(NameHash("b").value).collectedBits = 1 << 16; // the pearl, not visited
+    EXPECT_EQ(progress.completion(), 5 * 10000 / 7 / 2);
+    EXPECT_EQ(SaveCompletion(std::vector<std::unique_ptr<WorldMap>> {}).completion(), 0) << "no maps";
 
-    EXPECT_EQ(progress.mapOfStage(NameHash("a").value), NameHash("mine").value) << "a label is no listing";
-    EXPECT_EQ(progress.mapOfStage(NameHash("elsewhere").value), 0u);
-    EXPECT_EQ(SaveCompletion(std::vector<std::unique_ptr<WorldMap>> {}).completion(save), 0) << "no maps";
+    // The map of a stage is the description's that lists it.
+    const auto keptMeta = gWorldMapMeta;
+    gWorldMapMeta = std::make_shared<WorldMapMeta>();
+    gWorldMapMeta->addDescription(R"({"name": "map deep", "graph center": "a", "levels": ["a", "b"]})", "deep", "deep");
+    EXPECT_EQ(SaveCompletion::mapOfStage(NameHash("b").value), NameHash("deep").value);
+    EXPECT_EQ(SaveCompletion::mapOfStage(NameHash("elsewhere").value), 0u);
+    EXPECT_EQ(SaveCompletion().mapCount(), 1u) << "one map per description";
+    gWorldMapMeta = keptMeta;
+    gSaveGame = kept;
 }
 
 } // namespace
