@@ -10,6 +10,7 @@
 #include "characters/NPCMiner.h"
 #include "core/FileUtil.h"
 #include "core/GameMode.h"
+#include "core/GameRandom.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
@@ -102,6 +103,9 @@ class StagePlayFrame : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Every stage starts from the generator's start state, whatever ran before it in the
+        // process: what spawns at random (ambient life, explosions) does not depend on the order.
+        gameSrand(kGameRandStartSeed);
         const char* fromEnv = std::getenv("KESTRUNE_DATA_DIR");
         ASSERT_NE(fromEnv, nullptr);
         data = fromEnv;
@@ -1308,4 +1312,59 @@ TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
     // The relics are the save's: later tests start without them.
     gSaveGame.setFlag("relic_automap", 0);
     gSaveGame.setFlag("relic_pigirons", 0);
+}
+
+// The lift hall, reached by its door in the shrine hall: its containers start the cage elevator,
+// the results panel and the small title. The logo shows on arrival and is gone after three seconds;
+// the player walks to the bottom stop, presses use, and the cage fetches it up to the ledge.
+TEST_F(StagePlayFrame, LiftHallCageCarriesThePlayerUpToTheResultsPanel)
+{
+    constexpr int kUseKey = 13; // Return
+    constexpr int kStopCol = 9, kTopRow = 6;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "lift_hall", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "lift_hall");
+    ASSERT_EQ(shown().runningSequences().size(), 3u) << "cage, results and the small title";
+    runTicks(2);
+    capture("stage_lift_hall_arrival.png");
+    // The logo's middle (view (320, 196)) is the bright logo over the dark panel, not the hall.
+    const Colour logo = meanColour(composed, kScreenWidth, 600, 380, 40, 8);
+    EXPECT_GT(logo[0] + logo[1] + logo[2], 200.0) << "(" << logo[0] << ", " << logo[1] << ", " << logo[2] << ")";
+
+    MyApp::applyGameKey(true, kRightKey, 0);
+    for (int tick = 0; tick < 30 && shown().player().col() < kStopCol; ++tick)
+        runTicks(1);
+    MyApp::applyGameKey(false, kRightKey, 0);
+    runTicks(2);
+    ASSERT_EQ(shown().player().col(), kStopCol);
+    const int bottomRow = shown().player().row();
+    MyApp::applyGameKey(true, kUseKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kUseKey, 0);
+    for (int tick = 0; tick < 40 && shown().player().row() != kTopRow; ++tick)
+        runTicks(1);
+    EXPECT_EQ(shown().player().row(), kTopRow) << "carried up from row " << bottomRow;
+    EXPECT_EQ(shown().player().col(), kStopCol);
+    runTicks(8); // the camera settles on the ledge
+    EXPECT_EQ(shown().runningSequences().size(), 2u) << "the small title ended";
+    EXPECT_EQ(shown().player().row(), kTopRow) << "standing on the ledge";
+    capture("stage_lift_hall_top.png");
+}
+
+// The collapsing cave: explosions go off around the camera until the stage returns to its
+// checkpoint, which ends them.
+TEST_F(StagePlayFrame, CollapseExplodesUntilTheReturnToTheCheckpoint)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "collapse", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "collapse");
+    ASSERT_EQ(shown().runningSequences().size(), 1u);
+    runTicks(4);
+    capture("stage_collapse.png");
+    EXPECT_FALSE(shown().objects().ofType(kObjectFrontEffect).empty()) << "explosions going off";
+    shown().requestCheckpointRestore();
+    runTicks(2);
+    EXPECT_TRUE(shown().runningSequences().empty()) << "the return ended them";
 }

@@ -550,6 +550,44 @@ std::vector<ObjectRecord> lightFixtures(const std::string& stage)
 
 } // namespace
 
+// The stages' compiled sequences where a player meets them. The shrine hall has a door to the
+// lift hall, whose cage (two stops in the shaft, the spindle above) carries the player from the
+// floor to the ledge with the results panel; the small title shows as the hall is entered, and a
+// door on the ledge leads to the collapsing cave, whose explosions stop at a return to its post.
+// The doomsday clock runs when op01's pearl is taken.
+std::vector<ObjectRecord> stageSequenceObjects(const std::string& stage)
+{
+    const auto sequence = [](int32_t col, const char* name) {
+        return placed("scripted_sequence", col, 1, {{"Script", text(name)}});
+    };
+    const auto marker = [](const char* name, int32_t col, int32_t row, int32_t wide = 1, int32_t high = 1) {
+        return placed(
+            "script_marker", col, row, {{"Name", text(name)}, {"Width", number(wide)}, {"Height", number(high)}});
+    };
+    if (stage == "fast_travel")
+        return {placed("portal_door", 16, 6, {{"Level", text("lift_hall")}})};
+    if (stage == "lift_hall")
+        return {
+            placed("checkpoint", 5, 17, {{"Style", number(1)}}),
+            placed("portal_door", 2, 17, {{"Level", text("fast_travel")}}),
+            marker("cage_stop", 9, 17),
+            marker("cage_stop", 9, 6),
+            marker("spindle", 9, 1),
+            marker("result_screen", 13, 1, 10, 5),
+            sequence(1, "cage_elevator"),
+            sequence(2, "result_screen"),
+            sequence(3, "minititle"),
+            placed("portal_door", 26, 6, {{"Level", text("collapse")}}),
+        };
+    if (stage == "collapse")
+        return {
+            placed("checkpoint", 5, 6, {{"Style", number(0)}}),
+            placed("portal_door", 2, 6, {{"Level", text("lift_hall")}}),
+            sequence(1, "explosions"),
+        };
+    return {};
+}
+
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
 {
     std::vector<ObjectRecord> records = checkpointPosts(stage);
@@ -565,6 +603,8 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), dangers.begin(), dangers.end());
     std::vector<ObjectRecord> zones = stageZones(stage);
     records.insert(records.end(), zones.begin(), zones.end());
+    std::vector<ObjectRecord> sequences = stageSequenceObjects(stage);
+    records.insert(records.end(), sequences.begin(), sequences.end());
     std::vector<ObjectRecord> bombs = bombsAndChests(stage);
     records.insert(records.end(), bombs.begin(), bombs.end());
     std::vector<ObjectRecord> ambient = ambientLife(stage);

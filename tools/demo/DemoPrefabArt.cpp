@@ -19,7 +19,25 @@ constexpr DemoColour kBolt {60, 60, 70, 255};
 constexpr DemoColour kBoard {214, 186, 128, 255};
 constexpr DemoColour kInk {70, 50, 30, 255};
 
+constexpr DemoColour kPearl {200, 230, 255, 255};
+constexpr DemoColour kCrack {150, 30, 40, 255};
+constexpr DemoColour kFace {40, 36, 52, 255};
+constexpr DemoColour kGold {200, 160, 60, 255};
+
 using Painter = std::function<void(DemoSpriteImage&, int, int, int, int)>;
+
+// The clock's face: a dark plate with a gold rim and a dark socket where each of the twelve pearls
+// sits (their offsets from the middle are the clock's own).
+void clockFace(DemoSpriteImage& img, int x, int y, int w, int h)
+{
+    img.fillRect(x, y, w, h, kGold);
+    img.fillRect(x + 2, y + 2, w - 4, h - 4, kFace);
+    constexpr int kDx[] = {0, 16, 32, 48, 32, 16, 0, -16, -32, -48, -32, -16};
+    constexpr int kDy[] = {-25, -17, -9, 0, 9, 17, 25, 17, 9, 0, -9, -17};
+    for (int i = 0; i < 12; ++i)
+        img.fillDisc(x + w / 2 + kDx[i], y + h / 2 + kDy[i], 5, kBolt);
+    img.fillDisc(x + w / 2, y + h / 2, 3, kGold);
+}
 
 struct Piece
 {
@@ -182,6 +200,20 @@ const std::vector<Piece>& pieces()
         {"sign_tr.png", 10, 10, [](auto& img, int x, int y, int w, int h) { frame(img, x, y, w, h, "rt"); }},
         {"sign_r.png", 10, 32, [](auto& img, int x, int y, int w, int h) { frame(img, x, y, w, h, "r"); }},
         {"sign_br.png", 10, 10, [](auto& img, int x, int y, int w, int h) { frame(img, x, y, w, h, "rb"); }},
+        // The doomsday clock: a face with twelve sockets around its middle, a pearl for a socket,
+        // and the cracked middle of a save that lost a pearl.
+        {"doom_back.png", 112, 72, [](auto& img, int x, int y, int w, int h) { clockFace(img, x, y, w, h); }},
+        {"doom_pearl.png", 10, 10,
+            [](auto& img, int x, int y, int, int) {
+                img.fillDisc(x + 5, y + 5, 4, kPearl);
+                img.fillRect(x + 3, y + 3, 2, 2, kStoneLight);
+            }},
+        {"doom_mpearl.png", 20, 20,
+            [](auto& img, int x, int y, int, int) {
+                img.fillDisc(x + 10, y + 10, 9, kCrack);
+                for (int i = 3; i < 17; ++i)
+                    img.set(x + i, y + i, kBolt);
+            }},
     };
     return all;
 }

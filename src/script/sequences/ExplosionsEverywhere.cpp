@@ -1,0 +1,72 @@
+// "explosions": explosions around the camera that come faster and faster, then in bursts of up to
+// three a frame, with the landmine sound on two frames of every six. It never ends by itself and is
+// dropped at the first return to a checkpoint.
+
+#include "core/GameRandom.h"
+#include "input/sound/SoundPlayer.h"
+#include "objects/FrontEffect.h"
+#include "script/ScriptedSequence.h"
+#include "script/ScriptedSequenceRegistry.h"
+#include "world/World.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr float kFrameMicros = 16'666.0f;
+// The wait between explosions starts at 15 frames and shrinks by one every 5 frames.
+constexpr float kFirstWait = 15.0f;
+constexpr float kWaitShrink = 5.0f;
+// Bursts: one more explosion for every 15 frames past 75.
+constexpr float kBurstStart = 75.0f;
+constexpr float kBurstStep = 15.0f;
+constexpr int kMaxBurst = 3;
+constexpr int kSpreadCols = 20;
+constexpr int kSpreadRows = 14;
+
+class ExplosionsEverywhere final : public ScriptedSequence
+{
+public:
+    void update() override { }
+    bool isFinished() override { return false; }
+    bool endsOnReset() override { return true; }
+
+    void drawBack(float, int32_t elapsed) override
+    {
+        const float f = float(uint32_t(elapsed)) / kFrameMicros;
+        countdown -= f;
+        this->elapsed += f;
+        if (countdown >= 0.0f)
+            return;
+        const int32_t frames = int32_t(this->elapsed);
+        if (frames % 6 <= 1)
+            (void)soundPlayer().playSound("landmine", 1.0f, 0.0f);
+        const int32_t e = int32_t(kFirstWait - this->elapsed / kWaitShrink);
+        if (e >= 1) {
+            countdown = float(e + gameRand() % e);
+            explode();
+            return;
+        }
+        countdown = 1.0f;
+        for (int n = 0; n < kMaxBurst && (this->elapsed - kBurstStart) / kBurstStep > float(n); ++n)
+            explode();
+    }
+
+private:
+    void explode()
+    {
+        const IntPoint camera = world().camera().targetCell();
+        const int row = camera.y + gameRand() % kSpreadRows - kSpreadRows / 2;
+        const int col = camera.x + gameRand() % kSpreadCols - kSpreadCols / 2;
+        (void)spawnFrontEffect(col, row, {"explosion", false, 0, 0});
+    }
+
+    float countdown = 0.0f;
+    float elapsed = 0.0f;
+};
+
+ScriptedSequence* make() { return new ExplosionsEverywhere(); }
+
+const void* const kRegistered = registerScriptedSequence("explosions", &kRegistered, make);
+
+} // namespace

@@ -1,0 +1,387 @@
+// The stages' compiled sequences made by name from the process's registry and run in a small play
+// world: the cage elevator, the results panel, the doomsday clock, the small title and the
+// explosions.
+#include "characters/Miner.h"
+#include "core/GameRandom.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
+#include "input/ControlButton.h"
+#include "objects/GameObject.h"
+#include "objects/ScriptedSequenceMarker.h"
+#include "script/NamedFlags.h"
+#include "script/ScriptedSequence.h"
+#include "script/ScriptedSequenceRegistry.h"
+#include "support/GameplayFakeDevice.h"
+#include "support/ObjectStage.h"
+#include "support/RecordingFonts.h"
+#include "support/RecordingRenderer.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/TempFolder.h"
+#include "support/WorkingFolder.h"
+#include "world/HudServices.h"
+#include "world/World.h"
+#include "world/WorldMap.h"
+#include "world/WorldMapMeta.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFrame = 16'666;
+
+// A shaft: the top stop on a ledge at row 2, the lower stop on the floor at row 12.
+constexpr const char* kShaft = R"(
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ##########
+)";
+
+struct SequenceStage
+{
+    RecordingSoundPlayer sound;
+    RecordingRenderer renderer;
+    ObjectStage stage;
+    GameplayFakeDevice pad;
+    int tick = 0;
+    SaveGame kept = gSaveGame;
+
+    explicit SequenceStage(const char* picture = kShaft)
+        : stage(picture)
+    {
+    }
+    ~SequenceStage() { gSaveGame = kept; }
+
+    std::shared_ptr<ScriptedSequenceMarker> marker(const char* name, int col, int row, int wide = 1, int high = 1)
+    {
+        auto made = std::make_shared<ScriptedSequenceMarker>(col, row);
+        made->name = name;
+        made->areaWidth = wide;
+        made->areaHeight = high;
+        stage.insert(kObjectScriptMarker, made);
+        return made;
+    }
+    std::shared_ptr<ScriptedSequence> start(const char* name)
+    {
+        std::shared_ptr<ScriptedSequence> made;
+        EXPECT_TRUE(createScriptedSequence(name, made)) << name;
+        if (made)
+            stage.world.addSequence(made);
+        return made;
+    }
+    // One logic tick with `mask` held.
+    void step(uint32_t mask = 0)
+    {
+        stage.world.setTickCount(++tick);
+        pad.latch(mask, tick);
+        stage.tick();
+    }
+    std::vector<std::string> played() const { return sound.namesOf("playSound"); }
+    // The sprites of `texture` the last calls submitted.
+    std::vector<RecordedSprite> spritesOf(const char* texture) const
+    {
+        std::vector<RecordedSprite> out;
+        for (const RecordedSprite& s : renderer.sprites.sprites())
+            if (s.texture == NameHash(texture).value)
+                out.push_back(s);
+        return out;
+    }
+};
+
+// A call from a stop 10 rows below the waiting cage: the empty cage comes down 4, 4 and 2 rows,
+// the player boards for six ticks, and the ride up takes three ticks with the player in the cage.
+TEST(CageElevator, FetchesThePlayerFromBelowAndCarriesItToTheTop)
+{
+    SequenceStage s;
+    s.marker("cage_stop", 5, 12);
+    s.marker("cage_stop", 5, 2); // listed second, but the top stop
+    s.marker("spindle", 5, 0);
+    s.stage.placePlayer(5, 12);
+    s.start("cage_elevator");
+    s.step();
+    EXPECT_TRUE(s.played().empty()) << "no call without the use button";
+
+    s.step(controlButtonBit(BTN_FCDOWN));
+    EXPECT_EQ(s.played(), (std::vector<std::string> {"elevator_start"}));
+    EXPECT_EQ(s.sound.namesOf("startLoop"), (std::vector<std::string> {"elevator_run"}));
+    EXPECT_FALSE(s.stage.world.camera().followsPlayer());
+    const auto cageRow = [&s] {
+        s.renderer.sprites.reset();
+        s.stage.world.drawPasses(1.0f);
+        for (const RecordedSprite& sprite : s.spritesOf("objects"))
+            if (sprite.call == RecordedSprite::Call::TileIndexed && sprite.ints[0] == 28)
+                return int(sprite.y) / 32;
+        return -1;
+    };
+    EXPECT_EQ(cageRow(), 2);
+    const int expected[] = {6, 10, 12};
+    for (int row : expected) {
+        s.step();
+        EXPECT_EQ(cageRow(), row);
+    }
+    EXPECT_EQ(s.played().back(), "elevator_stop");
+    EXPECT_TRUE(s.stage.world.camera().followsPlayer());
+    // Boarding: the count must exceed 5.
+    for (int i = 0; i < 5; ++i)
+        s.step();
+    EXPECT_EQ(s.played().back(), "elevator_stop");
+    s.step();
+    EXPECT_EQ(s.played().back(), "elevator_start");
+    EXPECT_EQ(s.stage.world.player().row(), 12);
+    const int ride[] = {8, 4, 2};
+    for (int row : ride) {
+        s.step();
+        EXPECT_EQ(s.stage.world.player().row(), row);
+        EXPECT_EQ(cageRow(), row);
+    }
+    EXPECT_EQ(s.played().back(), "elevator_stop");
+    // The loop's volume follows the distance from the cage to its rider: the empty cage 10 rows
+    // above (row 2 to 6 while the player waits at 12), the ride in the cage itself.
+    const auto adjusts = s.sound.callsOf("adjustLoop");
+    ASSERT_EQ(adjusts.size(), 6u);
+    EXPECT_NEAR(adjusts[0].values[0], (18.0f - 6.0f) / 27.0f + 0.333f, 1e-5);
+    EXPECT_NEAR(adjusts[3].values[0], (18.0f - 4.0f) / 27.0f + 0.333f, 1e-5) << "the rider moves after the volume";
+    EXPECT_EQ(s.played().size(), 4u);
+
+    // Waiting at the top: stop 0 is no call point.
+    s.step(controlButtonBit(BTN_FCDOWN));
+    EXPECT_EQ(s.played().size(), 4u);
+}
+
+TEST(CageElevator, WithoutStopsDoesAndDrawsNothing)
+{
+    SequenceStage s;
+    s.stage.placePlayer(5, 12);
+    s.start("cage_elevator");
+    s.step(controlButtonBit(BTN_FCDOWN));
+    s.renderer.sprites.reset();
+    s.stage.world.drawPasses(1.0f);
+    EXPECT_TRUE(s.spritesOf("objects").empty());
+    EXPECT_TRUE(s.played().empty());
+}
+
+// Slots filled and the blinking newest pearl for a save's pearl count: none for 0 (slot 0 blinks),
+// all twelve and no blink from 13 on, one fewer with the stolen pearl when the story is bankrupt.
+TEST(DoomsdayClock, FillsSlotsForThePearlsAndBlinksTheNewest)
+{
+    struct Row
+    {
+        int pearls;
+        bool bankrupt;
+        size_t filled; // pearl sprites on a frame before the blink
+        bool blinks;
+        size_t stolen;
+    };
+    const Row rows[] = {{0, false, 0, true, 0}, {1, false, 0, true, 0}, {5, false, 4, true, 0},
+        {13, false, 12, false, 0}, {16, false, 12, false, 0}, {5, true, 3, true, 1}, {0, true, 0, true, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.pearls) + (row.bankrupt ? " bankrupt" : ""));
+        SequenceStage s;
+        s.stage.placePlayer(5, 12);
+        for (int i = 0; i < row.pearls; ++i)
+            gSaveGame.levelRecord(NameHash("stage" + std::to_string(i)).value).collectedBits = 1 << 16;
+        setNamedFlag(&s.stage.world, "$story_bankrupt", row.bankrupt ? 1 : 0);
+        auto clock = s.start("doomclock");
+        const auto drawnAt = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                s.renderer.sprites.reset();
+                clock->drawOverlay(0.0f, kFrame);
+            }
+            return s.spritesOf("prefab");
+        };
+        // Frame 100: fading in, before the blink; the face and the filled slots only.
+        auto sprites = drawnAt(100);
+        ASSERT_GE(sprites.size(), 1u);
+        EXPECT_EQ(sprites.size(), 1 + row.stolen + row.filled);
+        EXPECT_EQ(sprites[0].colour >> 24, uint32_t((100.0f - 60.0f) / 60.0f * 255.0f));
+        EXPECT_TRUE(s.played().empty());
+        // Frame 151: the blink starts with one tick.
+        sprites = drawnAt(51);
+        EXPECT_EQ(sprites.size(), 1 + row.stolen + row.filled + (row.blinks ? 1 : 0));
+        EXPECT_EQ(s.played(), row.blinks ? std::vector<std::string> {"clock_tick"} : std::vector<std::string> {});
+        if (row.blinks) {
+            const RecordedSprite& newest = sprites.back();
+            const float dx[] = {0, 16, 32, 48, 32, 16, 0, -16, -32, -48, -32, -16};
+            EXPECT_EQ(newest.x, 320.0f + dx[row.filled]) << "the slot after the filled ones";
+            const uint32_t level = uint32_t((151.0f - 150.0f) / 60.0f * 255.0f);
+            EXPECT_EQ(newest.colour, level << 24 | level << 16 | level << 8 | level);
+        }
+        drawnAt(30);
+        EXPECT_EQ(s.played().size(), row.blinks ? 1u : 0u) << "the tick plays once";
+        EXPECT_FALSE(clock->isFinished());
+        drawnAt(100); // frame 281
+        EXPECT_TRUE(clock->isFinished());
+    }
+}
+
+TEST(DoomsdayClock, KeepsThePlayerWithoutInput)
+{
+    SequenceStage s;
+    s.stage.placePlayer(2, 12);
+    s.start("doomclock");
+    // The clock's record holds from the tick after its first update on.
+    s.step(controlButtonBit(BTN_DPRIGHT));
+    const int col = s.stage.world.player().col();
+    for (int i = 0; i < 4; ++i)
+        s.step(controlButtonBit(BTN_DPRIGHT));
+    EXPECT_EQ(s.stage.world.player().col(), col) << "right held, but the clock runs";
+}
+
+// On 16,666 us frames: opaque for 120 frames, fading over the next 60, finished on frame 180.
+TEST(MiniTitleScreen, ShowsTheLogoForTwoSecondsAndFadesOverTheThird)
+{
+    SequenceStage s;
+    auto title = s.start("minititle");
+    const auto logoAlpha = [&] {
+        s.renderer.sprites.reset();
+        title->drawOverlay(0.0f, kFrame);
+        const auto logo = s.spritesOf("hud");
+        EXPECT_EQ(logo.size(), 1u);
+        return logo.empty() ? 0u : logo[0].colour >> 24;
+    };
+    for (int frame = 1; frame <= 120; ++frame)
+        ASSERT_EQ(logoAlpha(), 255u) << frame;
+    for (int frame = 121; frame < 150; ++frame)
+        logoAlpha();
+    EXPECT_EQ(logoAlpha(), uint32_t((1.0f - 30.0f / 60.0f) * 255.0f)) << "frame 150";
+    for (int frame = 151; frame < 180; ++frame) {
+        logoAlpha();
+        EXPECT_FALSE(title->isFinished()) << frame;
+    }
+    logoAlpha();
+    EXPECT_TRUE(title->isFinished());
+}
+
+// The landmine sound only when trunc(elapsed) mod 6 is 0 or 1; single explosions with shrinking
+// waits, then bursts of three once the elapsed frames pass 105; dropped at a checkpoint return.
+TEST(ExplosionsEverywhere, DenserAroundTheCameraAndEndOnReturn)
+{
+    SequenceStage s;
+    s.stage.placePlayer(5, 12);
+    gameSrand(7);
+    auto explosions = s.start("explosions");
+    EXPECT_FALSE(explosions->isFinished());
+    EXPECT_TRUE(explosions->endsOnReset());
+    size_t queued = 0;
+    int frame = 0;
+    const auto drawFrame = [&] {
+        ++frame;
+        const size_t soundsBefore = s.played().size();
+        const size_t before = s.stage.world.objects().pending().size();
+        explosions->drawBack(0.0f, kFrame);
+        const size_t made = s.stage.world.objects().pending().size() - before;
+        queued += made;
+        if (s.played().size() > soundsBefore) {
+            EXPECT_LE(frame % 6, 1) << "sound on frame " << frame;
+        }
+        return made;
+    };
+    EXPECT_EQ(drawFrame(), 1u) << "the first frame explodes at once";
+    // Single explosions while the wait is at least a frame (to about frame 70); then every other
+    // frame a burst of one, two (past 90) and three (past 105).
+    size_t most = 0;
+    while (frame < 70)
+        EXPECT_LE(drawFrame(), 1u) << frame;
+    EXPECT_GE(queued, 6u) << "the waits shrink";
+    while (frame < 90)
+        EXPECT_LE(drawFrame(), 1u) << frame;
+    while (frame < 105)
+        most = std::max(most, drawFrame());
+    EXPECT_EQ(most, 2u);
+    most = 0;
+    while (frame < 110)
+        most = std::max(most, drawFrame());
+    EXPECT_EQ(most, 3u) << "bursts of three past 105 frames";
+    for (const auto& entry : s.stage.world.objects().pending()) {
+        const int col = entry.object->col;
+        const int row = entry.object->row;
+        EXPECT_GE(col, -10 + s.stage.world.camera().targetCell().x);
+        EXPECT_LT(col, 10 + s.stage.world.camera().targetCell().x);
+        EXPECT_GE(row, -7 + s.stage.world.camera().targetCell().y);
+        EXPECT_LT(row, 7 + s.stage.world.camera().targetCell().y);
+    }
+
+    (void)s.stage.world.saveCheckpoint();
+    s.stage.world.requestCheckpointRestore();
+    s.step();
+    EXPECT_TRUE(s.stage.world.runningSequences().empty()) << "dropped at the return";
+}
+
+// The panel over the marker's area, the three rows of the save's counts against the totals of the
+// world map that lists the stage (the first map for a stage on none), and a stage without the marker
+// shows an empty panel at (0, 0).
+TEST(ResultsScreen, ListsTheSavesProgressOnAPanelOverTheMarkersArea)
+{
+    struct PanelLog final : HudServices
+    {
+        std::vector<std::string> panels;
+        void drawPanel(uint32_t flags, float x, float y, int w, int h, uint32_t argb) override
+        {
+            panels.push_back(std::to_string(flags) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " "
+                + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(argb));
+        }
+    };
+    for (const bool withMarker : {true, false}) {
+        SCOPED_TRACE(withMarker ? "marker" : "no marker");
+        SequenceStage s;
+        PanelLog hud;
+        Current<HudServices>::Scope hudScope(hud);
+        ScopedFonts fonts;
+        if (withMarker)
+            s.marker("result_screen", 3, 2, 6, 4);
+        // One map, "mine", of two stages with 5 gems and 2 pearls between them.
+        TempFolder data;
+        WorkingFolder inData(data.path());
+        WorldMap mine("mine");
+        mine.addStage("here").gemCount = 4;
+        WorldMap::StageInfo& there = mine.addStage("there");
+        there.gemCount = 1;
+        there.pearlCount = 2;
+        ASSERT_TRUE(mine.saveGraph());
+        const auto keptMeta = gWorldMapMeta;
+        gWorldMapMeta = std::make_shared<WorldMapMeta>();
+        gWorldMapMeta->addDescription(
+            R"({"name": "map mine", "graph center": "here", "levels": ["here", "there"]})", "mine", "mine");
+        gSaveGame.reset();
+        gSaveGame.levelRecord(NameHash("op01").value).collectedBits = 0b111 | 1 << 16;
+        gSaveGame.levelRecord(NameHash("op01").value).flags = SaveGame::LevelSaveData::kVisitedBit;
+        auto results = s.start("result_screen");
+        gWorldMapMeta = keptMeta;
+        results->drawFront(0.0f, kFrame);
+        EXPECT_EQ(
+            hud.panels, (std::vector<std::string> {withMarker ? "1 96,64 24x16 2692771872" : "1 0,0 0x0 2692771872"}));
+        if (!withMarker)
+            continue;
+        // cx = 96 + 6 x 32 / 2 = 192, y0 = 64 + 16; the values at the centre, 21 px apart.
+        const auto& calls = fonts.fonts.calls;
+        const auto has = [&calls](const std::string& prefix) {
+            for (const std::string& call : calls)
+                if (call.starts_with(prefix))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(has("3/5 @192.000000,101.000000")) << ::testing::PrintToString(calls);
+        EXPECT_TRUE(has("1/2 @192.000000,122.000000"));
+        EXPECT_TRUE(has("1/2 @192.000000,143.000000"));
+        EXPECT_FALSE(results->isFinished());
+        EXPECT_FALSE(results->endsOnReset());
+    }
+}
+
+} // namespace
