@@ -6,6 +6,7 @@
 #include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
 #include "support/RecordingRenderer.h"
+#include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 #include "ui/SaveCompletion.h"
 #include "world/WorldMap.h"
@@ -100,45 +101,34 @@ TEST(TitleMenu, CompletionReadsAsPercentWithTwoDecimals)
         EXPECT_EQ(TitleMenu::completionText(completion), text);
 }
 
-// Two maps: "mine" with two level stages (3 gems and a meta puzzle in one, a pearl in the other) and
-// a label, and "empty" with a label only, whose totals are 0 but which still counts. The save read
-// is the process's, as the title loads each slot into it.
-TEST(SaveCompletion, AveragesEachMapsFoundOverItsTotals)
+// The title's completion is the world-map screen's figure for the save held now, over the maps the
+// descriptions name; a stage's map is the description's that lists it.
+TEST(SaveCompletion, IsTheWorldMapFigureOfTheSaveHeldNow)
 {
     const SaveGame kept = gSaveGame;
-    std::vector<std::unique_ptr<WorldMap>> maps;
-    auto mine = std::make_unique<WorldMap>("mine");
-    WorldMap::StageInfo& a = mine->addStage("a");
-    a.gemCount = 3;
-    a.hasMetaPuzzle = true;
-    mine->addStage("b").pearlCount = 1;
-    mine->addStage("elsewhere").isLabel = true;
-    auto empty = std::make_unique<WorldMap>("empty");
-    empty->addStage("a").isLabel = true;
-    maps.push_back(std::move(mine));
-    maps.push_back(std::move(empty));
-    SaveCompletion progress(std::move(maps));
-
-    gSaveGame.reset();
-    EXPECT_EQ(progress.completion(), 0);
-    // Mine's total: 2 stages + 3 gems + 1 pearl + 1 meta puzzle = 7.
-    SaveGame::LevelSaveData& ra = gSaveGame.levelRecord(NameHash("a").value);
-    ra.flags = SaveGame::LevelSaveData::kVisitedBit;
-    ra.collectedBits = 0b11; // two gems
-    gSaveGame.setFlag("meta_a", 1);
-    // 4 of 7 = 5714 on mine, 0 on the empty map: 2857 on average.
-    EXPECT_EQ(progress.completion(), 2857);
-    gSaveGame.levelRecord(NameHash("b").value).collectedBits = 1 << 16; // the pearl, not visited
-    EXPECT_EQ(progress.completion(), 5 * 10000 / 7 / 2);
-    EXPECT_EQ(SaveCompletion(std::vector<std::unique_ptr<WorldMap>> {}).completion(), 0) << "no maps";
-
-    // The map of a stage is the description's that lists it.
     const auto keptMeta = gWorldMapMeta;
+    TempFolder data;
+    WorkingFolder inData(data.path());
+    // One map of two stages, 3 gems in one: 5 things to find.
+    WorldMap deep("deep");
+    deep.addStage("a").gemCount = 3;
+    deep.addStage("b");
+    ASSERT_TRUE(deep.saveGraph());
     gWorldMapMeta = std::make_shared<WorldMapMeta>();
     gWorldMapMeta->addDescription(R"({"name": "map deep", "graph center": "a", "levels": ["a", "b"]})", "deep", "deep");
+    gSaveGame.reset();
+    {
+        SaveCompletion progress;
+        EXPECT_EQ(progress.completion(), 0);
+        SaveGame::LevelSaveData& a = gSaveGame.levelRecord(NameHash("a").value);
+        a.flags = SaveGame::LevelSaveData::kVisitedBit;
+        a.collectedBits = 0b11;
+        EXPECT_EQ(progress.completion(), 3 * 10000 / 5) << "the save is read afresh";
+    }
     EXPECT_EQ(SaveCompletion::mapOfStage(NameHash("b").value), NameHash("deep").value);
     EXPECT_EQ(SaveCompletion::mapOfStage(NameHash("elsewhere").value), 0u);
-    EXPECT_EQ(SaveCompletion().mapCount(), 1u) << "one map per description";
+    gWorldMapMeta.reset();
+    EXPECT_EQ(SaveCompletion().completion(), 0) << "no maps";
     gWorldMapMeta = keptMeta;
     gSaveGame = kept;
 }
