@@ -1,12 +1,18 @@
 #pragma once
 // What the objects' editor widgets need of the level editor, a layer above: saving the map being
-// edited and opening another. The editor installs itself as `Current<EditorMapFiles>` while it
-// exists; the stand-in does nothing. GUI thread only.
+// edited and opening another, and the rival waypoints among its objects. The editor installs itself as
+// `Current<EditorMapFiles>` while it exists; the stand-in does nothing. GUI thread only.
 
 #include "core/Current.h"
 #include "objects/GameObjectEditorWidget.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace Objects {
+class NPCRivalWaypoint;
+}
 
 class EditorMapFiles
 {
@@ -16,6 +22,10 @@ public:
     virtual void saveCurrentMap() { }
     // Opens a level file in the editor.
     virtual void openMap(const std::string& path) { (void)path; }
+    // The rival waypoints of the edited map, in its object order, and those whose cell is the
+    // editor's cursor cell.
+    virtual std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypoints() { return {}; }
+    virtual std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypointsAt() { return {}; }
 };
 
 template <> EditorMapFiles& Current<EditorMapFiles>::standIn();

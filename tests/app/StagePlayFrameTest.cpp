@@ -1368,3 +1368,54 @@ TEST_F(StagePlayFrame, CollapseExplodesUntilTheReturnToTheCheckpoint)
     runTicks(2);
     EXPECT_TRUE(shown().runningSequences().empty()) << "the return ended them";
 }
+
+// op01's first pit: the rival joins the stage at its floor, stomps, pokes and then digs a pocket
+// into the right wall, and waits in the pit until w1 has been seen, then digs down. The player
+// dropping in at the left edge starts a script: the rival walks over to archer, facing him, and the
+// player steps to the edge of the ledge, facing right.
+TEST_F(StagePlayFrame, Op01RivalFollowsItsRouteAroundThePitAndAScriptWalksBoth)
+{
+    gSaveGame.setFlag("visited_w1", 0);
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "op01");
+    ASSERT_EQ(shown().miners().size(), 2u) << "the rival joined";
+    const Miner& rival = *shown().miners().at(1);
+    EXPECT_EQ(rival.col(), 13);
+    EXPECT_EQ(rival.row(), 8);
+    EXPECT_NE(shown().tiles.tileAt(16, 8).type, 0);
+    runTicks(40);
+    core->tick();
+    capture("stage_op01_rival_waits.png");
+    EXPECT_EQ(shown().tiles.tileAt(16, 8).type, 0) << "the pocket in the right wall";
+    EXPECT_EQ(rival.col(), 14);
+    EXPECT_EQ(rival.row(), 8);
+
+    // Into the pit at its left edge: the script walks the rival to archer and the player to the
+    // ledge's edge.
+    shown().player().placeAt(9, 7);
+    shown().player().active = 1;
+    bool metArcher = false;
+    for (int tick = 0; tick < 30 && !metArcher; ++tick) {
+        runTicks(1);
+        metArcher = rival.col() == 12 && rival.row() == 8 && rival.facing() == TileDir::Left;
+    }
+    EXPECT_TRUE(metArcher) << "the rival stood at archer's side facing him";
+    for (int tick = 0; tick < 10 && shown().player().col() != 10; ++tick)
+        runTicks(1);
+    runTicks(1);
+    core->tick();
+    capture("stage_op01_rival_meets_archer.png");
+    EXPECT_EQ(shown().player().col(), 10);
+    EXPECT_EQ(shown().player().row(), 7);
+    EXPECT_EQ(shown().player().facing(), TileDir::Right);
+
+    gSaveGame.setFlag("visited_w1", 1);
+    runTicks(16);
+    core->tick();
+    capture("stage_op01_rival_digs_down.png");
+    EXPECT_EQ(rival.col(), 14);
+    EXPECT_EQ(rival.row(), 9);
+    gSaveGame.setFlag("visited_w1", 0);
+}

@@ -247,28 +247,15 @@ TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
     }
 }
 
-// The names whose behaviour is still a stand-in that parses and keeps its arguments; each command
-// issue takes its names off this list, which ends empty.
+// Every name of the table has its command: none is left to a stand-in that parses its line and
+// does nothing.
 TEST(CutComRegistryTest, NamesStillWithoutBehaviour)
 {
     std::vector<std::string> standing;
     for (const auto& row : cutComTable())
         if (!CutComRegistry::instance().hasBehaviour(NameHash(row.name)))
             standing.emplace_back(row.name);
-    const std::vector<std::string> expected = {
-        "MinerToActor",
-        "RivalToActor",
-        "MinerToLocation",
-        "RivalToLocation",
-    };
-    EXPECT_EQ(standing, expected);
-
-    // A stand-in's line says as it loads that it does nothing, and lets the script go on.
-    LogCapture log;
-    const auto info = CutComRegistry::instance().createParsed(NameHash("MinerToActor"), "", nullptr);
-    ASSERT_EQ(log.lines().size(), 1u) << log.joined();
-    EXPECT_NE(log.lines()[0].find("Script command < MinerToActor > does nothing yet"), std::string::npos);
-    EXPECT_EQ(info->update(), CutComStatus::Done);
+    EXPECT_EQ(standing, std::vector<std::string> {});
 
     // A real command replaces a stand-in, and a stand-in never replaces a real command.
     CutComRegistry registry;

@@ -8,15 +8,17 @@
 // blocks ahead opens. Stone pillars, beams, hedges and signboards (prefab columns, rows and
 // nine-slices) dress op01, w1 and w2. Boar characters stand in op01 (hamm by the start, wotan at
 // work past the pit) and w1 (cold between the pillars, kintyre behind the red wall), each with a
-// short script. w2's far ledge holds a chest and bombs. Motes, drips, sparks, a butterfly and
-// critters live around op01's start; drips fall in w2's cave. The hall of shrines has two lore
-// terminals and the promo screen. w2 ends with the stage-end item.
+// short script. w2's far ledge holds a chest and bombs; a rival digs about op01's first pit.
+// Motes, drips, sparks, a butterfly and critters live around op01's start; drips fall in w2's
+// cave. The hall of shrines has two lore terminals and the promo screen. w2 ends with the stage-end
+// item.
 
 #include "DemoObjects.h"
 
 #include "characters/NPCMiner.h"
 #include "core/NameHash.h"
 #include "objects/AnimeDeco.h"
+#include "objects/NPCRivalWaypoint.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/PropertyDescriptor.h"
 #include "objects/StaticDeco.h"
@@ -548,6 +550,44 @@ std::vector<ObjectRecord> lightFixtures(const std::string& stage)
     };
 }
 
+// A stop of the rival's route with its links, as the level editor's widget leaves them.
+ObjectRecord waypoint(
+    int32_t col, int32_t row, int32_t id, const char* action, const char* direction, const std::string& flag = "")
+{
+    return placed("rival_waypoint", col, row,
+        {{"Action", text(action)}, {"Direction", text(direction)}, {"Flag", text(flag)}},
+        [id](Objects::GameObject& object) {
+            if (auto* stop = dynamic_cast<Objects::NPCRivalWaypoint*>(&object)) {
+                stop->id = id;
+                stop->next = id + 1;
+            }
+        });
+}
+
+// op01's first pit: the rival drops in at its floor as the stage starts, stomps, pokes the right
+// wall once, then digs a pocket into it and steps in, walks back and waits until the player has
+// seen w1, and digs down through the floor. Archer works at the pit's left end. The player
+// dropping in at the left edge starts "demo_op01_pit": the rival walks over to archer and the
+// player steps to the edge, facing them.
+std::vector<ObjectRecord> rivalAndRoute(const std::string& stage)
+{
+    if (stage != "op01")
+        return {};
+    return {
+        placed("miner_rival", 13, 8),
+        waypoint(13, 8, 0, "Stomp", "None"),
+        waypoint(15, 8, 1, "Dig Once (poke)", "Right"),
+        waypoint(15, 8, 2, "Dig Though (destroy)", "Right"),
+        waypoint(16, 8, 3, "Nothing", "None"),
+        waypoint(14, 8, 4, "Wait for a Flag", "None", "visited_w1"),
+        waypoint(14, 8, 5, "Dig Though (destroy)", "Down"),
+        waypoint(14, 9, 6, "Nothing", "None"),
+        character("npc_archer", 11, 8, {{"Facing:\n1=Right 2=Left", choice(0)}}),
+        placed("trigger_cutscene", 9, 7,
+            {{"Filename", text("demo_op01_pit")}, {"Width", number(2)}, {"Height", number(2)}}),
+    };
+}
+
 } // namespace
 
 // The stages' compiled sequences where a player meets them. The shrine hall has a door to the
@@ -617,5 +657,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), ending.begin(), ending.end());
     std::vector<ObjectRecord> lights = lightFixtures(stage);
     records.insert(records.end(), lights.begin(), lights.end());
+    std::vector<ObjectRecord> rival = rivalAndRoute(stage);
+    records.insert(records.end(), rival.begin(), rival.end());
     return records;
 }

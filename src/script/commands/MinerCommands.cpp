@@ -4,8 +4,12 @@
 // six let the next line start in the same tick. "RelocateMiner", "RelocateRival" place the miner at
 // a cell with a facing and put the camera there. "AnimateMiner", "AnimateRival" hold the miner
 // still playing the named animation (restarted in the line's first tick) for the ticks; a line
-// without a count runs one tick. A rival command on a stage without a rival logs
-// a warning and ends.
+// without a count runs one tick. "MinerToActor", "RivalToActor" walk the miner to a character's
+// talking spot and "MinerToLocation", "RivalToLocation" to a cell, facing the given way (the way it
+// faced as the script loaded, when none is given); both hold the script until the miner is in the
+// target's column (and, on its row, turned). A rival command on a stage without a rival logs a
+// warning and ends.
+#include "characters/CommandableActor.h"
 #include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "script/CutCom.h"
@@ -13,9 +17,11 @@
 #include "script/CutComTable.h"
 #include "script/ScriptArgs.h"
 #include "script/commands/StageCommand.h"
+#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -159,6 +165,110 @@ private:
     bool firstUpdate = true;
 };
 
+// One tick of a walk to a cell: the miner is forced toward the target's column (holding up when the
+// target lies higher, to climb), and once in that column turned to the target's facing. True when
+// it has arrived: in the column on another row (it stops there), or on the cell facing the right
+// way. A target facing of 0 (none known) is met by any facing.
+bool stepMinerToward(Miner& miner, int32_t col, int32_t row, int32_t facing)
+{
+    MinerControls record;
+    if (miner.col() < col) {
+        record.direction = TileDir::Right;
+    } else if (miner.col() > col) {
+        record.direction = TileDir::Left;
+    } else if (miner.row() != row || miner.facing() == facing || facing == TileDir::None) {
+        miner.forceControls(MinerControls {});
+        return true;
+    } else {
+        record.direction = facing;
+    }
+    record.climb = row < miner.row() ? 1 : 0;
+    miner.forceControls(record);
+    return false;
+}
+
+class MinerToActorCommand final : public CutCom
+{
+public:
+    explicit MinerToActorCommand(const CutComPresets& presets)
+        : rival(presets.first != 0)
+    {
+    }
+
+    SerialFieldList fields() override { return {makeInt32Field(actor)}; }
+
+    void parse(const char* argText, CutsceneController* scriptOwner) override
+    {
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) { args.addName(actor); });
+    }
+
+    CutComStatus update() override
+    {
+        std::shared_ptr<CommandableActor> found;
+        if (!owner || !owner->findActor(actor, found) || !found) {
+            scriptLog("Actor not found!");
+            return CutComStatus::Done;
+        }
+        World* stage = stageOf(*this);
+        Miner* miner = stage ? targetOf(*stage, rival, rival ? "RivalToActor" : "MinerToActor") : nullptr;
+        if (!miner)
+            return CutComStatus::Done;
+        // The talking spot is asked for until it names a facing (as a rule once a run).
+        if (spotFacing == TileDir::None)
+            found->getMeetingSpot(spotCol, spotRow, spotFacing);
+        return stepMinerToward(*miner, spotCol, spotRow, spotFacing) ? CutComStatus::Done : CutComStatus::Running;
+    }
+
+private:
+    bool rival;
+    uint32_t actor = 0;
+    int32_t spotCol = 0;
+    int32_t spotRow = 0;
+    int32_t spotFacing = TileDir::None;
+};
+
+class MinerToLocationCommand final : public CutCom
+{
+public:
+    explicit MinerToLocationCommand(const CutComPresets& presets)
+        : rival(presets.first != 0)
+    {
+    }
+
+    SerialFieldList fields() override
+    {
+        return {makeInt32Field(cell.x), makeInt32Field(cell.y), makeInt32Field(facing)};
+    }
+
+    // Without a facing argument the miner keeps the facing it has as the script loads. A script is
+    // loaded before its world takes it in, so the miner is the one of the world on screen, which it
+    // is loaded for.
+    void parse(const char* argText, CutsceneController* scriptOwner) override
+    {
+        if (World* stage = currentWorld())
+            if (const Miner* miner = rival ? stage->miners().at(1) : &stage->player())
+                facing = miner->facing();
+        (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) {
+            args.addLocation(cell);
+            args.addDirection(facing, true);
+        });
+    }
+
+    CutComStatus update() override
+    {
+        World* stage = stageOf(*this);
+        Miner* miner = stage ? targetOf(*stage, rival, rival ? "RivalToLocation" : "MinerToLocation") : nullptr;
+        if (!miner)
+            return CutComStatus::Done;
+        return stepMinerToward(*miner, cell.x, cell.y, facing) ? CutComStatus::Done : CutComStatus::Running;
+    }
+
+private:
+    bool rival;
+    ScriptLocation cell;
+    int32_t facing = TileDir::None;
+};
+
 const bool kAnimateMiner = registerCutCom<AnimateMinerCommand>("AnimateMiner");
 const bool kAnimateRival = registerCutCom<AnimateMinerCommand>("AnimateRival");
 const bool kShowMiner = registerCutCom<MinerVisibleCommand>("ShowMiner");
@@ -169,5 +279,9 @@ const bool kStompMiner = registerCutCom<StompMinerCommand>("StompMiner");
 const bool kStompRival = registerCutCom<StompMinerCommand>("StompRival");
 const bool kRelocateMiner = registerCutCom<RelocateMinerCommand>("RelocateMiner");
 const bool kRelocateRival = registerCutCom<RelocateMinerCommand>("RelocateRival");
+const bool kMinerToActor = registerCutCom<MinerToActorCommand>("MinerToActor");
+const bool kRivalToActor = registerCutCom<MinerToActorCommand>("RivalToActor");
+const bool kMinerToLocation = registerCutCom<MinerToLocationCommand>("MinerToLocation");
+const bool kRivalToLocation = registerCutCom<MinerToLocationCommand>("RivalToLocation");
 
 } // namespace
