@@ -851,7 +851,8 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     const uint16_t truss = tileTypeByName("truss");
     ASSERT_EQ(shown().tiles.tileAt(37, 8).type, tileTypeByName("rock"));
     ASSERT_EQ(shown().tiles.tileAt(28, 7).type, 0);
-    ASSERT_EQ(shown().objects().ofType(kObjectCutsceneTrigger).size(), 1u);
+    // This one and the first pit's, where the rival digs.
+    ASSERT_EQ(shown().objects().ofType(kObjectCutsceneTrigger).size(), 2u);
 
     shown().player().placeAt(19, 6);
     WorldCamera& camera = shown().camera();
