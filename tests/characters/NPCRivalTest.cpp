@@ -6,12 +6,15 @@
 
 #include "core/SaveGame.h"
 #include "input/ControlButton.h"
+#include "input/RawInputState.h"
+#include "objects/EditorMapFiles.h"
 #include "objects/NPCRivalWaypoint.h"
 #include "objects/kinds/NPCRivalDropper.h"
 #include "script/NamedFlags.h"
 #include "support/GameplayFakeDevice.h"
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
+#include "support/RecordingRenderer.h"
 #include "world/WorldMiners.h"
 
 #include <gtest/gtest.h>
@@ -432,4 +435,76 @@ TEST(RivalWaypoint, FieldsLinksLabelAndNewIds)
     EXPECT_EQ(rows[0].choices[2].label, "Dig Though (destroy)");
     EXPECT_EQ(rows[1].choices[1].value, 4) << "Up";
     EXPECT_EQ(rows[2].max, 96);
+}
+
+namespace {
+
+// The level editor's side as the waypoint's widget sees it: the map's waypoints and those under
+// the cursor.
+struct EditorWaypoints : EditorMapFiles
+{
+    std::vector<std::shared_ptr<NPCRivalWaypoint>> all;
+    std::vector<std::shared_ptr<NPCRivalWaypoint>> underCursor;
+    std::vector<std::shared_ptr<NPCRivalWaypoint>> rivalWaypoints() override { return all; }
+    std::vector<std::shared_ptr<NPCRivalWaypoint>> rivalWaypointsAt() override { return underCursor; }
+};
+
+void tap(int key)
+{
+    gRawInput.keyDown(key);
+    gRawInput.advanceTick();
+}
+
+void release(int key)
+{
+    gRawInput.keyUp(key);
+    gRawInput.advanceTick();
+    gRawInput.advanceTick();
+}
+
+} // namespace
+
+// In the editor: a new waypoint's id is one above the map's largest; "G" links the edited
+// waypoint's next and "H" its flag link to the waypoint under the cursor, never taking the key; the
+// widget draws an arrow pair for each link, the flag link's in yellow.
+TEST(RivalWaypoint, TheWidgetLinksByKeyAndDrawsTheLinks)
+{
+    EditorWaypoints editor;
+    const Current<EditorMapFiles>::Scope installed {editor};
+    const auto make = [&](int col, int row, int id) {
+        auto w = std::make_shared<NPCRivalWaypoint>(col, row);
+        w->id = id;
+        editor.all.push_back(w);
+        return w;
+    };
+    auto a = make(1, 1, 3);
+    auto b = make(4, 1, 7);
+    EXPECT_EQ(NPCRivalWaypoint::newWaypointId(), 8);
+
+    std::shared_ptr<Objects::BaseGameObjectEditorWidget> widget;
+    ASSERT_TRUE(a->createEditorWidget(widget));
+    EXPECT_FALSE(widget->handleInput()) << "no key";
+    tap('G');
+    EXPECT_FALSE(widget->handleInput()) << "nothing under the cursor";
+    EXPECT_EQ(a->next, -1);
+    editor.underCursor = {b};
+    EXPECT_FALSE(widget->handleInput()) << "the key is not taken";
+    EXPECT_EQ(a->next, 7);
+    release('G');
+    tap('H');
+    editor.underCursor = {a, b};
+    EXPECT_FALSE(widget->handleInput());
+    EXPECT_EQ(a->flagNext, 3) << "the first waypoint at the cursor";
+    release('H');
+
+    RecordingRenderer renderer;
+    a->flagNext = 7;
+    widget->draw(0.0f);
+    const auto drawn = renderer.sprites.sprites();
+    ASSERT_EQ(drawn.size(), 4u) << "two links, two arrows each";
+    EXPECT_EQ(drawn[0].colour, NPCRivalWaypoint::Widget::kNextColour);
+    // Near the target: 12 pixels from b's centre back toward a; near the source: 12 from a's.
+    EXPECT_FLOAT_EQ(drawn[0].x, 4 * 32 + 16 - 12.0f);
+    EXPECT_FLOAT_EQ(drawn[1].x, 1 * 32 + 16 + 12.0f);
+    EXPECT_EQ(drawn[2].colour, NPCRivalWaypoint::Widget::kFlagArrowColour);
 }
