@@ -140,7 +140,9 @@ void BaseNPC::updateTalkAndTouch(bool inZone, const char* selfActor, const std::
     const std::string& touchScript, bool& touched, bool hintEnabled)
 {
     if (inZone) {
-        hint.wanted = !talkScript.empty() && hintEnabled ? 1 : 0;
+        // A character whose hint is switched off leaves it as it was: a hint already up stays.
+        if (hintEnabled)
+            hint.wanted = !talkScript.empty() ? 1 : 0;
         if (world().player().wantsToInteract() && !talkScript.empty())
             startScript(talkScript, selfActor);
         else if (!touchScript.empty() && !touched)

@@ -95,7 +95,8 @@ protected:
     // One tick of the talk and touch protocol. `inZone`: the player stands where it may talk to
     // the character. In the zone the hint is wanted while there is a talk script; the talk script
     // starts when the player wants to interact, else the touch script starts once per entry.
-    // Ends with the hint's update. `selfActor` is the script actor name the scripts call "self".
+    // With `hintEnabled` off the zone leaves the hint's wish as it was. Ends with the hint's update. `selfActor` is the
+    // script actor name the scripts call "self".
     void updateTalkAndTouch(bool inZone, const char* selfActor, const std::string& talkScript,
         const std::string& touchScript, bool& touched, bool hintEnabled = true);
     // Starts the script `name` as a conversation of this character in its world.

@@ -136,20 +136,59 @@ DemoPack deanPack()
 {
     // The game links "sit" to "sitting" and the others at start-up; the file names no follow-on.
     // Pictures of several shapes (square, wide, asymmetric), so drawing tests can tell a mirrored
-    // or misplaced frame from a right one.
+    // or misplaced frame from a right one. The foreman's blink and drop layers are drawn over his
+    // body in the same frame size and pivot; "default" is the empty picture those layers idle on.
     PackBuilder b(2);
     b.size(32, 32, -16, -28).loop("standing").loop("default", 1);
-    b.size(64, 64, -32, -60).once("sit").loop("sitting");
+    b.size(64, 64, -32, -60).once("sit").loop("sitting", 2, 30).once("sit_blink", 3, 8);
+    for (const char* talk : {"sit_talk", "sit_talk_1", "sit_talk_2"})
+        b.once(talk, 2, 6);
     b.size(96, 48, -48, -44).once("punt");
     b.size(48, 32, -24, -28).once("stand");
-    b.size(48, 48, -24, -44).once("drop_fred");
+    b.size(48, 48, -24, -44).once("drop_fred").once("drop_fred_plop").once("drop_hildi_plop");
+    b.still("shadow.png", 40, 8);
     return b.pack;
 }
 
+// The seated boar: his body in each pose (on the chair, leaning, without the chair, the desk
+// alone), the talking animations of the three seated poses, and the layers drawn over the body
+// in the same frame size and pivot (blinks, the gesture of the idle hand, cigars, the coin);
+// "default" is the empty picture the layers idle on.
 DemoPack gburstiPack()
 {
     PackBuilder b(2);
     b.size(48, 48, -24, -44).once("base_lean").loop("base_lean_loop").loop("standing").loop("default", 1);
+    b.loop("base_chair", 2, 30).loop("base_nochair", 2, 30).once("base_lean_return").loop("desk_and_chair_only", 1);
+    for (const char* pose : {"base_chair", "base_nochair", "base_lean"})
+        for (const char* suffix : {"_talk", "_talk_1", "_talk_2"})
+            b.once(std::string(pose) + suffix, 2, 6);
+    b.loop("chair_blink", 4, 12).loop("nochair_blink", 4, 12).loop("chair_idle", 2, 20).loop("chair_cig_down", 2, 20);
+    b.loop("chair_cig_up", 2, 20).loop("nochair_cflip", 4, 8);
+    b.still("shadow_chair.png", 40, 8).still("shadow_sit.png", 32, 8);
+    return b.pack;
+}
+
+// The boss drill's parts: the back (one half; the game mirrors it), two caps and three panels,
+// the four pictures of the spinning head and the two of a tread.
+DemoPack bossPack()
+{
+    PackBuilder b(2);
+    b.loop("default", 1);
+    b.still("drill_bg.png", 48, 208).still("drill_top_cap.png", 96, 16).still("drill_bot_cap.png", 96, 16);
+    b.still("drill_top_panel.png", 80, 44).still("drill_mid_panel.png", 80, 80).still("drill_bot_panel.png", 80, 56);
+    for (int n = 1; n <= 4; ++n)
+        b.still("driller_head_" + std::to_string(n) + ".png", 80, 48);
+    b.still("driller_tread1.png", 24, 40).still("driller_tread2.png", 24, 40);
+    return b.pack;
+}
+
+// The sleeping giant, three cells square: the body, and the face and the arms drawn over it in
+// the same frame size and pivot; "default" is the empty picture.
+DemoPack varahaPack()
+{
+    PackBuilder b(2);
+    b.size(96, 96, -48, -92).loop("default", 1).loop("vbody", 2, 40).loop("vsleep", 2, 40).loop("vblink", 4, 12);
+    b.once("vsuprise", 2, 20).once("vzorm", 3, 12).loop("varms_updown", 2, 30).loop("varms_inout", 2, 30);
     return b.pack;
 }
 
@@ -159,7 +198,7 @@ DemoPack officePack()
     b.size(32, 32, -16, -28);
     for (const char* job : {"type", "ticker", "balance", "abacus", "secretary"}) {
         const std::string animation = std::string("mole_") + job;
-        b.loop(animation).once(animation + "_glance", 2, 10);
+        b.loop(animation, 2, 20).once(animation + "_glance", 2, 20);
     }
     b.loop("default", 1).still("shadow.png", 32, 8);
     return b.pack;
@@ -246,7 +285,11 @@ DemoPack demoPack(const std::string& sheet)
         pack.stills = demoBackgroundImages();
         return pack;
     }
-    if (sheet == "boss" || sheet == "varaha" || sheet == "borror")
+    if (sheet == "boss")
+        return bossPack();
+    if (sheet == "varaha")
+        return varahaPack();
+    if (sheet == "borror")
         return stillsPack(2, {}, 48);
     return {};
 }

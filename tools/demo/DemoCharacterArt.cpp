@@ -203,21 +203,6 @@ void drawCharacter(DemoSpriteImage& img, int x, int y, const Character& who, Pos
     mirror(img, x, y);
 }
 
-// The sheet entry "<animation>_<frame>.png" split into its animation and frame number.
-bool splitPictureName(const std::string& name, std::string& animation, int& frame)
-{
-    const size_t dot = name.rfind(".png");
-    const size_t bar = name.rfind('_', dot);
-    if (dot == std::string::npos || bar == std::string::npos || bar + 1 >= dot)
-        return false;
-    for (size_t i = bar + 1; i < dot; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(name[i])))
-            return false;
-    animation = name.substr(0, bar);
-    frame = std::stoi(name.substr(bar + 1, dot - bar - 1));
-    return true;
-}
-
 } // namespace
 
 const std::vector<std::string>& demoCharacterNames()
@@ -250,7 +235,7 @@ bool paintDemoCharacter(DemoSpriteImage& img, int x, int y, const DemoSheetImage
     }
     std::string animation;
     int frame = 0;
-    if (image.width != 32 || image.height != 32 || !splitPictureName(image.name, animation, frame))
+    if (image.width != 32 || image.height != 32 || !splitDemoPictureName(image.name, animation, frame))
         return false;
     for (const Character& who : kCharacters) {
         const std::string prefix = std::string(who.name) + "_";
@@ -260,4 +245,18 @@ bool paintDemoCharacter(DemoSpriteImage& img, int x, int y, const DemoSheetImage
         }
     }
     return false;
+}
+
+bool splitDemoPictureName(const std::string& name, std::string& animation, int& frame)
+{
+    const size_t dot = name.rfind(".png");
+    const size_t bar = name.rfind('_', dot);
+    if (dot == std::string::npos || bar == std::string::npos || bar + 1 >= dot)
+        return false;
+    for (size_t i = bar + 1; i < dot; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    animation = name.substr(0, bar);
+    frame = std::stoi(name.substr(bar + 1, dot - bar - 1));
+    return true;
 }

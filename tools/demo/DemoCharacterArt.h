@@ -12,6 +12,9 @@
 
 // The seventeen character names the pictures of the sheet start with.
 const std::vector<std::string>& demoCharacterNames();
+// The sheet entry "<animation>_<frame>.png" split into its animation and frame number; false for
+// any other name.
+bool splitDemoPictureName(const std::string& name, std::string& animation, int& frame);
 // Paints `image` at (x, y) when it is a character's picture, the shadow or the glow; false when it
 // is none of them (the caller draws it).
 bool paintDemoCharacter(DemoSpriteImage& img, int x, int y, const DemoSheetImage& image);

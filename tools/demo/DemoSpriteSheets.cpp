@@ -14,6 +14,7 @@
 #include "DemoMushroomArt.h"
 #include "DemoPrefabArt.h"
 #include "DemoSpriteImage.h"
+#include "DemoStageCharacterArt.h"
 #include "DemoTileSheet.h"
 #include "DemoWaterArt.h"
 
@@ -162,8 +163,9 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
         if (paintDemoBackground(img, p.x, p.y, p.image) || paintDemoDoor(img, p.x, p.y, p.image)
             || paintDemoPrefabPiece(img, p.x, p.y, p.image)
             || (name == "lights" && paintDemoLightPiece(img, p.x, p.y, p.image))
-            || (name == "npcboar" && paintDemoCharacter(img, p.x, p.y, p.image))) {
-            // A backdrop, door, shrine, prefab piece or character picture of its own.
+            || (name == "npcboar" && paintDemoCharacter(img, p.x, p.y, p.image))
+            || paintDemoStageCharacter(img, name, p.x, p.y, p.image)) {
+            // A backdrop, door, shrine, prefab piece, character or boss picture of its own.
         } else if (player && p.image.width == 32 && p.image.height == 32) {
             drawDemoMiner(img, p.x, p.y, n, colourBase);
         } else {
