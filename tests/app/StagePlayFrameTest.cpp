@@ -1420,3 +1420,79 @@ TEST_F(StagePlayFrame, Op01RivalFollowsItsRouteAroundThePitAndAScriptWalksBoth)
     EXPECT_EQ(rival.row(), 9);
     gSaveGame.setFlag("visited_w1", 0);
 }
+
+// The boss stage: the office moles glance up as the player walks over them; the foreman's talk
+// kicks a player standing past his desk into the hole beyond; the drill, lit and set going, comes
+// down its shaft; the giant sleeps in its hall until the player talks to it from the area before
+// it. The frames are kept.
+TEST_F(StagePlayFrame, BossStageOfficeForemanDrillAndGiant)
+{
+    constexpr int kUseKey = 13; // Return
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "boss01", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "boss01");
+    ObjectTypeRegistry& kinds = ObjectTypeRegistry::instance();
+    ASSERT_EQ(shown().objects().ofType(kinds.typeByName("mole_office")).size(), 5u);
+    ASSERT_EQ(shown().objects().ofType(kinds.typeByName("gbursti")).size(), 1u);
+    ASSERT_EQ(shown().objects().ofType(kinds.typeByName("foreman")).size(), 1u);
+    ASSERT_EQ(shown().objects().ofType(kinds.typeByName("boss_drill")).size(), 1u);
+    ASSERT_EQ(shown().objects().ofType(kinds.typeByName("varaha")).size(), 1u);
+    const auto press = [&] {
+        MyApp::applyGameKey(true, kUseKey, 0);
+        runTicks(1);
+        MyApp::applyGameKey(false, kUseKey, 0);
+        runTicks(3);
+    };
+    const auto standAt = [&](int col, int row) {
+        shown().player().placeAt(col, row);
+        shown().player().active = 1;
+        WorldCamera& camera = shown().camera();
+        const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+        camera.setCell(target.x, target.y);
+        camera.snapToTarget();
+    };
+
+    // On the abacus mole's cell, by the seated boar.
+    standAt(7, 6);
+    runTicks(2);
+    core->tick();
+    capture("stage_boss01_office.png");
+
+    // Past the foreman's desk: his talk ends in the kick, and the player lands in the corridor below.
+    standAt(18, 6);
+    runTicks(2);
+    press();
+    runTicks(30);
+    core->tick();
+    capture("stage_boss01_foreman.png");
+    for (int i = 0; i < 10 && getNamedFlag(&shown(), "$demo_met_dean") == 0; ++i)
+        press();
+    runTicks(12);
+    EXPECT_EQ(getNamedFlag(&shown(), "$demo_met_dean"), 1);
+    EXPECT_EQ(shown().player().col(), 21);
+    EXPECT_EQ(shown().player().row(), 12) << "kicked two right and dropped into the lower corridor";
+
+    // The drill hums, lights and comes down its shaft.
+    const auto drill = shown().objects().ofType(kinds.typeByName("boss_drill")).front();
+    const int32_t top = drill->row;
+    setNamedFlag(&shown(), "%drill_light", 1);
+    setNamedFlag(&shown(), "%drill_move", 1);
+    runTicks(40);
+    core->tick();
+    capture("stage_boss01_drill.png");
+    EXPECT_GT(int32_t(drill->row), top);
+
+    // The giant's hall: asleep until the player talks to it.
+    standAt(30, 57);
+    runTicks(3);
+    core->tick();
+    capture("stage_boss01_giant.png");
+    press();
+    runTicks(20);
+    core->tick();
+    capture("stage_boss01_giant_speaks.png");
+    for (int i = 0; i < 10 && getNamedFlag(&shown(), "$demo_woke_varaha") == 0; ++i)
+        press();
+    EXPECT_EQ(getNamedFlag(&shown(), "$demo_woke_varaha"), 1);
+}

@@ -3,7 +3,8 @@
 // and dig in; "w1" with crates to push, sand that falls and a wall of blue phase blocks that its
 // sequence opens, a red one that a cutscene script opens and a green one a flag trigger opens; "w2" with a flooded
 // cave; "tile_families", one screen holding a working example of every tile family; the title's backdrops "title_mine"
-// (the same screen of tile families, so the title shows them running) and "title_deep"; and "this_is_a_puzzle", the
+// (the same screen of tile families, so the title shows them running) and "title_deep"; "boss01", the boss drill's
+// shaft below an office; and "this_is_a_puzzle", the
 // stage a missing level file falls back to. The stages' tiles are placed as the editor places them: each runs its init,
 // so dirt, rock and sand get their random picture variants. Beside them, in "testlevels/", the loader's variants the
 // tests read: the same small stage in header versions 1, 2, 5 and 9, the legacy form without a header, a gzip stream
@@ -318,6 +319,78 @@ std::vector<Stage> stages()
                 "B......................B",
                 "BddddddddddrrddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBB",
+            }},
+        // The boss stage, entered from the hall of shrines: an office of moles, the seated boar and
+        // the foreman along the top corridor; the foreman's kick drops the player into the lower
+        // corridor, from which a tunnel leads into the drill's shaft (walls of bedrock, a band of
+        // rock, the bedrock floor that ends the chase). A gap at the shaft's foot opens into the
+        // sleeping giant's hall, whose door leads back.
+        {"boss01", header(3, 6, 1),
+            {
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+                "B......................B...BdddddddddddB",
+                "B......................B...BdddddddddddB",
+                "B......................B...BdddddddddddB",
+                "B......................B...BdddddddddddB",
+                "B......................B...BdddddddddddB",
+                "B................r.....B...BdddddddddddB",
+                "Bdddddddddddddddddddd.dB...BdddddddddddB",
+                "Bdddddddddddddddddd....B...BdddddddddddB",
+                "Bdddddddddddddddddd....B...BdddddddddddB",
+                "Bdddddddddddddddddd....B...BdddddddddddB",
+                "Bdddddddddddddddddd....B...BdddddddddddB",
+                "Bdddddddddddddddddd....B...BdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddddddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BdrrrrrrrrrrrrdddddddddBdddBdddddddddddB",
+                "BdrrrrrrrrrrrrdddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBrrrBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdrrrrrrrrrdB",
+                "BddddddddddddddddddddddBdddBdrrrrrrrrrdB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddB...........B",
+                "BddddddddddddddddddddddBdddB...........B",
+                "BddddddddddddddddddddddBdddB...........B",
+                "BddddddddddddddddddddddBdddB...........B",
+                "BddddddddddddddddddddddBdddB...........B",
+                "BddddddddddddddddddddddBdddB...........B",
+                "BddddddddddddddddddddddBdddB...........B",
+                "BddddddddddddddddddddddBdddd...........B",
+                "BddddddddddddddddddddddBdddBBBBBBBBBBBBB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBBBBBdddddddddddB",
+                "BddddddddddddddddddddddBBBBBdddddddddddB",
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
         {"this_is_a_puzzle", header(2, 5, 255),
             {

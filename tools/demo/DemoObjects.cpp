@@ -10,8 +10,8 @@
 // work past the pit) and w1 (cold between the pillars, kintyre behind the red wall), each with a
 // short script. w2's far ledge holds a chest and bombs; a rival digs about op01's first pit.
 // Motes, drips, sparks, a butterfly and critters live around op01's start; drips fall in w2's
-// cave. The hall of shrines has two lore terminals and the promo screen. w2 ends with the stage-end
-// item.
+// cave. The hall of shrines has two lore terminals and the promo screen; a door of the hall leads
+// to the boss stage "boss01" and back. w2 ends with the stage-end item.
 
 #include "DemoObjects.h"
 
@@ -141,12 +141,37 @@ std::vector<ObjectRecord> checkpointPosts(const std::string& stage)
         {"tile_families", {{1, 6}, {18, 6}}},
         {"fast_travel", {{2, 6}, {17, 6}}},
         {"this_is_a_puzzle", {{1, 5}, {18, 5}}},
+        {"boss01", {{1, 6}, {20, 12}}},
     };
     std::vector<ObjectRecord> posts;
     if (const auto found = kPosts.find(stage); found != kPosts.end())
         for (const auto& [col, row] : found->second)
             posts.push_back(placed("checkpoint", col, row, {{"Style", number(col % 2)}}));
     return posts;
+}
+
+// The boss stage: the door back to the hall; five office moles at their jobs (the player walks
+// over them and they glance up); the seated boar, whose talk leans him in and sets him smoking;
+// the foreman behind his desk, whose talk kicks a player standing past the desk into the hole
+// beyond; the drill hanging in its shaft, lit when the player reaches the lower corridor and set
+// going when the player digs into its shaft; the sleeping giant in the hall at the shaft's foot,
+// woken by talking to it from the area before it, and the door there back to the hall.
+std::vector<ObjectRecord> bossStageObjects()
+{
+    std::vector<ObjectRecord> records = {placed("portal_door", 2, 6, {{"Level", text("fast_travel")}})};
+    for (int32_t type = 0; type <= 4; ++type)
+        records.push_back(placed("mole_office", 4 + type, 6, {{"Type", number(type)}}));
+    records.push_back(placed("gbursti", 10, 6, {{"Exectute Script on Talk", text("demo_gbursti_talk")}}));
+    records.push_back(placed("foreman", 16, 6, {{"Exectute Script on Talk", text("demo_dean_talk")}}));
+    records.push_back(placed("boss_drill", 24, 6));
+    records.push_back(placed("trigger_cutscene", 19, 8,
+        {{"Filename", text("demo_boss_wake")}, {"Width", number(4)}, {"Height", number(5)}}));
+    records.push_back(placed("trigger_cutscene", 24, 14,
+        {{"Filename", text("demo_boss_chase")}, {"Width", number(3)}, {"Height", number(6)}}));
+    records.push_back(placed("varaha", 33, 55, {{"Exectute Script on Talk", text("demo_varaha_talk")}}));
+    records.push_back(placed("script_marker", 29, 57, {{"Name", text("varaha_interact")}, {"Width", number(3)}}));
+    records.push_back(placed("portal_door", 37, 57, {{"Level", text("fast_travel")}, {"Style", choice(1)}}));
+    return records;
 }
 
 std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
@@ -220,13 +245,17 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
         };
     }
     if (stage == "fast_travel") {
-        // One shrine for each stage; op01's stays dark, as op01 has no shrine to come from.
+        // One shrine for each stage; op01's stays dark, as op01 has no shrine to come from. A
+        // door past them leads down to the boss stage.
         return {
             placed("portal_fast_travel", 5, 6, {{"Level", text("w1")}, {"Style", choice(1)}}),
             placed("portal_fast_travel", 9, 6, {{"Level", text("w2")}, {"Style", choice(2)}}),
             placed("portal_fast_travel", 13, 6, {{"Level", text("op01")}, {"Style", choice(6)}}),
+            placed("portal_door", 15, 6, {{"Level", text("boss01")}, {"Style", choice(1)}}),
         };
     }
+    if (stage == "boss01")
+        return bossStageObjects();
     return {};
 }
 
