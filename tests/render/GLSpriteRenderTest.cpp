@@ -94,8 +94,8 @@ protected:
 
 TEST_F(GLSpriteDraw, ComplexLandsOnItsPixelsInPlainAndMirroredForms)
 {
-    const PixelRect r = rect("punt_0.png"); // 96 x 48
-    const SpriteFrame plain = frame("punt_0.png");
+    const PixelRect r = rect("probe_wide.png"); // 96 x 48
+    const SpriteFrame plain = frame("probe_wide.png");
     SpriteFrame flippedX = plain, flippedY = plain;
     flippedX.flipX();
     flippedY.flipY();
@@ -125,7 +125,7 @@ TEST_F(GLSpriteDraw, ComplexLandsOnItsPixelsInPlainAndMirroredForms)
 
 TEST_F(GLSpriteDraw, PivotCameraAndRotationPlaceTheFrame)
 {
-    const PixelRect r = rect("sit_0.png"); // 64 x 64
+    const PixelRect r = rect("probe_square_0.png"); // 64 x 64
     // Pivot at the centre, half a turn: the same as mirroring both ways.
     const SpriteFrame centred = SheetSize(float(deanSheet.getWidth()), float(deanSheet.getHeight()))
                                     .makeFrame(float(r.x), float(r.y), 32, 32, 64, 64);
@@ -140,10 +140,10 @@ TEST_F(GLSpriteDraw, PivotCameraAndRotationPlaceTheFrame)
 
 TEST_F(GLSpriteDraw, ColourMultipliesAndBlendModesCombine)
 {
-    const PixelRect r = rect("standing_0.png"); // 32 x 32
-    const SpriteFrame f = frame("standing_0.png");
-    const PixelRect r2 = rect("stand_0.png");
-    const SpriteFrame f2 = frame("stand_0.png");
+    const PixelRect r = rect("probe_small.png"); // 32 x 32
+    const SpriteFrame f = frame("probe_small.png");
+    const PixelRect r2 = rect("probe_mid.png");
+    const SpriteFrame f2 = frame("probe_mid.png");
     render.addComplex(10, 10, 0, dean.value, &f, 0xFF808040); // tinted
     render.addComplex(60, 10, 0, dean.value, &f, 0xFFFFFFFF); // base for the additive one
     render.setBlendMode(kBlendAdditive);
@@ -189,9 +189,9 @@ TEST_F(GLSpriteDraw, ColourMultipliesAndBlendModesCombine)
 
 TEST_F(GLSpriteDraw, BackgroundAndOverlayTechniques)
 {
-    const PixelRect r = rect("sit_0.png");
-    const SpriteFrame f = frame("sit_0.png");
-    const PixelRect o = rect("sit_1.png"); // 64 x 64 as well
+    const PixelRect r = rect("probe_square_0.png");
+    const SpriteFrame f = frame("probe_square_0.png");
+    const PixelRect o = rect("probe_square_1.png"); // 64 x 64 as well
     render.addComplexBG(10, 100, 0, dean.value, &f, 0xFFFFFFFF);
     // The overlay pattern at sit_1.png's corner, laid over the frame; its texels are opaque.
     render.addComplexOvr(100, 100, 0, dean.value, &f, float(o.x) / float(deanSheet.getWidth()),
@@ -382,8 +382,8 @@ TEST_F(GLSpriteDraw, TileTechniquesDrawCellsAndOverlays)
 // would not be: exact values, a flat normal differs by one) and a Tile cell no overlay.
 TEST_F(GLSpriteDraw, TechniquesSharingAProgramKeepTheirOwnLook)
 {
-    const PixelRect r = rect("sit_0.png"), o = rect("sit_1.png");
-    const SpriteFrame f = frame("sit_0.png");
+    const PixelRect r = rect("probe_square_0.png"), o = rect("probe_square_1.png");
+    const SpriteFrame f = frame("probe_square_0.png");
     SpriteFrame mirrored = f;
     mirrored.flipX();
     const RgbaImage normals = loadImage(images + "dean_norm.png");
@@ -427,8 +427,8 @@ TEST_F(GLSpriteDraw, BothInstanceBindingsDrawTheSamePixels)
     GLSpriteRender pointers(&camera, &textures, GLSpriteRender::InstanceBinding::Pointers);
     pointers.createResources(1280, 720);
     EXPECT_EQ(pointers.instanceBinding(), GLSpriteRender::InstanceBinding::Pointers);
-    const SpriteFrame a = frame("sit_0.png"), b = frame("punt_0.png");
-    const PixelRect o = rect("sit_1.png");
+    const SpriteFrame a = frame("probe_square_0.png"), b = frame("probe_wide.png");
+    const PixelRect o = rect("probe_square_1.png");
     const float overlayU = float(o.x) / float(deanSheet.getWidth()),
                 overlayV = float(o.y) / float(deanSheet.getHeight());
     auto submit = [&](SpriteRenderQueue& queue, int frameNumber) {
@@ -464,8 +464,8 @@ TEST_F(GLSpriteDraw, BothInstanceBindingsDrawTheSamePixels)
 
 TEST_F(GLSpriteDraw, BatchesOfSixHundredFortyDrawInSubmissionOrder)
 {
-    const SpriteFrame a = frame("standing_0.png"), b = frame("stand_0.png");
-    const PixelRect rb = rect("stand_0.png");
+    const SpriteFrame a = frame("probe_small.png"), b = frame("probe_mid.png");
+    const PixelRect rb = rect("probe_mid.png");
     for (int i = 0; i < 700; ++i)
         render.addComplex(float(i % 35) * 32, float(i / 35) * 32, 0, dean.value, &a, 0xFFFFFFFF);
     // Later sprites cover earlier ones, across textures and batches.
@@ -488,8 +488,8 @@ TEST_F(GLSpriteDraw, BatchesOfSixHundredFortyDrawInSubmissionOrder)
 
 TEST_F(GLSpriteDraw, PlayViewDoublesEveryTexel)
 {
-    const PixelRect r = rect("standing_0.png");
-    const SpriteFrame f = frame("standing_0.png");
+    const PixelRect r = rect("probe_small.png");
+    const SpriteFrame f = frame("probe_small.png");
     camera.setZoom(1, 2); // a 640 x 360 view of the world
     camera.setCentre(320 + 7, 180 + 3);
     render.addComplex(7 + 50, 3 + 20, 0, dean.value, &f, 0xFFFFFFFF);
@@ -520,8 +520,8 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
     SpriteSheet sheet;
     ASSERT_TRUE(sheet.loadTpk(images + "dean.tpk"));
     const RgbaImage image = SpriteDrawScene::loadImage(images + "dean.png");
-    const PixelRect r = sheet.getRect(NameHash("standing_0.png").value);
-    const SpriteFrame f = sheet.getFrame(NameHash("standing_0.png").value);
+    const PixelRect r = sheet.getRect(NameHash("probe_small.png").value);
+    const SpriteFrame f = sheet.getFrame(NameHash("probe_small.png").value);
     const uint32_t texture
         = renderer.getTextureManager()->registerTexture("dean.png", "dean_norm.png", "fulllum.png").value;
 

@@ -135,8 +135,7 @@ DemoPack setpiecePack()
 DemoPack deanPack()
 {
     // The game links "sit" to "sitting" and the others at start-up; the file names no follow-on.
-    // Pictures of several shapes (square, wide, asymmetric), so drawing tests can tell a mirrored
-    // or misplaced frame from a right one. The foreman's blink and drop layers are drawn over his
+    // The foreman's blink and drop layers are drawn over his
     // body in the same frame size and pivot; "default" is the empty picture those layers idle on.
     PackBuilder b(2);
     b.size(32, 32, -16, -28).loop("standing").loop("default", 1);
@@ -147,6 +146,10 @@ DemoPack deanPack()
     b.size(48, 32, -24, -28).once("stand");
     b.size(48, 48, -24, -44).once("drop_fred").once("drop_fred_plop").once("drop_hildi_plop");
     b.still("shadow.png", 40, 8);
+    // Numbered boxes of several shapes (wide, square, small, asymmetric) that the sprite drawing
+    // tests read texel by texel; the foreman's own pictures are mostly transparent.
+    b.still("probe_wide.png", 96, 48).still("probe_square_0.png", 64, 64).still("probe_square_1.png", 64, 64);
+    b.still("probe_small.png", 32, 32).still("probe_mid.png", 48, 32);
     return b.pack;
 }
 
