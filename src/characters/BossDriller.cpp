@@ -371,8 +371,10 @@ void BossDriller::throwChunks(const DrillerTread& tread, const WallGrip& grip)
     s.count = 4;
     s.duration = 10;
     s.frameMode = 0;
-    s.frameX = float(image % 32) * kCell;
-    s.frameY = float(image / 32) * kCell;
+    // The image's cell in the 32-pixel grid of the tile sheet.
+    const int32_t cellX = image % 32, cellY = image / 32;
+    s.frameX = float(cellX) * kCell;
+    s.frameY = float(cellY) * kCell;
     s.overlayX = 0.0f;
     s.overlayY = 320.0f;
     gEmitterManager.addEmitter(

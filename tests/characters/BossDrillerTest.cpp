@@ -147,7 +147,7 @@ struct ShaftModel
         int32_t strength = below > 25 ? 30 : 6;
         if (below > 20)
             strength *= 2;
-        const size_t drillRow = size_t(row + 7);
+        const size_t drillRow = size_t(row) + 7;
         for (Cell& cell : cells[drillRow]) {
             boom |= cell.kind == Wall;
             blow(cell, strength, kDirtDrill, kHardDrill);
@@ -341,9 +341,10 @@ TEST_F(BossDrillerTest, TreadsThrowChunksOfTheWallAndTheIndexSeesTheWholeShaft)
     ASSERT_EQ(chunks.size(), 4u) << "each tread touches a wall";
     const uint16_t image = tileImageId(tileTypeByName("wall"), 0);
     int right = 0, left = 0;
+    const int cellX = image % 32, cellY = image / 32;
     for (const auto& c : chunks) {
-        EXPECT_EQ(c->settings.frameX, float((image % 32) * 32));
-        EXPECT_EQ(c->settings.frameY, float((image / 32) * 32));
+        EXPECT_EQ(c->settings.frameX, float(cellX * 32));
+        EXPECT_EQ(c->settings.frameY, float(cellY * 32));
         EXPECT_EQ(c->settings.count, 4u);
         EXPECT_EQ(c->settings.duration, 10u);
         EXPECT_FLOAT_EQ(c->settings.overlayY, 320.0f);
