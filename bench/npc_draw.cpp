@@ -68,6 +68,7 @@ void BM_CharactersAgainstPlainSprites(benchmark::State& state)
     SubmitOnlyRenderer renderer(queue);
     const Current<GameRenderer>::Scope installed(renderer);
     std::vector<std::unique_ptr<ThreeLayers>> characters;
+    characters.reserve(kCharacters);
     for (int i = 0; i < kCharacters; ++i)
         characters.push_back(std::make_unique<ThreeLayers>(i % 40, i / 40, i));
     // The plain sprites: the first frame of each character's layers at its cell.
