@@ -4,6 +4,7 @@
 #include "characters/Foreman.h"
 
 #include "characters/Miner.h"
+#include "characters/ScriptedCharacter.h"
 #include "core/NameHash.h"
 #include "core/Serializable.h"
 #include "input/ControlButton.h"
@@ -12,6 +13,7 @@
 #include "script/NamedFlags.h"
 #include "support/DemoSheet.h"
 #include "support/GameplayFakeDevice.h"
+#include "support/LogCapture.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -126,7 +128,7 @@ TEST_F(ForemanTest, PuntKnocksThePlayerTwoRightThenDropsItSixRowsThroughAnything
     EXPECT_FALSE(seen[11].frozen);
 }
 
-TEST_F(ForemanTest, PuntOfAPlayerElsewhereOnlySitsItForTwoTicks)
+TEST_F(ForemanTest, PuntOfAPlayerElsewhereOnlyFreezesItAndAsksItToSit)
 {
     stage.placePlayer(0, 2);
     const auto seen = run("AnimateActor dean punt\n", 12);
@@ -263,6 +265,42 @@ TEST_F(ForemanTest, LooksZoneMeetingSpotAndTheBlobThatResumesAPunt)
     EXPECT_EQ(copy->talkScript, "dean_talk");
     // State, count, then the two scripts each ending in its NUL.
     EXPECT_EQ(blob.size(), 4u + 4u + 1u + 10u);
+}
+
+} // namespace
+
+namespace {
+
+// The three scripted characters read their script names from level files: a name that is not a
+// plain name is dropped with a warning before anything opens it, and a blob cut short keeps the
+// defaults for what it lacks.
+TEST_F(ForemanTest, ScriptNamesFromAFileMustBePlainNamesAndAShortBlobKeepsDefaults)
+{
+    for (const char* kind : {"foreman", "gbursti", "varaha"}) {
+        SCOPED_TRACE(kind);
+        const ObjectType type = ObjectTypeRegistry::instance().typeByName(kind);
+        std::shared_ptr<Objects::GameObject> made;
+        ASSERT_TRUE(ObjectTypeRegistry::instance().create(type, 1, 1, made));
+        auto* character = dynamic_cast<ScriptedCharacter*>(made.get());
+        ASSERT_NE(character, nullptr);
+        character->touchScript = "../../etc/passwd";
+        character->talkScript = "talk_fine";
+        Bytes blob;
+        serializeFields(blob, *made);
+        LogCapture log;
+        ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(type, 1, 1, blob, made, false));
+        character = dynamic_cast<ScriptedCharacter*>(made.get());
+        EXPECT_EQ(character->touchScript, "");
+        EXPECT_EQ(character->talkScript, "talk_fine");
+        EXPECT_TRUE(log.contains("not a plain name")) << log.joined();
+        character->setTalkScript("a/b");
+        EXPECT_EQ(character->talkScript, "");
+        // Two bytes of a blob: nothing whole to read, every field keeps its default.
+        const Bytes cut(blob.begin(), blob.begin() + 2);
+        ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(type, 1, 1, cut, made, false));
+        character = dynamic_cast<ScriptedCharacter*>(made.get());
+        EXPECT_EQ(character->talkScript, "");
+    }
 }
 
 } // namespace
