@@ -1496,3 +1496,29 @@ TEST_F(StagePlayFrame, BossStageOfficeForemanDrillAndGiant)
         press();
     EXPECT_EQ(getNamedFlag(&shown(), "$demo_woke_varaha"), 1);
 }
+
+// The rocket of "op_rocket": the hero steps onto its pad and the rocket fires up; in
+// "office_vault" it crashes through the ground beside the hero. The frames of the lift-off and just
+// after the crash are kept.
+TEST_F(StagePlayFrame, RocketLiftsOffAndCrashesIntoTheVault)
+{
+    gSaveGame.setFlag("story_rocket_crash", 0);
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "op_rocket", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "op_rocket");
+    shown().player().placeAt(22, 7);
+    // Into the rumble, with the engine's glow under the rocket.
+    runTicks(1 + 1 + 20 + 3);
+    core->tick();
+    EXPECT_FALSE(shown().camera().followsPlayer());
+    capture("stage_rocket_liftoff.png");
+    // The rise itself runs in the scenario test; here the vault is entered as the rise enters it.
+    ASSERT_TRUE(core->goToStage(nullptr, "office_vault", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "office_vault");
+    runTicks(19);
+    core->tick();
+    EXPECT_EQ(getNamedFlag(&shown(), "$story_rocket_crash"), 1);
+    capture("stage_vault_crash.png");
+}

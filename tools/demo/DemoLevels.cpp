@@ -392,6 +392,39 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddddddBBBBBdddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
+        // The rocket launch: the hero starts on the left and walks to the rocket's pad on the right;
+        // standing on it starts the lift-off, which ends in "office_vault".
+        {"op_rocket", header(3, 7, 0),
+            {
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+                "B............................B",
+                "B............................B",
+                "B............................B",
+                "B............................B",
+                "B............................B",
+                "B............................B",
+                "B............................B",
+                "BddddddddddddddddddddrrrdddddB",
+                "BddddddddddddddddddddddddddddB",
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+            }},
+        // The vault the rocket crashes into: the rocket's marker high in the shaft, the dirt it breaks
+        // through below it and the vault's chamber of rock further down.
+        {"office_vault", header(3, 3, 255),
+            {
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+                "B............................B",
+                "B............................B",
+                "B............................B",
+                "BddddddddddddddddddddddddddddB",
+                "BddddddddddddddddddddddddddddB",
+                "BddddddddddddddddddddddddddddB",
+                "BdddddddddrrrrrrrrrrdddddddddB",
+                "BdddddddddrddddddddrdddddddddB",
+                "BdddddddddrddddddddrdddddddddB",
+                "BdddddddddrrrrrrrrrrdddddddddB",
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+            }},
         {"this_is_a_puzzle", header(2, 5, 255),
             {
                 "BBBBBBBBBBBBBBBBBBBBBB",
@@ -417,7 +450,7 @@ std::vector<Stage> stages()
 std::vector<ObjectRecord> stageObjects(const std::string& stage)
 {
     std::vector<ObjectRecord> records;
-    if (stage != "w1")
+    if (stage != "w1" && stage != "op_rocket" && stage != "office_vault")
         return records;
     const auto add = [&records](const char* kind, int32_t col, int32_t row, auto&& fill) {
         const ObjectType type = ObjectTypeRegistry::instance().typeByName(kind);
@@ -434,6 +467,33 @@ std::vector<ObjectRecord> stageObjects(const std::string& stage)
         for (size_t i = 0; i < rows.size() && i < values.size(); ++i)
             applyPropertyValue(rows[i], values[i]);
     };
+    // "op_rocket": the lift-off, with the rocket's pad marker on the ground by the rock. "office_vault":
+    // the crash, with the rocket's marker in the shaft, the dirt it breaks through ("destroy") and
+    // the vault's chamber ("vault").
+    if (stage == "op_rocket") {
+        add("scripted_sequence", 1, 1, [&](Objects::GameObject& o) {
+            set(o.editorProperties(), {PropertyValue {0, "opening_03", -1}});
+        });
+        add("script_marker", 22, 7, [&](Objects::GameObject& o) {
+            set(o.editorProperties(), {{0, "rocket", -1}, {1, {}, -1}, {1, {}, -1}});
+        });
+        return records;
+    }
+    if (stage == "office_vault") {
+        add("scripted_sequence", 1, 1, [&](Objects::GameObject& o) {
+            set(o.editorProperties(), {PropertyValue {0, "opening_04", -1}});
+        });
+        add("script_marker", 11, 1, [&](Objects::GameObject& o) {
+            set(o.editorProperties(), {{0, "rocket", -1}, {1, {}, -1}, {1, {}, -1}});
+        });
+        add("script_marker", 11, 4, [&](Objects::GameObject& o) {
+            set(o.editorProperties(), {{0, "destroy", -1}, {4, {}, -1}, {3, {}, -1}});
+        });
+        add("script_marker", 11, 8, [&](Objects::GameObject& o) {
+            set(o.editorProperties(), {{0, "vault", -1}, {8, {}, -1}, {2, {}, -1}});
+        });
+        return records;
+    }
     add("scripted_sequence", 1, 1, [&](Objects::GameObject& o) {
         set(o.editorProperties(), {PropertyValue {0, "demo_gate_rumble", -1}});
     });

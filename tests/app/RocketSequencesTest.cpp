@@ -1,0 +1,202 @@
+// The rocket sequences on the demo stages, played through the real game controller: the hero walks
+// onto the rocket's pad of "op_rocket" with scripted input, rides the rocket up and arrives in
+// "office_vault", where the crash breaks the ground, sets the story flag, saves and takes a
+// checkpoint; a later visit finds the crash done and changes nothing.
+#include "app/GameCore.h"
+#include "characters/Miner.h"
+#include "core/GameMode.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
+#include "editor/MapEditor.h"
+#include "editor/WorldMapEditor.h"
+#include "input/ControlButton.h"
+#include "input/InputManager.h"
+#include "script/NamedFlags.h"
+#include "support/FrameClock.h"
+#include "support/GameplayFakeDevice.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/TempFolder.h"
+#include "support/TempUserFolder.h"
+#include "support/WorkingFolder.h"
+#include "tiles/BlockRegistry.h"
+#include "tiles/TileDefs.h"
+#include "ui/TitleMenu.h"
+#include "ui/WorldMapViewer.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The demo stages' markers.
+constexpr int kPadCol = 22, kPadRow = 7;
+constexpr int kVaultRocketCol = 11, kVaultRocketRow = 1;
+
+GameTaskFactory worldsOnly()
+{
+    GameTaskFactory f;
+    f.makeWorld = [] { return std::make_unique<World>(); };
+    f.makeTitleMenu = [] { return nullptr; };
+    f.makeMapEditor = [] { return nullptr; };
+    f.makeEscMenu = [] { return nullptr; };
+    f.makeWorldMapEditor = [] { return nullptr; };
+    f.makeWorldMapViewer = [] { return nullptr; };
+    f.makeLoadoutMenu = [] { return nullptr; };
+    return f;
+}
+
+const std::string& dataFolder()
+{
+    static const std::string folder = std::getenv("KESTRUNE_DATA_DIR") ? std::getenv("KESTRUNE_DATA_DIR") : "";
+    return folder;
+}
+
+class RocketSequences : public ::testing::Test
+{
+protected:
+    RocketSequences()
+        : inData(dataFolder())
+    {
+        loadTileDefsFrom(dataFolder() + "/tiledefs/", BlockRegistry::instance());
+    }
+    ~RocketSequences() override
+    {
+        (void)gameplayInput().stopRecording();
+        core.reset();
+        loadTileDefsFrom(emptyDefs.path(), BlockRegistry::instance());
+    }
+
+    void start(const char* stage)
+    {
+        gSaveGame.setResumePoint(stage, "", "");
+        core = std::make_unique<GameCore>(worldsOnly());
+        core->setStartMode(GameMode::Play);
+        core->tick();
+        runTicks(1);
+    }
+
+    World& world() const { return *core->playWorld(); }
+    std::string stage() const { return world().levelName() ? world().levelName() : ""; }
+    int32_t flag(const char* name) const { return getNamedFlag(core->playWorld(), name); }
+    bool called(const std::string& operation, const std::string& name) const
+    {
+        const auto names = sound.namesOf(operation);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    // Frames until the play world has run `ticks` more logic ticks; a stage change starts the count
+    // again in the new world.
+    void runTicks(int ticks)
+    {
+        for (int done = 0; done < ticks; ++done) {
+            const World* before = core->playWorld();
+            const int32_t until = before ? before->tickCount() + 1 : 1;
+            for (int frame = 0; frame < 100; ++frame) {
+                core->tick();
+                if (core->playWorld() != before || core->playWorld()->tickCount() >= until)
+                    break;
+            }
+        }
+    }
+
+    // Holds right until the player reaches `col` (or `limit` ticks pass).
+    void walkRightTo(int col, int limit = 60)
+    {
+        pad.device.nextMask = controlButtonBit(BTN_DPRIGHT);
+        for (int tick = 0; tick < limit && world().player().col() < col; ++tick)
+            runTicks(1);
+        pad.device.nextMask = 0;
+    }
+
+    WorkingFolder inData;
+    TempFolder emptyDefs;
+    TempUserFolder user;
+    RecordingSoundPlayer sound;
+    FrameClock clock {1'000};
+    GameplayFakeDevice pad;
+    std::unique_ptr<GameCore> core;
+};
+
+} // namespace
+
+TEST_F(RocketSequences, LiftOffFromThePadEndsInTheVaultWhereTheRocketCrashes)
+{
+    gSaveGame.setFlag("story_rocket_crash", 1);
+    gSaveGame.setFlag("vault_break", 1);
+    gSaveGame.levelRecord(NameHash("office_vault").value).flags |= SaveGame::LevelSaveData::kCompletedBit;
+    start("op_rocket");
+    ASSERT_EQ(stage(), "op_rocket");
+    ASSERT_EQ(world().runningSequences().size(), 1u);
+
+    // One cell short of the pad the rocket waits.
+    walkRightTo(kPadCol - 1);
+    runTicks(8);
+    ASSERT_EQ(world().player().col(), kPadCol - 1);
+    EXPECT_TRUE(world().camera().followsPlayer()) << "no lift-off one cell away";
+
+    // On the pad: the performance, the rumble and the rise, then the vault.
+    walkRightTo(kPadCol, 4);
+    ASSERT_EQ(world().player().col(), kPadCol);
+    ASSERT_EQ(world().player().row(), kPadRow);
+    runTicks(1);
+    EXPECT_FALSE(world().camera().followsPlayer());
+    EXPECT_TRUE(called("playMusic", "rocket"));
+    runTicks(1 + 20 + 20);
+    ASSERT_EQ(stage(), "op_rocket");
+    const int rowBeforeRise = world().player().row();
+    runTicks(2);
+    EXPECT_LE(world().player().row(), std::max(0, rowBeforeRise - 2)) << "the hero rises with the rocket";
+    // Twenty-four rows of rise from row 7: the lift stops at the top row.
+    int highest = world().player().row();
+    for (int tick = 0; tick < 40 && stage() == "op_rocket"; ++tick) {
+        highest = std::min(highest, world().player().row());
+        runTicks(1);
+    }
+    EXPECT_EQ(highest, 0) << "the lift stops at the map's top row";
+    ASSERT_EQ(stage(), "office_vault");
+    EXPECT_EQ(gSaveGame.getFlag("story_rocket_crash"), 0);
+    EXPECT_EQ(gSaveGame.getFlag("vault_break"), 0);
+    EXPECT_FALSE(gSaveGame.levelRecord(NameHash("office_vault").value).isCompleted());
+    EXPECT_EQ(gSaveGame.header().resumeStage, "office_vault");
+    EXPECT_EQ(gSaveGame.header().fromStage, "op_rocket");
+
+    // The crash: the hero hidden by the rocket until it lands 18 ticks in.
+    EXPECT_EQ(world().player().visible, 0);
+    EXPECT_EQ(world().player().col(), kVaultRocketCol + 1);
+    EXPECT_EQ(world().player().row(), kVaultRocketRow + 2);
+    const uint16_t dirt = tileTypeByName("dirt");
+    ASSERT_EQ(world().tiles.tileAt(kVaultRocketCol + 1, 5).type, dirt);
+    const int32_t checkpointsBefore = world().checkpointCount();
+    const std::string slot = user.savedGames() + "/" + gSaveGame.slotFileName();
+    EXPECT_FALSE(std::filesystem::exists(slot));
+    for (int tick = 0; tick < 30 && flag("$story_rocket_crash") == 0; ++tick)
+        runTicks(1);
+    EXPECT_EQ(flag("$story_rocket_crash"), 1);
+    EXPECT_EQ(world().player().visible, 1);
+    EXPECT_TRUE(std::filesystem::exists(slot)) << "the game is saved with the crash done";
+    EXPECT_TRUE(called("playSound", "crash"));
+    EXPECT_NE(world().tiles.tileAt(kVaultRocketCol + 1, 5).type, dirt) << "the ground under the rocket broke";
+    runTicks(12);
+    EXPECT_GT(world().checkpointCount(), checkpointsBefore) << "a checkpoint after the crash";
+    EXPECT_TRUE(called("playMusic", "happy_theme"));
+}
+
+TEST_F(RocketSequences, LaterVisitToTheVaultLeavesTheStageAsItIs)
+{
+    gSaveGame.setFlag("story_rocket_crash", 1);
+    start("office_vault");
+    ASSERT_EQ(stage(), "office_vault");
+    const uint16_t dirt = tileTypeByName("dirt");
+    const int startCol = world().player().col();
+    runTicks(40);
+    EXPECT_EQ(world().player().visible, 1);
+    EXPECT_EQ(world().player().col(), startCol) << "the hero stays where the stage put them";
+    EXPECT_EQ(world().tiles.tileAt(kVaultRocketCol + 1, 5).type, dirt);
+    EXPECT_FALSE(called("playSound", "crash"));
+}
