@@ -20,6 +20,7 @@
 #include "support/ScopedTileDefs.h"
 #include "support/StageFolder.h"
 #include "support/TempUserFolder.h"
+#include "support/WorldsOnlyTasks.h"
 #include "ui/TitleMenu.h"
 #include "ui/WorldMapViewer.h"
 #include "world/World.h"
@@ -75,19 +76,6 @@ LevelHeader startAt(uint32_t col)
     h.startRow = 1;
     h.music = LevelHeader::kMusicKeep;
     return h;
-}
-
-GameTaskFactory worldsOnly()
-{
-    GameTaskFactory f;
-    f.makeWorld = [] { return std::make_unique<World>(); };
-    f.makeTitleMenu = [] { return nullptr; };
-    f.makeMapEditor = [] { return nullptr; };
-    f.makeEscMenu = [] { return nullptr; };
-    f.makeWorldMapEditor = [] { return nullptr; };
-    f.makeWorldMapViewer = [] { return nullptr; };
-    f.makeLoadoutMenu = [] { return nullptr; };
-    return f;
 }
 
 class DoorTravel : public ::testing::Test
@@ -151,7 +139,7 @@ protected:
     FrameClock clock {1'000};
     ScopedTileDefs defs {R"({"rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}}})"};
     GameplayFakeDevice pad;
-    GameCore core {worldsOnly()};
+    GameCore core {worldsOnlyTasks()};
 };
 
 } // namespace

@@ -7,8 +7,6 @@
 #include "core/GameMode.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
-#include "editor/MapEditor.h"
-#include "editor/WorldMapEditor.h"
 #include "input/ControlButton.h"
 #include "input/InputManager.h"
 #include "script/NamedFlags.h"
@@ -18,10 +16,9 @@
 #include "support/TempFolder.h"
 #include "support/TempUserFolder.h"
 #include "support/WorkingFolder.h"
+#include "support/WorldsOnlyTasks.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
-#include "ui/TitleMenu.h"
-#include "ui/WorldMapViewer.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -37,19 +34,6 @@ namespace {
 // The demo stages' markers.
 constexpr int kPadCol = 22, kPadRow = 7;
 constexpr int kVaultRocketCol = 11, kVaultRocketRow = 1;
-
-GameTaskFactory worldsOnly()
-{
-    GameTaskFactory f;
-    f.makeWorld = [] { return std::make_unique<World>(); };
-    f.makeTitleMenu = [] { return nullptr; };
-    f.makeMapEditor = [] { return nullptr; };
-    f.makeEscMenu = [] { return nullptr; };
-    f.makeWorldMapEditor = [] { return nullptr; };
-    f.makeWorldMapViewer = [] { return nullptr; };
-    f.makeLoadoutMenu = [] { return nullptr; };
-    return f;
-}
 
 const std::string& dataFolder()
 {
@@ -75,7 +59,7 @@ protected:
     void start(const char* stage)
     {
         gSaveGame.setResumePoint(stage, "", "");
-        core = std::make_unique<GameCore>(worldsOnly());
+        core = std::make_unique<GameCore>(worldsOnlyTasks());
         core->setStartMode(GameMode::Play);
         core->tick();
         runTicks(1);
