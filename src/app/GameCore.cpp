@@ -264,7 +264,7 @@ void GameCore::startGame()
     // A copy: the stage change below may rewrite the save's header.
     const SaveGame::SaveGameHeader header = gSaveGame.header(); // NOLINT(performance-unnecessary-copy-initialization)
     if (header.resumeStage.empty()) {
-        goToStage(nullptr, "op01", false);
+        goToStage(nullptr, kOpeningStage, false);
         return;
     }
     from = header.fromStage;

@@ -64,7 +64,9 @@ public:
     bool goToLevelFile(const char* path);
     // Whether the pending or current stage is a level file rather than a stage name.
     bool stageIsLevelFile() const { return stageIsFile; }
-    // Continues from the save slot's resume point ("op01" for a fresh slot).
+    // The stage a fresh save starts in: the opening scene.
+    static constexpr const char* kOpeningStage = "op_opening";
+    // Continues from the save slot's resume point (kOpeningStage for a fresh slot).
     void startGame() override;
     // Loads the current stage again with the same entry and from-stage.
     void requestReload() override;

@@ -342,7 +342,7 @@ TEST_F(GameCoreTest, StartGameResumesFromTheSaveHeader)
         std::string expectedLoad; // entry|stage|from of the load
     };
     const Case cases[] = {
-        {nullptr, "ignored", nullptr, "(none)|op01|"}, // fresh slot: op01, from-stage unchanged
+        {nullptr, "ignored", nullptr, "(none)|op_opening|"}, // fresh slot: the opening, from-stage unchanged
         {"w3", "w2", nullptr, "(none)|w3|w2"}, // no entry name: the stage's start
         {"w3", "w2", "door_b", "door_b|w3|w2"},
     };

@@ -437,7 +437,7 @@ TEST_F(FreshHomeApp, AnswerStartContinueAndEraseASlot)
     ASSERT_TRUE(framesUntil(GameMode::Play)) << "no saves: a new game at once";
     frame();
     ASSERT_NE(app->core().playWorld(), nullptr);
-    EXPECT_STREQ(app->core().playWorld()->levelName(), "op01");
+    EXPECT_STREQ(app->core().playWorld()->levelName(), "op_opening") << "a new game plays the opening";
     EXPECT_EQ(gSaveGame.slot(), 0);
 
     // What a door to w1 writes.

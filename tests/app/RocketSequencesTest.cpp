@@ -2,32 +2,11 @@
 // onto the rocket's pad of "op_rocket" with scripted input, rides the rocket up and arrives in
 // "office_vault", where the crash breaks the ground, sets the story flag, saves and takes a
 // checkpoint; a later visit finds the crash done and changes nothing.
-#include "app/GameCore.h"
 #include "characters/Miner.h"
-#include "core/GameMode.h"
 #include "core/NameHash.h"
-#include "core/SaveGame.h"
-#include "input/ControlButton.h"
-#include "input/InputManager.h"
-#include "script/NamedFlags.h"
-#include "support/FrameClock.h"
-#include "support/GameplayFakeDevice.h"
-#include "support/RecordingSoundPlayer.h"
-#include "support/TempFolder.h"
-#include "support/TempUserFolder.h"
-#include "support/WorkingFolder.h"
-#include "support/WorldsOnlyTasks.h"
-#include "tiles/BlockRegistry.h"
-#include "tiles/TileDefs.h"
-#include "world/World.h"
+#include "support/DemoStagePlay.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -35,60 +14,9 @@ namespace {
 constexpr int kPadCol = 22, kPadRow = 7;
 constexpr int kVaultRocketCol = 11, kVaultRocketRow = 1;
 
-const std::string& dataFolder()
-{
-    static const std::string folder = std::getenv("KESTRUNE_DATA_DIR") ? std::getenv("KESTRUNE_DATA_DIR") : "";
-    return folder;
-}
-
-class RocketSequences : public ::testing::Test
+class RocketSequences : public DemoStagePlay
 {
 protected:
-    RocketSequences()
-        : inData(dataFolder())
-    {
-        loadTileDefsFrom(dataFolder() + "/tiledefs/", BlockRegistry::instance());
-    }
-    ~RocketSequences() override
-    {
-        (void)gameplayInput().stopRecording();
-        core.reset();
-        loadTileDefsFrom(emptyDefs.path(), BlockRegistry::instance());
-    }
-
-    void start(const char* stage)
-    {
-        gSaveGame.setResumePoint(stage, "", "");
-        core = std::make_unique<GameCore>(worldsOnlyTasks());
-        core->setStartMode(GameMode::Play);
-        core->tick();
-        runTicks(1);
-    }
-
-    World& world() const { return *core->playWorld(); }
-    std::string stage() const { return world().levelName() ? world().levelName() : ""; }
-    int32_t flag(const char* name) const { return getNamedFlag(core->playWorld(), name); }
-    bool called(const std::string& operation, const std::string& name) const
-    {
-        const auto names = sound.namesOf(operation);
-        return std::find(names.begin(), names.end(), name) != names.end();
-    }
-
-    // Frames until the play world has run `ticks` more logic ticks; a stage change starts the count
-    // again in the new world.
-    void runTicks(int ticks)
-    {
-        for (int done = 0; done < ticks; ++done) {
-            const World* before = core->playWorld();
-            const int32_t until = before ? before->tickCount() + 1 : 1;
-            for (int frame = 0; frame < 100; ++frame) {
-                core->tick();
-                if (core->playWorld() != before || core->playWorld()->tickCount() >= until)
-                    break;
-            }
-        }
-    }
-
     // Holds right until the player reaches `col` (or `limit` ticks pass).
     void walkRightTo(int col, int limit = 60)
     {
@@ -97,14 +25,6 @@ protected:
             runTicks(1);
         pad.device.nextMask = 0;
     }
-
-    WorkingFolder inData;
-    TempFolder emptyDefs;
-    TempUserFolder user;
-    RecordingSoundPlayer sound;
-    FrameClock clock {1'000};
-    GameplayFakeDevice pad;
-    std::unique_ptr<GameCore> core;
 };
 
 } // namespace

@@ -1522,3 +1522,28 @@ TEST_F(StagePlayFrame, RocketLiftsOffAndCrashesIntoTheVault)
     EXPECT_EQ(getNamedFlag(&shown(), "$story_rocket_crash"), 1);
     capture("stage_vault_crash.png");
 }
+
+// The opening of a new game on "op_opening": the title card over the dimmed, letterboxed stage,
+// then the character panel dropping in over the sleeping hero. Both frames are kept.
+TEST_F(StagePlayFrame, OpeningShowsTheTitleCardThenTheCharacterPanel)
+{
+    constexpr int kUseKey = 13; // Return
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "op_opening", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "op_opening");
+    runTicks(12);
+    core->tick();
+    capture("stage_opening_title_card.png");
+    const Colour card = meanColour(composed, kScreenWidth, 128, 112, 1024, 472);
+    MyApp::applyGameKey(true, kUseKey, 0);
+    runTicks(1);
+    MyApp::applyGameKey(false, kUseKey, 0);
+    runTicks(20);
+    for (int frame = 0; frame < 30; ++frame)
+        core->tick();
+    capture("stage_opening_character_panel.png");
+    const Colour stage = meanColour(composed, kScreenWidth, 128, 112, 1024, 472);
+    EXPECT_GT(std::abs(card[0] - stage[0]) + std::abs(card[1] - stage[1]) + std::abs(card[2] - stage[2]), 10.0)
+        << "the card covers the stage until it leaves";
+}

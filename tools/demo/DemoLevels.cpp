@@ -1,5 +1,5 @@
 // Demo content: a few original stages drawn as text and written through the game's level writer
-// into "levels/" and the archive "levels.pig": "op01", the stage a fresh save starts in, to walk
+// into "levels/" and the archive "levels.pig": "op01", the first stage to walk
 // and dig in; "w1" with crates to push, sand that falls and a wall of blue phase blocks that its
 // sequence opens, a red one that a cutscene script opens and a green one a flag trigger opens; "w2" with a flooded
 // cave; "tile_families", one screen holding a working example of every tile family; the title's backdrops "title_mine"
@@ -391,6 +391,39 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddddddBBBBBdddddddddddB",
                 "BddddddddddddddddddddddBBBBBdddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+            }},
+        // The opening scene: the hero asleep on the left (the first hero) or the right (the second),
+        // a strip of landmines under the ground between them and a hollow below it, into which the
+        // hero falls when the mines go off; the fall leads to "op_falling_free", whose door leads on
+        // to "op01".
+        {"op_opening", header(5, 6, 255),
+            {
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+                "B......................................B",
+                "B......................................B",
+                "B......................................B",
+                "B......................................B",
+                "B......................................B",
+                "B......................................B",
+                "BddddddddddddddddddddddddddddddddddddddB",
+                "BddddddddddddddddddddddddddddddddddddddB",
+                "BddddddddddddddddddddddddddddddddddddddB",
+                "BddddddddddddddddddddddddddddddddddddddB",
+                "B......................................B",
+                "B......................................B",
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+            }},
+        {"op_falling_free", header(3, 6, 255),
+            {
+                "BBBBBBBBBBBBBBBBBBBB",
+                "B..................B",
+                "B..................B",
+                "B..................B",
+                "B..................B",
+                "B..................B",
+                "B..................B",
+                "BddddddddddddddddddB",
+                "BBBBBBBBBBBBBBBBBBBB",
             }},
         // The rocket launch: the hero starts on the left and walks to the rocket's pad on the right;
         // standing on it starts the lift-off, which ends in "office_vault".

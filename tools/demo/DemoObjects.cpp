@@ -617,6 +617,39 @@ std::vector<ObjectRecord> rivalAndRoute(const std::string& stage)
     };
 }
 
+// The opening scene of "op_opening": its sequence, the two heroes' start cells and character
+// panels, the landmine strip in the ground between them, the flag triggers the scene waits for (a
+// few steps from either start the hero grows curious, stepping over the strip lights the fuses,
+// and the hollow under it reports the fall), and in "op_falling_free" the door on to "op01".
+std::vector<ObjectRecord> openingScene(const std::string& stage)
+{
+    const auto marker = [](const char* name, int32_t col, int32_t row, int32_t width, int32_t height) {
+        return placed(
+            "script_marker", col, row, {{"Name", text(name)}, {"Width", number(width)}, {"Height", number(height)}});
+    };
+    const auto trigger = [](const char* flag, int32_t col, int32_t row, int32_t width, int32_t height) {
+        return placed("trig_flag_set", col, row,
+            {{"Flag", text(flag)}, {"Set To", number(1)}, {"Width", number(width)}, {"Height", number(height)}});
+    };
+    if (stage == "op_opening") {
+        return {
+            placed("scripted_sequence", 1, 1, {{"Script", text("opening_01")}}),
+            marker("fred_start", 5, 6, 1, 1),
+            marker("hildi_start", 34, 6, 1, 1),
+            marker("fred_box", 3, 1, 6, 4),
+            marker("hildi_box", 31, 1, 6, 4),
+            marker("landmines", 12, 7, 16, 2),
+            trigger("%curious", 9, 6, 1, 1),
+            trigger("%curious", 30, 6, 1, 1),
+            trigger("%ignite", 12, 6, 16, 1),
+            trigger("%fell", 12, 11, 16, 2),
+        };
+    }
+    if (stage == "op_falling_free")
+        return {placed("portal_door", 16, 6, {{"Level", text("op01")}})};
+    return {};
+}
+
 } // namespace
 
 // The stages' compiled sequences where a player meets them. The shrine hall has a door to the
@@ -688,5 +721,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), lights.begin(), lights.end());
     std::vector<ObjectRecord> rival = rivalAndRoute(stage);
     records.insert(records.end(), rival.begin(), rival.end());
+    std::vector<ObjectRecord> opening = openingScene(stage);
+    records.insert(records.end(), opening.begin(), opening.end());
     return records;
 }

@@ -24,6 +24,7 @@
 #include "script/ScriptedSequenceRegistry.h"
 #include "tiles/Block.h"
 #include "tiles/TileDefs.h"
+#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <cmath>
@@ -61,12 +62,19 @@ public:
         Done = 4
     };
 
-    OpeningScript4() { rocket = kOpeningSheet.makeFrame(32, 0, 0, 0, 64, 256); }
+    OpeningScript4()
+    {
+        rocket = kOpeningSheet.makeFrame(32, 0, 0, 0, 64, 256);
+        // Made by the stage's container while the stage loads: the crash is set up before the load
+        // starts the stage's music.
+        if (World* loading = currentWorld())
+            prepare(*loading);
+    }
 
     void update() override
     {
         World& stage = world();
-        if (!prepared)
+        if (preparedFor != &stage)
             prepare(stage);
         Miner& player = stage.player();
         ++tickInState;
@@ -109,11 +117,10 @@ public:
     }
 
 private:
-    // The set-up of a fresh stage, run on the first update, when the world holds the sequence and
-    // its markers.
+    // The set-up of the stage: its markers, and the crash to come or the aftermath.
     void prepare(World& stage)
     {
-        prepared = true;
+        preparedFor = &stage;
         std::shared_ptr<ScriptedSequenceMarker> marker;
         if (ScriptHelp::findMarker(stage, "rocket", marker)) {
             rocketCol = marker->col;
@@ -132,7 +139,6 @@ private:
             player.visible = 0;
             // No stage music: the crash brings its own sound.
             stage.music = World::kNoMusic;
-            soundPlayer().stopMusic();
             return;
         }
         state = Done;
@@ -230,7 +236,9 @@ private:
     int32_t tickInState = 0;
     int32_t rocketCol = 0;
     int32_t rocketRow = 0;
-    bool prepared = false;
+    // The world the scene was set up in: the world being loaded when the stage's container made
+    // the sequence, else the one that holds it at its first update.
+    const World* preparedFor = nullptr;
 };
 
 ScriptedSequence* make() { return new OpeningScript4(); }
