@@ -422,10 +422,14 @@ private:
     {
         const double f = double(uint32_t(elapsed)) / 16666.0;
         if (state == Chosen) {
-            if (panelSlide > -400)
-                panelSlide = std::max(-400, int32_t(double(panelSlide) - 2.0 * double(1 - panelSlide / 5) * f));
+            if (panelSlide > -400) {
+                // Whole steps of the offset: the higher the panel, the faster it leaves.
+                const int32_t speed = 1 - panelSlide / 5;
+                panelSlide = std::max(-400, int32_t(double(panelSlide) - 2.0 * double(speed) * f));
+            }
         } else if (panelSlide < 0) {
-            panelSlide = std::min(0, int32_t(double(1 - panelSlide / 8) * f + double(panelSlide)));
+            const int32_t speed = 1 - panelSlide / 8;
+            panelSlide = std::min(0, int32_t(double(speed) * f + double(panelSlide)));
         }
         const bool second = hero() == kSecondHero;
         const CellRect& box = second ? hildiBox : fredBox;
