@@ -1088,11 +1088,18 @@ TEST_F(StagePlayFrame, Op01AmbientLifeAroundTheStartAndTheButterflyFlees)
     const auto drips = std::dynamic_pointer_cast<AmbientSpawner>(first("fx_drips"));
     const auto butterfly = std::dynamic_pointer_cast<Butterfly>(first("butterfly"));
     ASSERT_TRUE(motes && drips && butterfly);
-    runTicks(40);
+    // A drop forms, falls and splashes over a few drawn frames, and how many frames a tick gets
+    // depends on the machine's speed: the drops are counted right after each tick, when the one
+    // that tick formed is still there.
+    size_t mostDrops = 0;
+    for (int tick = 0; tick < 40; ++tick) {
+        runTicks(1);
+        mostDrops = std::max(mostDrops, drips->liveCount());
+    }
     core->tick();
     capture("stage_op01_ambient.png");
     EXPECT_GT(motes->liveCount(), 3u) << "motes live over the start";
-    EXPECT_GT(drips->liveCount(), 0u) << "drops hang or fall in the pit";
+    EXPECT_GT(mostDrops, 0u) << "drops form over the pit";
     EXPECT_TRUE(butterfly->resting);
     EXPECT_EQ(butterfly->col, kButterflyCol);
 
