@@ -27,6 +27,16 @@ bool findMarker(const World& world, const char* name, std::shared_ptr<ScriptedSe
     return true;
 }
 
+MarkerArea findMarkerArea(const World& world, const char* name, MarkerArea missing)
+{
+    std::shared_ptr<ScriptedSequenceMarker> marker;
+    if (!findMarker(world, name, marker))
+        return missing;
+    MarkerArea area {marker->col, marker->row, 1, 1};
+    marker->getSize(area.width, area.height);
+    return area;
+}
+
 bool findMarker(const char* name, std::shared_ptr<ScriptedSequenceMarker>& out)
 {
     const World* world = currentWorld();

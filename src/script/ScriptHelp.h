@@ -30,6 +30,16 @@ namespace ScriptHelp {
 // when several share it; false, with `out` untouched, when there is none (or no world).
 bool findMarker(const World& world, const char* name, std::shared_ptr<ScriptedSequenceMarker>& out);
 bool findMarker(const char* name, std::shared_ptr<ScriptedSequenceMarker>& out);
+// The cells a marker covers: its own cell and the size it is given.
+struct MarkerArea
+{
+    int32_t col = 0;
+    int32_t row = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+// The area of the marker of that name in the world, or `missing` when there is none.
+MarkerArea findMarkerArea(const World& world, const char* name, MarkerArea missing);
 // Every marker named "cage_stop" of the world, in object-list order.
 std::vector<std::shared_ptr<ScriptedSequenceMarker>> findCageStopMarkers(const World& world);
 std::vector<std::shared_ptr<ScriptedSequenceMarker>> findCageStopMarkers();

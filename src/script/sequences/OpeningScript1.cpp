@@ -65,13 +65,7 @@ constexpr int32_t kArmTick = 40;
 constexpr int32_t kFallFadeFrames = 30;
 constexpr int32_t kFallTicks = 7;
 
-struct CellRect
-{
-    int32_t col = 0;
-    int32_t row = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-};
+using CellRect = ScriptHelp::MarkerArea;
 
 bool pressed(int button)
 {
@@ -317,16 +311,6 @@ private:
             player.playAnimation(false, NameHash(animation).value);
     }
 
-    static CellRect markerArea(World& stage, const char* name, CellRect missing)
-    {
-        std::shared_ptr<ScriptedSequenceMarker> marker;
-        if (!ScriptHelp::findMarker(stage, name, marker))
-            return missing;
-        CellRect area {marker->col, marker->row, 1, 1};
-        marker->getSize(area.width, area.height);
-        return area;
-    }
-
     // The hero of "$character" at its start marker, asleep; a stage without the marker keeps the
     // player where it stands.
     void placeHero(World& stage)
@@ -353,9 +337,9 @@ private:
         const Miner& player = stage.player();
         stage.camera().setCell(player.col(), player.row());
         stage.camera().setFollowPlayer(true);
-        fredBox = markerArea(stage, "fred_box", {});
-        hildiBox = markerArea(stage, "hildi_box", {});
-        landmines = markerArea(stage, "landmines", {0, 0, 100, 100});
+        fredBox = ScriptHelp::findMarkerArea(stage, "fred_box", {});
+        hildiBox = ScriptHelp::findMarkerArea(stage, "hildi_box", {});
+        landmines = ScriptHelp::findMarkerArea(stage, "landmines", {0, 0, 100, 100});
         // The strip's width is a level's word: it is held to the map before the mines are made.
         const int32_t mapWidth = stage.tiles.width();
         landmines.col = std::clamp(landmines.col, 0, std::max(0, mapWidth - 1));

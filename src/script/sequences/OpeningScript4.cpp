@@ -44,13 +44,9 @@ constexpr int32_t kDisturbAll = 65535;
 // The animated decorations of the back, backest and front passes, in the order they open.
 constexpr ObjectType kVaultDecoKinds[] = {35, 34, 36};
 
-struct CellRect
-{
-    int32_t col = 0;
-    int32_t row = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-};
+using CellRect = ScriptHelp::MarkerArea;
+// What a stage without one of the crash's markers breaks.
+constexpr CellRect kMissingArea {0, 0, 10, 10};
 
 class OpeningScript4 final : public ScriptedSequence
 {
@@ -126,8 +122,8 @@ private:
             rocketCol = marker->col;
             rocketRow = marker->row;
         }
-        vault = markerArea(stage, "vault");
-        destroy = markerArea(stage, "destroy");
+        vault = ScriptHelp::findMarkerArea(stage, "vault", kMissingArea);
+        destroy = ScriptHelp::findMarkerArea(stage, "destroy", kMissingArea);
         flashTimer = 0;
         tickInState = 0;
         if (getNamedFlag(&stage, kCrashFlag) == 0) {
@@ -153,16 +149,6 @@ private:
                 applyPropertyValue(*enabled, on);
             }
         }
-    }
-
-    static CellRect markerArea(World& stage, const char* name)
-    {
-        std::shared_ptr<ScriptedSequenceMarker> marker;
-        if (!ScriptHelp::findMarker(stage, name, marker))
-            return {0, 0, 10, 10};
-        CellRect area {marker->col, marker->row, 1, 1};
-        marker->getSize(area.width, area.height);
-        return area;
     }
 
     void crash(World& stage, Miner& player)
