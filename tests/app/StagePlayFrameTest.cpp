@@ -665,6 +665,9 @@ TEST_F(StagePlayFrame, DemoCharactersSitInOp01AndTalkWithTheUseButton)
     ASSERT_STREQ(shown().levelName(), "op01");
     ASSERT_EQ(shown().objects().ofType(50).size(), 1u) << "hamm";
     ASSERT_EQ(shown().objects().ofType(57).size(), 1u) << "wotan";
+    // The start's drifting motes would cross the patch of his body read below.
+    for (const auto& motes : shown().objects().ofType(ObjectTypeRegistry::instance().typeByName("fx_motes")))
+        motes->remove();
     // Walked up to him from the start with the keyboard.
     constexpr int kRightKey = 'D';
     MyApp::applyGameKey(true, kRightKey, 0);
