@@ -34,12 +34,23 @@ GameplayFakeDevice::GameplayFakeDevice(int slot)
 
 GameplayFakeDevice::~GameplayFakeDevice()
 {
+    withdrawFake();
+    (void)gameplayInput().setActiveSlot(previousActive);
+}
+
+void GameplayFakeDevice::withdraw()
+{
+    withdrawFake();
+    (void)gameplayInput().setActiveSlot(1);
+}
+
+void GameplayFakeDevice::withdrawFake()
+{
     InputManager& input = gameplayInput();
     for (int slot = 1; slot < InputManager::kSlotCount; ++slot)
         if (input.device(slot) == &device)
             input.setSlot(slot, nullptr);
     restoreGameDevices();
-    (void)input.setActiveSlot(previousActive);
 }
 
 void GameplayFakeDevice::latch(uint32_t mask, int tick)

@@ -22,9 +22,14 @@ public:
 
     // The manager's update for logic tick `tick` with `mask` as the device's new state.
     void latch(uint32_t mask, int tick);
+    // Takes the fake out of the manager and puts the game's keyboard and pad back in their slots,
+    // the keyboard active, for a harness that types keys instead.
+    void withdraw();
 
     ScriptedController device;
 
 private:
+    void withdrawFake();
+
     int previousActive = 0;
 };
