@@ -7,3 +7,5 @@ GameRandomStream gStream;
 int gameRand() { return gStream.next(); }
 
 void gameSrand(uint32_t seed) { gStream.seed(seed); }
+
+uint32_t gameRandState() { return gStream.state; }

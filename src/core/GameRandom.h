@@ -24,3 +24,5 @@ struct GameRandomStream
 
 int gameRand();
 void gameSrand(uint32_t seed);
+// The game stream's state now: what the next draw follows from (a replay's state hash reads it).
+uint32_t gameRandState();

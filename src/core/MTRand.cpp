@@ -98,3 +98,7 @@ uint32_t MTRand_int32::next()
     y ^= y >> 18;
     return y;
 }
+
+std::span<const uint32_t> MTRand_int32::stateWords() { return shared().words; }
+
+int MTRand_int32::statePosition() { return shared().index; }

@@ -26,6 +26,11 @@ public:
 
     static void seed(uint32_t s);
     static void seedByArray(std::span<const uint32_t> key);
+
+    // The shared state as it stands: the 624 words and the position of the next draw among them
+    // (624 when the next draw regenerates them). Read by a replay's state hash.
+    static std::span<const uint32_t> stateWords();
+    static int statePosition();
 };
 
 class MTRand_uint32 : public MTRand_int32

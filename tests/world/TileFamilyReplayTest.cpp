@@ -1,7 +1,7 @@
 // Replays stay in step: the shipped stage holding every tile family, recorded while the player
 // walks, digs and stomps through it after the title's backdrop has run, holds the recall so the
 // stage returns to its checkpoint, and walks on, plays back tick for tick the same in the same
-// process (twice) and in a fresh process. Everything a stage's tiles keep
+// process (twice) and in a fresh process, state hash for state hash. Everything a stage's tiles keep
 // (the lava's and the roots' shared counters, the phase pools) starts afresh with the stage.
 #include "characters/Miner.h"
 #include "core/FileUtil.h"
@@ -15,8 +15,8 @@
 #include "support/TempFolder.h"
 #include "support/TempUserFolder.h"
 #include "support/TileScenario.h"
-#include "tiles/TileMap.h"
 #include "world/World.h"
+#include "world/WorldStateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -44,34 +44,14 @@ std::string dataFolder()
     return data ? data : "";
 }
 
-// One line per logic tick: a hash of every front cell's bytes, of every object's cell and blob and
-// of the stage-local flags, the player's cell and the returns to the checkpoint so far.
+// One line per logic tick: the world's state hash (tiles, objects, miners, flags, random state),
+// the player's cell and the returns to the checkpoint so far.
 using Trace = std::vector<std::string>;
 
 std::string stateOf(World& world)
 {
-    uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
-    const TileMap& map = world.tiles;
-    for (int row = 0; row < map.height(); ++row)
-        for (int col = 0; col < map.width(); ++col) {
-            const TileCell& c = map.tileAt(col, row);
-            mix(c.type);
-            mix(uint64_t(c.flags) | uint64_t(c.health) << 8 | uint64_t(c.fallCounter) << 24 | uint64_t(c.state) << 32
-                | uint64_t(c.state2) << 40 | uint64_t(c.image) << 48);
-        }
-    for (const ObjectEntry& entry : world.objects().list()) {
-        mix(uint64_t(uint32_t(entry.type)) | uint64_t(uint32_t(entry.object->col)) << 16
-            | uint64_t(uint32_t(entry.object->row)) << 40);
-        Bytes blob;
-        serializeFields(blob, *entry.object);
-        for (uint8_t byte : blob)
-            mix(byte);
-    }
-    for (const auto& [flag, value] : world.localFlags())
-        mix(uint64_t(flag) << 32 | uint32_t(value));
     std::ostringstream line;
-    line << std::hex << hash << std::dec << " player " << world.player().col() << "," << world.player().row()
+    line << WorldStateHash::of(world).text() << " player " << world.player().col() << "," << world.player().row()
          << " restarts " << world.checkpoints().restartCount();
     return line.str();
 }
@@ -132,6 +112,8 @@ protected:
     Trace record(const char* stage, const std::vector<uint32_t>& masks, std::string* recording = nullptr)
     {
         GameplayFakeDevice pad(1);
+        // As the game enters a stage: the save names it, and a replay of it plays it under that name.
+        gSaveGame.setResumePoint(stage, "", "");
         World world;
         world.loadLevel(nullptr, stage, nullptr);
         EXPECT_STREQ(world.levelName(), stage);
@@ -237,7 +219,9 @@ TEST_F(TileFamilyReplay, TheStageOfEveryTileFamilyPlaysBackInStepInThisProcessAn
     TempFolder out;
     const Trace fresh = playBackInAFreshProcess(recording, out.file("trace.txt"));
     const std::size_t at = firstDifference(played, fresh);
-    EXPECT_EQ(at, played.size()) << "a fresh process departs at tick " << at << " of " << fresh.size();
+    EXPECT_EQ(at, played.size()) << "a fresh process departs at tick " << at << " of " << fresh.size() << ": recorded "
+                                 << played.at(std::min(at, played.size() - 1)) << ", played back "
+                                 << (at < fresh.size() ? fresh[at] : "nothing");
 }
 
 // Run only as the child of the test above.
