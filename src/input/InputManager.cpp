@@ -162,7 +162,8 @@ bool InputManager::startRecording(std::shared_ptr<const Bytes> level, std::size_
     header.machineIdAgain = header.machineId;
     header.levelPath = levelPath;
     header.revision = buildRevision();
-    header.randomSeed = int32_t(std::random_device {}());
+    header.randomSeed = int32_t(stageSeed ? *stageSeed : std::random_device {}());
+    stageSeed.reset();
     seedGameRandom(uint32_t(header.randomSeed));
 
     // With uploads off nothing empties the folder, and every stage start records: keep it capped.
@@ -203,6 +204,19 @@ bool InputManager::stopRecording()
     if (gFeedbackUploader)
         gFeedbackUploader->wake(path.c_str());
     return complete;
+}
+
+void InputManager::seedStageStart(std::span<const uint8_t> appended)
+{
+    std::optional<uint32_t> recorded;
+    if (!appended.empty()) {
+        const wxLogNull quiet; // a refused tail is reported once, by loadReplay
+        InputLogHeaderData header;
+        if (const auto tail = parseReplayTail(appended); tail && header.readBlob(tail->header))
+            recorded = uint32_t(header.randomSeed);
+    }
+    stageSeed = recorded ? std::nullopt : std::optional<uint32_t>(std::random_device {}());
+    seedGameRandom(recorded ? *recorded : *stageSeed);
 }
 
 bool InputManager::loadReplay(std::span<const uint8_t> appended, const std::string& source)

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -53,9 +54,15 @@ public:
     // GameControllerInterface::saveConfig on every device; false when some write failed.
     bool saveConfigs();
 
+    // Seeds both random generators for a stage about to make its objects (their constructors
+    // draw from them): with the seed the replay in `appended` recorded, else with a fresh seed that
+    // the next startRecording keeps. Bytes that are no replay count as none (loadReplay warns).
+    void seedStageStart(std::span<const uint8_t> appended);
+
     // Starts the replay file of a stage that was loaded without one: the level's bytes as read,
     // the story state now, and the header. Both random generators are seeded here, at the stage's
-    // start, with a fresh seed kept in the header, so that playback can draw the same numbers. The
+    // start, with the seed seedStageStart chose (a fresh one without it) kept in the header, so
+    // that playback can draw the same numbers. The
     // file is created new in "Replay Data" and never replaces another: a name already taken (two
     // stages in the same second) moves on by a second. False, with a warning and nothing left
     // behind, when a recording is already open or the file cannot be created. The file is written
@@ -99,6 +106,8 @@ private:
     std::string path;
     ReplayFileWriter file;
     bool recording = false;
+    // The seed seedStageStart chose for the next recording.
+    std::optional<uint32_t> stageSeed;
     size_t recordsWritten = 0; // in the open recording; it stops at kMaxReplayRecords
     Clock clock;
 };

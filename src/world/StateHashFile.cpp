@@ -54,8 +54,7 @@ std::optional<StateHashes> decodeStateHashes(std::span<const uint8_t> bytes, std
     }
     if (parts != WorldStateHash::kPartCount) {
         (void)refuse(source,
-            std::to_string(parts) + " parts per tick, this build hashes "
-                + std::to_string(WorldStateHash::kPartCount));
+            std::to_string(parts) + " parts per tick, this build hashes " + std::to_string(WorldStateHash::kPartCount));
         return std::nullopt;
     }
     if (count > kMaxStateHashTicks) {
@@ -129,8 +128,8 @@ std::string describeStateHashMismatch(const StateHashMismatch& mismatch, std::si
     for (std::size_t p = part; p < WorldStateHash::kPartCount; ++p)
         if (mismatch.expected->parts[p] != mismatch.got->parts[p])
             differing += (differing.empty() ? "" : ", ") + std::string(WorldStateHash::partName(p));
-    return at + ": " + differing + " differ" + (differing.find(',') == std::string::npos ? "s" : "")
-        + "\n  expected " + mismatch.expected->text() + "\n  got      " + mismatch.got->text();
+    return at + ": " + differing + " differ" + (differing.find(',') == std::string::npos ? "s" : "") + "\n  expected "
+        + mismatch.expected->text() + "\n  got      " + mismatch.got->text();
 }
 
 std::string stateHashPathFor(const std::string& replayPath)

@@ -163,6 +163,10 @@ bool World::loadLevelBytes(
     std::vector<std::shared_ptr<Objects::GameObject>> keptAside;
     bool replayStarted = false;
     std::size_t recorded = level.size();
+    // The stage's draws start from its recording's seed before its objects are made (their
+    // constructors draw), so that a replay makes them alike.
+    const bool tailFollows = chunk && chunk->complete && chunk->end < level.size();
+    gameplayInput().seedStageStart(tailFollows ? std::span(level).subspan(chunk->end) : std::span<const uint8_t>());
     if (chunk) {
         loadObjects(placeableRecords(chunk->records, shape->width, shape->height, opened), keptAside);
         if (chunk->complete && chunk->end < level.size())

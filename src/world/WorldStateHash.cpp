@@ -60,13 +60,12 @@ uint32_t tilesHash(const TileMap& map)
             const TileCell& c = map.tileAt(col, row);
             m.add(uint64_t(c.type) | uint64_t(c.spare) << 16 | uint64_t(c.flags) << 24 | uint64_t(c.health) << 32
                 | uint64_t(c.fallCounter) << 48 | uint64_t(c.state) << 56);
-            m.add(uint64_t(c.fillTag) | uint64_t(c.state2) << 8 | uint64_t(c.image) << 16
-                | uint64_t(c.blendImage) << 24 | uint64_t(c.crust[0]) << 32 | uint64_t(c.crust[1]) << 40
-                | uint64_t(c.crust[2]) << 48 | uint64_t(c.crust[3]) << 56);
+            m.add(uint64_t(c.fillTag) | uint64_t(c.state2) << 8 | uint64_t(c.image) << 16 | uint64_t(c.blendImage) << 24
+                | uint64_t(c.crust[0]) << 32 | uint64_t(c.crust[1]) << 40 | uint64_t(c.crust[2]) << 48
+                | uint64_t(c.crust[3]) << 56);
             const BackTileCell& b = map.backCellAt(col, row);
-            m.add(uint64_t(b.type) | uint64_t(b.image) << 16 | uint64_t(b.blendImage) << 24
-                | uint64_t(b.crust[0]) << 32 | uint64_t(b.crust[1]) << 40 | uint64_t(b.crust[2]) << 48
-                | uint64_t(b.crust[3]) << 56);
+            m.add(uint64_t(b.type) | uint64_t(b.image) << 16 | uint64_t(b.blendImage) << 24 | uint64_t(b.crust[0]) << 32
+                | uint64_t(b.crust[1]) << 40 | uint64_t(b.crust[2]) << 48 | uint64_t(b.crust[3]) << 56);
             m.add(b.spare);
         }
     for (const uint16_t pool : map.stageState().phaseHealth())

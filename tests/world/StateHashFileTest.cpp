@@ -43,8 +43,8 @@ TEST(StateHashFile, WritesTheHeadThenOneWordPerPartAndReadsItBack)
     StateHashes one(1);
     one[0].parts = {0x11223344u, 2, 3, 4, 0xA0B0C0D0u};
     const Bytes bytes = encodeStateHashes(one);
-    const Bytes golden = {'h', 't', 's', 'w', 1, 0, 5, 0, 1, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 2, 0, 0, 0, 3, 0, 0, 0,
-        4, 0, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0};
+    const Bytes golden = {'h', 't', 's', 'w', 1, 0, 5, 0, 1, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 2, 0, 0, 0, 3, 0, 0, 0, 4,
+        0, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0};
     EXPECT_EQ(bytes, golden);
 
     TempFolder folder;
@@ -75,7 +75,8 @@ TEST(StateHashFile, DamagedFilesAreRefusedNamingTheCheck)
         {"empty", {}, "the head is cut short (0 bytes)"},
         {"head cut short", Bytes(sound.begin(), sound.begin() + 11), "the head is cut short (11 bytes)"},
         {"last tick cut short", Bytes(sound.begin(), sound.end() - 1), "the count says 4 ticks (80 bytes), 79 bytes"},
-        {"a tick missing", Bytes(sound.begin(), sound.end() - kStateHashTickSize), "the count says 4 ticks (80 bytes), 60 bytes"},
+        {"a tick missing", Bytes(sound.begin(), sound.end() - kStateHashTickSize),
+            "the count says 4 ticks (80 bytes), 60 bytes"},
         {"bytes after the last tick", withTicks(sound, 1), "the count says 4 ticks (80 bytes), 100 bytes"},
         {"another tag", withTicks(head(fourCC("rply"), 1, 5, 1), 1), "the tag is 'rply', not 'wsth'"},
         {"a later version", withTicks(head(tag, 2, 5, 1), 1), "version 2 is not the version 1"},

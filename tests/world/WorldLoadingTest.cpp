@@ -4,6 +4,8 @@
 // tick sees it.
 #include "characters/Miner.h"
 #include "core/FileUtil.h"
+#include "core/GameRandom.h"
+#include "core/MTRand.h"
 #include "core/NameHash.h"
 #include "core/PigStore.h"
 #include "core/SaveGame.h"
@@ -822,6 +824,44 @@ TEST_F(WorldLoading, PlayedStageIsRecordedAndItsReplayLoadsLikeALevel)
     EXPECT_STREQ(playback.levelName(), "w1") << "the stage named by the replay's save game";
     EXPECT_EQ(playback.player().col(), 8) << "the arrival recorded in the replay's save game";
     (void)gameplayInput().endReplay();
+}
+
+// Objects draw from the game's stream as they are made, before anything else of the stage runs:
+// a replay makes them with the numbers of the recording, whatever the stream held before.
+TEST_F(WorldLoading, ObjectsMadeAtTheLoadDrawTheRecordingsNumbersInItsReplay)
+{
+    ScopedObjectKind drawing(ScopedObjectKind::kKind, [](int32_t col, int32_t row, auto log) {
+        // Kept where the stored fields read afterwards do not reach.
+        auto object = std::make_unique<RecordingObject>(col, row, std::move(log));
+        object->areaWidth = gameRand();
+        object->areaHeight = int32_t(MTRand_int32().nextBelow(30000));
+        return object;
+    });
+    stages.writeLevel("w1.dat", levelBytes(headerAt(1, 1), kMap, {objectAt(drawing.kind, 4, 1)}));
+    gSaveGame.setResumePoint("w1", "", "");
+    const auto drawn = [](const World& world) {
+        const auto& object = static_cast<const RecordingObject&>(*world.objects().list().at(0).object);
+        return std::pair {object.areaWidth, object.areaHeight};
+    };
+    std::string recording;
+    std::pair<int32_t, int32_t> recorded;
+    {
+        gameSrand(1);
+        World world;
+        world.loadLevel(nullptr, "w1", nullptr);
+        recorded = drawn(world);
+        recording = gameplayInput().recordingPath();
+    }
+    for (const uint32_t before : {1u, 2u, 77u}) {
+        SCOPED_TRACE(before);
+        gameSrand(before);
+        MTRand_int32::seed(before);
+        World playback;
+        playback.loadLevelFile(nullptr, recording.c_str(), nullptr);
+        ASSERT_TRUE(playback.isPlayingBack());
+        EXPECT_EQ(drawn(playback), recorded);
+        (void)gameplayInput().endReplay();
+    }
 }
 
 TEST_F(WorldLoading, ReplayWithoutAResumeStagePlaysAsTheDefaultStage)

@@ -65,16 +65,23 @@ TEST(WorldStateHash, EachChangeMovesItsOwnPartAndNoOther)
             [](SmallStage& s) { s.world.tiles.tileDataAt(0, 5).state2 = 1; }},
         {"a front cell's crust", WorldStateHash::Tiles,
             [](SmallStage& s) { s.world.tiles.tileDataAt(7, 5).crust[3] = 2; }},
-        {"a back cell's image", WorldStateHash::Tiles, [](SmallStage& s) { s.world.tiles.backTileDataAt(3, 2).image = 1; }},
+        {"a back cell's image", WorldStateHash::Tiles,
+            [](SmallStage& s) { s.world.tiles.backTileDataAt(3, 2).image = 1; }},
         {"a phase pool", WorldStateHash::Tiles, [](SmallStage& s) { s.world.tiles.stageState().phaseHealth()[1] = 9; }},
         {"an object's cell", WorldStateHash::Objects, [](SmallStage& s) { s.objects[1]->setCol(7); }},
         {"an object's field", WorldStateHash::Objects, [](SmallStage& s) { s.objects[0]->tiny = 10; }},
         {"one object more", WorldStateHash::Objects,
-            [](SmallStage& s) { s.world.objects().insert(s.kind.kind, std::make_shared<RecordingObject>(2, 4, s.kind.log)); }},
+            [](SmallStage& s) {
+                s.world.objects().insert(s.kind.kind, std::make_shared<RecordingObject>(2, 4, s.kind.log));
+            }},
         {"the player's cell", WorldStateHash::Miners, [](SmallStage& s) { s.world.player().setCol(2); }},
-        {"a queued step", WorldStateHash::Miners, [](SmallStage& s) { s.world.player().queueStep({1, 3}); }},
+        {"a queued step", WorldStateHash::Miners,
+            [](SmallStage& s) {
+                s.world.player().queueStep({1, 3});
+            }},
         {"the second miner's health", WorldStateHash::Miners, [](SmallStage& s) { s.second().health = 3; }},
-        {"the second miner's facing", WorldStateHash::Miners, [](SmallStage& s) { s.second().setFacing(TileDir::Left); }},
+        {"the second miner's facing", WorldStateHash::Miners,
+            [](SmallStage& s) { s.second().setFacing(TileDir::Left); }},
         {"a story flag", WorldStateHash::Flags, [](SmallStage&) { gSaveGame.setFlag("hash_story", 2); }},
         {"a new story flag", WorldStateHash::Flags, [](SmallStage&) { gSaveGame.setFlag("hash_other", 5); }},
         {"a story flag read before it was set", kNone, [](SmallStage&) { (void)gSaveGame.getFlag("hash_unset"); }},

@@ -1,0 +1,386 @@
+// The replay corpus (tests/data/replays/): every replay kept there is played again as the game
+// plays a replay the player opens (the controller's level-file path, frame by frame), the world's
+// state is hashed after each logic tick, and the hashes must match those kept beside it, tick for
+// tick. A change in the game's behaviour shows as the first tick that differs, with the parts that
+// differ.
+//
+// The disabled tests below are the corpus' tools, run by scripts/update-replay-corpus: they record
+// the demo routes, bring replays into the corpus under readable names with their hashes, and hash
+// the corpus again after an intended change.
+#include "core/FileUtil.h"
+#include "input/ReplayController.h"
+#include "input/ReplayFile.h"
+#include "support/DemoStagePlay.h"
+#include "support/TileScenario.h"
+#include "world/LevelFile.h"
+#include "world/StateHashFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The corpus folder, and the tools' folders.
+constexpr const char* kCorpusVariable = "KESTRUNE_REPLAY_CORPUS";
+constexpr const char* kImportVariable = "KESTRUNE_REPLAY_IMPORT";
+constexpr const char* kRecordVariable = "KESTRUNE_REPLAY_RECORD_TO";
+// How the corpus' hashes are made again after an intended change.
+constexpr const char* kUpdateHint = "if the change is intended, run scripts/update-replay-corpus --rehash";
+
+std::string envOr(const char* name, const std::string& fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+std::string corpusFolder()
+{
+    const char* source = std::getenv("KESTRUNE_SOURCE_DIR");
+    return envOr(kCorpusVariable, source ? std::string(source) + "/tests/data/replays" : "");
+}
+
+bool isReplayFile(const std::string& name)
+{
+    const std::string extension = fs::path(name).extension().string();
+    return extension == kReplayExtension || extension == kCompressedReplayExtension;
+}
+
+// The replay files of a folder, full paths, sorted bytewise.
+std::vector<std::string> replaysIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    if (folder.empty())
+        return found;
+    for (const std::string& name : listFolderSorted(folder))
+        if (isReplayFile(name))
+            found.push_back(folder + "/" + name);
+    return found;
+}
+
+// What playing one replay gave.
+struct Resimulation
+{
+    bool playedBack = false; // the file loaded as a replay
+    std::string stage;
+    StateHashes hashes;
+    std::size_t records = 0;
+    std::size_t recordsPlayed = 0;
+    std::string end; // why the run stopped
+};
+
+constexpr const char* kStageChanged = "the stage changed";
+
+// A change made to the world after a given tick's frame, before its hash (to show a report).
+using Tamper = std::function<void(World&, std::size_t tick)>;
+
+// The demo routes recorded as seeds of the corpus: a stage and the buttons of each tick
+// (buttonMasks letters).
+struct Route
+{
+    const char* stage;
+    std::string buttons;
+};
+
+std::string repeat(const std::string& group, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += group + " ";
+    return out;
+}
+
+std::vector<Route> demoRoutes()
+{
+    return {
+        {"tile_families",
+            repeat("R R R R R R R R S", 5) + repeat("-", 20) + repeat("C", 10) + repeat("L L L L L L S", 5)},
+        {"w1", repeat("R", 30) + repeat("D", 6) + repeat("R R S", 8) + repeat("-", 10) + repeat("L", 24)},
+        {"w2", repeat("R", 24) + repeat("D", 10) + repeat("R S", 10) + repeat("U R", 6) + repeat("L", 20)},
+        {"op01", repeat("-", 30) + repeat("R", 40) + repeat("D", 8) + repeat("R", 20) + repeat("L", 20)},
+    };
+}
+
+// A route as it was played: its recording and the state hash of each of its ticks.
+struct PlayedRoute
+{
+    std::string recording;
+    StateHashes hashes;
+};
+
+class ReplayRun : public DemoStagePlay
+{
+protected:
+    // Every logic tick of a replay: its records plus the ticks a checkpoint return starts over,
+    // well inside this.
+    static constexpr std::size_t kSpareTicks = 600;
+    static constexpr int kFramesPerTickBound = 100;
+
+    // The controller made afresh with plain play worlds, its resources loaded, the save game empty.
+    void startController()
+    {
+        core = std::make_unique<GameCore>(worldsOnlyTasks());
+        core->setStartMode(GameMode::Play);
+        core->tick();
+    }
+
+    // Frames until `world` runs its next logic tick: empty, else why none came.
+    std::string nextLogicTick(const World* world)
+    {
+        for (int frame = 0; frame < kFramesPerTickBound; ++frame) {
+            // A screen the replay opened (the map, the inventory) closes again, as the player did.
+            if (core->mode() != GameMode::Play)
+                (void)core->setMode(GameMode::Play);
+            core->tick();
+            if (core->playWorld() != world)
+                return kStageChanged;
+            if (core->mode() == GameMode::Play && world->isTickDue())
+                return {};
+        }
+        return "no logic tick ran for " + std::to_string(kFramesPerTickBound) + " frames";
+    }
+
+    // Plays a route from a new game resumed at its stage, hashing every tick, and keeps the
+    // recording the stage made.
+    PlayedRoute playRoute(const Route& route)
+    {
+        PlayedRoute out;
+        gSaveGame.reset();
+        gSaveGame.setResumePoint(route.stage, "", "");
+        startController();
+        core->tick(); // the load
+        const World* world = core->playWorld();
+        EXPECT_TRUE(world && stage() == route.stage) << route.stage;
+        out.recording = gameplayInput().recordingPath();
+        for (const uint32_t mask : buttonMasks(route.buttons)) {
+            pad.device.nextMask = mask;
+            if (!nextLogicTick(world).empty())
+                break;
+            out.hashes.push_back(WorldStateHash::of(*core->playWorld()));
+        }
+        pad.device.nextMask = 0;
+        core.reset(); // the world's end closes the recording
+        return out;
+    }
+
+    // Loads the replay as the developer file chooser and the replay browser do, and runs frames
+    // until its records are spent, the stage changes or the bound is reached.
+    Resimulation resimulate(const std::string& path, const Tamper& tamper = {})
+    {
+        Resimulation out;
+        gSaveGame.reset();
+        startController();
+        core->goToLevelFile(path.c_str());
+        core->tick(); // the load
+        World* const world = core->playWorld();
+        const auto* replay = dynamic_cast<const ReplayController*>(gameplayInput().activeDevice());
+        if (!world || !world->isPlayingBack() || !replay) {
+            out.end = "the file did not load as a replay";
+            core.reset();
+            return out;
+        }
+        out.playedBack = true;
+        out.stage = world->levelName() ? world->levelName() : "";
+        out.records = replay->entryCount();
+        while (out.end.empty() && out.hashes.size() < out.records + kSpareTicks) {
+            if (!replay->hasMoreInput()) {
+                out.end = "the records were spent";
+                break;
+            }
+            out.end = nextLogicTick(world);
+            if (!out.end.empty())
+                break;
+            if (tamper)
+                tamper(*world, out.hashes.size() + 1);
+            out.hashes.push_back(WorldStateHash::of(*world));
+        }
+        if (out.end.empty())
+            out.end = "the tick bound was reached";
+        out.recordsPlayed = replay->position();
+        core.reset();
+        return out;
+    }
+};
+
+class DemoRouteReplay : public ReplayRun
+{
+};
+
+} // namespace
+
+// The demo routes, played and then played back from their recordings: the replay makes every tick
+// as the play made it.
+
+TEST_F(DemoRouteReplay, EveryRoutePlaysBackAsItWasPlayed)
+{
+    for (const Route& route : demoRoutes()) {
+        SCOPED_TRACE(route.stage);
+        const PlayedRoute played = playRoute(route);
+        ASSERT_GT(played.hashes.size(), 50u) << "the route stays on its stage";
+        const Resimulation again = resimulate(played.recording);
+        ASSERT_TRUE(again.playedBack) << again.end;
+        const auto mismatch = firstStateHashMismatch(played.hashes, again.hashes);
+        EXPECT_FALSE(mismatch) << "the replay departs from the play at "
+                               << describeStateHashMismatch(*mismatch, played.hashes.size());
+    }
+}
+
+namespace {
+
+// ---- the corpus -------------------------------------------------------------------------------
+
+class ReplayCorpus : public ReplayRun, public ::testing::WithParamInterface<std::string>
+{
+};
+
+std::string testNameOf(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = fs::path(info.param).stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+} // namespace
+
+TEST_P(ReplayCorpus, PlaysTickForTickAsItsHashesRecord)
+{
+    const std::string replay = GetParam();
+    const std::optional<StateHashes> expected = readStateHashFile(stateHashPathFor(replay));
+    ASSERT_TRUE(expected) << stateHashPathFor(replay) << " is missing or damaged; " << kUpdateHint;
+    const Resimulation played = resimulate(replay);
+    ASSERT_TRUE(played.playedBack) << replay << ": " << played.end;
+    const auto mismatch = firstStateHashMismatch(*expected, played.hashes);
+    EXPECT_FALSE(mismatch) << fs::path(replay).filename().string() << " (stage " << played.stage
+                           << ") departs from its recorded hashes at "
+                           << describeStateHashMismatch(*mismatch, expected->size()) << "\n"
+                           << kUpdateHint;
+}
+
+// Every replay of the corpus folder, found when the tests are listed.
+INSTANTIATE_TEST_SUITE_P(Corpus, ReplayCorpus, ::testing::ValuesIn(replaysIn(corpusFolder())), testNameOf);
+
+TEST(ReplayCorpusFolder, HoldsReplaysEachWithItsHashes)
+{
+    const std::string folder = corpusFolder();
+    const std::vector<std::string> replays = replaysIn(folder);
+    ASSERT_FALSE(replays.empty()) << "no replay in " << folder;
+    for (const std::string& replay : replays)
+        EXPECT_TRUE(isRegularFile(stateHashPathFor(replay))) << replay << " has no hash file beside it";
+    for (const std::string& name : listFolderSorted(folder, kStateHashExtension)) {
+        const std::string stem = folder + "/" + fs::path(name).stem().string();
+        EXPECT_TRUE(isRegularFile(stem + kReplayExtension) || isRegularFile(stem + kCompressedReplayExtension))
+            << name << " has no replay beside it";
+    }
+}
+
+namespace {
+
+// Replaying a corpus replay with one change made after a tick: the report names that tick and
+// the part the change touched.
+class ReplayCorpusReport : public ReplayRun
+{
+};
+
+} // namespace
+
+TEST_F(ReplayCorpusReport, AChangedTickIsReportedWithThePartsThatDiffer)
+{
+    const std::vector<std::string> replays = replaysIn(corpusFolder());
+    ASSERT_FALSE(replays.empty());
+    const std::string replay = replays.front();
+    const std::optional<StateHashes> expected = readStateHashFile(stateHashPathFor(replay));
+    ASSERT_TRUE(expected);
+    ASSERT_GT(expected->size(), 12u);
+
+    const Resimulation played = resimulate(replay, [](World& world, std::size_t tick) {
+        if (tick == 12)
+            world.setLocalFlag(0x5EED, 1);
+    });
+    const auto mismatch = firstStateHashMismatch(*expected, played.hashes);
+    ASSERT_TRUE(mismatch);
+    EXPECT_EQ(mismatch->tick, 12u);
+    const std::string report = describeStateHashMismatch(*mismatch, expected->size());
+    EXPECT_EQ(
+        report.substr(0, report.find('\n')), "tick 12 of " + std::to_string(expected->size()) + ": flags differs");
+}
+
+// ---- the corpus' tools (scripts/update-replay-corpus) ---------------------------------------
+
+namespace {
+
+class ReplayCorpusTools : public ReplayRun
+{
+protected:
+    // Plays `replay` and writes the corpus pair: the replay gzip-packed under `stem` + ".gzip"
+    // (or copied when it is packed already) and its hashes.
+    void addToCorpus(const std::string& replay, const std::string& folder, const std::string& stem)
+    {
+        const Resimulation played = resimulate(replay);
+        ASSERT_TRUE(played.playedBack) << replay << ": " << played.end;
+        // A replay of a stage left by a door ends with the change (its last records are the change's).
+        if (played.end != kStageChanged) {
+            EXPECT_EQ(played.recordsPlayed, played.records) << replay << " stopped early: " << played.end;
+        }
+        const std::string name = stem.empty() ? fs::path(replay).stem().string() : stem + "_" + played.stage;
+        const std::string target = folder + "/" + name + kCompressedReplayExtension;
+        if (fs::path(replay).extension() == kCompressedReplayExtension) {
+            if (fs::absolute(replay) != fs::absolute(target)) {
+                ASSERT_TRUE(copyFileAtomically(replay, target)) << target;
+            }
+        } else {
+            const std::optional<Bytes> bytes = readWholeFile(replay);
+            ASSERT_TRUE(bytes) << replay;
+            const std::optional<Bytes> packed = deflateLevel(*bytes);
+            ASSERT_TRUE(packed && writeFileAtomically(target, *packed)) << target;
+        }
+        ASSERT_TRUE(writeStateHashFile(stateHashPathFor(target), played.hashes));
+        std::printf("%s: stage %s, %zu ticks, %zu of %zu records played (%s)\n", name.c_str(), played.stage.c_str(),
+            played.hashes.size(), played.recordsPlayed, played.records, played.end.c_str());
+    }
+};
+
+} // namespace
+
+TEST_F(ReplayCorpusTools, DISABLED_RecordDemoRoutes)
+{
+    const std::string out = envOr(kRecordVariable, "");
+    ASSERT_FALSE(out.empty()) << kRecordVariable << " names the folder the recordings go to";
+    fs::create_directories(out);
+    int index = 0;
+    for (const Route& route : demoRoutes()) {
+        const PlayedRoute played = playRoute(route);
+        char name[64];
+        std::snprintf(name, sizeof name, "/%02d_%s%s", ++index, route.stage, kReplayExtension);
+        ASSERT_TRUE(copyFileAtomically(played.recording, out + name)) << played.recording;
+    }
+}
+
+TEST_F(ReplayCorpusTools, DISABLED_ImportReplays)
+{
+    const std::string from = envOr(kImportVariable, "");
+    const std::string corpus = corpusFolder();
+    ASSERT_FALSE(from.empty()) << kImportVariable << " names the folder the replays come from";
+    fs::create_directories(corpus);
+    int index = 0;
+    for (const std::string& replay : replaysIn(from)) {
+        char stem[16];
+        std::snprintf(stem, sizeof stem, "%02d", ++index);
+        addToCorpus(replay, corpus, stem);
+    }
+    EXPECT_GT(index, 0) << "no replay in " << from;
+}
+
+TEST_F(ReplayCorpusTools, DISABLED_RehashCorpus)
+{
+    const std::string corpus = corpusFolder();
+    for (const std::string& replay : replaysIn(corpus))
+        addToCorpus(replay, corpus, "");
+}
