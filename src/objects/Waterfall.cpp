@@ -146,6 +146,12 @@ void Waterfall::buildVisuals()
     }
 }
 
+GameRandomStream& waterfallRandom()
+{
+    static GameRandomStream stream;
+    return stream;
+}
+
 void Waterfall::step(int32_t elapsedMicros)
 {
     const uint32_t elapsed = uint32_t(std::max(elapsedMicros, 0));
@@ -161,7 +167,7 @@ void Waterfall::step(int32_t elapsedMicros)
         // A full ring retires its oldest front to make room: the ring never reads as empty.
         if ((frontTail + 1) % kRingSlots == frontHead)
             frontHead = (frontHead + 1) % kRingSlots;
-        const float speed = float(gameRand() % 100) / 25000.0f + dt * 0.001f;
+        const float speed = float(waterfallRandom().next() % 100) / 25000.0f + dt * 0.001f;
         frontSpeed[size_t(frontTail)] = speed;
         frontPos[size_t(frontTail)] = speed;
         frontTail = (frontTail + 1) % kRingSlots;

@@ -6,6 +6,7 @@
 // shared tables (frames and the pre-warm template) are built once at resource load. Owned by the
 // world's object list; GUI thread only.
 
+#include "core/GameRandom.h"
 #include "core/IntRect.h"
 #include "objects/AreaObject.h"
 #include "render/SpriteFrame.h"
@@ -115,3 +116,8 @@ private:
 
     Pass pass;
 };
+
+// The stream the fronts' speeds are drawn from: a front starts in a drawn frame (by the frame's
+// time), so drawing from the game's own stream there would make the logic a replay repeats depend
+// on the frame rate.
+GameRandomStream& waterfallRandom();

@@ -128,8 +128,8 @@ std::string describeStateHashMismatch(const StateHashMismatch& mismatch, std::si
     for (std::size_t p = part; p < WorldStateHash::kPartCount; ++p)
         if (mismatch.expected->parts[p] != mismatch.got->parts[p])
             differing += (differing.empty() ? "" : ", ") + std::string(WorldStateHash::partName(p));
-    return at + ": " + differing + " differ" + (differing.find(',') == std::string::npos ? "s" : "") + "\n  expected "
-        + mismatch.expected->text() + "\n  got      " + mismatch.got->text();
+    return at + ": differs in " + differing + "\n  expected " + mismatch.expected->text() + "\n  got      "
+        + mismatch.got->text();
 }
 
 std::string stateHashPathFor(const std::string& replayPath)

@@ -47,8 +47,9 @@ struct StateHashMismatch
     std::optional<WorldStateHash> got; // none: this run ended before this tick
 };
 std::optional<StateHashMismatch> firstStateHashMismatch(const StateHashes& expected, const StateHashes& got);
-// "tick 41 of 120: objects differ (expected ..., got ...)" or "tick 121: the replay ended after
-// 120 ticks, 300 were recorded".
+// "tick 41 of 120: differs in objects, random state" with the expected and the got parts on two
+// more lines; "tick 101 of 120: the replay ended after 100 ticks"; "tick 101 of 100: the replay
+// went on past the recorded ticks".
 std::string describeStateHashMismatch(const StateHashMismatch& mismatch, std::size_t expectedTicks);
 
 // The hash file beside a replay: the path with its extension (".rpy", ".gzip") replaced.

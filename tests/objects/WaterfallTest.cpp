@@ -37,7 +37,7 @@ Waterfall fall(int32_t width, int32_t height)
 
 TEST(Waterfall, TheCurtainStepsEveryThreeFramesAndANewFrontStartsEveryTwentyFour)
 {
-    gameSrand(1);
+    waterfallRandom().seed(1);
     Waterfall w = fall(1, 64);
     std::vector<int> frontFrames;
     for (int frame = 1; frame <= 100; ++frame) {
@@ -55,6 +55,16 @@ TEST(Waterfall, TheCurtainStepsEveryThreeFramesAndANewFrontStartsEveryTwentyFour
     slow.step(1000000);
     EXPECT_EQ(slow.animFrame, 1);
     EXPECT_EQ(slow.animMicros, (1000000u - 1) % 49998u + 1);
+}
+
+TEST(Waterfall, DrawnFramesLeaveTheGamesStreamAlone)
+{
+    gameSrand(5);
+    Waterfall w = fall(1, 64);
+    for (int frame = 0; frame < 100; ++frame)
+        w.step(kFrame);
+    EXPECT_GT(w.liveFronts(), 0);
+    EXPECT_EQ(gameRandState(), 5u) << "the fronts drew from their own stream";
 }
 
 TEST(Waterfall, FrontsCreepThenGainAFixedAmountUpToTheCap)
@@ -131,7 +141,7 @@ TEST(Waterfall, AFullRingRetiresItsOldestFrontInsteadOfEmptying)
 
 TEST(Waterfall, APrewarmedWaterfallHoldsTheTemplatesFrontsAboveItsBottom)
 {
-    gameSrand(7);
+    waterfallRandom().seed(7);
     Waterfall::buildTables();
     const Waterfall::Tables& t = Waterfall::tables();
     ASSERT_TRUE(t.built);

@@ -264,6 +264,8 @@ TEST_P(ReplayCorpus, PlaysTickForTickAsItsHashesRecord)
                            << kUpdateHint;
 }
 
+// An empty or missing corpus is reported by ReplayCorpusFolder, naming the folder.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReplayCorpus);
 // Every replay of the corpus folder, found when the tests are listed.
 INSTANTIATE_TEST_SUITE_P(Corpus, ReplayCorpus, ::testing::ValuesIn(replaysIn(corpusFolder())), testNameOf);
 
@@ -309,7 +311,7 @@ TEST_F(ReplayCorpusReport, AChangedTickIsReportedWithThePartsThatDiffer)
     EXPECT_EQ(mismatch->tick, 12u);
     const std::string report = describeStateHashMismatch(*mismatch, expected->size());
     EXPECT_EQ(
-        report.substr(0, report.find('\n')), "tick 12 of " + std::to_string(expected->size()) + ": flags differs");
+        report.substr(0, report.find('\n')), "tick 12 of " + std::to_string(expected->size()) + ": differs in flags");
 }
 
 // ---- the corpus' tools (scripts/update-replay-corpus) ---------------------------------------

@@ -112,7 +112,7 @@ TEST(StateHashFile, TheReportNamesTheFirstDifferingTickAndItsParts)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->tick, 41u);
     const std::string report = describeStateHashMismatch(*m, expected.size());
-    EXPECT_EQ(report.substr(0, report.find('\n')), "tick 41 of 120: objects, random state differ");
+    EXPECT_EQ(report.substr(0, report.find('\n')), "tick 41 of 120: differs in objects, random state");
     EXPECT_NE(report.find("expected " + expected[40].text()), std::string::npos) << report;
     EXPECT_NE(report.find("got      " + got[40].text()), std::string::npos) << report;
 
