@@ -3,11 +3,13 @@
 // the game asks for and that can be found without running it has a text: the script files' speech
 // lines, the level objects' text keys (lore terminals, hint zones, characters' names, abilities,
 // relics, doors' stage names), the world maps' titles, the relics, the stage banners, the music
-// titles, the control labels and the keys the game's drawing code names in its sources.
+// titles, the control labels and the keys the game's drawing code names in its sources. Every
+// character of a language's texts has a glyph in the font the game draws that language with.
 #include "characters/Ability.h"
 #include "characters/CommandableActor.h"
 #include "core/FileUtil.h"
 #include "core/Serializable.h"
+#include "core/Utf16.h"
 #include "core/json/JsonNode.h"
 #include "core/json/JsonReader.h"
 #include "input/ControlButton.h"
@@ -15,18 +17,24 @@
 #include "objects/GameObject.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/PropertyDescriptor.h"
+#include "platform/EmbeddedResources.h"
 #include "render/TextTable.h"
 #include "render/TextTableFormat.h"
 #include "world/LevelFile.h"
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,27 +46,27 @@ std::string dataFolder()
     return fromEnv ? fromEnv : "../data";
 }
 
+// UTF-8 of the game's UTF-16 texts, for the regular expressions and the failure messages.
 std::string utf8(const std::u16string& text)
 {
     std::string out;
-    for (const char16_t unit : text) {
-        if (unit < 0x80) {
-            out += char(unit);
-        } else if (unit < 0x800) {
-            out += char(0xC0 | (unit >> 6));
-            out += char(0x80 | (unit & 0x3F));
-        } else {
-            out += char(0xE0 | (unit >> 12));
-            out += char(0x80 | ((unit >> 6) & 0x3F));
-            out += char(0x80 | (unit & 0x3F));
+    for (size_t i = 0; i < text.size();) {
+        const char32_t point = nextCodePoint(text.data(), text.size(), i);
+        if (point < 0x80) {
+            out += char(point);
+            continue;
         }
+        const int tail = point < 0x800 ? 1 : point < 0x10000 ? 2 : 3;
+        out += char(((0xFF00 >> (tail + 1)) & 0xFF) | (point >> (6 * tail)));
+        for (int k = tail - 1; k >= 0; --k)
+            out += char(0x80 | ((point >> (6 * k)) & 0x3F));
     }
     return out;
 }
 
-using Table = std::map<std::string, std::string>;
+using Table = std::map<std::string, std::u16string>;
 
-// A compiled table's entries by key, texts in UTF-8 (surrogates do not occur in the game's texts).
+// A compiled table's entries by key, texts in UTF-8.
 Table readTable(const std::string& path)
 {
     Table table;
@@ -66,7 +74,7 @@ Table readTable(const std::string& path)
     EXPECT_TRUE(bytes) << path << " cannot be read";
     if (bytes)
         for (const TextEntry& entry : parseCompiledText(*bytes))
-            table[entry.key] = utf8(entry.text);
+            table[entry.key] = entry.text;
     return table;
 }
 
@@ -258,6 +266,28 @@ void addSourceKeys(const std::string& sourceRoot, Wanted& wanted)
     EXPECT_GT(files, size_t(10)) << "the drawing code was not found under " << sourceRoot;
 }
 
+// One of the faces embedded in the game, opened with FreeType itself.
+class EmbeddedFace
+{
+public:
+    explicit EmbeddedFace(const char* resource)
+        : bytes(findRawResource(resource))
+    {
+        EXPECT_FALSE(bytes.empty()) << resource;
+        EXPECT_EQ(FT_Init_FreeType(&library), 0);
+        EXPECT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0) << resource;
+    }
+    ~EmbeddedFace() { FT_Done_FreeType(library); }
+    EmbeddedFace(const EmbeddedFace&) = delete;
+    EmbeddedFace& operator=(const EmbeddedFace&) = delete;
+    bool has(char32_t point) const { return face && FT_Get_Char_Index(face, point) != 0; }
+
+private:
+    std::span<const uint8_t> bytes;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+};
+
 class GameTexts : public ::testing::Test
 {
 protected:
@@ -280,8 +310,8 @@ TEST_F(GameTexts, EveryKeyHasATextInBothLanguagesWithTheSamePlaceholders)
         const auto found = japanese.find(key);
         if (found == japanese.end() || found->second.empty())
             noJapanese.insert(key);
-        else if (placeholdersOf(text) != placeholdersOf(found->second))
-            placeholders.insert(key + ": \"" + text + "\" / \"" + found->second + "\"");
+        else if (placeholdersOf(utf8(text)) != placeholdersOf(utf8(found->second)))
+            placeholders.insert(key + ": \"" + utf8(text) + "\" / \"" + utf8(found->second) + "\"");
     }
     for (const auto& [key, text] : japanese) {
         const auto found = english.find(key);
@@ -309,6 +339,30 @@ TEST_F(GameTexts, EveryKeyTheGameAsksForHasATextInBothLanguages)
         << "keys without an English text:" << joined(wanted.missingFrom(english));
     EXPECT_TRUE(wanted.missingFrom(japanese).empty())
         << "keys without a Japanese text:" << joined(wanted.missingFrom(japanese));
+}
+
+// English draws with the English face; Japanese with the Japanese face, falling back to the
+// English one for a character the Japanese face lacks.
+TEST_F(GameTexts, EveryCharacterHasAGlyphInTheFontOfItsLanguage)
+{
+    const EmbeddedFace englishFace("DYNAFONT_EN"), japaneseFace("DYNAFONT_JP");
+    const auto lacking = [](const Table& table, const auto& drawable) {
+        std::set<std::string> keys;
+        for (const auto& [key, text] : table)
+            for (size_t i = 0; i < text.size();)
+                if (const char32_t point = nextCodePoint(text.data(), text.size(), i);
+                    point != U'\n' && !drawable(point)) {
+                    char code[16];
+                    std::snprintf(code, sizeof code, "U+%04X", unsigned(point));
+                    keys.insert(key + ": " + code);
+                }
+        return keys;
+    };
+    const std::set<std::string> english = lacking(this->english, [&](char32_t p) { return englishFace.has(p); });
+    const std::set<std::string> japanese
+        = lacking(this->japanese, [&](char32_t p) { return japaneseFace.has(p) || englishFace.has(p); });
+    EXPECT_TRUE(english.empty()) << "characters the English font cannot draw:" << joined(english);
+    EXPECT_TRUE(japanese.empty()) << "characters the Japanese font cannot draw:" << joined(japanese);
 }
 
 TEST(GameTextPlaceholders, MarkersAreFoundAndCompared)
