@@ -367,6 +367,10 @@ void GameCore::loadingFrame()
     loaded = true;
     createTasks();
     gTextTable.update();
+    // The first update always brings English; the language the player last saved follows at the
+    // next one.
+    if (gSaveGame.config().language == SaveGame::ConfigData::kLanguageJapanese)
+        gTextTable.setLanguage(kLanguageJapanese);
     gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
     timer.stop();
     logMessage("Resources loaded and tasks made in " + std::to_string(timer.elapsedMilliseconds()) + " ms");

@@ -60,6 +60,12 @@ void TextTable::update()
         load(requested_);
 }
 
+void TextTable::reloadLanguage()
+{
+    if (requested_ == kLanguageNone)
+        requested_ = loaded_ == kLanguageJapanese ? kLanguageJapanese : kLanguageEnglish;
+}
+
 bool TextTable::load(int language)
 {
     requested_ = kLanguageNone;

@@ -45,6 +45,10 @@ public:
     // The loaded language: 0 before the first update, then 1 or 2.
     int language() const { return loaded_; }
     int requestedLanguage() const { return requested_; }
+    // Requests the language being shown (the pending request, else the loaded language, English
+    // before any load) for the next update: the substitutions are redone for a changed hero or
+    // save slot while the player keeps the language chosen.
+    void reloadLanguage();
 
     // Once per frame: compiles and loads English the first time and after every change in the
     // source folder (dropping a pending request), else loads a requested language.

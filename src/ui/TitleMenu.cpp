@@ -329,7 +329,7 @@ void TitleMenu::newGameAtOnce()
 {
     gSaveGame.setSlot(0);
     gSaveGame.reset();
-    gTextTable.setLanguage(SaveGame::ConfigData::kLanguageEnglish);
+    gTextTable.reloadLanguage();
     gameControl().startGame();
 }
 
@@ -446,7 +446,7 @@ void TitleMenu::drawOverlay()
         fade -= float(frameMicros()) / kFadeFrameMicros / kFadeFrames;
     }
     if (fade <= 0.0f && starting) {
-        gTextTable.setLanguage(SaveGame::ConfigData::kLanguageEnglish);
+        gTextTable.reloadLanguage();
         gameControl().startGame();
     }
 }

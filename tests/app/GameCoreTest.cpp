@@ -541,6 +541,20 @@ TEST_F(GameCoreTest, ShiftLTogglesTheLanguage)
     EXPECT_EQ(gTextTable.language(), 1) << "L alone changes nothing";
 }
 
+TEST_F(GameCoreTest, TheSavedLanguageFollowsTheFirstEnglishLoad)
+{
+    for (const int32_t saved : {SaveGame::ConfigData::kLanguageNone, SaveGame::ConfigData::kLanguageEnglish,
+             SaveGame::ConfigData::kLanguageJapanese}) {
+        GameCore fresh {recordingFactory(log)};
+        gSaveGame.config().language = saved;
+        fresh.tick();
+        EXPECT_EQ(gTextTable.language(), 1) << saved << ": the loading frame compiles and loads English";
+        fresh.tick();
+        EXPECT_EQ(gTextTable.language(), saved == 2 ? 2 : 1) << saved;
+    }
+    gSaveGame.config().language = SaveGame::ConfigData::kLanguageNone;
+}
+
 // The keys the controller reads itself, typed as a desktop tool types them: every key of a chord
 // goes down and up again between two frames, through the application's key filter. Each acts in
 // that frame, once.

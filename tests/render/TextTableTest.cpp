@@ -94,6 +94,30 @@ TEST_F(TextTableTest, TheFirstUpdateCompilesTheSourcesAndLoadsEnglish)
     EXPECT_GT(fonts.pendingCount(), 0u);
 }
 
+TEST_F(TextTableTest, ReloadingKeepsTheLanguageShownAndRedoesTheNames)
+{
+    source("a.txt", "#fred name\tFred\n#hi\tHi ^P\n");
+    japaneseTable(u"#fred name\t\u30D5\u30EC\u30C3\u30C9\n#hi\t^P\u3055\u3093");
+    table.reloadLanguage();
+    EXPECT_EQ(table.requestedLanguage(), kLanguageEnglish) << "English before any load";
+    table.update();
+
+    table.setLanguage(kLanguageJapanese);
+    table.reloadLanguage();
+    EXPECT_EQ(table.requestedLanguage(), kLanguageJapanese) << "a pending request stands";
+    table.update();
+    gSaveGame.setFlag("character", 1);
+    table.reloadLanguage();
+    table.update();
+    EXPECT_EQ(table.language(), kLanguageJapanese);
+    EXPECT_EQ(text("hi"), u"\u3055\u3093") << "the other hero has no name in this table";
+    gSaveGame.setFlag("character", 0);
+    table.reloadLanguage();
+    table.update();
+    EXPECT_EQ(table.language(), kLanguageJapanese);
+    EXPECT_EQ(text("hi"), u"\u30D5\u30EC\u30C3\u30C9\u3055\u3093");
+}
+
 TEST_F(TextTableTest, RequestsAreLoadedAtTheNextUpdate)
 {
     source("a.txt", "#greeting\tHello\n");

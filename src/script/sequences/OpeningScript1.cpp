@@ -148,8 +148,9 @@ public:
             if (pressed(BTN_FCDOWN)) {
                 enter(Chosen);
                 sweepCol = hero() == kSecondHero ? landmines.col + landmines.width - 1 : landmines.col;
-                // The texts that name the hero are loaded again for the one chosen.
-                gTextTable.setLanguage(1);
+                // The texts that name the hero are loaded again for the one chosen, in the
+                // language the player reads.
+                gTextTable.reloadLanguage();
             }
             break;
         case SwapFade:
