@@ -15,6 +15,7 @@
 #include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
 #include "input/InputManager.h"
+#include "input/RawInputState.h"
 #include "objects/AnimeDeco.h"
 #include "objects/EndStageItem.h"
 #include "objects/ObjectTypeRegistry.h"
@@ -27,11 +28,13 @@
 #include "objects/kinds/LoreObject.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
+#include "render/FTRInternal.h"
 #include "render/FreetypeRenderer.h"
 #include "render/GLFrameRunner.h"
 #include "render/GLRenderer.h"
 #include "render/SpriteRegistry.h"
 #include "render/SpriteSheet.h"
+#include "render/TextTable.h"
 #include "script/NamedFlags.h"
 #include "support/FrameClock.h"
 #include "support/RecordingSoundPlayer.h"
@@ -46,6 +49,8 @@
 #include "world/WorldMap.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/defs.h>
 
 #include <optional>
 
@@ -650,6 +655,44 @@ TEST_F(StagePlayFrame, DemoColdWarnsThePlayerWalkingByInW1)
     EXPECT_FALSE(shown().runningSequences().empty()) << "his touch line is showing";
     runTicks(70);
     EXPECT_EQ(getNamedFlag(&shown(), "$demo_met_cold"), 1) << "the timed line ended by itself";
+}
+
+// Cold's word of warning in Japanese, the language switched with Shift+L while the stage plays:
+// the table and the font follow at the next frame, and his box holds the Japanese line. The frame
+// is kept.
+TEST_F(StagePlayFrame, DemoColdWarnsInJapaneseAfterShiftL)
+{
+    constexpr int kColdCol = 16, kRow = 7;
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
+    core->tick();
+    ASSERT_EQ(gTextTable.language(), kLanguageEnglish);
+    gRawInput.keyDown(WXK_SHIFT);
+    gRawInput.keyDown('L');
+    core->tick();
+    gRawInput.keyUp('L');
+    gRawInput.keyUp(WXK_SHIFT);
+    core->tick();
+    ASSERT_EQ(gTextTable.language(), kLanguageJapanese);
+    const auto* fonts = dynamic_cast<const FTRInternal*>(gFontRenderer);
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->fontType(), kFontJapanese);
+    const char16_t* line = nullptr;
+    int length = 0;
+    gTextTable.getText(NameHash("demo cold notice").value, &line, &length);
+    ASSERT_GT(length, 0);
+    EXPECT_NE(fonts->glyphIndex(line[0]), 0u) << "the Japanese face draws the line";
+
+    shown().player().placeAt(kColdCol - 1, kRow);
+    WorldCamera& camera = shown().camera();
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    camera.setCell(target.x, target.y);
+    runTicks(40);
+    core->tick();
+    capture("stage_w1_cold_speaks_jp.png");
+    EXPECT_FALSE(shown().runningSequences().empty()) << "his touch line is showing";
+    gTextTable.setLanguage(kLanguageEnglish);
+    core->tick();
 }
 
 // The demo characters of op01: hamm sits right of the start in his own colour, the talk hint
