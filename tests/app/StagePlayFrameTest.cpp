@@ -1194,9 +1194,9 @@ TEST_F(StagePlayFrame, HubLoreTerminalOpensItsPanelAndRecordsItsEntry)
     EXPECT_EQ(gSaveGame.levelRecord(shown().stageHash()).foundBits & 1, 1);
 }
 
-// The end of the demo's last stage: w2's stage-end item stands one step down the cave's left slope.
+// The end of the demo's first mine: w2's stage-end item stands one step down the cave's left slope.
 // The player walking onto it hears the fanfare, w2 is recorded as finished, the results panel
-// slides in (its frame is kept) and the use button leads back to op01.
+// slides in (its frame is kept) and the use button leads on to the puzzle mine.
 TEST_F(StagePlayFrame, W2EndsWithTheStageEndItemAndItsResultsPanel)
 {
     constexpr int kUseKey = 13; // Return
@@ -1234,9 +1234,9 @@ TEST_F(StagePlayFrame, W2EndsWithTheStageEndItemAndItsResultsPanel)
     MyApp::applyGameKey(true, kUseKey, 0);
     runTicks(1);
     MyApp::applyGameKey(false, kUseKey, 0);
-    for (int frame = 0; frame < 400 && std::string(shown().levelName()) != "op01"; ++frame)
+    for (int frame = 0; frame < 400 && std::string(shown().levelName()) != "mine_puzzles"; ++frame)
         core->tick();
-    EXPECT_STREQ(shown().levelName(), "op01");
+    EXPECT_STREQ(shown().levelName(), "mine_puzzles");
 }
 
 // w2 is a dark cave lit by its fixtures: every light kind stands in it; a cell beside a wall torch

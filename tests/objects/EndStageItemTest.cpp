@@ -78,7 +78,7 @@ TEST_F(StageEnd, ReachingItRecordsTheStageAsFinishedShowsTheResultsAndLeadsOn)
     EXPECT_EQ(end->row, kItemRow);
     EXPECT_FALSE(end->finishedBefore);
     EXPECT_EQ(end->gemsAtStart, 0);
-    EXPECT_EQ(end->destination, "op01");
+    EXPECT_EQ(end->destination, "mine_puzzles");
     for (int i = 0; i < 3; ++i)
         step();
     EXPECT_EQ(end->phase, EndStageItem::Waiting) << "nothing until the player comes";
@@ -121,7 +121,7 @@ TEST_F(StageEnd, ReachingItRecordsTheStageAsFinishedShowsTheResultsAndLeadsOn)
     EXPECT_TRUE(control.calls.empty() || control.calls.back().rfind("goToStage", 0) != 0);
     step(controlButtonBit(BTN_FCDOWN));
     ASSERT_FALSE(control.calls.empty());
-    EXPECT_EQ(control.calls.back(), "goToStage - op01");
+    EXPECT_EQ(control.calls.back(), "goToStage - mine_puzzles");
 }
 
 TEST_F(StageEnd, AFinishedStageShowsTheGoalBehindAndTimeAttackListsTheTimes)

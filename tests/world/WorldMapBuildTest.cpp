@@ -403,7 +403,7 @@ namespace {
 
 // The demo world's map, loaded as the screen loads it from the build's data folder: its graph was
 // built from the demo stages' doors by the content generator.
-TEST(WorldMapDemo, TheWalkOverTheDemoStagesDoorsReachesEveryDoorStage)
+TEST(WorldMapDemo, TheWalkFollowsTheDemoRouteThroughEveryStage)
 {
     const char* data = std::getenv("KESTRUNE_DATA_DIR");
     ASSERT_NE(data, nullptr) << "KESTRUNE_DATA_DIR names the demo data folder";
@@ -412,14 +412,22 @@ TEST(WorldMapDemo, TheWalkOverTheDemoStagesDoorsReachesEveryDoorStage)
     createWorldMapMeta();
     WorldMap map("mine");
     ASSERT_TRUE(map.load());
-    ASSERT_EQ(map.stages().size(), 4u);
-    for (const char* name : {"op01", "w1", "w2"})
-        EXPECT_GT(map.findStage(name)->visitCount, 0) << name;
-    // The shrine hall is joined by shrines, not doors: never walked.
-    EXPECT_EQ(map.findStage("fast_travel")->visitCount, 0);
-    EXPECT_EQ(map.findStage("op01")->mapX, WorldMap::kWalkStartX);
-    // op01 <-> w1, op01 <-> w2 (doors), w1 <-> w2, and w2's pit exit into op01's entry "w2?pit".
-    EXPECT_EQ(map.connectors().size(), 4u);
+    // The route from the opening to the vault, and the hall of shrines the vault's door leads to.
+    const char* const route[] = {"op_opening", "op_falling_free", "op01", "w1", "w2", "mine_puzzles", "lift_hall",
+        "collapse", "boss01", "op_rocket", "office_vault", "fast_travel"};
+    ASSERT_EQ(map.stages().size(), std::size(route));
+    for (const char* name : route) {
+        const WorldMap::StageInfo* stage = map.findStage(name);
+        ASSERT_NE(stage, nullptr) << name;
+        EXPECT_GT(stage->visitCount, 0) << name << " is reached through doors from the opening";
+        EXPECT_FALSE(stage->isLabel) << name;
+    }
+    EXPECT_EQ(map.findStage("op_opening")->mapX, WorldMap::kWalkStartX);
+    // Door pairs: opening -> falling cave -> op01, op01 <-> w1, op01 <-> w2, w1 <-> w2, w2's pit exit
+    // into op01's entry "w2?pit", w2 <-> the puzzle mine <-> the lift hall <-> the collapse <-> the
+    // boss stage <-> the rocket pad, the rocket's way up into the vault, the vault <-> the hall of
+    // shrines <-> the lift hall. The hall's door to the boss stage has no door back.
+    EXPECT_EQ(map.connectors().size(), 14u);
     const WorldMap::StageInfo& op01 = *map.findStage("op01");
     EXPECT_EQ(op01.gemCount, 3);
     EXPECT_EQ(op01.pearlCount, 1);
@@ -428,12 +436,16 @@ TEST(WorldMapDemo, TheWalkOverTheDemoStagesDoorsReachesEveryDoorStage)
     EXPECT_EQ(op01.widthTiles, 40);
     // Nothing visited yet: nothing shown, every figure 0; visiting op01 shows it alone.
     EXPECT_EQ(map.counters().visitedCount, 0);
-    EXPECT_EQ(map.counters().stageCount, 4);
+    EXPECT_EQ(map.counters().stageCount, int(std::size(route)));
     gSaveGame.levelRecord(NameHash("op01").value).flags |= 1;
     map.updateProgress();
     EXPECT_TRUE(op01.shown);
     EXPECT_TRUE(op01.exitsUndiscovered);
-    EXPECT_EQ(map.counters().stageCompletion(), 2500);
+    EXPECT_FALSE(map.findStage("boss01")->shown);
+    EXPECT_EQ(map.counters().stageCompletion(), 10000 / int(std::size(route)));
+    gSaveGame.levelRecord(NameHash("boss01").value).flags |= 1;
+    map.updateProgress();
+    EXPECT_TRUE(map.findStage("boss01")->shown) << "the boss stage is on the map";
     gSaveGame.reset();
     gWorldMapMeta.reset();
 }

@@ -1,14 +1,19 @@
-// Demo content: a few original stages drawn as text and written through the game's level writer
-// into "levels/" and the archive "levels.pig": "op01", the first stage to walk
-// and dig in; "w1" with crates to push, sand that falls and a wall of blue phase blocks that its
-// sequence opens, a red one that a cutscene script opens and a green one a flag trigger opens; "w2" with a flooded
-// cave; "tile_families", one screen holding a working example of every tile family; the title's backdrops "title_mine"
-// (the same screen of tile families, so the title shows them running) and "title_deep"; "boss01", the boss drill's
-// shaft below an office; and "this_is_a_puzzle", the
-// stage a missing level file falls back to. The stages' tiles are placed as the editor places them: each runs its init,
-// so dirt, rock and sand get their random picture variants. Beside them, in "testlevels/", the loader's variants the
-// tests read: the same small stage in header versions 1, 2, 5 and 9, the legacy form without a header, a gzip stream
-// and a level with a replay appended.
+// Demo content: the stages of the demo world, drawn as text and written through the game's level
+// writer into "levels/" and the archive "levels.pig". The world is one route joined by doors: the
+// opening "op_opening" falls into "op_falling_free", whose door leads to "op01", the first stage to
+// walk and dig in; "w1" with crates to push, sand that falls and a wall of blue phase blocks that
+// its sequence opens, a red one that a cutscene script opens and a green one a flag trigger opens;
+// "w2" with a flooded cave and the stage-end item; "mine_puzzles", a corridor of tile-family
+// puzzles; "lift_hall" with the cage elevator; "collapse"; "boss01", the boss drill's shaft below
+// an office; "op_rocket", whose rocket crashes into "office_vault", the route's end, whose door
+// leads to the hall of shrines "fast_travel". Beside the route: "tile_families", one screen holding
+// a working example of every tile family; the title's backdrops "title_mine" (the same screen of
+// tile families, so the title shows them running) and "title_deep"; and "this_is_a_puzzle", the
+// stage a missing level file falls back to. The stages' tiles are placed as the editor places
+// them: each runs its init, so dirt, rock and sand get their random picture variants. Beside them,
+// in "testlevels/", the loader's variants the tests read: the same small stage in header versions
+// 1, 2, 5 and 9, the legacy form without a header, a gzip stream and a level with a replay
+// appended.
 
 #include "DemoContent.h"
 #include "DemoObjects.h"
@@ -20,8 +25,6 @@
 #include "input/InputLogHeaderData.h"
 #include "input/ReplayFile.h"
 #include "objects/ObjectRecord.h"
-#include "objects/ObjectTypeRegistry.h"
-#include "objects/PropertyDescriptor.h"
 #include "objects/RelicDefs.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
@@ -86,6 +89,9 @@ const std::map<char, PlacedTile> kFamilyLegend = {
     {'g', {"gas"}},
     {'R', {"roots"}},
     {'M', {"mushboom"}},
+    {'>', {"piston", 3}},
+    {'/', {"slide_tile", 6}},
+    {'^', {"popper", 4}},
 };
 
 struct Stage
@@ -187,6 +193,40 @@ std::vector<const char*> tileFamilyRows()
     };
 }
 
+// The puzzle mine: corridors walled in bedrock from the door back to w2 (top left) to the door on
+// to the lift hall (bottom right), each puzzle the only way on. The player digs the explodium wall
+// and it blows up; runs over the crumbling rock before it drops into the lava; stomps on the piston
+// so it shoves its block over the pit, and on the slide tile so it slides over the next; digs at
+// the red phase wall until its pool wears out and its flag opens it; digs down the shaft to the
+// lower corridor; climbs the step and pushes the laser onto its generator, whose beam then burns
+// the dirt that holds the sand over the pit, so the sand fills it; walks over the hover crate that
+// rises in its pit; drops in front of the popper, which flings the player over a pit two wide, and
+// into the pocket where the mushboom tile's sprout throws the player over the next; and digs
+// through the roots to the door.
+std::vector<const char*> minePuzzleRows()
+{
+    return {
+        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "B.........x...........1....BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "B.........x...........1....BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "B.........x...........1...dBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "BBBBBkkkkBBBB>o.BBBB/.BBBBdBBBBBBBsBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "BBBBB~~~~BBBBBB.BBBBB.BBBBdBBBBBBBsBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "BBBBBBBBBBBBBBB.BBBBB.BBBBdBBBBBBBsBBBBBBBBBBBBBBBBBBBBBBBBB",
+        "BBBBBBBBBBBBBBBBBBBBBBBB..........s....................BBBBB",
+        "BBBBBBBBBBBBBBBBBBBBBBBB.....L....d.............BB.....BBBBB",
+        "BBBBBBBBBBBBBBBBBBBBBBBB...BBBG..........B)....BBM.....dRR.B",
+        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.BBB.BBBBB..BBBBB..BBBBBBB",
+        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.BBB.BBBBB..BBBBB..BBBBBBB",
+        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.BBBHBBBBB..BBBBB..BBBBBBB",
+        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"
+,
+    };
+}
+
 std::vector<Stage> stages()
 {
     return {
@@ -281,7 +321,7 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBB",
             }},
-        // The lift hall (from the shrine hall): the cage elevator up a shaft to a ledge where the
+        // The lift hall (from the puzzle mine, and the shrine hall): the cage elevator up a shaft to a ledge where the
         // results panel hangs, the small title on arrival, and a door to the collapsing cave.
         {"lift_hall", header(3, 17, 1),
             {
@@ -320,11 +360,11 @@ std::vector<Stage> stages()
                 "BddddddddddrrddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The boss stage, entered from the hall of shrines: an office of moles, the seated boar and
+        // The boss stage, entered from the collapsing cave (and the hall of shrines): an office of moles, the seated boar and
         // the foreman along the top corridor; the foreman's kick drops the player into the lower
         // corridor, from which a tunnel leads into the drill's shaft (walls of bedrock, a band of
         // rock, the bedrock floor that ends the chase). A gap at the shaft's foot opens into the
-        // sleeping giant's hall, whose door leads back.
+        // sleeping giant's hall, whose door leads on to the rocket pad.
         {"boss01", header(3, 6, 1),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
@@ -392,6 +432,8 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddddddBBBBBdddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
+        // The puzzle mine, between w2 and the lift hall: one corridor of tile-family puzzles.
+        {"mine_puzzles", dark(header(2, 6, 1)), minePuzzleRows()},
         // The opening scene: the hero asleep on the left (the first hero) or the right (the second),
         // a strip of landmines under the ground between them and a hollow below it, into which the
         // hero falls when the mines go off; the fall leads to "op_falling_free", whose door leads on
@@ -425,8 +467,9 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBB",
             }},
-        // The rocket launch: the hero starts on the left and walks to the rocket's pad on the right;
-        // standing on it starts the lift-off, which ends in "office_vault".
+        // The rocket launch: the hero starts on the left, by the door back to the boss stage, and
+        // walks to the rocket's pad on the right; standing on it starts the lift-off, which ends in
+        // "office_vault".
         {"op_rocket", header(3, 7, 0),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
@@ -472,75 +515,6 @@ std::vector<Stage> stages()
                 "BBBBBBBBBBBBBBBBBBBBBB",
             }},
     };
-}
-
-// The objects a stage holds beside its tiles. "w1": a sequence container running the gate rumble,
-// whose lever marker lies past the first crate and whose gate marker covers the wall of blue phase
-// blocks further on (placed solid while the blue switch is 0): pushing the crate onto the lever
-// shakes the ground and opens the wall. A cutscene trigger a few steps from the start runs the
-// script "demo_w1_red_wall", which opens the red wall at the far right a moment later (at once in
-// a save that saw it open before).
-std::vector<ObjectRecord> stageObjects(const std::string& stage)
-{
-    std::vector<ObjectRecord> records;
-    if (stage != "w1" && stage != "op_rocket" && stage != "office_vault")
-        return records;
-    const auto add = [&records](const char* kind, int32_t col, int32_t row, auto&& fill) {
-        const ObjectType type = ObjectTypeRegistry::instance().typeByName(kind);
-        std::shared_ptr<Objects::GameObject> object;
-        if (!ObjectTypeRegistry::instance().create(type, col, row, object)) {
-            std::fprintf(stderr, "demo levels: no object of the kind \"%s\"\n", kind);
-            return;
-        }
-        fill(*object);
-        records.push_back(makeObjectRecord(type, *object));
-    };
-    // The kinds' members are set through their editor rows, as the level editor sets them.
-    const auto set = [](std::vector<PropertyDescriptor> rows, const std::vector<PropertyValue>& values) {
-        for (size_t i = 0; i < rows.size() && i < values.size(); ++i)
-            applyPropertyValue(rows[i], values[i]);
-    };
-    // "op_rocket": the lift-off, with the rocket's pad marker on the ground by the rock. "office_vault":
-    // the crash, with the rocket's marker in the shaft, the dirt it breaks through ("destroy") and
-    // the vault's chamber ("vault").
-    if (stage == "op_rocket") {
-        add("scripted_sequence", 1, 1, [&](Objects::GameObject& o) {
-            set(o.editorProperties(), {PropertyValue {0, "opening_03", -1}});
-        });
-        add("script_marker", 22, 7, [&](Objects::GameObject& o) {
-            set(o.editorProperties(), {{0, "rocket", -1}, {1, {}, -1}, {1, {}, -1}});
-        });
-        return records;
-    }
-    if (stage == "office_vault") {
-        add("scripted_sequence", 1, 1, [&](Objects::GameObject& o) {
-            set(o.editorProperties(), {PropertyValue {0, "opening_04", -1}});
-        });
-        add("script_marker", 11, 1, [&](Objects::GameObject& o) {
-            set(o.editorProperties(), {{0, "rocket", -1}, {1, {}, -1}, {1, {}, -1}});
-        });
-        add("script_marker", 11, 4, [&](Objects::GameObject& o) {
-            set(o.editorProperties(), {{0, "destroy", -1}, {4, {}, -1}, {3, {}, -1}});
-        });
-        add("script_marker", 11, 8, [&](Objects::GameObject& o) {
-            set(o.editorProperties(), {{0, "vault", -1}, {8, {}, -1}, {2, {}, -1}});
-        });
-        return records;
-    }
-    add("scripted_sequence", 1, 1, [&](Objects::GameObject& o) {
-        set(o.editorProperties(), {PropertyValue {0, "demo_gate_rumble", -1}});
-    });
-    add("script_marker", 11, 4, [&](Objects::GameObject& o) {
-        set(o.editorProperties(), {{0, "gate_lever", -1}, {2, {}, -1}, {4, {}, -1}});
-    });
-    add("script_marker", 21, 5, [&](Objects::GameObject& o) {
-        set(o.editorProperties(), {{0, "gate", -1}, {1, {}, -1}, {3, {}, -1}});
-    });
-    // Rows: file name, every entry, width, height.
-    add("trigger_cutscene", 6, 5, [&](Objects::GameObject& o) {
-        set(o.editorProperties(), {{0, "demo_w1_red_wall", -1}, {0, {}, -1}, {1, {}, -1}, {3, {}, -1}});
-    });
-    return records;
 }
 
 // A stage's map as the editor would leave it: every front tile placed with its behaviours' init
@@ -719,17 +693,15 @@ bool writeDemoLevels(const std::string& dataFolder)
         const std::optional<TileMap> map = placedMapOf(stage);
         if (!map)
             return false;
-        // The scripted objects above, then the decorations and doors (DemoObjects.cpp). They are
-        // made over the stage's tiles, as the editor makes them (a tile watcher reads its tile).
+        // The objects (DemoObjects.cpp), made over the stage's tiles as the editor makes them (a
+        // tile watcher reads its tile).
         BaseWorld placing;
         placing.tiles = *map;
         World* const shown = currentWorld();
         BaseWorld* const active = activeWorldOrEditor();
         setCurrentWorlds(shown, &placing);
-        std::vector<ObjectRecord> objects = stageObjects(stage.name);
-        const std::vector<ObjectRecord> placed = demoStageObjects(stage.name);
+        const std::vector<ObjectRecord> objects = demoStageObjects(stage.name);
         setCurrentWorlds(shown, active);
-        objects.insert(objects.end(), placed.begin(), placed.end());
         const Bytes bytes = writeLevelFile(stage.header, *map, objects);
         if (!write(levels + "/" + stage.name + ".dat", bytes))
             return false;

@@ -1,17 +1,20 @@
-// The demo stages' objects. op01: the decorations on and around the first stretch of ground (on
-// top of it, on the pit's walls, laid over a ground tile, painted behind); w1: one hanging from the
-// floating ledge. Doors join op01 and w1, and w1 and w2, both ways; a door of op01 to w2 asks for
-// three gems, and the bottom of w2's shaft is an exit into op01. Shrines in w1 and w2 lead to the
-// fast-travel hub, whose shrines lead back. w1 holds the lantern relic and the blast's container.
-// Every played stage has a checkpoint post beside where the player starts and another further in;
-// in w1 the player stepping out of the start sets the green switch, and the wall of green phase
-// blocks ahead opens. Stone pillars, beams, hedges and signboards (prefab columns, rows and
-// nine-slices) dress op01, w1 and w2. Boar characters stand in op01 (hamm by the start, wotan at
-// work past the pit) and w1 (cold between the pillars, kintyre behind the red wall), each with a
-// short script. w2's far ledge holds a chest and bombs; a rival digs about op01's first pit.
-// Motes, drips, sparks, a butterfly and critters live around op01's start; drips fall in w2's
-// cave. The hall of shrines has two lore terminals and the promo screen; a door of the hall leads
-// to the boss stage "boss01" and back. w2 ends with the stage-end item.
+// The demo stages' objects. The doors make one route: the opening's hollow and the falling cave's
+// door lead to op01; doors join op01 and w1, and w1 and w2, both ways; a door of op01 to w2 asks
+// for three gems, and the bottom of w2's shaft is an exit into op01; w2's stage-end item (and a
+// door on its far ledge) lead on to the puzzle mine, whose door leads to the lift hall, then the
+// collapsing cave, the boss stage, the rocket pad and, by the rocket, the vault, whose door comes
+// out in the hall of shrines; each door has its door back. op01: the decorations on and around the
+// first stretch of ground (on top of it, on the pit's walls, laid over a ground tile, painted
+// behind); w1: one hanging from the floating ledge. Shrines in w1 and w2 lead to the fast-travel
+// hub, whose shrines lead back. w1 holds the lantern relic and the blast's container. Every played
+// stage has a checkpoint post beside where the player starts and more further in; in w1 the
+// player stepping out of the start sets the green switch, and the wall of green phase blocks ahead
+// opens. Stone pillars, beams, hedges and signboards (prefab columns, rows and nine-slices) dress
+// op01, w1 and w2. Boar characters stand in op01 (hamm by the start, wotan at work past the pit)
+// and w1 (cold between the pillars, kintyre behind the red wall), each with a short script. w2's
+// far ledge holds a chest and bombs; a rival digs about op01's first pit. Motes, drips, sparks, a
+// butterfly and critters live around op01's start; drips fall in w2's cave. The hall of shrines
+// has two lore terminals and the promo screen, and doors to the boss stage and the lift hall.
 
 #include "DemoObjects.h"
 
@@ -131,6 +134,39 @@ ObjectRecord character(const char* kindName, int32_t col, int32_t row, const std
     });
 }
 
+// A script marker: a named area that sequences and scripts find by its name.
+ObjectRecord marker(const char* name, int32_t col, int32_t row, int32_t wide = 1, int32_t high = 1)
+{
+    return placed(
+        "script_marker", col, row, {{"Name", text(name)}, {"Width", number(wide)}, {"Height", number(high)}});
+}
+
+// A sequence container running the compiled sequence `script`, standing in the sky's row 1.
+ObjectRecord sequence(const char* script, int32_t col = 1)
+{
+    return placed("scripted_sequence", col, 1, {{"Script", text(script)}});
+}
+
+// A stage door to `level` in the door style of that index.
+ObjectRecord door(int32_t col, int32_t row, const char* level, int32_t style = 0)
+{
+    return placed("portal_door", col, row, {{"Level", text(level)}, {"Style", choice(style)}});
+}
+
+// A trigger setting `flag` to 1 when the player enters its area.
+ObjectRecord flagTrigger(const char* flag, int32_t col, int32_t row, int32_t wide = 1, int32_t high = 1)
+{
+    return placed("trig_flag_set", col, row,
+        {{"Flag", text(flag)}, {"Set To", number(1)}, {"Width", number(wide)}, {"Height", number(high)}});
+}
+
+// A cutscene trigger running the script `file` when the player enters its area.
+ObjectRecord cutsceneTrigger(const char* file, int32_t col, int32_t row, int32_t wide, int32_t high)
+{
+    return placed(
+        "trigger_cutscene", col, row, {{"Filename", text(file)}, {"Width", number(wide)}, {"Height", number(high)}});
+}
+
 // The stage's checkpoint posts.
 std::vector<ObjectRecord> checkpointPosts(const std::string& stage)
 {
@@ -142,6 +178,7 @@ std::vector<ObjectRecord> checkpointPosts(const std::string& stage)
         {"fast_travel", {{2, 6}, {17, 6}}},
         {"this_is_a_puzzle", {{1, 5}, {18, 5}}},
         {"boss01", {{1, 6}, {20, 12}}},
+        {"mine_puzzles", {{3, 6}, {11, 6}, {17, 6}, {24, 6}, {25, 12}, {40, 12}}},
     };
     std::vector<ObjectRecord> posts;
     if (const auto found = kPosts.find(stage); found != kPosts.end())
@@ -150,27 +187,25 @@ std::vector<ObjectRecord> checkpointPosts(const std::string& stage)
     return posts;
 }
 
-// The boss stage: the door back to the hall; five office moles at their jobs (the player walks
+// The boss stage: the door back to the collapsing cave; five office moles at their jobs (the player walks
 // over them and they glance up); the seated boar, whose talk leans him in and sets him smoking;
 // the foreman behind his desk, whose talk kicks a player standing past the desk into the hole
 // beyond; the drill hanging in its shaft, lit when the player reaches the lower corridor and set
 // going when the player digs into its shaft; the sleeping giant in the hall at the shaft's foot,
-// woken by talking to it from the area before it, and the door there back to the hall.
+// woken by talking to it from the area before it, and the door there on to the rocket pad.
 std::vector<ObjectRecord> bossStageObjects()
 {
-    std::vector<ObjectRecord> records = {placed("portal_door", 2, 6, {{"Level", text("fast_travel")}})};
+    std::vector<ObjectRecord> records = {door(2, 6, "collapse")};
     for (int32_t type = 0; type <= 4; ++type)
         records.push_back(placed("mole_office", 4 + type, 6, {{"Type", number(type)}}));
     records.push_back(placed("gbursti", 10, 6, {{"Exectute Script on Talk", text("demo_gbursti_talk")}}));
     records.push_back(placed("foreman", 16, 6, {{"Exectute Script on Talk", text("demo_dean_talk")}}));
     records.push_back(placed("boss_drill", 24, 6));
-    records.push_back(placed("trigger_cutscene", 19, 8,
-        {{"Filename", text("demo_boss_wake")}, {"Width", number(4)}, {"Height", number(5)}}));
-    records.push_back(placed("trigger_cutscene", 24, 14,
-        {{"Filename", text("demo_boss_chase")}, {"Width", number(3)}, {"Height", number(6)}}));
+    records.push_back(cutsceneTrigger("demo_boss_wake", 19, 8, 4, 5));
+    records.push_back(cutsceneTrigger("demo_boss_chase", 24, 14, 3, 6));
     records.push_back(placed("varaha", 33, 55, {{"Exectute Script on Talk", text("demo_varaha_talk")}}));
-    records.push_back(placed("script_marker", 29, 57, {{"Name", text("varaha_interact")}, {"Width", number(3)}}));
-    records.push_back(placed("portal_door", 37, 57, {{"Level", text("fast_travel")}, {"Style", choice(1)}}));
+    records.push_back(marker("varaha_interact", 29, 57, 3));
+    records.push_back(door(37, 57, "op_rocket", 1));
     return records;
 }
 
@@ -189,10 +224,12 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             // A decoration that falls when the ground under it is dug away.
             placed("deco_top", 19, 6, {{"Will Fall", number(1)}, {"Render ID", number(58)}}),
             // Beside the start: the door to w1 and a tech door to w2 that opens with three gems.
-            placed("portal_door", 1, 6, {{"Level", text("w1")}}),
+            door(1, 6, "w1"),
             placed("portal_door", 3, 6, {{"Level", text("w2")}, {"Style", choice(2)}, {"Req Gems", number(3)}}),
-            // Where the pit at the bottom of w2 lets the player out.
+            // Where the pit at the bottom of w2 lets the player out, and where a player coming down
+            // from the falling cave arrives: the start.
             placed("portal_entry", 21, 6, {{"Source Level", text("w2?pit")}}),
+            placed("portal_entry", 4, 6, {{"Source Level", text("op_falling_free")}}),
             // A pair of mine lifts: beside the start, and past the pit.
             placed("portal_intrastage", 4, 6, {{"Target", text("op01_lift")}, {"Style", choice(1)}}),
             placed("portal_intrastage", 22, 6, {{"Target", text("op01_lift")}, {"Style", choice(1)}}),
@@ -217,13 +254,13 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             placed("trig_flag_set", 4, 7, {{"Flag", text("%phase_green")}, {"Set To", number(1)}}),
             // Back to op01 beside the start; past the gate a shrine to the hub and a mine lift down
             // to w2.
-            placed("portal_door", 2, 7, {{"Level", text("op01")}}),
+            door(2, 7, "op01"),
             // Two steps right of the start an ability container with the blast, and past it, in
             // front of the green wall, the lantern relic on the ground.
             placed("ability_container", 5, 7, {{"Ability Name", text("basic blast")}}),
             placed("relic", 6, 7, {{"Relic", text("lantern")}}),
             placed("portal_fast_travel", 26, 7, {{"Style", choice(1)}}),
-            placed("portal_door", 28, 7, {{"Level", text("w2")}, {"Style", choice(1)}}),
+            door(28, 7, "w2", 1),
             // Characters: cold, between the pillars, warns the player walking by; kintyre idles
             // behind the red wall, facing the way the player comes.
             character("npc_cold", 16, 7, {{"Exectute Script on Touch", text("demo_cold_touch")}}),
@@ -234,9 +271,12 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
     if (stage == "w2") {
         return {
             // A lift back up to w1 and a mossy door to op01 on the ledge where the player starts.
-            placed("portal_door", 2, 6, {{"Level", text("w1")}, {"Style", choice(1)}}),
-            placed("portal_door", 5, 6, {{"Level", text("op01")}, {"Style", choice(7)}}),
+            door(2, 6, "w1", 1),
+            door(5, 6, "op01", 7),
             placed("portal_fast_travel", 6, 6, {{"Style", choice(2)}}),
+            // At the end of the far ledge, past the chest, the way on to the puzzle mine (the
+            // stage-end item down the slope leads there too).
+            door(30, 6, "mine_puzzles", 1),
             // The bottom of the shaft leads out into op01.
             placed("portal_exit", 15, 15, {{"Width", number(2)}, {"Level", text("op01?pit")}}),
             // A bounce mushroom on the first step down the cave's left slope: walking down onto it
@@ -246,16 +286,24 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
     }
     if (stage == "fast_travel") {
         // One shrine for each stage; op01's stays dark, as op01 has no shrine to come from. A
-        // door past them leads down to the boss stage.
+        // door past them leads down to the boss stage, one by the start back down to the vault.
         return {
             placed("portal_fast_travel", 5, 6, {{"Level", text("w1")}, {"Style", choice(1)}}),
             placed("portal_fast_travel", 9, 6, {{"Level", text("w2")}, {"Style", choice(2)}}),
             placed("portal_fast_travel", 13, 6, {{"Level", text("op01")}, {"Style", choice(6)}}),
-            placed("portal_door", 15, 6, {{"Level", text("boss01")}, {"Style", choice(1)}}),
+            door(15, 6, "boss01", 1),
+            // Where the vault's door comes out: back down to it.
+            door(1, 6, "office_vault", 2),
         };
     }
     if (stage == "boss01")
         return bossStageObjects();
+    // The puzzle mine's doors: back to w2 by the start, on to the lift hall at the end.
+    if (stage == "mine_puzzles")
+        return {
+            door(1, 6, "w2", 1),
+            door(58, 12, "lift_hall"),
+        };
     return {};
 }
 
@@ -320,15 +368,13 @@ std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
             {{"Filename", text("demo_hub_end")}, {"Trigger every entry", number(1)}, {"Width", number(1)},
                 {"Height", number(3)}})};
     if (stage == "w2")
-        return {placed("trigger_cutscene", 1, 4,
-            {{"Filename", text("demo_w2_back")}, {"Width", number(1)}, {"Height", number(3)}})};
+        return {cutsceneTrigger("demo_w2_back", 1, 4, 1, 3)};
     if (stage != "op01")
         return {};
     return {
-        placed("trigger_cutscene", 19, 4,
-            {{"Filename", text("demo_op01_wake")}, {"Width", number(1)}, {"Height", number(3)}}),
-        placed("script_marker", 18, 4, {{"Name", text("gate_lever")}, {"Width", number(4)}, {"Height", number(3)}}),
-        placed("script_marker", 33, 4, {{"Name", text("gate")}, {"Width", number(3)}, {"Height", number(3)}}),
+        cutsceneTrigger("demo_op01_wake", 19, 4, 1, 3),
+        marker("gate_lever", 18, 4, 4, 3),
+        marker("gate", 33, 4, 3, 3),
         animated("deco_anime_back", 34, 6, "setpiece", "ruin_bigdoor_closed"),
         placed("deco_under", 22, 3, {{"Render ID", number(59)}}),
         placed("deco_under_dark", 23, 3, {{"Render ID", number(60)}}),
@@ -496,8 +542,8 @@ std::vector<ObjectRecord> stageEnd(const std::string& stage)
     if (stage != "w2")
         return {};
     return {
-        placed("scripted_sequence", 1, 1, {{"Script", text("demo_stage_end")}}),
-        placed("script_marker", 8, 8, {{"Name", text("stage_end")}, {"Width", number(1)}, {"Height", number(1)}}),
+        sequence("demo_stage_end"),
+        marker("stage_end", 8, 8),
     };
 }
 
@@ -612,8 +658,7 @@ std::vector<ObjectRecord> rivalAndRoute(const std::string& stage)
         waypoint(14, 8, 5, "Dig Though (destroy)", "Down"),
         waypoint(14, 9, 6, "Nothing", "None"),
         character("npc_archer", 11, 8, {{"Facing:\n1=Right 2=Left", choice(0)}}),
-        placed("trigger_cutscene", 9, 7,
-            {{"Filename", text("demo_op01_pit")}, {"Width", number(2)}, {"Height", number(2)}}),
+        cutsceneTrigger("demo_op01_pit", 9, 7, 2, 2),
     };
 }
 
@@ -623,30 +668,26 @@ std::vector<ObjectRecord> rivalAndRoute(const std::string& stage)
 // and the hollow under it reports the fall), and in "op_falling_free" the door on to "op01".
 std::vector<ObjectRecord> openingScene(const std::string& stage)
 {
-    const auto marker = [](const char* name, int32_t col, int32_t row, int32_t width, int32_t height) {
-        return placed(
-            "script_marker", col, row, {{"Name", text(name)}, {"Width", number(width)}, {"Height", number(height)}});
-    };
-    const auto trigger = [](const char* flag, int32_t col, int32_t row, int32_t width, int32_t height) {
-        return placed("trig_flag_set", col, row,
-            {{"Flag", text(flag)}, {"Set To", number(1)}, {"Width", number(width)}, {"Height", number(height)}});
-    };
     if (stage == "op_opening") {
         return {
-            placed("scripted_sequence", 1, 1, {{"Script", text("opening_01")}}),
+            sequence("opening_01"),
             marker("fred_start", 5, 6, 1, 1),
             marker("hildi_start", 34, 6, 1, 1),
             marker("fred_box", 3, 1, 6, 4),
             marker("hildi_box", 31, 1, 6, 4),
             marker("landmines", 12, 7, 16, 2),
-            trigger("%curious", 9, 6, 1, 1),
-            trigger("%curious", 30, 6, 1, 1),
-            trigger("%ignite", 12, 6, 16, 1),
-            trigger("%fell", 12, 11, 16, 2),
+            flagTrigger("%curious", 9, 6, 1, 1),
+            flagTrigger("%curious", 30, 6, 1, 1),
+            flagTrigger("%ignite", 12, 6, 16, 1),
+            flagTrigger("%fell", 12, 11, 16, 2),
+            // The hollow's far end leads down into the falling cave too, so the world map joins the
+            // two stages; the fall under the strip changes the stage before a hero could walk there.
+            placed("portal_exit", 37, 12, {{"Level", text("op_falling_free")}}),
         };
     }
     if (stage == "op_falling_free")
-        return {placed("portal_door", 16, 6, {{"Level", text("op01")}})};
+        return {door(16, 6, "op01"),
+            placed("portal_entry", 3, 6, {{"Source Level", text("op_opening")}})};
     return {};
 }
 
@@ -659,40 +700,81 @@ std::vector<ObjectRecord> openingScene(const std::string& stage)
 // The doomsday clock runs when op01's pearl is taken.
 std::vector<ObjectRecord> stageSequenceObjects(const std::string& stage)
 {
-    const auto sequence = [](int32_t col, const char* name) {
-        return placed("scripted_sequence", col, 1, {{"Script", text(name)}});
-    };
-    const auto marker = [](const char* name, int32_t col, int32_t row, int32_t wide = 1, int32_t high = 1) {
-        return placed(
-            "script_marker", col, row, {{"Name", text(name)}, {"Width", number(wide)}, {"Height", number(high)}});
-    };
     if (stage == "fast_travel")
-        return {placed("portal_door", 16, 6, {{"Level", text("lift_hall")}})};
+        return {door(16, 6, "lift_hall")};
     if (stage == "lift_hall")
         return {
             placed("checkpoint", 5, 17, {{"Style", number(1)}}),
-            placed("portal_door", 2, 17, {{"Level", text("fast_travel")}}),
+            door(2, 17, "mine_puzzles"),
+            door(4, 17, "fast_travel", 2),
             marker("cage_stop", 9, 17),
             marker("cage_stop", 9, 6),
             marker("spindle", 9, 1),
             marker("result_screen", 13, 1, 10, 5),
-            sequence(1, "cage_elevator"),
-            sequence(2, "result_screen"),
-            sequence(3, "minititle"),
-            placed("portal_door", 26, 6, {{"Level", text("collapse")}}),
+            sequence("cage_elevator", 1),
+            sequence("result_screen", 2),
+            sequence("minititle", 3),
+            door(26, 6, "collapse"),
         };
     if (stage == "collapse")
         return {
             placed("checkpoint", 5, 6, {{"Style", number(0)}}),
-            placed("portal_door", 2, 6, {{"Level", text("lift_hall")}}),
-            sequence(1, "explosions"),
+            door(2, 6, "lift_hall"),
+            door(21, 6, "boss01", 1),
+            sequence("explosions"),
         };
     return {};
 }
 
+namespace {
+
+// The scripted stages' sequences and what they work on. "w1": the gate rumble, whose lever marker
+// lies past the first crate and whose gate marker covers the wall of blue phase blocks further on
+// (placed solid while the blue switch is 0): pushing the crate onto the lever shakes the ground and
+// opens the wall; a cutscene trigger a few steps from the start runs "demo_w1_red_wall", which
+// opens the red wall at the far right a moment later (at once in a save that saw it open before).
+// "op_rocket": the lift-off, with the rocket's pad marker on the ground by the rock, the door back
+// to the boss stage and, in the sky's far corner out of the player's reach, the way up the rocket
+// takes (so the world map joins the two stages). "office_vault": the crash, with the rocket's
+// marker in the shaft, the dirt it breaks through ("destroy"), the vault's chamber ("vault"), the
+// cell where the rocket sets the hero down and, in the chamber, the door on to the hall of shrines.
+std::vector<ObjectRecord> scriptedStageObjects(const std::string& stage)
+{
+    if (stage == "w1")
+        return {
+            sequence("demo_gate_rumble"),
+            marker("gate_lever", 11, 4, 2, 4),
+            marker("gate", 21, 5, 1, 3),
+            placed("trigger_cutscene", 6, 5,
+                {{"Filename", text("demo_w1_red_wall")}, {"Trigger every entry", number(0)}, {"Width", number(1)},
+                    {"Height", number(3)}}),
+        };
+    if (stage == "op_rocket")
+        return {
+            sequence("opening_03"),
+            marker("rocket", 22, 7),
+            door(1, 7, "boss01"),
+            placed("portal_exit", 1, 1, {{"Level", text("office_vault")}}),
+        };
+    if (stage == "office_vault")
+        return {
+            sequence("opening_04"),
+            marker("rocket", 11, 1),
+            marker("destroy", 11, 4, 4, 3),
+            marker("vault", 11, 8, 8, 2),
+            placed("portal_entry", 12, 3, {{"Source Level", text("op_rocket")}}),
+            door(18, 9, "fast_travel", 2),
+        };
+    return {};
+}
+
+} // namespace
+
 std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
 {
-    std::vector<ObjectRecord> records = checkpointPosts(stage);
+    std::vector<ObjectRecord> records = scriptedStageObjects(stage);
+    std::vector<ObjectRecord> posts = checkpointPosts(stage);
+    records.insert(records.end(), posts.begin(), posts.end());
     std::vector<ObjectRecord> others = stageObjectsBesidePosts(stage);
     records.insert(records.end(), others.begin(), others.end());
     std::vector<ObjectRecord> prefabs = prefabDecorations(stage);

@@ -1,5 +1,5 @@
-// "demo_stage_end", the end of the demo's last stage: keeps a stage-end item standing on the cell
-// of the marker "stage_end", leading back to "op01" with relic 1. The item has no kind, so a return
+// "demo_stage_end", the end of the demo's first mine (w2): keeps a stage-end item standing on the
+// cell of the marker "stage_end", leading on to the puzzle mine "mine_puzzles" with relic 1. The item has no kind, so a return
 // to a checkpoint, which makes the stage's objects anew from their kinds, leaves it out: the
 // sequence runs for as long as the stage and places a new one whenever none stands. A stage without
 // the marker gets no item, nor does one whose item refused its cell at its set-up.
@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kMarker = "stage_end";
-constexpr const char* kDestination = "op01";
+constexpr const char* kDestination = "mine_puzzles";
 constexpr int32_t kRelic = 1;
 
 class StageEndSequence final : public ScriptedSequence
