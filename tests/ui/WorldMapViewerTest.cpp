@@ -317,8 +317,8 @@ TEST_F(MapScreens, TheInventoryListsOwnedRelicsAndSwitchesTheToggleableOnes)
     EXPECT_EQ(fonts.find("menu on"), nullptr);
     EXPECT_EQ(fonts.find("menu inv toggle"), nullptr);
 
-    // The completion panel: op01 visited of the mine's four stages.
-    EXPECT_NE(fonts.find("25.00%"), nullptr);
+    // The completion panel: op01 visited of the mine's twelve stages.
+    EXPECT_NE(fonts.find("8.33%"), nullptr);
     EXPECT_EQ(LoadoutMenu::percentText(4505), "45.05%");
     EXPECT_EQ(LoadoutMenu::percentText(0), "0.00%");
 

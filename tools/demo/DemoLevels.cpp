@@ -222,8 +222,7 @@ std::vector<const char*> minePuzzleRows()
         "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.BBB.BBBBB..BBBBB..BBBBBBB",
         "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.BBB.BBBBB..BBBBB..BBBBBBB",
         "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.BBBHBBBBB..BBBBB..BBBBBBB",
-        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"
-,
+        "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
     };
 }
 
@@ -360,11 +359,11 @@ std::vector<Stage> stages()
                 "BddddddddddrrddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The boss stage, entered from the collapsing cave (and the hall of shrines): an office of moles, the seated boar and
-        // the foreman along the top corridor; the foreman's kick drops the player into the lower
-        // corridor, from which a tunnel leads into the drill's shaft (walls of bedrock, a band of
-        // rock, the bedrock floor that ends the chase). A gap at the shaft's foot opens into the
-        // sleeping giant's hall, whose door leads on to the rocket pad.
+        // The boss stage, entered from the collapsing cave (and the hall of shrines): an office of moles, the seated
+        // boar and the foreman along the top corridor; the foreman's kick drops the player into the lower corridor,
+        // from which a tunnel leads into the drill's shaft (walls of bedrock, a band of rock, the bedrock floor that
+        // ends the chase). A gap at the shaft's foot opens into the sleeping giant's hall, whose door leads on to the
+        // rocket pad.
         {"boss01", header(3, 6, 1),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",

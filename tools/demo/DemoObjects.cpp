@@ -137,8 +137,7 @@ ObjectRecord character(const char* kindName, int32_t col, int32_t row, const std
 // A script marker: a named area that sequences and scripts find by its name.
 ObjectRecord marker(const char* name, int32_t col, int32_t row, int32_t wide = 1, int32_t high = 1)
 {
-    return placed(
-        "script_marker", col, row, {{"Name", text(name)}, {"Width", number(wide)}, {"Height", number(high)}});
+    return placed("script_marker", col, row, {{"Name", text(name)}, {"Width", number(wide)}, {"Height", number(high)}});
 }
 
 // A sequence container running the compiled sequence `script`, standing in the sky's row 1.
@@ -686,8 +685,7 @@ std::vector<ObjectRecord> openingScene(const std::string& stage)
         };
     }
     if (stage == "op_falling_free")
-        return {door(16, 6, "op01"),
-            placed("portal_entry", 3, 6, {{"Source Level", text("op_opening")}})};
+        return {door(16, 6, "op01"), placed("portal_entry", 3, 6, {{"Source Level", text("op_opening")}})};
     return {};
 }
 

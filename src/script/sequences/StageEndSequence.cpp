@@ -1,8 +1,9 @@
 // "demo_stage_end", the end of the demo's first mine (w2): keeps a stage-end item standing on the
-// cell of the marker "stage_end", leading on to the puzzle mine "mine_puzzles" with relic 1. The item has no kind, so a return
-// to a checkpoint, which makes the stage's objects anew from their kinds, leaves it out: the
-// sequence runs for as long as the stage and places a new one whenever none stands. A stage without
-// the marker gets no item, nor does one whose item refused its cell at its set-up.
+// cell of the marker "stage_end", leading on to the puzzle mine "mine_puzzles" with relic 1. The
+// item has no kind, so a return to a checkpoint, which makes the stage's objects anew from their
+// kinds, leaves it out: the sequence runs for as long as the stage and places a new one whenever
+// none stands. A stage without the marker gets no item, nor does one whose item refused its cell at
+// its set-up.
 
 #include "objects/EndStageItem.h"
 #include "objects/ScriptedSequenceMarker.h"
