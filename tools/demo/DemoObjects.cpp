@@ -1,7 +1,7 @@
 // The demo stages' objects. The doors make one route: the opening's hollow and the falling cave's
 // door lead to op01; doors join op01 and w1, and w1 and w2, both ways; a door of op01 to w2 asks
 // for three gems, and the bottom of w2's shaft is an exit into op01; w2's stage-end item (and a
-// door on its far ledge) lead on to the puzzle mine, whose door leads to the lift hall, then the
+// door past it) lead on to the puzzle mine, whose door leads to the lift hall, then the
 // collapsing cave, the boss stage, the rocket pad and, by the rocket, the vault, whose door comes
 // out in the hall of shrines; each door has its door back. op01: the decorations on and around the
 // first stretch of ground (on top of it, on the pit's walls, laid over a ground tile, painted
@@ -273,9 +273,9 @@ std::vector<ObjectRecord> stageObjectsBesidePosts(const std::string& stage)
             door(2, 6, "w1", 1),
             door(5, 6, "op01", 7),
             placed("portal_fast_travel", 6, 6, {{"Style", choice(2)}}),
-            // At the end of the far ledge, past the chest, the way on to the puzzle mine (the
-            // stage-end item down the slope leads there too).
-            door(30, 6, "mine_puzzles", 1),
+            // One step down the slope past the stage-end item, the way on to the puzzle mine (where
+            // the item leads too).
+            door(9, 9, "mine_puzzles", 1),
             // The bottom of the shaft leads out into op01.
             placed("portal_exit", 15, 15, {{"Width", number(2)}, {"Level", text("op01?pit")}}),
             // A bounce mushroom on the first step down the cave's left slope: walking down onto it
