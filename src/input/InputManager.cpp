@@ -24,6 +24,7 @@
 namespace {
 
 std::time_t systemTime() { return std::time(nullptr); }
+uint32_t randomSeed() { return std::random_device {}(); }
 
 // Every random draw of the game's rules after the stage's start follows from this one value.
 void seedGameRandom(uint32_t seed)
@@ -36,6 +37,7 @@ void seedGameRandom(uint32_t seed)
 
 InputManager::InputManager()
     : clock(systemTime)
+    , seedSource(randomSeed)
 {
     slots[0] = std::make_shared<NullController>();
     activeDev = slots[0];
@@ -44,6 +46,11 @@ InputManager::InputManager()
 InputManager::~InputManager() { closeRecording(); }
 
 void InputManager::setClock(Clock source) { clock = source ? std::move(source) : Clock(systemTime); }
+
+void InputManager::setSeedSource(SeedSource source)
+{
+    seedSource = source ? std::move(source) : SeedSource(randomSeed);
+}
 
 void InputManager::beginFrame(int frame)
 {
@@ -162,7 +169,7 @@ bool InputManager::startRecording(std::shared_ptr<const Bytes> level, std::size_
     header.machineIdAgain = header.machineId;
     header.levelPath = levelPath;
     header.revision = buildRevision();
-    header.randomSeed = int32_t(stageSeed ? *stageSeed : std::random_device {}());
+    header.randomSeed = int32_t(stageSeed ? *stageSeed : seedSource());
     stageSeed.reset();
     seedGameRandom(uint32_t(header.randomSeed));
 
@@ -215,7 +222,7 @@ void InputManager::seedStageStart(std::span<const uint8_t> appended)
         if (const auto tail = parseReplayTail(appended); tail && header.readBlob(tail->header))
             recorded = uint32_t(header.randomSeed);
     }
-    stageSeed = recorded ? std::nullopt : std::optional<uint32_t>(std::random_device {}());
+    stageSeed = recorded ? std::nullopt : std::optional<uint32_t>(seedSource());
     seedGameRandom(recorded ? *recorded : *stageSeed);
 }
 

@@ -61,13 +61,13 @@ public:
 
     // Starts the replay file of a stage that was loaded without one: the level's bytes as read,
     // the story state now, and the header. Both random generators are seeded here, at the stage's
-    // start, with the seed seedStageStart chose (a fresh one without it) kept in the header, so
-    // that playback can draw the same numbers. The
-    // file is created new in "Replay Data" and never replaces another: a name already taken (two
-    // stages in the same second) moves on by a second. False, with a warning and nothing left
-    // behind, when a recording is already open or the file cannot be created. The file is written
-    // on the recording's own thread; a write that fails is logged once (at the next update) and
-    // the records after it are dropped.
+    // start, with the seed seedStageStart chose (a fresh one from the seed source without it) kept
+    // in the header, so that playback can draw the same numbers. The file is created new in
+    // "Replay Data" and never replaces another: a name already taken (two stages in the same
+    // second) moves on by a second. False, with a warning and nothing left behind, when a
+    // recording is already open or the file cannot be created. The file is written on the
+    // recording's own thread; a write that fails is logged once (at the next update) and the
+    // records after it are dropped.
     [[nodiscard]] bool startRecording(std::span<const uint8_t> level, const std::string& levelPath);
     // As above, for a level whose bytes the caller shares: `level` (the first `length` bytes of
     // it) goes into the file as it is, without a copy in memory.
@@ -94,6 +94,11 @@ public:
     // system clock.
     using Clock = std::function<std::time_t()>;
     void setClock(Clock clock);
+    // Where a stage's fresh seed comes from: the operating system's random source, or what
+    // a test pins (a play-through that must play the same every run). An empty function restores
+    // the random source.
+    using SeedSource = std::function<uint32_t()>;
+    void setSeedSource(SeedSource source);
 
 private:
     void closeRecording();
@@ -110,6 +115,7 @@ private:
     std::optional<uint32_t> stageSeed;
     size_t recordsWritten = 0; // in the open recording; it stops at kMaxReplayRecords
     Clock clock;
+    SeedSource seedSource;
 };
 
 InputManager& gameplayInput();

@@ -21,7 +21,7 @@
 namespace {
 
 // What a test may change of an input manager: the devices in the slots, the active slot, a
-// recording and the clock it names recordings by.
+// recording, the clock it names recordings by and the source of the stages' seeds.
 struct KeptInput
 {
     std::array<GameControllerInterface*, InputManager::kSlotCount> devices {};
@@ -44,6 +44,7 @@ void restore(InputManager& input, const KeptInput& kept, const char* name)
 {
     (void)input.stopRecording();
     input.setClock({});
+    input.setSeedSource({});
     for (int slot = 0; slot < InputManager::kSlotCount; ++slot) {
         GameControllerInterface* device = kept.devices[size_t(slot)];
         if (input.device(slot) == device)
