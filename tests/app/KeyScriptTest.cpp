@@ -4,6 +4,8 @@
 // hold fails at its line.
 #include "support/KeyScript.h"
 #include "characters/Miner.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
 #include "support/KeyStagePlay.h"
 #include "support/TempFolder.h"
 
@@ -32,12 +34,17 @@ TEST(KeyScriptReader, ReadsEveryCommandSkippingCommentsAndBlankLines)
                              "up Space\n"
                              "expect flag $character -1\n"
                              "hold Z 0\n"
-                             "press 9";
+                             "press 9\n"
+                             "expect cell 4 6\n"
+                             "saved flag $story_x 2\n"
+                             "saved stage w1 visited\n"
+                             "saved stage w1 completed\n"
+                             "saved gems w1 3";
     std::string error;
     const auto script = parseKeyScript(text, "01_op.keys", error);
     ASSERT_TRUE(script) << error;
     const auto& s = script->steps;
-    ASSERT_EQ(s.size(), 11u);
+    ASSERT_EQ(s.size(), 16u);
     EXPECT_EQ(s[0].kind, Kind::UntilStage);
     EXPECT_EQ(s[0].name, "op01");
     EXPECT_EQ(s[0].count, kDefaultUntilSteps);
@@ -66,6 +73,17 @@ TEST(KeyScriptReader, ReadsEveryCommandSkippingCommentsAndBlankLines)
     EXPECT_EQ(s[9].count, 0);
     EXPECT_EQ(s[10].key, '9');
     EXPECT_EQ(s[10].line, 13);
+    EXPECT_EQ(s[11].kind, Kind::ExpectCell);
+    EXPECT_EQ(s[11].value, 4);
+    EXPECT_EQ(s[11].row, 6);
+    EXPECT_EQ(s[12].kind, Kind::SavedFlag);
+    EXPECT_EQ(s[12].name, "$story_x");
+    EXPECT_EQ(s[12].value, 2);
+    EXPECT_EQ(s[13].kind, Kind::SavedVisited);
+    EXPECT_EQ(s[14].kind, Kind::SavedCompleted);
+    EXPECT_EQ(s[14].name, "w1");
+    EXPECT_EQ(s[15].kind, Kind::SavedGems);
+    EXPECT_EQ(s[15].value, 3);
 }
 
 TEST(KeyScriptReader, RefusesABadLineSayingWhereAndWhy)
@@ -95,7 +113,13 @@ TEST(KeyScriptReader, RefusesABadLineSayingWhereAndWhy)
         {"until door w1", "2: 'until' waits for a stage, a mode or a flag, not 'door'"},
         {"until flag gate", "2: missing flag value"},
         {"expect flag gate 2147483648", "2: flag value 2147483648 is outside -2147483648..2147483647"},
-        {"expect stage w1 1", "2: 'expect' checks a flag, not 'stage'"},
+        {"expect stage w1 1", "2: 'expect' checks a flag or a cell, not 'stage'"},
+        {"expect cell 4", "2: missing row"},
+        {"expect cell 4 x", "2: row 'x' is not a number"},
+        {"saved stage w1 seen", "2: a saved stage is 'visited' or 'completed', not 'seen'"},
+        {"saved gems w1 17", "2: gem count 17 is outside 0..16"},
+        {"saved door w1 1", "2: 'saved' claims a flag, a stage or gems, not 'door'"},
+        {"saved flag story_x", "2: 'saved' needs more words"},
         {"press Return now", "2: unexpected 'now' after the command"},
         {std::string("wait 3\0", 7), "2: a NUL byte in the line"},
     };
@@ -141,6 +165,36 @@ TEST_F(KeyStagePlay, ScriptedKeysWalkTheHeroAndFailuresNameTheirLine)
     const auto wrong = playText("expect flag story_not_set 3");
     EXPECT_FALSE(wrong);
     EXPECT_STREQ(wrong.message(), "script:1: flag story_not_set is 0, expected 3 (mode Play, stage 'op01')");
+    const auto away = playText("expect cell 30 2");
+    EXPECT_FALSE(away);
+    EXPECT_NE(std::string(away.message()).find("script:1: the player stands in ("), std::string::npos);
+}
+
+// The "saved" claims are kept while the scripts play and checked later against a save; each claim
+// that does not hold is named by its line, and a stage reached by an "until" must be visited.
+TEST_F(KeyStagePlay, SavedClaimsAreCheckedAgainstASaveAndNameTheirLines)
+{
+    start("op01");
+    ASSERT_TRUE(playText("until stage op01 max 10\n"
+                         "saved flag story_walked 1\n"
+                         "saved stage op01 visited\n"
+                         "saved stage op01 completed\n"
+                         "saved gems op01 2\n"));
+    SaveGame save;
+    save.levelRecord(NameHash("op01").value).flags = SaveGame::LevelSaveData::kVisitedBit;
+    save.levelRecord(NameHash("op01").value).collectedBits = 0x10005; // two gems and a pearl
+    const auto claims = keys().checkSaved(save);
+    EXPECT_FALSE(claims);
+    EXPECT_STREQ(claims.message(),
+        "script:2: saved flag story_walked is 0, not 1\n"
+        "script:4: stage op01 is not recorded completed\n");
+    EXPECT_TRUE(keys().checkStagesVisited(save));
+
+    save.setFlag("story_walked", 1);
+    save.levelRecord(NameHash("op01").value).flags |= SaveGame::LevelSaveData::kCompletedBit;
+    EXPECT_TRUE(keys().checkSaved(save));
+    SaveGame empty;
+    EXPECT_FALSE(keys().checkStagesVisited(empty));
 }
 
 } // namespace

@@ -145,8 +145,14 @@ bool readLine(LineReader& in, KeyScriptStep& step)
         const std::string_view what = in.words[1];
         step.name = std::string(in.words[2]);
         if (command == "expect") {
+            if (what == "cell") {
+                step.kind = Kind::ExpectCell;
+                step.name.clear();
+                return in.number(2, step.value, 0, 1'000'000, "column") && in.number(3, step.row, 0, 1'000'000, "row")
+                    && in.wordCount(4, 4);
+            }
             if (what != "flag")
-                return in.fail("'expect' checks a flag, not '" + std::string(what) + "'");
+                return in.fail("'expect' checks a flag or a cell, not '" + std::string(what) + "'");
             step.kind = Kind::ExpectFlag;
             return in.flagValue(3, step.value) && in.wordCount(4, 4);
         }
@@ -167,6 +173,28 @@ bool readLine(LineReader& in, KeyScriptStep& step)
             return in.flagValue(3, step.value) && in.optionalMax(4, step.count);
         }
         return in.fail("'until' waits for a stage, a mode or a flag, not '" + std::string(what) + "'");
+    }
+    if (command == "saved") {
+        if (!in.wordCount(4, 4))
+            return false;
+        const std::string_view what = in.words[1];
+        step.name = std::string(in.words[2]);
+        const std::string_view last = in.words[3];
+        if (what == "flag") {
+            step.kind = Kind::SavedFlag;
+            return in.flagValue(3, step.value);
+        }
+        if (what == "stage" && (last == "visited" || last == "completed")) {
+            step.kind = last == "visited" ? Kind::SavedVisited : Kind::SavedCompleted;
+            return true;
+        }
+        if (what == "stage")
+            return in.fail("a saved stage is 'visited' or 'completed', not '" + std::string(last) + "'");
+        if (what == "gems") {
+            step.kind = Kind::SavedGems;
+            return in.number(3, step.value, 0, 16, "gem count");
+        }
+        return in.fail("'saved' claims a flag, a stage or gems, not '" + std::string(what) + "'");
     }
     if (command == "wait") {
         step.kind = Kind::Wait;

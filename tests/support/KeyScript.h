@@ -14,6 +14,12 @@
 //   press <key>                    key down, one step, key up, one step
 //   down <key> / up <key>          the key changes, no step runs
 //   expect flag <name> <value>     the flag must have <value> now
+//   expect cell <col> <row>        the player must stand in that cell now
+//   saved flag <name> <value>      claims about the save the route leaves on disk, checked at
+//   saved stage <name> visited     the end of a play-through against the save read back (and
+//   saved stage <name> completed   by a route test against the save in memory): a story flag's
+//   saved gems <stage> N           value, a stage's record visited or completed, the gems taken
+//                                  in a stage (its record's gem bits)
 //
 // A step is one logic tick of the stage while a stage is being played, else one frame (title,
 // menus, map screen, loading). Flags are named as the game names them: a story flag by its plain
@@ -40,6 +46,11 @@ struct KeyScriptStep
         Down,
         Up,
         ExpectFlag,
+        ExpectCell,
+        SavedFlag,
+        SavedVisited,
+        SavedCompleted,
+        SavedGems,
     };
     Kind kind = Kind::Wait;
     int line = 0; // 1-based line of the file
@@ -47,7 +58,8 @@ struct KeyScriptStep
     GameMode mode = GameMode::Play;
     int key = 0; // toolkit key code
     int count = 0; // steps to run, or the most steps an "until" waits
-    int32_t value = 0; // flag value
+    int32_t value = 0; // flag value, gem count, column
+    int32_t row = 0;
 };
 
 struct KeyScript
@@ -60,6 +72,9 @@ struct KeyScript
 constexpr int kMaxKeyScriptCount = 100'000;
 // How many steps an "until" waits when the line gives no "max".
 constexpr int kDefaultUntilSteps = 900;
+// The seed every stage of a scripted run starts from (InputManager::setSeedSource), so that the
+// random draws, and what the scripts meet, are the same in the play-through and the route tests.
+constexpr uint32_t kKeyScriptStageSeed = 20261215;
 
 // The toolkit key code of a key name: Left Right Up Down Space Return Escape Shift Ctrl Backspace
 // Tab Backslash RightBracket, A..Z and 0..9 (names are case-sensitive). Empty for another name.

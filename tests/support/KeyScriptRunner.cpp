@@ -1,10 +1,28 @@
 #include "support/KeyScriptRunner.h"
 
 #include "app/GameCore.h"
+#include "characters/Miner.h"
+#include "core/NameHash.h"
+#include "core/SaveGame.h"
 #include "script/NamedFlags.h"
 #include "world/World.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
+
+namespace {
+
+const KeyScriptStep& firstUntilStage(const KeyScript& script)
+{
+    static const KeyScriptStep none;
+    for (const KeyScriptStep& step : script.steps)
+        if (step.kind == KeyScriptStep::Kind::UntilStage)
+            return step;
+    return none;
+}
+
+} // namespace
 
 KeyScriptRunner::KeyScriptRunner(GameCore& c, KeySender s, FrameRunner f)
     : core(c)
@@ -102,6 +120,9 @@ int32_t KeyScriptRunner::flag(const std::string& name) const { return getNamedFl
     case Kind::UntilStage:
         if (!until([&] { return isPlaying(s.name); }))
             return where() << "stage '" << s.name << "' not playable after " << s.count << " steps" << state();
+        // A segment's stage is the one its first "until stage" waits for.
+        if (&s == &firstUntilStage(script) && std::find(reached.begin(), reached.end(), s.name) == reached.end())
+            reached.push_back(s.name);
         break;
     case Kind::UntilMode:
         if (!until([&] { return core.mode() == s.mode; }))
@@ -117,6 +138,16 @@ int32_t KeyScriptRunner::flag(const std::string& name) const { return getNamedFl
         if (flag(s.name) != s.value)
             return where() << "flag " << s.name << " is " << flag(s.name) << ", expected " << s.value << state();
         break;
+    case Kind::ExpectCell: {
+        const World* stage = core.playWorld();
+        if (!stage)
+            return where() << "no stage is played" << state();
+        const int col = stage->player().col(), row = stage->player().row();
+        if (col != s.value || row != s.row)
+            return where() << "the player stands in (" << col << ", " << row << "), expected (" << s.value << ", "
+                           << s.row << ")" << state();
+        break;
+    }
     case Kind::Wait:
         for (int i = 0; i < s.count; ++i)
             step();
@@ -139,6 +170,76 @@ int32_t KeyScriptRunner::flag(const std::string& name) const { return getNamedFl
     case Kind::Up:
         keyUp(s.key);
         break;
+    case Kind::SavedFlag:
+    case Kind::SavedVisited:
+    case Kind::SavedCompleted:
+    case Kind::SavedGems:
+        claims.push_back({script.source, s});
+        break;
     }
+    return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+constexpr int32_t kGemBits = 0xFFFF;
+
+const SaveGame::LevelSaveData* recordOf(const SaveGame& save, const std::string& stage)
+{
+    const auto& records = save.levelRecords();
+    const auto found = records.find(NameHash(stage).value);
+    return found == records.end() ? nullptr : &found->second;
+}
+
+} // namespace
+
+::testing::AssertionResult KeyScriptRunner::checkSaved(SaveGame& save) const
+{
+    using Kind = KeyScriptStep::Kind;
+    std::string wrong;
+    for (const Claim& claim : claims) {
+        const KeyScriptStep& s = claim.step;
+        const std::string where = claim.source + ":" + std::to_string(s.line) + ": ";
+        const SaveGame::LevelSaveData* record = recordOf(save, s.name);
+        switch (s.kind) {
+        case Kind::SavedFlag: {
+            const std::string name = s.name.starts_with('$') ? s.name.substr(1) : s.name;
+            if (const int32_t value = save.getFlag(name); value != s.value)
+                wrong += where + "saved flag " + name + " is " + std::to_string(value) + ", not "
+                    + std::to_string(s.value) + "\n";
+            break;
+        }
+        case Kind::SavedVisited:
+            if (!record || !record->isVisited())
+                wrong += where + "stage " + s.name + " is not recorded visited\n";
+            break;
+        case Kind::SavedCompleted:
+            if (!record || !record->isCompleted())
+                wrong += where + "stage " + s.name + " is not recorded completed\n";
+            break;
+        case Kind::SavedGems: {
+            const int gems = record ? std::popcount(uint32_t(record->collectedBits & kGemBits)) : 0;
+            if (gems != s.value)
+                wrong += where + "stage " + s.name + " has " + std::to_string(gems) + " gems taken, not "
+                    + std::to_string(s.value) + "\n";
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!wrong.empty())
+        return ::testing::AssertionFailure() << wrong;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult KeyScriptRunner::checkStagesVisited(SaveGame& save) const
+{
+    std::string missing;
+    for (const std::string& stage : reached)
+        if (const SaveGame::LevelSaveData* record = recordOf(save, stage); !record || !record->isVisited())
+            missing += " " + stage;
+    if (!missing.empty())
+        return ::testing::AssertionFailure() << "stages played but not recorded visited:" << missing;
     return ::testing::AssertionSuccess();
 }

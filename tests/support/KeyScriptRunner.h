@@ -16,8 +16,10 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 class GameCore;
+class SaveGame;
 
 class KeyScriptRunner
 {
@@ -46,6 +48,14 @@ public:
     std::string currentStage() const;
     int32_t flag(const std::string& name) const;
 
+    // The "saved" claims of every script played, checked against a save: the game's in memory, or
+    // one read back from disk. Each claim that does not hold is listed with its file and line.
+    ::testing::AssertionResult checkSaved(SaveGame& save) const;
+    // The stage of every script played (the one its first "until stage" waits for) must have a
+    // record marked visited in the save.
+    ::testing::AssertionResult checkStagesVisited(SaveGame& save) const;
+    const std::vector<std::string>& stagesReached() const { return reached; }
+
     int64_t framesRun() const { return frames; }
     int64_t stepsRun() const { return steps; }
     // Logic ticks of stages played while the runner stepped.
@@ -59,7 +69,15 @@ private:
     GameCore& core;
     KeySender send;
     FrameRunner frame;
+    struct Claim
+    {
+        std::string source;
+        KeyScriptStep step;
+    };
+
     std::set<int> held;
+    std::vector<Claim> claims;
+    std::vector<std::string> reached;
     int64_t frames = 0;
     int64_t steps = 0;
     int64_t ticks = 0;

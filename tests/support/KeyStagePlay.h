@@ -1,8 +1,8 @@
 #pragma once
 // DemoStagePlay typed on the keyboard: the game's own keyboard with its default bindings is the
 // gameplay device, and key scripts (support/KeyScript.h) reach it the way the application's key
-// filter feeds a key, through MyApp::applyGameKey. A stage route test starts a demo stage as a
-// saved game resumes there and plays a segment of the play-through on it:
+// filter feeds a key, through MyApp::applyGameKey. Every stage starts from the scripted runs' seed. A stage route test
+// starts a demo stage as a saved game resumes there and plays a segment of the play-through on it:
 //
 //     TEST_F(KeyStagePlay, W1PlaysToItsDoor)
 //     {
@@ -28,6 +28,7 @@ protected:
     KeyStagePlay()
     {
         pad.withdraw();
+        gameplayInput().setSeedSource([] { return kKeyScriptStageSeed; });
         gGameplayKeyboard->applyWasdPreset();
         gGameplayKeyboard->releaseBoundKeys();
         gMenuKeyboard->releaseBoundKeys();
