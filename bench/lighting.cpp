@@ -8,6 +8,10 @@
 // minimal additive shader that reads the G-buffer's colour under each pixel and adds it times the
 // light's colour: the least a light can do that lights what is there. Both wait for the GPU
 // (glFinish). "ratio" is ours over the yardstick.
+// The second argument says where ours composes the image: 1 onto the G-buffer's emitted target,
+// as a frame that stretches its image does (the target's emitted light is put back first, as the
+// yardstick clears its image); 0 onto a cleared image, reading the emitted light, as a frame lit
+// straight onto a back buffer of the image's size does.
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLHeaders.h"
@@ -63,8 +67,9 @@ void BM_LightingAgainstMinimalCircles(benchmark::State& state)
         state.SkipWithError("no GL context");
         return;
     }
-    GLFramebuffer gBuffer, composed;
-    if (!gBuffer.create(kWidth, kHeight, kGBufferTargets) || !composed.create(kWidth, kHeight, 1)) {
+    GLFramebuffer gBuffer, composed, emittedImage;
+    if (!gBuffer.create(kWidth, kHeight, kGBufferTargets) || !composed.create(kWidth, kHeight, 1)
+        || !emittedImage.createOver(gBuffer, kGBufferLuminance)) {
         state.SkipWithError("no framebuffer");
         return;
     }
@@ -82,7 +87,9 @@ void BM_LightingAgainstMinimalCircles(benchmark::State& state)
     lighting.createResources();
     lighting.setAmbient(0.3f, 0.3f, 0.35f);
     lighting.setViewProjection(projection);
-    lighting.setGBuffer(gBuffer.target(0).id(), gBuffer.target(1).id(), gBuffer.target(2).id());
+    const bool overEmitted = state.range(1) != 0;
+    lighting.setGBuffer(gBuffer.target(0).id(), gBuffer.target(1).id(), gBuffer.target(2).id(),
+        overEmitted ? DeferredLighting::Emitted::InTarget : DeferredLighting::Emitted::Read);
     MinimalLights minimal;
     if (!minimal.build(lights)) {
         state.SkipWithError("the yardstick cannot be built");
@@ -92,8 +99,13 @@ void BM_LightingAgainstMinimalCircles(benchmark::State& state)
         for (const RenderLight& light : lights)
             lighting.addLight(light);
         lighting.swapLights();
-        composed.bindForDrawing();
-        composed.clear(0, 0, 0, 0);
+        if (overEmitted) {
+            emittedImage.bindForDrawing();
+            emittedImage.clear(emitted[0], emitted[1], emitted[2], emitted[3]);
+        } else {
+            composed.bindForDrawing();
+            composed.clear(0, 0, 0, 0);
+        }
         lighting.draw();
         glFinish();
     };
@@ -106,10 +118,13 @@ void BM_LightingAgainstMinimalCircles(benchmark::State& state)
     RatioTimer {"ours", "minimal", 1e3, "ms"}.run(state, ours, theirs);
 }
 BENCHMARK(BM_LightingAgainstMinimalCircles)
-    ->Arg(0)
-    ->Arg(64)
-    ->Arg(256)
-    ->Arg(768)
+    ->ArgNames({"lights", "over_emitted"})
+    ->Args({0, 1})
+    ->Args({64, 1})
+    ->Args({256, 1})
+    ->Args({768, 1})
+    ->Args({0, 0})
+    ->Args({256, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);

@@ -73,7 +73,11 @@ LightVertex screenVertex(float x, float y, uint32_t colour)
 
 } // namespace
 
-DeferredLighting::~DeferredLighting() = default;
+DeferredLighting::~DeferredLighting()
+{
+    if (sampler_ != 0)
+        glDeleteSamplers(1, &sampler_);
+}
 
 bool DeferredLighting::isVisible(const RenderLight& light)
 {
@@ -168,6 +172,14 @@ void DeferredLighting::createResources()
         fatalError("the lighting's vertex buffers cannot be created");
     if (!fanArray_.create())
         fatalError("the lighting's vertex arrays cannot be created");
+    // The G-buffer is read texel for texel at texel centres: a nearest sampler of its own, whatever
+    // filter the targets carry (a software driver reads 8-bit texels through a nearest sampler
+    // faster than by texel fetch).
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const auto tiers = LightMeshTier::table();
     for (size_t t = 0; t < tiers.size(); ++t) {
         const CircleMesh mesh = makeCircleMesh(tiers[t].segments);
@@ -195,7 +207,10 @@ void DeferredLighting::buildProgram()
         fatalError("the lighting program is not embedded");
     for (size_t technique = 0; technique < programs_.size(); ++technique) {
         Program& p = programs_[technique];
-        const std::string define = "#define LIGHT_TECHNIQUE " + std::to_string(technique) + "\n#line 1\n";
+        const bool overEmitted = Technique(technique) == Technique::AmbientOverEmitted;
+        const size_t number = overEmitted ? size_t(Technique::Ambient) : technique;
+        const std::string define = "#define LIGHT_TECHNIQUE " + std::to_string(number) + "\n"
+            + (overEmitted ? "#define EMITTED_IN_TARGET\n" : "") + "#line 1\n";
         if (!p.program.build("deferred " + std::to_string(technique), define + std::string(*source)))
             fatalError("the lighting program: " + p.program.error());
         p.wvp = p.program.uniform("gWvpXf");
@@ -206,6 +221,7 @@ void DeferredLighting::buildProgram()
         p.lightColor = p.program.uniform("gLightColor");
         p.atten = p.program.uniform("gAtten");
         p.screenRows = p.program.uniform("gScreenRows");
+        p.texelSize = p.program.uniform("gTexelSize");
         p.program.use();
         glUniform1i(p.program.uniform("gColorTexture"), kColourUnit);
         glUniform1i(p.program.uniform("gGBufferTexture"), kNormalUnit);
@@ -253,11 +269,13 @@ void DeferredLighting::setViewMatrix(const Matrix4& view) { view_ = view; }
 
 void DeferredLighting::setViewProjection(const Matrix4& viewProjection) { viewProjection_ = viewProjection; }
 
-void DeferredLighting::setGBuffer(uint32_t colour, uint32_t normal, uint32_t luminance)
+void DeferredLighting::setGBuffer(uint32_t colour, uint32_t normal, uint32_t luminance, Emitted emitted)
 {
     gBuffer_[0] = colour;
     gBuffer_[1] = normal;
-    gBuffer_[2] = luminance;
+    // The target drawn onto is never bound for reading as well.
+    gBuffer_[2] = emitted == Emitted::Read ? luminance : 0;
+    emitted_ = emitted;
 }
 
 void DeferredLighting::cullInstances()
@@ -287,6 +305,7 @@ void DeferredLighting::bindGBuffer(Technique technique)
     for (int i = 0; i < 3; ++i) {
         glActiveTexture(GLenum(GL_TEXTURE0 + units[i]));
         glBindTexture(GL_TEXTURE_2D, gBuffer_[i]);
+        glBindSampler(GLuint(units[i]), sampler_);
     }
     glActiveTexture(GL_TEXTURE0);
     glUniformMatrix4fv(p.wvp, 1, GL_FALSE, viewProjection_.m.data());
@@ -294,6 +313,7 @@ void DeferredLighting::bindGBuffer(Technique technique)
     glUniformMatrix4fv(p.worldView, 1, GL_FALSE, view_.m.data());
     glUniform3f(p.atten, multiplier_, 0.0f, 0.0f);
     glUniform1f(p.screenRows, float(GameRenderer::kScreenHeight));
+    glUniform2f(p.texelSize, 1.0f / float(GameRenderer::kScreenWidth), 1.0f / float(GameRenderer::kScreenHeight));
 }
 
 void DeferredLighting::drawAmbient()
@@ -301,7 +321,7 @@ void DeferredLighting::drawAmbient()
     // Over the whole image: one triangle the vertex shader makes from the vertex numbers. It is
     // drawn through the point lights' vertex arrays (one instance, not read), so the driver sees
     // the same vertex layout as for point lights.
-    bindGBuffer(Technique::Ambient);
+    bindGBuffer(emitted_ == Emitted::Read ? Technique::Ambient : Technique::AmbientOverEmitted);
     glUniform3f(bound_->lightColor, ambient_[0], ambient_[1], ambient_[2]);
     meshArrays_[0].bind();
     pointInstances(ambientInstance_);
@@ -388,6 +408,7 @@ void DeferredLighting::draw()
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit}) {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         glBindTexture(GL_TEXTURE_2D, 0);
+        glBindSampler(GLuint(unit), 0);
     }
     glActiveTexture(GL_TEXTURE0);
     restoreDefaultBlend();

@@ -93,10 +93,20 @@ public:
     void swapLights();
     void setViewMatrix(const Matrix4& view);
     void setViewProjection(const Matrix4& viewProjection);
-    // G-buffer textures 0, 1 and 2 (GL names).
-    void setGBuffer(uint32_t colour, uint32_t normal, uint32_t luminance);
-    // Draws into the bound framebuffer, which the renderer has just cleared to 0, with additive
-    // blending; leaves straight alpha blending set.
+    // Where the frame's emitted light is when draw() runs: in the G-buffer's third target, to be
+    // read and added onto a framebuffer cleared to 0, or already in the framebuffer drawn onto (the
+    // emitted target itself), so the ambient pass adds only the reflected light and reads one
+    // target instead of two.
+    enum class Emitted
+    {
+        Read,
+        InTarget,
+    };
+    // G-buffer textures 0, 1 and 2 (GL names); with Emitted::InTarget, `luminance` is the target
+    // drawn onto and is never bound for reading.
+    void setGBuffer(uint32_t colour, uint32_t normal, uint32_t luminance, Emitted emitted = Emitted::Read);
+    // Draws into the bound framebuffer (cleared to 0, or the emitted target, as setGBuffer said)
+    // with additive blending; leaves straight alpha blending set.
     void draw();
 
     // The culled instances of one tier's bucket, in bucket order; rebuilt by draw(), or by hand
@@ -121,18 +131,20 @@ public:
     static ArcFan makeArcFan(const RenderLight& light);
 
 private:
-    // The lighting techniques, one program each, by their effect names.
+    // The lighting techniques, one program each, by their effect names; the ambient pass has a
+    // second program for an image drawn onto the emitted target.
     enum class Technique : int
     {
         Ambient = 0, // "ambient_pass"
         Arc = 1, // "normal_mapping"
         Point = 2, // "inst_normal_mapping"
+        AmbientOverEmitted = 3, // "ambient_pass" onto the emitted light
     };
     struct Program
     {
         GLProgram program;
         int wvp = -1, view = -1, worldView = -1, lightPos = -1, ambiColor = -1, lightColor = -1, atten = -1;
-        int screenRows = -1;
+        int screenRows = -1, texelSize = -1;
     };
 
     void buildProgram();
@@ -143,8 +155,10 @@ private:
     void drawPointLights();
 
     bool created_ = false;
-    std::array<Program, 3> programs_; // by Technique
+    std::array<Program, 4> programs_; // by Technique
     Program* bound_ = &programs_[0]; // the technique bindGBuffer chose last
+    // The nearest sampler the G-buffer is read through.
+    uint32_t sampler_ = 0;
     GLVertexArray fanArray_;
     std::array<GLVertexArray, LightMeshTier::kCount> meshArrays_;
     std::array<GLBuffer, LightMeshTier::kCount> meshVertices_, meshIndices_;
@@ -155,6 +169,7 @@ private:
     int nextBuffer_ = 0;
 
     uint32_t gBuffer_[3] = {0, 0, 0};
+    Emitted emitted_ = Emitted::Read;
     Matrix4 view_ = Matrix4::identity();
     Matrix4 viewProjection_ = Matrix4::identity();
     std::vector<RenderLight> submitted_;

@@ -47,7 +47,7 @@ void GLFrameRunner::createStretchTarget()
     // Made by the first frame that stretches: a window of the picture's size never needs them.
     if (composed_.id() != 0)
         return;
-    if (!composed_.create(renderWidth, renderHeight, 1))
+    if (!composed_.createOver(gBuffer_, kGBufferLuminance))
         fatalError("the render targets cannot be created");
     if (!stretch_.buildEmbedded("frame_stretch"))
         fatalError("the frame's stretch program cannot be built: " + stretch_.error());
@@ -167,15 +167,17 @@ void GLFrameRunner::runFrame()
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
+        // The image is composed onto the emitted light itself, so the ambient pass reads one
+        // target instead of two.
         createStretchTarget();
         composed_.bindForDrawing();
-        composed_.clear(0, 0, 0, 0);
     }
     if (lighting_) {
         lighting_->setViewMatrix(view);
         lighting_->setViewProjection(projection * view);
         lighting_->setGBuffer(gBuffer_.target(kGBufferColour).id(), gBuffer_.target(kGBufferNormal).id(),
-            gBuffer_.target(kGBufferLuminance).id());
+            gBuffer_.target(kGBufferLuminance).id(),
+            imageOnBackBuffer_ ? DeferredLighting::Emitted::Read : DeferredLighting::Emitted::InTarget);
         lighting_->draw();
     }
 

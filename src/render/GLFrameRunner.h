@@ -3,9 +3,9 @@
 // image, the projection, the applied screen mode and vsync, and the capture that is written at the
 // start of a frame. `runFrame` is the frame's GPU work in order: write a pending capture, present
 // the previous image, texture updates and new glyphs, the G-buffer pass, lighting into the composed
-// image, and the letterboxed stretch onto the back buffer; when the back buffer has the image's
-// size, lighting draws onto it directly and there is no stretch. Part of GLRenderer; GUI thread
-// only.
+// image (drawn onto the G-buffer's emitted target, which holds the image from then on), and the
+// letterboxed stretch onto the back buffer; when the back buffer has the image's size, lighting
+// draws onto it directly and there is no stretch. Part of GLRenderer; GUI thread only.
 
 #include "core/IntRect.h"
 #include "platform/gl/GLBuffer.h"
@@ -83,6 +83,7 @@ private:
     // Declared first: it holds the GL context, which must outlive every GL object below.
     std::unique_ptr<GLDisplay> display_;
     GLFramebuffer gBuffer_;
+    // Draws into the G-buffer's emitted target, where lighting composes the image before a stretch.
     GLFramebuffer composed_;
     // Draws the composed image into the letterbox rectangle.
     GLProgram stretch_;

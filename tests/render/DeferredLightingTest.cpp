@@ -201,9 +201,14 @@ TEST(LightingColours, ArgbRoundTripAndGaussianWeights)
 class LightingFrame : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { makeRenderer(1280, 720); }
+    // A back buffer of the picture's size is lit straight onto; another size composes the picture
+    // onto the G-buffer's emitted target, then stretches it.
+    void makeRenderer(int backWidth, int backHeight)
     {
-        auto headless = std::make_unique<HeadlessGLDisplay>(1280, 720, 1920, 1080);
+        installed.reset();
+        renderer.reset();
+        auto headless = std::make_unique<HeadlessGLDisplay>(backWidth, backHeight, 1920, 1080);
         GLRenderer::Options options;
         options.imageFolder = temp.path() + "/";
         options.watchImages = false;
@@ -372,6 +377,58 @@ TEST_F(LightingFrame, AConeLightLightsOnlyInsideItsAngles)
         EXPECT_EQ(atAngle(outside, 40), 0) << outside;
     EXPECT_EQ(renderer->lighting().lastDraws().size(), 1u);
     EXPECT_EQ(renderer->lighting().lastDraws()[0].tier, -1);
+}
+
+// A light adds the reflected colour times its own colour and the multiplier, over the ambient-lit
+// surface and the light the surface gives off by itself; an arc light of radius 0 or less adds
+// nothing. The same pixels whether the picture is composed onto the emitted target or lit straight
+// onto the back buffer.
+TEST_F(LightingFrame, LightsAddTheirColourTimesTheMultiplierOverAmbientAndEmittedLight)
+{
+    // A grey surface that gives off a quarter of its colour: reflected round(200 * 191 / 255) = 150,
+    // emitted round(200 * 64 / 255) = 50.
+    constexpr double kReflected = 150, kEmitted = 50, kAmbient = 0.5, kMultiplier = 2;
+    constexpr double kColour[3] = {255, 128, 64};
+    const double flat = 128 / 255.0 * 2 - 1;
+    std::vector<uint8_t> pictures[2];
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "lit onto the back buffer" : "composed onto the emitted target");
+        makeRenderer(direct ? 1280 : 1000, direct ? 720 : 700);
+        writePng("glow.png", 1, 1, {64, 64, 64, 255});
+        writePng("glowing.png", 1, 1, {200, 200, 200, 255});
+        writePng("glowing_n.png", 1, 1, {128, 128, 255, 255});
+        const uint32_t wall = renderer->getTextureManager()->registerTexture("glowing.png", "glowing_n.png", "glow.png").value;
+        const SpriteFrame all = stretched(1, 640, 360);
+        renderer->getSpriteRender()->addComplex(0, 0, 0, wall, &all, 0xFFFFFFFF);
+        renderer->setAmbientColour(float(kAmbient), float(kAmbient), float(kAmbient));
+        renderer->setAttenuation(float(kMultiplier));
+        RenderLight light = pointLight(320, 180, 300, 60);
+        light.red = uint8_t(kColour[0]);
+        light.green = uint8_t(kColour[1]);
+        light.blue = uint8_t(kColour[2]);
+        renderer->addLight(light);
+        // Arcs that reach past a radius of 0 or less (their fans overreach it), far from the light.
+        renderer->addLight(arcLight(60, 300, 0, 0, 360));
+        renderer->addLight(arcLight(160, 300, -40, 0, 360));
+        frame();
+        pictures[direct ? 0 : 1] = composed;
+
+        const double base = kReflected * kAmbient + kEmitted;
+        for (const int dx : {100, 150, 250}) {
+            const Rgba pixel = at(640 + dx, 360);
+            const uint8_t channels[3] = {pixel.r, pixel.g, pixel.b};
+            for (int c = 0; c < 3; ++c) {
+                const double want = std::min(
+                    255.0, base + lit(kReflected * kColour[c] / 255 * kMultiplier, flat, flat, 1, -dx, 0, 60, 300));
+                EXPECT_NEAR(channels[c], want, 2) << "channel " << c << " at dx " << dx;
+            }
+            EXPECT_EQ(pixel.a, 255);
+        }
+        EXPECT_EQ(at(640 + 305, 360), (Rgba {125, 125, 125, 255})) << "past the radius";
+        for (const auto& [x, y] : {std::pair {120 + 10, 600 + 6}, std::pair {320 + 8, 600 - 5}})
+            EXPECT_EQ(at(x, y), (Rgba {125, 125, 125, 255})) << "an arc of radius 0 or less at " << x;
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]);
 }
 
 TEST_F(LightingFrame, EveryVisibleLightIsDrawnWithItsTiersMesh)

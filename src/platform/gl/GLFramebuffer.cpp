@@ -14,9 +14,42 @@ void GLFramebuffer::release()
         id_ = 0;
     }
     targets_.clear();
+    owner_ = nullptr;
+    ownerAttachment_ = 0;
     width_ = 0;
     height_ = 0;
 }
+
+const GLTexture& GLFramebuffer::target(int index) const
+{
+    if (owner_ && index == 0)
+        return owner_->target(ownerAttachment_);
+    return targets_.at(size_t(index));
+}
+
+namespace {
+
+// Generates a framebuffer with `textures` as colour attachments 0.., all enabled as draw buffers;
+// 0 when GL cannot complete it.
+GLuint attachAll(const std::vector<GLuint>& textures)
+{
+    GLuint name = 0;
+    glGenFramebuffers(1, &name);
+    glBindFramebuffer(GL_FRAMEBUFFER, name);
+    std::vector<GLenum> buffers;
+    for (size_t i = 0; i < textures.size(); ++i) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, textures[i], 0);
+        buffers.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
+    }
+    glDrawBuffers(GLsizei(buffers.size()), buffers.data());
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete)
+        glDeleteFramebuffers(1, &name);
+    return complete ? name : 0;
+}
+
+} // namespace
 
 bool GLFramebuffer::create(int width, int height, int targets)
 {
@@ -32,24 +65,32 @@ bool GLFramebuffer::create(int width, int height, int targets)
             return false;
         }
 
-    GLuint name = 0;
-    glGenFramebuffers(1, &name);
-    id_ = name;
+    std::vector<GLuint> textures;
+    for (const GLTexture& t : targets_)
+        textures.push_back(t.id());
+    id_ = attachAll(textures);
+    if (id_ == 0) {
+        release();
+        return false;
+    }
     width_ = width;
     height_ = height;
-    glBindFramebuffer(GL_FRAMEBUFFER, name);
-    std::vector<GLenum> buffers;
-    for (int i = 0; i < targets; ++i) {
-        glFramebufferTexture2D(
-            GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, targets_[size_t(i)].id(), 0);
-        buffers.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
-    }
-    glDrawBuffers(targets, buffers.data());
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete)
-        release();
-    return complete;
+    return true;
+}
+
+bool GLFramebuffer::createOver(const GLFramebuffer& owner, int attachment)
+{
+    release();
+    if (&owner == this || attachment < 0 || attachment >= owner.targetCount())
+        return false;
+    id_ = attachAll({owner.target(attachment).id()});
+    if (id_ == 0)
+        return false;
+    owner_ = &owner;
+    ownerAttachment_ = attachment;
+    width_ = owner.width();
+    height_ = owner.height();
+    return true;
 }
 
 void GLFramebuffer::bindForDrawing() const

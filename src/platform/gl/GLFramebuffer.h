@@ -1,7 +1,9 @@
 #pragma once
 // A framebuffer object whose colour attachments are textures it owns (the G-buffer's three
-// targets, the composed image, the headless back buffer). No depth: the passes draw in submission
-// order. The creating GL context must be current for every call. GUI thread only.
+// targets, the composed image, the headless back buffer), or one that draws into a single target of
+// another framebuffer (the G-buffer's emitted light, which lighting composes the image onto). No
+// depth: the passes draw in submission order. The creating GL context must be current for every
+// call. GUI thread only.
 
 #include "platform/gl/GLTexture.h"
 
@@ -19,6 +21,10 @@ public:
     // `targets` RGBA8 colour textures of width x height, attached as colour attachments
     // 0..targets-1 and all enabled as draw buffers. False when GL cannot complete it.
     [[nodiscard]] bool create(int width, int height, int targets);
+    // One colour attachment, `owner`'s target `attachment`, which stays `owner`'s: the owner must
+    // outlive this framebuffer, and release() lets go of the framebuffer object only. False when
+    // the owner has no such target or GL cannot complete it.
+    [[nodiscard]] bool createOver(const GLFramebuffer& owner, int attachment);
     void release();
 
     // Binds it for drawing, with the viewport over the whole size.
@@ -31,14 +37,17 @@ public:
     uint32_t id() const { return id_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    int targetCount() const { return static_cast<int>(targets_.size()); }
-    const GLTexture& target(int index) const { return targets_.at(size_t(index)); }
+    int targetCount() const { return owner_ ? 1 : static_cast<int>(targets_.size()); }
+    const GLTexture& target(int index) const;
 
 private:
     uint32_t id_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::vector<GLTexture> targets_;
+    // Set when the one attachment is another framebuffer's target.
+    const GLFramebuffer* owner_ = nullptr;
+    int ownerAttachment_ = 0;
 };
 
 // Reads the colour rectangle (x, y, width, height) of the framebuffer `framebuffer` (0 is the

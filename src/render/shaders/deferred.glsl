@@ -3,14 +3,20 @@
 // own program, compiled with LIGHT_TECHNIQUE defined to its number, so the compiler drops the
 // other techniques' code: a software driver runs every branch a uniform could choose, texture
 // reads included, for every pixel. The ambient pass draws through the point lights' vertex layout.
-// Every technique reads the G-buffer texel under its pixel (layout: render/GBuffer.h) and its
-// output is added to the composed image:
-//   ambient: reflected * min(gLightColor, 1) + emitted, over the whole image;
-//   a light: reflected * colour * fan shade * diffuse * falloff * gAtten.x, over its geometry.
+// Every technique reads the G-buffer texel under its pixel (layout: render/GBuffer.h) through a
+// nearest sampler at the texel's centre, and its output is added to the composed image:
+//   ambient: reflected * min(gLightColor, 1) + emitted, over the whole image; built with
+//            EMITTED_IN_TARGET defined, it draws onto the emitted target itself and adds only
+//            reflected * min(gLightColor, 1) to it;
+//   a light: reflected * colour * gAtten.x * fan shade * diffuse * falloff, over its geometry.
 // A light sits gLightPos.z pixels in front of the picture, at (x, y) in screen pixels (y down).
 // Diffuse is the cosine between the surface normal and the direction to the light, so a flat
 // surface is lit most right under the light and a surface facing the light brightest; the falloff
 // is (1 - distance / radius)^2 across the picture plane, 0 from the radius on.
+//
+// Per pixel a light costs two texture reads and little else: what is the same over a light (its
+// colour times the multiplier, 1 / radius, a radius of 0 or less lighting nothing) is worked out
+// per vertex and handed on flat, and only arc lights carry the interpolated fan shade.
 
 const int kAmbient = 0;
 const int kArc = 1;
@@ -31,16 +37,33 @@ layout(location = 4) in vec4 iColour; // point lights: red, green, blue (0 to 1)
 uniform mat4 gWvpXf;
 uniform vec4 gLightPos;
 uniform vec3 gLightColor;
+uniform vec3 gAtten;
+uniform float gScreenRows;
 
+// The light's x + 1/2 and y + 1/2 - the G-buffer's rows, so that the direction across the picture
+// from a pixel to the light is vLight.xy + (-gl_FragCoord.x, gl_FragCoord.y); then its height and
+// 1 / radius (0 for a radius of 0 or less).
 flat out vec4 vLight;
+// The colour times the multiplier; 0 for a radius of 0 or less.
 flat out vec3 vLightColour;
+#if !defined(LIGHT_TECHNIQUE) || LIGHT_TECHNIQUE == 1
 out vec3 vShade;
+#endif
+
+// Hands a light on to the pixels: a radius of 0 or less lights nothing.
+void passLight(vec4 light, vec3 colour)
+{
+    bool lights = light.w > 0.0;
+    vLight = vec4(light.x + 0.5, light.y + 0.5 - gScreenRows, light.z, lights ? 1.0 / light.w : 0.0);
+    vLightColour = lights ? colour * gAtten.x : vec3(0.0);
+}
 
 void main()
 {
-    vLight = gLightPos;
-    vLightColour = gLightColor;
-    vShade = vec3(1.0);
+    passLight(gLightPos, gLightColor);
+#if !defined(LIGHT_TECHNIQUE) || LIGHT_TECHNIQUE == 1
+    vShade = aColour.rgb;
+#endif
     if (gTechnique == kAmbient) {
         // Three vertices covering the viewport: (-1,-1), (3,-1), (-1,3). No attribute is read.
         vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -51,10 +74,8 @@ void main()
     if (gTechnique == kPoint) {
         // The unit circle mesh scaled past the radius, so its straight edges stay outside the circle.
         position = iLight.xy + aPosition.xy * iColour.w;
-        vLight = iLight;
-        vLightColour = iColour.rgb;
+        passLight(iLight, iColour.rgb);
     }
-    vShade = aColour.rgb;
     gl_Position = gWvpXf * vec4(position, 0.0, 1.0);
 }
 #endif
@@ -64,39 +85,50 @@ uniform sampler2D gColorTexture;
 uniform sampler2D gGBufferTexture;
 uniform sampler2D gGBuffer2Texture;
 uniform vec3 gLightColor;
-uniform vec3 gAtten;
+// 1 / the G-buffer's width and height: a pixel's centre is its texel's.
+uniform vec2 gTexelSize;
 // Rows of the G-buffer, to turn GL's bottom-up rows into screen y.
 uniform float gScreenRows;
 
 flat in vec4 vLight;
 flat in vec3 vLightColour;
+#if !defined(LIGHT_TECHNIQUE) || LIGHT_TECHNIQUE == 1
 in vec3 vShade;
+#endif
 out vec4 fragColour;
 
 void main()
 {
-    ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec3 reflected = texelFetch(gColorTexture, texel, 0).rgb;
+    vec2 texel = gl_FragCoord.xy * gTexelSize;
+    vec3 reflected = texture(gColorTexture, texel).rgb;
     if (gTechnique == kAmbient) {
-        vec3 emitted = texelFetch(gGBuffer2Texture, texel, 0).rgb;
+#ifdef EMITTED_IN_TARGET
+        fragColour = vec4(reflected * min(gLightColor, vec3(1.0)), 1.0);
+#else
+        vec3 emitted = texture(gGBuffer2Texture, texel).rgb;
         fragColour = vec4(reflected * min(gLightColor, vec3(1.0)) + emitted, 1.0);
+#endif
         return;
     }
-    // This pixel's centre in screen pixels, y down, as the sprite render places texels.
-    vec2 pixel = vec2(gl_FragCoord.x - 0.5, gScreenRows - gl_FragCoord.y - 0.5);
-    vec3 toLight = vec3(vLight.xy - pixel, vLight.z);
-    float across = length(toLight.xy);
-    float falloff = max(1.0 - across / vLight.w, 0.0);
-    // The stored normal is weighted by coverage; divide it out before decoding. Where nothing was
-    // drawn the reflected colour is 0 and so is the light.
-    vec4 weighted = texelFetch(gGBufferTexture, texel, 0);
-    vec3 normal = weighted.rgb * (2.0 / max(weighted.a, 1.0 / 255.0)) - 1.0;
-    float length2 = dot(normal, normal);
-    normal = length2 > 1e-6 ? normal * inversesqrt(length2) : vec3(0.0, 0.0, 1.0);
-    float reach2 = dot(toLight, toLight);
-    float diffuse = reach2 > 1e-8 ? max(dot(normal, toLight), 0.0) * inversesqrt(reach2) : 1.0;
-    // A radius of 0 or less lights nothing.
-    float shade = vLight.w > 0.0 ? diffuse * falloff * falloff * gAtten.x : 0.0;
-    fragColour = vec4(reflected * vLightColour * vShade * shade, 0.0);
+    // From this pixel's centre to the light across the picture, in screen pixels with y down (the
+    // sprite render places texels so): the light's (x, y) - (fragment x - 1/2, rows - fragment y - 1/2).
+    vec2 across = vLight.xy + vec2(-gl_FragCoord.x, gl_FragCoord.y);
+    float across2 = dot(across, across);
+    float falloff = max(1.0 - sqrt(across2) * vLight.w, 0.0);
+    // The stored normal is weighted by its coverage a: rgb = (n * 0.5 + 0.5) * a, so
+    // 2 * rgb - a = n * a, which points where n does. Where it is 0 (nothing drawn, or a normal
+    // of length 0) the tiny z added makes it face the viewer; anywhere else it is lost in rounding.
+    vec4 weighted = texture(gGBufferTexture, texel);
+    vec3 normal = weighted.rgb * 2.0 - (weighted.a - vec3(0.0, 0.0, 1e-9));
+    float reach2 = across2 + vLight.z * vLight.z;
+    // One inverse square root normalises both the normal and the direction to the light.
+    float diffuse = reach2 > 1e-8
+        ? max(dot(normal, vec3(across, vLight.z)), 0.0) * inversesqrt(dot(normal, normal) * reach2)
+        : 1.0;
+    vec3 light = vLightColour * (diffuse * falloff * falloff);
+#if !defined(LIGHT_TECHNIQUE) || LIGHT_TECHNIQUE == 1
+    light *= vShade;
+#endif
+    fragColour = vec4(reflected * light, 0.0);
 }
 #endif
