@@ -21,7 +21,9 @@
 // ambient and the lights make of it. Additive sprites are pure emitted light: they add to target
 // 2 only, leaving the surface under them (its coverage, normal and reflected colour) as it was.
 // The ambient pass composes reflected * min(ambient, 1) + emitted; each light adds reflected *
-// its term from the normal.
+// its term from the normal. A frame that stretches its image composes it onto target 2 itself
+// (the emitted light is already there, so the ambient pass reads only target 0); from then until
+// the next frame's clear, target 2 holds the composed image.
 
 constexpr int kGBufferTargets = 3;
 constexpr int kGBufferColour = 0;
