@@ -397,7 +397,8 @@ TEST_F(LightingFrame, LightsAddTheirColourTimesTheMultiplierOverAmbientAndEmitte
         writePng("glow.png", 1, 1, {64, 64, 64, 255});
         writePng("glowing.png", 1, 1, {200, 200, 200, 255});
         writePng("glowing_n.png", 1, 1, {128, 128, 255, 255});
-        const uint32_t wall = renderer->getTextureManager()->registerTexture("glowing.png", "glowing_n.png", "glow.png").value;
+        const uint32_t wall
+            = renderer->getTextureManager()->registerTexture("glowing.png", "glowing_n.png", "glow.png").value;
         const SpriteFrame all = stretched(1, 640, 360);
         renderer->getSpriteRender()->addComplex(0, 0, 0, wall, &all, 0xFFFFFFFF);
         renderer->setAmbientColour(float(kAmbient), float(kAmbient), float(kAmbient));
