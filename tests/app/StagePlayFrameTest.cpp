@@ -1368,6 +1368,64 @@ TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
     gSaveGame.setFlag("relic_pigirons", 0);
 }
 
+// The world map and the inventory switched to Japanese with Shift+L while they are shown: the
+// legend's texts change, the minimap stays as it was. The frames are kept.
+TEST_F(StagePlayFrame, MapAndInventoryScreensSwitchToJapaneseWithShiftL)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
+    core->tick();
+    runTicks(2);
+    gSaveGame.setFlag("relic_automap", 1);
+    gSaveGame.setFlag("relic_pigirons", 1);
+    const auto tap = [&](int key) {
+        const GameMode before = core->mode();
+        MyApp::applyGameKey(true, key, 0);
+        for (int frame = 0; frame < 60 && core->mode() == before; ++frame)
+            core->tick();
+        MyApp::applyGameKey(false, key, 0);
+        core->tick();
+    };
+    const auto region = [&](int x, int y, int w, int h) {
+        std::vector<uint8_t> pixels;
+        for (int row = y; row < y + h; ++row)
+            pixels.insert(pixels.end(), composed.begin() + (ptrdiff_t(row) * kScreenWidth + x) * 4,
+                composed.begin() + (ptrdiff_t(row) * kScreenWidth + x + w) * 4);
+        return pixels;
+    };
+    tap('\\');
+    ASSERT_EQ(core->mode(), GameMode::WorldMapView);
+    for (int i = 0; i < 3; ++i)
+        core->tick();
+    capture("world_map_screen_en.png");
+    const auto englishLegend = region(0, 600, kScreenWidth, 40);
+    const auto englishMap = region(kScreenWidth / 2 - 100, 300, 200, 100);
+
+    gRawInput.keyDown(WXK_SHIFT);
+    gRawInput.keyDown('L');
+    core->tick();
+    gRawInput.keyUp('L');
+    gRawInput.keyUp(WXK_SHIFT);
+    for (int i = 0; i < 3; ++i)
+        core->tick();
+    ASSERT_EQ(gTextTable.language(), kLanguageJapanese);
+    ASSERT_EQ(core->mode(), GameMode::WorldMapView);
+    capture("world_map_screen_jp.png");
+    EXPECT_NE(region(0, 600, kScreenWidth, 40), englishLegend) << "the legend reads in Japanese";
+    EXPECT_EQ(region(kScreenWidth / 2 - 100, 300, 200, 100), englishMap) << "the minimap is the same";
+
+    tap(']');
+    ASSERT_EQ(core->mode(), GameMode::Loadout);
+    for (int i = 0; i < 3; ++i)
+        core->tick();
+    capture("inventory_screen_jp.png");
+    tap(']');
+    gTextTable.setLanguage(kLanguageEnglish);
+    core->tick();
+    gSaveGame.setFlag("relic_automap", 0);
+    gSaveGame.setFlag("relic_pigirons", 0);
+}
+
 // The lift hall, reached by its door in the shrine hall: its containers start the cage elevator,
 // the results panel and the small title. The logo shows on arrival and is gone after three seconds;
 // the player walks to the bottom stop, presses use, and the cage fetches it up to the ledge.
