@@ -8,6 +8,8 @@
 #include "render/GLTextureManager.h"
 #include "render/GameRenderer.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -49,12 +51,35 @@ int programKind(SpriteTechniqueId id)
 const SpriteTechnique& streamLayout() { return SpriteTechnique::get(SpriteTechniqueId::ComplexOvr); }
 constexpr size_t kStreamRecordBytes = sizeof(ComplexOverlaySpriteInstanceData);
 
+// A complex record's rotation, and where its stream record carries the rotation's cosine and sine
+// (TEXCOORD4.zw, words no complex record has): worked out once per record here, where a software
+// driver's vertex shader would work them out for each of the record's four corners.
+constexpr size_t kRotationOffset = offsetof(ComplexSpriteInstanceData, rotation);
+constexpr size_t kTurnOffset = offsetof(ComplexOverlaySpriteInstanceData, unused2);
+static_assert(offsetof(ComplexOverlaySpriteInstanceData, rotation) == kRotationOffset);
+static_assert(offsetof(ComplexOverlaySpriteInstanceData, unused3) == kTurnOffset + sizeof(float));
+
+void writeTurn(uint8_t* to, const uint8_t* from)
+{
+    float rotation = 0;
+    std::memcpy(&rotation, from + kRotationOffset, sizeof rotation);
+    float turn[2] = {1.0f, 0.0f};
+    if (rotation != 0.0f) {
+        turn[0] = std::cos(rotation);
+        turn[1] = std::sin(rotation);
+    }
+    std::memcpy(to + kTurnOffset, turn, sizeof turn);
+}
+
 // Writes `count` records of `size` bytes as stream records: the words in place, zeros up to the
-// colour, the colour last.
-void widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size)
+// colour, the colour last; records of the complex kind (`turns`) then get their turn.
+void widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size, bool turns)
 {
     if (size == kStreamRecordBytes) {
         std::memcpy(to, from, count * size);
+        if (turns)
+            for (size_t i = 0; i < count; ++i)
+                writeTurn(to + i * kStreamRecordBytes, from + i * size);
         return;
     }
     const size_t words = size - sizeof(uint32_t);
@@ -62,6 +87,8 @@ void widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size)
         std::memcpy(to, from, words);
         std::memset(to + words, 0, kStreamRecordBytes - sizeof(uint32_t) - words);
         std::memcpy(to + kStreamRecordBytes - sizeof(uint32_t), from + words, sizeof(uint32_t));
+        if (turns)
+            writeTurn(to, from);
     }
 }
 
@@ -250,7 +277,7 @@ void GLSpriteRender::draw(int layer)
     }
     for (size_t i = 0; i < batches.size(); ++i)
         widenRecords(static_cast<uint8_t*>(mapped) + batchOffsets[i], static_cast<const uint8_t*>(batches[i]->data()),
-            batches[i]->count(), batches[i]->instanceSize());
+            batches[i]->count(), batches[i]->instanceSize(), programKind(batches[i]->technique->id) == kComplexKind);
     glUnmapBuffer(GL_ARRAY_BUFFER);
 
     // Textures not made yet start decoding on the helpers before the first batch is drawn: on a

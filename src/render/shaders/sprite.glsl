@@ -7,7 +7,9 @@
 // program for all kinds would make every vertex pay for every kind's placing, which the driver
 // runs for eight vertices at once, branches and all.
 // Every record reaches the programs in one layout (TEXCOORD1..4, COLOR): the driver also builds
-// its vertex fetch once per layout. The words a record does not have are zero.
+// its vertex fetch once per layout. The words a record does not have are zero, but for the complex
+// kinds' TEXCOORD4.zw: the cosine and sine of the record's rotation, which GLSpriteRender works out
+// once per record as it writes the stream (a software driver would work them out for every corner).
 // Every program draws the unit quad once per instance record and writes the three G-buffer targets
 // (layout: render/GBuffer.h), each with the coverage in alpha:
 //   reflected = texel * instance colour * (1 - luminance)
@@ -26,8 +28,9 @@
 // less light rather than a hard-edged rectangle, and the surface under it stays as it was.
 
 #ifdef VERTEX_SHADER
-layout(location = 0) in vec3 aPosition;  // unit quad corner
-layout(location = 1) in vec2 aTexCoord;  // the same corner
+layout(location = 0) in vec3 aPosition;  // unit quad corner, which is also its texture corner
+// Location 1 holds the corner again as a texture coordinate; it is not read, so a software driver
+// does not fetch it for every corner.
 layout(location = 2) in vec4 iTexCoord1;
 layout(location = 3) in vec4 iTexCoord2;
 layout(location = 4) in vec4 iTexCoord3;
@@ -39,14 +42,13 @@ uniform mat4 g_ViewProj;
 uniform vec4 tileSheetParam;
 uniform bool g_overlay;
 
-out vec2 vUv;
+// Outputs share vec4 slots where they can: a software driver sets up and interpolates every slot
+// of every triangle, so two vec2 in one slot cost about half of two slots.
+out vec4 vUvs;         // xy: the texture's; zw: the overlay's (ComplexOvr) or overlay A's (tiles)
 out vec4 vColour;
-flat out vec2 vMirror; // -1 on an axis whose texture extent is negative
-flat out vec2 vTurn;   // cos and sin of the instance's rotation
-#if defined(TECH_COMPLEX)
-out vec2 vOverlayUv;
-#elif defined(TECH_TILE)
-out vec2 vOverlayAUv;
+// xy: -1 on an axis whose texture extent is negative; zw: cos and sin of the rotation.
+flat out vec4 vPlacing;
+#if defined(TECH_TILE)
 out vec2 vOverlayBUv;
 flat out vec2 vOverlayOn; // 1 for overlay A and B when given, 0 for cell (0, 0) and no overlay
 #endif
@@ -56,53 +58,51 @@ vec2 textureSpace(vec2 uv) { return vec2(uv.x, 1.0 - uv.y); }
 
 void main()
 {
+    vec2 aTexCoord = aPosition.xy;
     vec2 position;
+    vec2 uv;
     vColour = iColour;
-    vMirror = vec2(1.0);
-    vTurn = vec2(1.0, 0.0);
+    vPlacing = vec4(1.0, 1.0, 1.0, 0.0);
+    vUvs.zw = vec2(0.0);
 #if defined(TECH_COMPLEX)
     // TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3 (originX, originY,
-    // -, rotation): the quad sized by the frame, its pivot on (x, y), turned about the pivot.
+    // -, rotation), TEXCOORD4.zw (cos and sin of the rotation): the quad sized by the frame, its
+    // pivot on (x, y), turned about the pivot.
     vec2 local = (aPosition.xy + iTexCoord3.xy) * iTexCoord1.zw;
-    float c = cos(iTexCoord3.w);
-    float s = sin(iTexCoord3.w);
+    float c = iTexCoord4.z;
+    float s = iTexCoord4.w;
     position = iTexCoord1.xy + vec2(c * local.x - s * local.y, s * local.x + c * local.y);
-    vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
-    vMirror = vec2(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0);
-    vTurn = vec2(c, s);
+    uv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
+    vPlacing = vec4(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0, c, s);
     // ComplexOvr: the overlay pattern starts at TEXCOORD4.xy and covers the frame's texel extent,
     // mirrored with the frame.
     vec2 along = mix(aTexCoord, 1.0 - aTexCoord, lessThan(iTexCoord2.zw, vec2(0.0)));
-    vOverlayUv = textureSpace((g_overlay ? iTexCoord4.xy : vec2(0.0)) + along * abs(iTexCoord2.zw));
+    vUvs.zw = textureSpace((g_overlay ? iTexCoord4.xy : vec2(0.0)) + along * abs(iTexCoord2.zw));
 #elif defined(TECH_TILE)
     // TEXCOORD1 (x, y, u, v): one cell of tileSheetParam.y pixels.
     position = iTexCoord1.xy + aPosition.xy * tileSheetParam.y;
     vec2 cell = aTexCoord * tileSheetParam.y * tileSheetParam.zw;
-    vUv = iTexCoord1.zw + cell;
+    uv = iTexCoord1.zw + cell;
     vec4 overlays = g_overlay ? iTexCoord2 : vec4(0.0);
-    vOverlayAUv = textureSpace(overlays.xy + cell);
+    vUvs.zw = textureSpace(overlays.xy + cell);
     vOverlayBUv = textureSpace(overlays.zw + cell);
     vOverlayOn = vec2(any(notEqual(overlays.xy, vec2(0.0))) ? 1.0 : 0.0,
         any(notEqual(overlays.zw, vec2(0.0))) ? 1.0 : 0.0);
 #else
     // Text: TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize).
     position = iTexCoord1.xy + aPosition.xy * iTexCoord1.zw;
-    vUv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
+    uv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
 #endif
-    vUv = textureSpace(vUv);
+    vUvs.xy = textureSpace(uv);
     gl_Position = g_ViewProj * vec4(position, 0.0, 1.0);
 }
 #endif
 
 #ifdef FRAGMENT_SHADER
-in vec2 vUv;
+in vec4 vUvs;
 in vec4 vColour;
-flat in vec2 vMirror;
-flat in vec2 vTurn;
-#if defined(TECH_COMPLEX)
-in vec2 vOverlayUv;
-#elif defined(TECH_TILE)
-in vec2 vOverlayAUv;
+flat in vec4 vPlacing;
+#if defined(TECH_TILE)
 in vec2 vOverlayBUv;
 flat in vec2 vOverlayOn;
 #endif
@@ -121,19 +121,22 @@ layout(location = 2) out vec4 outLuminance;
 
 void main()
 {
-    vec4 texel = texture(ColorTexture, vUv);
-    vec3 normal = texture(NormalTexture, vUv).rgb;
-    vec3 luminance = texture(LumTexture, vUv).rgb;
+    vec2 uv = vUvs.xy;
+    vec2 mirror = vPlacing.xy;
+    vec2 turn = vPlacing.zw;
+    vec4 texel = texture(ColorTexture, uv);
+    vec3 normal = texture(NormalTexture, uv).rgb;
+    vec3 luminance = texture(LumTexture, uv).rgb;
 #if defined(TECH_COMPLEX)
     if (g_overlay) {
-        vec4 overlay = texture(ColorTexture, vOverlayUv);
+        vec4 overlay = texture(ColorTexture, vUvs.zw);
         texel.rgb = mix(texel.rgb, overlay.rgb, overlay.a);
-        normal = mix(normal, texture(NormalTexture, vOverlayUv).rgb, overlay.a);
-        luminance = mix(luminance, texture(LumTexture, vOverlayUv).rgb, overlay.a);
+        normal = mix(normal, texture(NormalTexture, vUvs.zw).rgb, overlay.a);
+        luminance = mix(luminance, texture(LumTexture, vUvs.zw).rgb, overlay.a);
     }
 #elif defined(TECH_TILE)
     if (vOverlayOn.x != 0.0)
-        texel *= texture(ColorTexture, vOverlayAUv);
+        texel *= texture(ColorTexture, vUvs.zw);
     if (vOverlayOn.y != 0.0)
         texel *= texture(ColorTexture, vOverlayBUv);
 #endif
@@ -146,10 +149,10 @@ void main()
     // A mirrored sprite's surface faces the other way along the mirrored axis; a turned sprite's
     // surface turns with it (the same rotation as its corners, y down the screen).
     if (g_normalFlipOK)
-        normal.xy = mix(normal.xy, 1.0 - normal.xy, lessThan(vMirror, vec2(0.0)));
-    if (vTurn.y != 0.0) {
+        normal.xy = mix(normal.xy, 1.0 - normal.xy, lessThan(mirror, vec2(0.0)));
+    if (turn.y != 0.0) {
         vec2 n = normal.xy * 2.0 - 1.0;
-        normal.xy = vec2(vTurn.x * n.x - vTurn.y * n.y, vTurn.y * n.x + vTurn.x * n.y) * 0.5 + 0.5;
+        normal.xy = vec2(turn.x * n.x - turn.y * n.y, turn.y * n.x + turn.x * n.y) * 0.5 + 0.5;
     }
     if (g_flatNormal)
         normal = vec3(0.5, 0.5, 1.0);
