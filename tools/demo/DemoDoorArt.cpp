@@ -1,5 +1,7 @@
 #include "DemoDoorArt.h"
 
+#include "DemoHudArt.h"
+
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,8 @@ const DoorPicture kDoors[] = {
 const char* const kShrinePictures[] = {"ft_workings_shrine_doodad.png", "ft_elevator_shrine_doodad.png",
     "ft_deep_lava_doodad.png", "ft_deep_tech_doodad.png", "ft_scrapyard_shrine_doodad.png",
     "ft_vault_shrine_doodad.png", "ft_moletown_shrine_doodad.png"};
+// The place each shrine leads to, written on its stone.
+const char* const kShrineLabels[] = {"WRK", "ELV", "LAV", "TEC", "SCR", "VLT", "MOL"};
 
 constexpr DemoColour kOpening {20, 16, 24, 255};
 constexpr DemoColour kBars {200, 60, 40, 255};
@@ -98,8 +102,12 @@ bool paintDemoDoor(DemoSpriteImage& img, int x, int y, const DemoSheetImage& ima
     }
     for (int style = 0; style < int(std::size(kShrinePictures)); ++style) {
         if (image.name == kShrinePictures[style]) {
-            img.fillDisc(x + kShrineSize / 2, y + 20, 9, demoPaletteColour(style + 20));
-            img.drawNumber(x + 14, y + 18, style, 1, {0, 0, 0, 255});
+            const DemoColour stone = demoPaletteColour(style + 20);
+            img.fillDisc(x + kShrineSize / 2, y + 20, 10, demoShade(stone, 0.4));
+            img.fillDisc(x + kShrineSize / 2, y + 20, 9, stone);
+            img.fillDisc(x + kShrineSize / 2 - 3, y + 16, 3, demoShade(stone, 1.3));
+            const std::string label = kShrineLabels[style];
+            drawDemoLabel(img, x + (kShrineSize - demoLabelWidth(label, 1)) / 2, y + 18, label, 1, {0, 0, 0, 255});
             return true;
         }
     }

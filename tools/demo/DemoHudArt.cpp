@@ -69,19 +69,6 @@ const Glyph* glyphOf(char ch)
     return nullptr;
 }
 
-void fillTriangle(DemoSpriteImage& img, int x0, int y0, int x1, int y1, int x2, int y2, DemoColour c)
-{
-    const auto edge
-        = [](int ax, int ay, int bx, int by, int px, int py) { return (bx - ax) * (py - ay) - (by - ay) * (px - ax); };
-    const int area = edge(x0, y0, x1, y1, x2, y2);
-    for (int y = std::min({y0, y1, y2}); y <= std::max({y0, y1, y2}); ++y)
-        for (int x = std::min({x0, x1, x2}); x <= std::max({x0, x1, x2}); ++x) {
-            const int a = edge(x1, y1, x2, y2, x, y), b = edge(x2, y2, x0, y0, x, y), d = edge(x0, y0, x1, y1, x, y);
-            if (area > 0 ? (a >= 0 && b >= 0 && d >= 0) : (a <= 0 && b <= 0 && d <= 0))
-                img.set(x, y, c);
-        }
-}
-
 // A 16 x 16 arrow pointing along (dx, dy) with its shaft.
 void drawArrow(DemoSpriteImage& img, int x, int y, int dx, int dy, DemoColour c)
 {
@@ -89,7 +76,7 @@ void drawArrow(DemoSpriteImage& img, int x, int y, int dx, int dy, DemoColour c)
     // Head: tip 6 px from the centre, base 1 px behind it.
     const int tipX = cx + 6 * dx, tipY = cy + 6 * dy;
     const int baseX = cx + dx, baseY = cy + dy;
-    fillTriangle(img, tipX, tipY, baseX - 5 * dy, baseY - 5 * dx, baseX + 5 * dy, baseY + 5 * dx, c);
+    img.fillTriangle(tipX, tipY, baseX - 5 * dy, baseY - 5 * dx, baseX + 5 * dy, baseY + 5 * dx, c);
     // Shaft: 3 px wide, from 6 px behind the centre to the head.
     for (int t = -6; t <= 1; ++t)
         for (int w = -1; w <= 1; ++w)
@@ -140,8 +127,8 @@ void drawPanelStyle(DemoSpriteImage& img, const PanelStyle& s)
 void drawTail(DemoSpriteImage& img, int x, int y)
 {
     img.fillRect(x, y, 16, 32, kClear);
-    fillTriangle(img, x, y + 31, x + 2, y, x + 14, y, kInk);
-    fillTriangle(img, x + 2, y + 26, x + 4, y, x + 12, y, kWhite);
+    img.fillTriangle(x, y + 31, x + 2, y, x + 14, y, kInk);
+    img.fillTriangle(x + 2, y + 26, x + 4, y, x + 12, y, kWhite);
 }
 
 // A pad glyph: a round button with its label, a direction or a shoulder tab.
@@ -186,13 +173,13 @@ void drawIcon(DemoSpriteImage& img, const DemoHudIcon& icon)
     switch (icon.cell) {
     case kDemoTalkIcon.cell:
         img.fillRect(x + 4, y + 3, 24, 14, kWhite);
-        fillTriangle(img, x + 8, y + 16, x + 14, y + 16, x + 8, y + 22, kWhite);
+        img.fillTriangle(x + 8, y + 16, x + 14, y + 16, x + 8, y + 22, kWhite);
         img.fillRect(x + 8, y + 9, 3, 3, kClear);
         img.fillRect(x + 14, y + 9, 3, 3, kClear);
         img.fillRect(x + 20, y + 9, 3, 3, kClear);
         break;
     case kDemoDigIcon.cell:
-        fillTriangle(img, x + 6, y + 4, x + 26, y + 4, x + 16, y + 14, kWhite);
+        img.fillTriangle(x + 6, y + 4, x + 26, y + 4, x + 16, y + 14, kWhite);
         img.fillRect(x + 14, y + 12, 4, 10, kWhite);
         break;
     case kDemoJumpIcon.cell:

@@ -5,26 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
-
-namespace {
-
-// 3x5 digit glyphs, one row per 3-bit value, top row first.
-const uint8_t kDigits[10][5] = {
-    {7, 5, 5, 5, 7},
-    {2, 6, 2, 2, 7},
-    {7, 1, 7, 4, 7},
-    {7, 1, 7, 1, 7},
-    {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7},
-    {7, 4, 7, 5, 7},
-    {7, 1, 1, 1, 1},
-    {7, 5, 7, 5, 7},
-    {7, 5, 7, 1, 7},
-};
-
-} // namespace
 
 DemoSpriteImage::DemoSpriteImage(int width, int height, DemoColour fill)
     : w(width)
@@ -74,23 +57,38 @@ void DemoSpriteImage::fillDisc(int cx, int cy, int radius, DemoColour c)
                 set(xx, yy, c);
 }
 
-int DemoSpriteImage::numberWidth(int value, int scale)
+void DemoSpriteImage::fillEllipse(double cx, double cy, double rx, double ry, DemoColour c)
 {
-    return static_cast<int>(std::to_string(value).size()) * 4 * scale - scale;
+    if (rx <= 0 || ry <= 0)
+        return;
+    for (int yy = int(std::floor(cy - ry)); yy <= int(std::ceil(cy + ry)); ++yy)
+        for (int xx = int(std::floor(cx - rx)); xx <= int(std::ceil(cx + rx)); ++xx) {
+            const double dx = (xx + 0.5 - cx) / rx, dy = (yy + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0)
+                set(xx, yy, c);
+        }
 }
 
-void DemoSpriteImage::drawNumber(int x, int y, int value, int scale, DemoColour c)
+void DemoSpriteImage::fillTriangle(int x0, int y0, int x1, int y1, int x2, int y2, DemoColour c)
 {
-    const std::string text = std::to_string(value);
-    for (char ch : text) {
-        if (ch >= '0' && ch <= '9') {
-            const auto& glyph = kDigits[ch - '0'];
-            for (int row = 0; row < 5; ++row)
-                for (int col = 0; col < 3; ++col)
-                    if (glyph[row] & (4 >> col))
-                        fillRect(x + col * scale, y + row * scale, scale, scale, c);
+    const auto edge
+        = [](int ax, int ay, int bx, int by, int px, int py) { return (bx - ax) * (py - ay) - (by - ay) * (px - ax); };
+    const int area = edge(x0, y0, x1, y1, x2, y2);
+    for (int y = std::min({y0, y1, y2}); y <= std::max({y0, y1, y2}); ++y)
+        for (int x = std::min({x0, x1, x2}); x <= std::max({x0, x1, x2}); ++x) {
+            const int a = edge(x1, y1, x2, y2, x, y), b = edge(x2, y2, x0, y0, x, y), d = edge(x0, y0, x1, y1, x, y);
+            if (area > 0 ? (a >= 0 && b >= 0 && d >= 0) : (a <= 0 && b <= 0 && d <= 0))
+                set(x, y, c);
         }
-        x += 4 * scale;
+}
+
+void DemoSpriteImage::drawLine(int x0, int y0, int x1, int y1, int thickness, DemoColour c)
+{
+    const int steps = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
+    const int before = (thickness - 1) / 2;
+    for (int i = 0; i <= steps; ++i) {
+        const int x = x0 + (x1 - x0) * i / steps, y = y0 + (y1 - y0) * i / steps;
+        fillRect(x - before, y - before, thickness, thickness, c);
     }
 }
 
@@ -102,6 +100,12 @@ bool DemoSpriteImage::savePng(const std::string& path) const
         return false;
     }
     return true;
+}
+
+DemoColour demoShade(DemoColour c, double factor)
+{
+    const auto scale = [factor](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * factor, 0.0, 255.0)); };
+    return {scale(c.r), scale(c.g), scale(c.b), c.a};
 }
 
 DemoColour demoPaletteColour(int index)

@@ -1,9 +1,11 @@
-// Demo sprite content: original placeholder pictures (coloured, numbered cells and boxes, flat
-// normal maps, plain luminance maps) for every texture the game registers, and the ".tpk" files of
-// its sheets, written through the game's own sheet writer.
+// Demo sprite content: original pictures drawn in code (shapes, outlines, shading, short labels,
+// flat normal maps, luminance maps that light what shines) for every texture the game registers,
+// and the ".tpk" files of its sheets, written through the game's own sheet writer. Every picture
+// is drawn by a named painter, recorded in images/art.txt.
 #include "DemoSpriteSheets.h"
 
 #include "DemoAnimations.h"
+#include "DemoArtLog.h"
 #include "DemoBackgrounds.h"
 #include "DemoCharacterArt.h"
 #include "DemoCheckpointArt.h"
@@ -12,6 +14,8 @@
 #include "DemoHudArt.h"
 #include "DemoLightArt.h"
 #include "DemoMushroomArt.h"
+#include "DemoObjectArt.h"
+#include "DemoPictureArt.h"
 #include "DemoPrefabArt.h"
 #include "DemoSpriteImage.h"
 #include "DemoStageCharacterArt.h"
@@ -24,6 +28,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -32,20 +38,6 @@ constexpr DemoColour kBlack {0, 0, 0, 255};
 constexpr DemoColour kWhite {255, 255, 255, 255};
 
 DemoColour darker(DemoColour c) { return {uint8_t(c.r / 3), uint8_t(c.g / 3), uint8_t(c.b / 3), 255}; }
-
-// One numbered picture: a flat colour, a dark outline, the number at the top-left and a white
-// square at the bottom-right, so mirroring and placement can be seen.
-void drawNumberedBox(DemoSpriteImage& img, int x, int y, int w, int h, int number, int colourIndex)
-{
-    const DemoColour c = demoPaletteColour(colourIndex);
-    img.fillRect(x, y, w, h, c);
-    img.outlineRect(x, y, w, h, darker(c));
-    const int scale = (w >= 48 && h >= 24) ? 2 : 1;
-    if (DemoSpriteImage::numberWidth(number, scale) + 2 <= w && 5 * scale + 2 <= h)
-        img.drawNumber(x + 2, y + 2, number, scale, kBlack);
-    const int mark = std::max(2, std::min(w, h) / 4);
-    img.fillRect(x + w - 1 - mark, y + h - 1 - mark, mark, mark, kWhite);
-}
 
 // One picture of a player character, 32 pixels square: a boar in profile facing left (the sheets
 // face left) on a clear ground, so the ground shadow drawn under it shows. Every picture of a sheet
@@ -77,26 +69,20 @@ void drawDemoMiner(DemoSpriteImage& img, int x, int y, int number, int colourInd
     img.fillRect(x + 29, y + 15, 2, 2, dark); // tail
 }
 
-// A texture of 32-pixel cells numbered row by row, as tile-indexed drawing addresses them. Cell 0
-// stays transparent: an overlay at (0, 0) means "no overlay".
-DemoSpriteImage numberedGrid(int size, int colourBase)
+// The luminance of the "objects" texture: dark, except the checkpoints' crystals and the cells
+// that give off light (the wall lamp, the mine lights), lit as bright as they are drawn.
+DemoSpriteImage objectsGlow(const DemoSpriteImage& objects)
 {
-    DemoSpriteImage img(size, size);
-    const int columns = size / 32;
-    for (int i = 1; i < columns * columns; ++i)
-        drawNumberedBox(img, (i % columns) * 32, (i / columns) * 32, 32, 32, i, colourBase + i);
-    return img;
-}
-
-// Luminance: dark everywhere except every seventh 32-pixel cell, which glows.
-DemoSpriteImage spottedLum(int width, int height)
-{
-    DemoSpriteImage img(width, height, kBlack);
-    for (int i = 0, cy = 0; cy < height; cy += 32)
-        for (int cx = 0; cx < width; cx += 32, ++i)
-            if (i % 7 == 3)
-                img.fillRect(cx + 8, cy + 8, 16, 16, kWhite);
-    return img;
+    DemoSpriteImage glow(objects.width(), objects.height(), kBlack);
+    paintDemoCheckpointGlow(glow);
+    for (const int cell : {55, 227, 228, 229})
+        for (int y = (cell / 32) * 32; y < (cell / 32) * 32 + 32; ++y)
+            for (int x = (cell % 32) * 32; x < (cell % 32) * 32 + 32; ++x) {
+                const DemoColour c = objects.at(x, y);
+                if (c.a != 0 && c.r > 200)
+                    glow.set(x, y, {c.r, c.g, c.b, 255});
+            }
+    return glow;
 }
 
 bool save(const DemoSpriteImage& img, const std::string& folder, const std::string& file)
@@ -156,21 +142,35 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
     SpriteSheet sheet;
     sheet.setSize(static_cast<uint32_t>(layout.width), static_cast<uint32_t>(layout.height));
     sheet.setPadding(static_cast<uint32_t>(layout.padding));
+    const bool player = std::find(demoPlayerPackNames().begin(), demoPlayerPackNames().end(), name)
+        != demoPlayerPackNames().end();
     int n = 0;
     for (const auto& p : layout.placed) {
-        const bool player = std::find(demoPlayerPackNames().begin(), demoPlayerPackNames().end(), name)
-            != demoPlayerPackNames().end();
-        if (paintDemoBackground(img, p.x, p.y, p.image) || paintDemoDoor(img, p.x, p.y, p.image)
-            || paintDemoPrefabPiece(img, p.x, p.y, p.image)
-            || (name == "lights" && paintDemoLightPiece(img, p.x, p.y, p.image))
-            || (name == "npcboar" && paintDemoCharacter(img, p.x, p.y, p.image))
-            || paintDemoStageCharacter(img, name, p.x, p.y, p.image)) {
-            // A backdrop, door, shrine, prefab piece, character or boss picture of its own.
-        } else if (player && p.image.width == 32 && p.image.height == 32) {
+        std::string painter;
+        if (paintDemoBackground(img, p.x, p.y, p.image))
+            painter = "backdrop";
+        else if (paintDemoDoor(img, p.x, p.y, p.image))
+            painter = "door or shrine";
+        else if (paintDemoPrefabPiece(img, p.x, p.y, p.image))
+            painter = "prefab piece";
+        else if (name == "lights" && paintDemoLightPiece(img, p.x, p.y, p.image))
+            painter = "light fixture";
+        else if (name == "npcboar" && paintDemoCharacter(img, p.x, p.y, p.image))
+            painter = "stage character";
+        else if (paintDemoStageCharacter(img, name, p.x, p.y, p.image))
+            painter = "character";
+        else if (player && p.image.width == 32 && p.image.height == 32) {
             drawDemoMiner(img, p.x, p.y, n, colourBase);
+            painter = "player";
         } else {
-            drawNumberedBox(img, p.x, p.y, p.image.width, p.image.height, n, colourBase + n);
+            painter = paintDemoPicture(img, name, p.x, p.y, p.image);
         }
+        if (painter.empty()) {
+            std::fprintf(stderr, "demo content: no painter draws %s of %s; it stays empty\n", p.image.name.c_str(),
+                name.c_str());
+            painter = kDemoUnpainted;
+        }
+        noteDemoArt(name, p.x, p.y, p.image.width, p.image.height, painter + ":" + p.image.name);
         sheet.addEntry(NameHash(p.image.name).value,
             {uint32_t(p.x), uint32_t(p.y), uint32_t(p.image.width + layout.padding),
                 uint32_t(p.image.height + layout.padding)});
@@ -251,23 +251,33 @@ bool writeDemoSprites(const std::string& dataFolder)
             continue;
         }
         const int size = image == "objects" ? 1024 : 512;
+        // Cells no painter draws stay transparent.
+        DemoSpriteImage grid(size, size);
         if (isSheet(image)) {
             ok &= writeSheet(folder, image, colourBase);
         } else {
-            DemoSpriteImage grid = numberedGrid(size, colourBase);
+            const auto paint = [&](const char* painter, const std::function<void()>& draw) {
+                paintDemoCells(grid, image, painter, draw);
+            };
             if (image == "objects") {
-                paintDemoSolidCell(grid);
-                paintDemoHudArt(grid);
-                paintDemoCheckpointPosts(grid);
-                paintDemoMushrooms(grid);
-                paintDemoWaterfall(grid);
+                paint("plain cell", [&] { paintDemoSolidCell(grid); });
+                paint("hud pieces", [&] { paintDemoHudArt(grid); });
+                paint("checkpoint posts", [&] { paintDemoCheckpointPosts(grid); });
+                paint("mushrooms", [&] { paintDemoMushrooms(grid); });
+                paint("waterfall", [&] { paintDemoWaterfall(grid); });
+                for (const DemoCellPainter& painter : demoObjectCellPainters())
+                    paint(painter.name, [&] { painter.paint(grid); });
             } else if (image == "hud") {
-                paintDemoMenuBackdrop(grid);
-                paintDemoMenuLogo(grid);
-                paintDemoResultsPanel(grid);
+                paint("title card", [&] { paintDemoTitleCard(grid); });
+                paint("menu backdrop", [&] { paintDemoMenuBackdrop(grid); });
+                paint("logo", [&] { paintDemoMenuLogo(grid); });
+                paint("results panel", [&] { paintDemoResultsPanel(grid); });
+                paint("map symbols", [&] { paintDemoMapSymbols(grid); });
             } else if (image == "effects") {
-                paintDemoShadow(grid);
-                paintDemoCheckpointEffects(grid);
+                paint("shadow", [&] { paintDemoShadow(grid); });
+                paint("checkpoint effects", [&] { paintDemoCheckpointEffects(grid); });
+            } else if (image == "opening") {
+                paint("rocket", [&] { paintDemoRocket(grid); });
             }
             ok &= save(grid, folder, image + ".png");
         }
@@ -276,12 +286,9 @@ bool writeDemoSprites(const std::string& dataFolder)
             ok &= save(DemoSpriteImage(size, size, kFlatNormal), folder, normal + ".png");
         const std::string lum = t.lum;
         if (lum != "nonormal" && lum != "fulllum" && lum != "hudlum") {
-            DemoSpriteImage glow = spottedLum(size, size);
+            DemoSpriteImage glow(size, size, kBlack);
             if (image == "objects") {
-                clearDemoHudGlow(glow);
-                paintDemoCheckpointGlow(glow);
-            } else if (image == "prefab") {
-                clearDemoPrefabGlow(glow, demoSheetLayout(image));
+                glow = objectsGlow(grid);
             } else if (image == "lights") {
                 paintDemoLightGlow(glow, demoSheetLayout(image));
             }
@@ -289,5 +296,6 @@ bool writeDemoSprites(const std::string& dataFolder)
         }
         colourBase += 101;
     }
+    ok &= writeDemoArtLog(folder + "/art.txt");
     return ok;
 }
