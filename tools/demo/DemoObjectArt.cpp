@@ -101,13 +101,16 @@ void paintBombs(DemoSpriteImage& img)
 {
     bomb(cellOf(img, 41), 15, 19, false);
     bomb(cellOf(img, 40), 15, 19, true);
-    // The rolling bomb as it rolls: its head, and the trail of dust in the cell behind it.
-    bomb(cellOf(img, 31), 16, 19, true);
+    // The shell in flight to the right: its head, and its smoke trail in the cell behind.
+    const DemoPic head = cellOf(img, 31);
+    head.rect(0, 11, 18, 10, kIron);
+    head.rect(0, 11, 18, 3, demoShade(kIron, 1.4));
+    head.ellipse(18, 16, 10, 5, kIron);
+    head.rect(2, 10, 3, 12, kRed);
     const DemoPic trail = cellOf(img, 30);
-    for (int i = 0; i < 3; ++i) {
-        trail.rect(6 + 8 * i, 13 + 4 * i, 10 + 4 * i, 2, demoWithAlpha(kStone, 80 + 50 * i));
-        trail.disc(24 + 2 * i, 28 - 2 * i, 1.5 + i, demoWithAlpha(kStone, 100 + 40 * i));
-    }
+    for (int i = 0; i < 4; ++i)
+        trail.disc(6 + 8 * i, 16 + (i % 2 ? 2 : -2), 2 + i, demoWithAlpha({200, 195, 190, 255}, 80 + 40 * i));
+    trail.triangle(24, 12, 32, 14, 32, 18, {255, 170, 60, 255});
 }
 
 void paintChest(DemoSpriteImage& img)
@@ -361,6 +364,10 @@ void paintIcons(DemoSpriteImage& img)
     look.label("LOOK", 25, kWhite);
     const DemoPic item = cellOf(img, 2);
     bomb({img, item.x, item.y, 32, 32}, 15, 19, false);
+    // The icon of an ability nobody knows.
+    const DemoPic unknown = cellOf(img, 1023);
+    unknown.disc(16, 16, 13, {90, 90, 100, 255});
+    drawDemoLabel(img, unknown.x + 10, unknown.y + 8, "?", 3, kWhite);
 }
 
 // The rival's waypoint icons in the editor: its actions, the flag branch and the link arrow's ends.
@@ -421,7 +428,7 @@ const std::vector<DemoCellPainter>& demoObjectCellPainters()
     static const std::vector<DemoCellPainter> painters = {
         {"gems", paintGems},
         {"pearls", paintPearls},
-        {"bombs", paintBombs},
+        {"bombs and shells", paintBombs},
         {"chest", paintChest},
         {"health", paintHealth},
         {"time bonus", paintTimeBonus},

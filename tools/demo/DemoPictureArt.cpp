@@ -504,8 +504,6 @@ std::string paintDemoPicture(DemoSpriteImage& img, const std::string& sheet, int
     std::string animation;
     int frame = -1;
     const bool animated = splitDemoPictureName(image.name, animation, frame);
-    if (animated && animation == "default")
-        return "empty default"; // the empty picture layers idle on: nothing to draw
     if (image.name.rfind("probe_", 0) == 0) {
         probe(p, image.width + 3 * image.height + 5 * std::max(frame, 0));
         return "probe card";

@@ -147,7 +147,11 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
     int n = 0;
     for (const auto& p : layout.placed) {
         std::string painter;
-        if (paintDemoBackground(img, p.x, p.y, p.image))
+        std::string animation;
+        int frame = 0;
+        if (splitDemoPictureName(p.image.name, animation, frame) && animation == "default")
+            painter = "empty default"; // the picture layers idle on, and what a missing animation shows
+        else if (paintDemoBackground(img, p.x, p.y, p.image))
             painter = "backdrop";
         else if (paintDemoDoor(img, p.x, p.y, p.image))
             painter = "door or shrine";
