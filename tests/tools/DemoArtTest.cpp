@@ -147,8 +147,7 @@ TEST_F(DemoArt, EverySheetPictureIsDrawnByANamedPainter)
                 if (r.texture == name && r.x == x && r.y == y && r.w == w && r.h == h)
                     found = &r;
             if (!found) {
-                faults += name + ": the picture at " + std::to_string(x) + "," + std::to_string(y)
-                    + " has no record\n";
+                faults += name + ": the picture at " + std::to_string(x) + "," + std::to_string(y) + " has no record\n";
             } else if (found->painter.rfind(kUnpainted, 0) == 0) {
                 faults += name + ": " + found->painter + " was left to the fallback\n";
             } else if (found->painter.rfind(kEmptyDefault, 0) != 0) {
@@ -186,11 +185,26 @@ TEST_F(DemoArt, EveryPictureTheGameCutFromAGriddedTextureHasArt)
         // Cut by the code by number: the gems' and pearls' pictures and ghosts, the pearl's sparkle,
         // the cage lift, the lore terminal, the opening's mine lights, the saving icon, the music
         // note, the hint icons, the miner's dug chunks.
-        cell(45, "gem"), cell(46, "gem"), cell(47, "gem ghost"), cell(77, "pearl"), cell(78, "pearl"),
-        cell(79, "pearl ghost"), cell(144, "evil pearl sparkle"), cell(25, "lift landing"), cell(26, "lift spindle"),
-        cell(27, "lift rope"), cell(28, "lift cage"), cell(67, "lore terminal top"), cell(99, "lore terminal foot"),
-        cell(227, "mine light"), cell(228, "mine light"), cell(229, "mine light"), cell(1022, "saving icon"),
-        cell(304, "music note"), cell(376, "dig icon"), cell(380, "talk icon"),
+        cell(45, "gem"),
+        cell(46, "gem"),
+        cell(47, "gem ghost"),
+        cell(77, "pearl"),
+        cell(78, "pearl"),
+        cell(79, "pearl ghost"),
+        cell(144, "evil pearl sparkle"),
+        cell(25, "lift landing"),
+        cell(26, "lift spindle"),
+        cell(27, "lift rope"),
+        cell(28, "lift cage"),
+        cell(67, "lore terminal top"),
+        cell(99, "lore terminal foot"),
+        cell(227, "mine light"),
+        cell(228, "mine light"),
+        cell(229, "mine light"),
+        cell(1022, "saving icon"),
+        cell(304, "music note"),
+        cell(376, "dig icon"),
+        cell(380, "talk icon"),
         {"objects", 192, 352, 32, 32, "dug chunks"},
         // The HUD counters' badges and icons, the butterfly, the rival's waypoint icons, the goal.
         {"objects", 352, 320, 32, 32, "counter badge"},

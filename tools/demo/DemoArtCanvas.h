@@ -74,13 +74,13 @@ struct DemoPic
         drawDemoLabel(img, x + (w - demoLabelWidth(text, 1)) / 2, y + py, text, 1, c);
     }
     // A star of `points` rays from the centre.
-    void burst(double cx, double cy, double inner, double outer, int points, double turn, int thickness,
-        DemoColour c) const
+    void burst(
+        double cx, double cy, double inner, double outer, int points, double turn, int thickness, DemoColour c) const
     {
         for (int i = 0; i < points; ++i) {
             const double a = turn + 2 * std::numbers::pi * i / points;
-            line(cx + inner * std::cos(a), cy + inner * std::sin(a), cx + outer * std::cos(a),
-                cy + outer * std::sin(a), thickness, c);
+            line(cx + inner * std::cos(a), cy + inner * std::sin(a), cx + outer * std::cos(a), cy + outer * std::sin(a),
+                thickness, c);
         }
     }
 };

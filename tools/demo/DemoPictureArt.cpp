@@ -1,7 +1,7 @@
 #include "DemoPictureArt.h"
 
-#include "DemoCharacterArt.h"
 #include "DemoArtCanvas.h"
+#include "DemoCharacterArt.h"
 #include "DemoHudArt.h"
 
 #include <algorithm>
@@ -110,7 +110,8 @@ void spark(const DemoPic& p, int frame, double size)
     const double c = p.w / 2.0;
     const int a = 255 - 70 * frame;
     p.burst(c, c, frame * size * 0.3, size * (0.6 + 0.3 * frame), 4, 0.0, 1, demoWithAlpha(kFlame, a));
-    p.burst(c, c, frame * size * 0.2, size * (0.35 + 0.2 * frame), 4, std::numbers::pi / 4, 1, demoWithAlpha(kWhite, a));
+    p.burst(
+        c, c, frame * size * 0.2, size * (0.35 + 0.2 * frame), 4, std::numbers::pi / 4, 1, demoWithAlpha(kWhite, a));
 }
 
 // A drop from the ceiling hitting the ground: the drop, the ring, the spray.

@@ -12,4 +12,3 @@
 
 // Paints the picture at (x, y) and returns the painter's name; empty when it draws no such picture.
 std::string paintDemoPicture(DemoSpriteImage& img, const std::string& sheet, int x, int y, const DemoSheetImage& image);
-

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 DemoSpriteImage::DemoSpriteImage(int width, int height, DemoColour fill)

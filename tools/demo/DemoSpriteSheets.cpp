@@ -142,8 +142,8 @@ bool writeSheet(const std::string& folder, const std::string& name, int colourBa
     SpriteSheet sheet;
     sheet.setSize(static_cast<uint32_t>(layout.width), static_cast<uint32_t>(layout.height));
     sheet.setPadding(static_cast<uint32_t>(layout.padding));
-    const bool player = std::find(demoPlayerPackNames().begin(), demoPlayerPackNames().end(), name)
-        != demoPlayerPackNames().end();
+    const bool player
+        = std::find(demoPlayerPackNames().begin(), demoPlayerPackNames().end(), name) != demoPlayerPackNames().end();
     int n = 0;
     for (const auto& p : layout.placed) {
         std::string painter;
