@@ -11,6 +11,7 @@
 #include "render/FreetypeRenderer.h"
 #include "render/GBuffer.h"
 #include "render/GLResettableRenderer.h"
+#include "render/SpriteRender.h"
 #include "render/TextureManager.h"
 
 GLFrameRunner::GLFrameRunner(std::unique_ptr<GLDisplay> display)
@@ -180,6 +181,9 @@ void GLFrameRunner::runFrame()
             imageOnBackBuffer_ ? DeferredLighting::Emitted::Read : DeferredLighting::Emitted::InTarget);
         lighting_->draw();
     }
+    // The HUD over the lit picture: no light reaches it.
+    if (sprites_)
+        sprites_->draw(kSpriteHudLayer);
 
     drawnOnce_ = true;
     if (imageOnBackBuffer_)

@@ -3,9 +3,10 @@
 // image, the projection, the applied screen mode and vsync, and the capture that is written at the
 // start of a frame. `runFrame` is the frame's GPU work in order: write a pending capture, present
 // the previous image, texture updates and new glyphs, the G-buffer pass, lighting into the composed
-// image (drawn onto the G-buffer's emitted target, which holds the image from then on), and the
-// letterboxed stretch onto the back buffer; when the back buffer has the image's size, lighting
-// draws onto it directly and there is no stretch. Part of GLRenderer; GUI thread only.
+// image (drawn onto the G-buffer's emitted target, which holds the image from then on), the
+// sprites' HUD layer over the lit image, and the letterboxed stretch onto the back buffer; when the
+// back buffer has the image's size, lighting draws onto it directly and there is no stretch. Part
+// of GLRenderer; GUI thread only.
 
 #include "core/IntRect.h"
 #include "platform/gl/GLBuffer.h"

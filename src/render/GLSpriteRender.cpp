@@ -174,6 +174,7 @@ void GLSpriteRender::createResources(int width, int height)
         p.additive = p.program.uniform("g_additive");
         p.flatNormal = p.program.uniform("g_flatNormal");
         p.overlay = p.program.uniform("g_overlay");
+        p.direct = p.program.uniform("g_direct");
         p.program.use();
         glUniform4f(p.tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
         glUniform1i(p.program.uniform("ColorTexture"), kColourUnit);
@@ -289,6 +290,8 @@ void GLSpriteRender::draw(int layer)
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     useGBufferBlend(false);
+    // The HUD layer goes onto the lit picture (the frame binds it), not into the G-buffer.
+    const int direct = layer == kSpriteHudLayer ? 1 : 0;
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
         glBindSampler(GLuint(unit), sampler);
     for (Program& p : programs) {
@@ -297,6 +300,7 @@ void GLSpriteRender::draw(int layer)
         p.lastAdditive = -1;
         p.lastFlatNormal = -1;
         p.lastOverlay = -1;
+        p.lastDirect = -1;
         p.lastTileSheetParam = {-1, -1, -1, -1};
     }
     int lastKind = -1;
@@ -394,6 +398,10 @@ void GLSpriteRender::draw(int layer)
         if (int(t.overlay) != p.lastOverlay) {
             glUniform1i(p.overlay, int(t.overlay));
             p.lastOverlay = int(t.overlay);
+        }
+        if (direct != p.lastDirect) {
+            glUniform1i(p.direct, direct);
+            p.lastDirect = direct;
         }
         if (baseInstance) {
             glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()),

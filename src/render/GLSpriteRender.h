@@ -78,10 +78,11 @@ private:
     struct Program
     {
         GLProgram program;
-        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1, overlay = -1;
+        int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1, overlay = -1,
+            direct = -1;
         // What was last set on this program within one draw, so unchanged values are not sent.
         std::array<float, 4> lastTileSheetParam {};
-        int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1, lastOverlay = -1;
+        int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1, lastOverlay = -1, lastDirect = -1;
         bool viewProjSet = false;
     };
     // The program (by kind) and the uniforms that draw a technique.

@@ -14,13 +14,19 @@
 constexpr int kBlendAlpha = 0; // (SRCALPHA, INVSRCALPHA); also every value other than 1
 constexpr int kBlendAdditive = 1; // (ONE, ONE) with the "nonormal" normal map
 
+// Layers of SpriteRender::setLayer. The scene goes through the G-buffer and the lighting; the HUD
+// layer is drawn after the lighting, over the lit picture, as it would show at full light, so no
+// light or ambient ever tints it. Layer 0 is never drawn.
+constexpr int kSpriteSceneLayer = 1;
+constexpr int kSpriteHudLayer = 2;
+
 // Positions are floats in world pixels; textures are NameHash values of texture-manager names;
 // colours are ARGB. Technique names (Complex, ComplexBG, ComplexOvr, Tile, TileOvr, TileOvrBG,
 // Text) are those of the GLSL programs that draw each kind.
 class SpriteRender : public BaseRender
 {
 public:
-    // Makes that layer's (0-2) submit list current. The frame draws layer 1 only, the default.
+    // Makes that layer's (0-2) submit list current; the scene layer is the default.
     virtual void setLayer(int layer) { (void)layer; }
     // Set / clear the group flag: it only splits batches.
     virtual void beginGroup() = 0;
@@ -94,3 +100,26 @@ inline TileCellUv tileCellUv(int index)
 {
     return {static_cast<float>((index % 32) * 32) / 1024.0f, static_cast<float>(((index >> 5) & 31) * 32) / 1024.0f};
 }
+
+// Sends what is submitted while it lives to the HUD layer, then back to the scene layer; does
+// nothing without a sprite render.
+class HudLayerScope
+{
+public:
+    explicit HudLayerScope(SpriteRender* render)
+        : sprites(render)
+    {
+        if (sprites)
+            sprites->setLayer(kSpriteHudLayer);
+    }
+    ~HudLayerScope()
+    {
+        if (sprites)
+            sprites->setLayer(kSpriteSceneLayer);
+    }
+    HudLayerScope(const HudLayerScope&) = delete;
+    HudLayerScope& operator=(const HudLayerScope&) = delete;
+
+private:
+    SpriteRender* sprites;
+};

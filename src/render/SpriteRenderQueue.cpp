@@ -92,9 +92,12 @@ void SpriteRenderQueue::clear()
 
 void SpriteRenderQueue::swapBuffers()
 {
-    // A layer that received nothing this tick keeps drawing what it drew last frame.
+    // A layer that received nothing this tick keeps drawing what it drew last frame; the HUD layer
+    // belongs to the scene's picture and is replaced whenever the scene is, so a HUD that is no
+    // longer drawn goes away with the old picture.
+    const bool newScene = !submit[kSpriteSceneLayer].empty();
     for (int l = 0; l < kSpriteLayerCount; ++l) {
-        if (submit[l].empty())
+        if (submit[l].empty() && !(l == kSpriteHudLayer && newScene))
             continue;
         recycle(drawn[l]);
         std::swap(drawn[l], submit[l]);

@@ -211,6 +211,8 @@ void TitleMenu::tick()
         gScreenFades.releaseFade(kTitleFadeLayer);
     }
     centreCamera();
+    // The logo and the menu lie over the lit backdrop, untouched by its lights.
+    const HudLayerScope hudLayer(currentSpriteRender());
 
     if (page == kPickSavePage && noSaves) {
         newGameAtOnce();

@@ -127,6 +127,8 @@ void World::drawPasses(float alpha)
     gScreenFades.drawLayer(3, micro);
     gScreenFades.drawLayer(4, micro);
 
+    // What is drawn in the screen's own coordinates from here on lies over the lit picture.
+    const HudLayerScope hudLayer(currentSpriteRender());
     centreCamera(kViewWidth / 2, kViewHeight / 2);
     const bool hud = hudState.isShown() && gameControl().isHudVisible();
     if (hud)

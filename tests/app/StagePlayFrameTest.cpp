@@ -1282,6 +1282,67 @@ TEST_F(StagePlayFrame, W2IsLitByItsFixturesAndTheFirstStepDownSwitchesTheLampsOn
     EXPECT_GT(brightness(10, 11), byLampOff + 40) << "off " << byLampOff << ", on " << brightness(10, 11);
 }
 
+// The HUD lies over the lit picture: in w2's dark cave, with a strong blue light laid right over
+// the HUD's corner, the story counter's badge shows the colours of its picture on the "objects"
+// texture texel for texel, neither darkened by the cave nor tinted by the light, while the stage
+// under the light turns blue. The frame is kept.
+TEST_F(StagePlayFrame, HudLiesOverTheLightingUntouchedByIt)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w2");
+    runTicks(2);
+    ASSERT_TRUE(shown().hud().isShown());
+
+    // The badge is drawn at (557, 23) of the 640 x 360 view, twice as large on the screen.
+    constexpr int kBadgeX = 557, kBadgeY = 23;
+    const auto lightOverTheHud = [&] {
+        const IntPoint centre = shown().camera().viewCentre();
+        RenderLight light;
+        light.x = float(centre.x + kBadgeX + 16 - 320);
+        light.y = float(centre.y + kBadgeY + 16 - 180);
+        light.height = 20.0f;
+        light.radius = 400;
+        light.red = 0;
+        light.green = 60;
+        light.blue = 255;
+        renderer->addLight(light);
+    };
+    lightOverTheHud();
+    core->tick();
+    const std::vector<uint8_t> lit = renderer->frameRunner().readImageTopDown();
+    capture("stage_w2_hud_under_a_light.png");
+
+    RgbaImage objects;
+    ASSERT_TRUE(readPng(data + "/images/objects.png", objects));
+    const auto texel = [&](int x, int y) {
+        const uint8_t* t = &objects.pixels[(size_t(y) * size_t(objects.width) + size_t(x)) * 4];
+        return std::array<int, 4> {t[0], t[1], t[2], t[3]};
+    };
+    // Every opaque texel of the badge away from the icon and the digits drawn over it: its rim and
+    // its dark face.
+    int compared = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const auto t = texel(352 + x, 320 + y);
+            const bool underIcon = x >= 8 && x < 26 && y >= 4 && y < 22;
+            if (t[3] != 255 || underIcon)
+                continue;
+            const size_t at = (size_t((kBadgeY + y) * kZoom) * kScreenWidth + size_t((kBadgeX + x) * kZoom)) * 4;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(int(lit[at + size_t(c)]), t[size_t(c)], 2)
+                    << "badge texel " << x << "," << y << " channel " << c;
+            ++compared;
+        }
+    EXPECT_GT(compared, 200);
+    // The light is there: the stage beside the HUD, under the light, is bluer than it is red.
+    const IntPoint beside {(kBadgeX - 40) * kZoom, (kBadgeY + 40) * kZoom};
+    const Colour stage = meanColour(lit, kScreenWidth, beside.x, beside.y, 16, 16);
+    EXPECT_GT(stage[2], stage[0] + 20) << "the stage shows (" << stage[0] << ", " << stage[1] << ", " << stage[2]
+                                       << ")";
+}
+
 // With the map relic owned, the map button in op01 shows the world map over the menu backdrop,
 // centred on the player: op01's minimap in the colours of the tiles it stands for, the legend's
 // dark bar along the bottom. The inventory button then shows the inventory with the owned relics,

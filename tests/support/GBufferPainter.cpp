@@ -88,9 +88,9 @@ void GBufferPainter::createResources(int, int)
 
 void GBufferPainter::draw(int layer)
 {
-    ++draws;
     if (layer != 1)
         return;
+    ++draws;
     useGBufferBlend(false);
     for (const Paint& p : drawn_) {
         if (!p.textured) {

@@ -38,7 +38,7 @@ public:
 
     int resets = 0;
     int losses = 0;
-    int draws = 0;
+    int draws = 0; // frames that drew the scene layer
 
 private:
     struct Paint

@@ -26,6 +26,9 @@
 // the coverage from the texture (glyph textures are alpha-only). Additive batches (g_additive)
 // are blended (ONE, ONE) and add only emitted light, weighted by coverage, so a fading sprite adds
 // less light rather than a hard-edged rectangle, and the surface under it stays as it was.
+// The HUD layer (g_direct) is drawn onto the lit picture itself, one target: every sprite shows as
+// the lighting would show it at full light (reflected plus emitted, its whole colour), and an
+// additive one adds its colour weighted by coverage.
 
 #ifdef VERTEX_SHADER
 layout(location = 0) in vec3 aPosition;  // unit quad corner, which is also its texture corner
@@ -114,6 +117,7 @@ uniform bool g_normalFlipOK;
 uniform bool g_additive;
 uniform bool g_overlay;
 uniform bool g_flatNormal; // the background kinds' flat normal
+uniform bool g_direct; // onto the lit picture, not the G-buffer
 
 layout(location = 0) out vec4 outColour;
 layout(location = 1) out vec4 outNormal;
@@ -157,7 +161,11 @@ void main()
     if (g_flatNormal)
         normal = vec3(0.5, 0.5, 1.0);
     float coverage = colour.a;
-    if (g_additive) {
+    if (g_direct) {
+        outColour = g_additive ? vec4(colour.rgb * coverage, 0.0) : vec4(colour.rgb, coverage);
+        outNormal = vec4(0.0);
+        outLuminance = vec4(0.0);
+    } else if (g_additive) {
         // Blended (ONE, ONE): only light is added; coverage, normal and reflected colour stay.
         outColour = vec4(0.0);
         outNormal = vec4(0.0);
