@@ -214,14 +214,15 @@ protected:
             && typeAt(col, row + 1) != 0;
     }
 
-    // Whether the cell's middle lies under the title's menu: its logo, its rows or its notices (view
-    // pixels of the question page).
-    bool underTitleMenu(int col, int row) const
+    // Whether the cell (or only the middle quarter that cellOnScreen measures) lies under the
+    // title's menu: its logo, its rows or its notices (view pixels of the question page).
+    bool underTitleMenu(int col, int row, bool middleOnly = false) const
     {
         if (core->mode() != GameMode::Title)
             return false;
-        const IntPoint a = screenOf(col * kCell, row * kCell);
-        const IntPoint b = screenOf((col + 1) * kCell, (row + 1) * kCell);
+        const int inset = middleOnly ? kMiddleInset : 0, side = middleOnly ? kMiddle : kCell;
+        const IntPoint a = screenOf(col * kCell + inset, row * kCell + inset);
+        const IntPoint b = screenOf(col * kCell + inset + side, row * kCell + inset + side);
         struct Box
         {
             int x0, y0, x1, y1;
@@ -331,8 +332,18 @@ TEST_F(StagePlayFrame, TitlePlayerStandsLitBeforeItsBackdropAndWater)
     ASSERT_TRUE(inView(kSkyCol, kSkyRow));
     ASSERT_EQ(shown().tiles.tileAt(kSkyCol, kSkyRow).type, 0);
     const Colour sky = cellOnScreen(kSkyCol, kSkyRow);
-    // Under the water line the cave is tinted blue.
-    const Colour water = cellOnScreen(8, shown().waterRow + 1);
+    // Under the water line the cave is tinted blue: a cell clear of the menu's notices, which lie
+    // over the lit picture in their own colours.
+    const auto middleOnScreen = [&](int col, int row) {
+        const IntPoint p = screenOf(col * kCell + kMiddleInset, row * kCell + kMiddleInset);
+        return p.x >= 0 && p.y >= 0 && p.x + kMiddle * kZoom <= kScreenWidth && p.y + kMiddle * kZoom <= kScreenHeight;
+    };
+    int waterCol = 0;
+    while (waterCol < shown().tiles.width()
+        && (!middleOnScreen(waterCol, shown().waterRow + 1) || underTitleMenu(waterCol, shown().waterRow + 1, true)))
+        ++waterCol;
+    ASSERT_LT(waterCol, shown().tiles.width());
+    const Colour water = cellOnScreen(waterCol, shown().waterRow + 1);
 
     // The same frame without the player's light, the background and the water.
     shown().playerLight[0] = shown().playerLight[1] = shown().playerLight[2] = 0;
@@ -355,7 +366,7 @@ TEST_F(StagePlayFrame, TitlePlayerStandsLitBeforeItsBackdropAndWater)
     EXPECT_GT(std::abs(brightness(sky) - brightness(bare)) + 100 * hueDistance(sky, bare), 30.0)
         << "sky (" << sky[0] << ", " << sky[1] << ", " << sky[2] << "), without the backdrop (" << bare[0] << ", "
         << bare[1] << ", " << bare[2] << ")";
-    const Colour dry = cellOnScreen(8, waterRow + 1);
+    const Colour dry = cellOnScreen(waterCol, waterRow + 1);
     EXPECT_GT(water[2] / brightness(water), dry[2] / brightness(dry) + 0.05)
         << "water (" << water[0] << ", " << water[1] << ", " << water[2] << "), dry (" << dry[0] << ", " << dry[1]
         << ", " << dry[2] << ")";
@@ -1294,8 +1305,9 @@ TEST_F(StagePlayFrame, HudLiesOverTheLightingUntouchedByIt)
     ASSERT_STREQ(shown().levelName(), "w2");
     runTicks(2);
     ASSERT_TRUE(shown().hud().isShown());
+    shown().setStageMode(World::kStageStory);
 
-    // The badge is drawn at (557, 23) of the 640 x 360 view, twice as large on the screen.
+    // The story badge is drawn at (557, 23) of the 640 x 360 view, twice as large on the screen.
     constexpr int kBadgeX = 557, kBadgeY = 23;
     const auto lightOverTheHud = [&] {
         const IntPoint centre = shown().camera().viewCentre();

@@ -192,6 +192,26 @@ TEST_F(SpriteQueue, SwapKeepsTheOldPictureOfAnEmptyLayerAndClearEmptiesAll)
     EXPECT_EQ(queue.submitList(2).size(), 1u); // the current layer stays after a clear
 }
 
+TEST_F(SpriteQueue, HudLayerGoesWithTheScenesPicture)
+{
+    queue.addComplex(0, 0, 0, texA, &frame, 1);
+    queue.setLayer(kSpriteHudLayer);
+    queue.addComplex(0, 0, 0, texB, &frame, 2);
+    queue.setLayer(kSpriteSceneLayer);
+    queue.swapBuffers();
+    ASSERT_EQ(queue.drawList(kSpriteHudLayer).size(), 1u);
+
+    queue.swapBuffers(); // nothing submitted: both keep their picture
+    EXPECT_EQ(queue.drawList(kSpriteSceneLayer).size(), 1u);
+    EXPECT_EQ(queue.drawList(kSpriteHudLayer).size(), 1u);
+
+    // A new scene without a HUD: the old HUD does not stay over it.
+    queue.addComplex(0, 0, 0, texA, &frame, 3);
+    queue.swapBuffers();
+    EXPECT_EQ(queue.drawList(kSpriteSceneLayer).size(), 1u);
+    EXPECT_TRUE(queue.drawList(kSpriteHudLayer).empty());
+}
+
 TEST_F(SpriteQueue, SteadyFramesReuseTheirBatches)
 {
     std::set<const BaseRenderList*> seen;
