@@ -31,7 +31,8 @@ void noteDemoArt(const std::string& texture, int x, int y, int width, int height
 void paintDemoCells(
     DemoSpriteImage& img, const std::string& texture, const std::string& painter, const std::function<void()>& paint)
 {
-    const DemoSpriteImage before = img;
+    // A snapshot: `paint` changes img.
+    const DemoSpriteImage before = img; // NOLINT(performance-unnecessary-copy-initialization)
     paint();
     constexpr int kCell = 32;
     for (int cy = 0; cy < img.height(); cy += kCell)

@@ -540,8 +540,8 @@ void paintDemoRocket(DemoSpriteImage& opening)
     body.triangle(26, 92, 31, 126, 26, 120, trim);
     body.rect(10, 118, 12, 10, kIron);
     for (int y = 160; y < 256; y += 12)
-        body.disc(
-            16 + ((y / 12) % 2 ? 3 : -3), y, 5 + (y - 160) / 24, demoWithAlpha({200, 200, 200, 255}, 200 - (y - 160)));
+        body.disc(16 + ((y / 12) % 2 ? 3 : -3), y, 5.0 + (y - 160) / 24.0,
+            demoWithAlpha({200, 200, 200, 255}, 200 - (y - 160)));
     const DemoPic lower = areaOf(opening, 0, 256, 32, 32);
     lower.triangle(8, 0, 24, 0, 16, 30, {255, 160, 50, 255});
     lower.triangle(11, 0, 21, 0, 16, 18, {255, 240, 150, 255});

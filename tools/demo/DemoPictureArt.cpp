@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr DemoColour kClear {0, 0, 0, 0};
 constexpr DemoColour kInk {30, 24, 20, 255};
 constexpr DemoColour kWhite {255, 255, 255, 255};
 constexpr DemoColour kFire {250, 150, 40, 255};
@@ -284,23 +283,13 @@ void grinderBack(const DemoPic& p, const std::string& part)
 void segmentDigit(const DemoPic& p, int digit)
 {
     static constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const DemoColour on {120, 255, 140, 255};
-    const uint8_t s = kSegments[digit];
+    // Segments a to g: top, upper right, lower right, bottom, lower left, upper left, middle.
+    static constexpr int kBars[7][4]
+        = {{2, 1, 6, 2}, {7, 2, 2, 5}, {7, 7, 2, 5}, {2, 11, 6, 2}, {1, 7, 2, 5}, {1, 2, 2, 5}, {2, 6, 6, 2}};
     p.rect(0, 0, 10, 14, {10, 30, 15, 255});
-    if (s & 0x01)
-        p.rect(2, 1, 6, 2, on);
-    if (s & 0x02)
-        p.rect(7, 2, 2, 5, on);
-    if (s & 0x04)
-        p.rect(7, 7, 2, 5, on);
-    if (s & 0x08)
-        p.rect(2, 11, 6, 2, on);
-    if (s & 0x10)
-        p.rect(1, 7, 2, 5, on);
-    if (s & 0x20)
-        p.rect(1, 2, 2, 5, on);
-    if (s & 0x40)
-        p.rect(2, 6, 6, 2, on);
+    for (int i = 0; i < 7; ++i)
+        if (kSegments[digit] & (1 << i))
+            p.rect(kBars[i][0], kBars[i][1], kBars[i][2], kBars[i][3], {120, 255, 140, 255});
 }
 
 std::string paintSetpiece(const DemoPic& p, const std::string& name, const std::string& animation, int frame)
