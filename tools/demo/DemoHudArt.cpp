@@ -371,4 +371,12 @@ void paintDemoResultsPanel(DemoSpriteImage& hud)
     hud.fillRect(12, kTop + 84, kSide - 24, 2, kRim);
     hud.fillRect(288, kTop, 64, 96, kRim);
     hud.fillRect(292, kTop + 4, 56, 88, kWhite);
+    // A faint watermark low on the sheet, under the results' text: a pick crossed with a shovel.
+    // The opening's title card lies under this part of the sheet and shows it in its corner box.
+    constexpr DemoColour kMark {222, 204, 160, 255};
+    hud.drawLine(100, 300, 188, 388, 6, kMark);
+    hud.fillTriangle(80, 310, 120, 290, 112, 318, kMark);
+    hud.fillTriangle(120, 290, 138, 276, 128, 300, kMark);
+    hud.drawLine(188, 300, 100, 388, 6, kMark);
+    hud.fillEllipse(196, 292, 16, 12, kMark);
 }
