@@ -28,6 +28,8 @@ class SpriteRender : public BaseRender
 public:
     // Makes that layer's (0-2) submit list current; the scene layer is the default.
     virtual void setLayer(int layer) { (void)layer; }
+    // The layer submissions go to now.
+    virtual int getLayer() const { return kSpriteSceneLayer; }
     // Set / clear the group flag: it only splits batches.
     virtual void beginGroup() = 0;
     virtual void endGroup() = 0;
@@ -101,13 +103,15 @@ inline TileCellUv tileCellUv(int index)
     return {static_cast<float>((index % 32) * 32) / 1024.0f, static_cast<float>(((index >> 5) & 31) * 32) / 1024.0f};
 }
 
-// Sends what is submitted while it lives to the HUD layer, then back to the scene layer; does
-// nothing without a sprite render.
+// Sends what is submitted while it lives to the HUD layer, then back to the layer that was current;
+// does nothing without a sprite render. HUD boxes anchored in the stage (speech, hints, name tags)
+// use it as much as the HUD pass does.
 class HudLayerScope
 {
 public:
     explicit HudLayerScope(SpriteRender* render)
         : sprites(render)
+        , previous(render ? render->getLayer() : kSpriteSceneLayer)
     {
         if (sprites)
             sprites->setLayer(kSpriteHudLayer);
@@ -115,11 +119,12 @@ public:
     ~HudLayerScope()
     {
         if (sprites)
-            sprites->setLayer(kSpriteSceneLayer);
+            sprites->setLayer(previous);
     }
     HudLayerScope(const HudLayerScope&) = delete;
     HudLayerScope& operator=(const HudLayerScope&) = delete;
 
 private:
     SpriteRender* sprites;
+    int previous;
 };

@@ -62,7 +62,7 @@ public:
     void addTileOvrBGIndexed(float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture,
         uint32_t colour) override;
 
-    int getLayer() const { return layer; }
+    int getLayer() const override { return layer; }
     uint8_t getGroupFlag() const { return groupFlag; }
     int getBlendMode() const { return blendMode; }
     const BatchList& submitList(int l) const { return submit[l]; }

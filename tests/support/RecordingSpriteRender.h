@@ -78,6 +78,7 @@ public:
     void swapBuffers() override;
     void draw(int layer) override;
     void setLayer(int layer) override;
+    int getLayer() const override { return layer; }
     void beginGroup() override;
     void endGroup() override;
     void setBlendMode(int mode) override;

@@ -11,11 +11,13 @@
 #include "input/PadSource.h"
 #include "input/WXKeyboard.h"
 #include "render/FreetypeRenderer.h"
+#include "render/SpriteRender.h"
 #include "render/TextTable.h"
 #include "support/PlayViewScene.h"
 #include "support/RecordingRenderer.h"
 #include "support/ScriptedController.h"
 #include "support/WorkingFolder.h"
+#include "ui/HudHelperServices.h"
 #include "ui/ItemNotices.h"
 #include "world/CurrentWorld.h"
 #include "world/DigitCounter.h"
@@ -52,6 +54,40 @@ protected:
 
     RecordingRenderer renderer;
 };
+
+// The boxes the services draw whole (speech, hints, prompts, icons, notices) go to the HUD layer,
+// over the lit picture, wherever they are drawn from, and give the caller's layer back; a bare
+// panel, whose text the caller draws after it, stays on the caller's layer.
+TEST_F(HudDrawing, WholeBoxesOfTheServicesLieOnTheHudLayer)
+{
+    HudHelperServices services;
+    const auto layersSince = [&](size_t first) {
+        std::vector<int> layers;
+        const auto s = sprites();
+        for (size_t i = first; i < s.size(); ++i)
+            layers.push_back(s[i].layer);
+        std::sort(layers.begin(), layers.end());
+        layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+        return layers;
+    };
+    const std::vector<int> hudOnly {kSpriteHudLayer};
+    services.drawDialogueBox(1, 320, 300, 0, 0, 0xFF000000u, 0xFFFFFFFFu, -1, true);
+    EXPECT_EQ(layersSince(0), hudOnly);
+    EXPECT_EQ(renderer.sprites.getLayer(), kSpriteSceneLayer);
+    size_t before = sprites().size();
+    services.drawHintBox(320, 286, kHudNoButton, kHudNoButton, 380, 0, "", 255, 0);
+    services.drawHudIcon(3, 40, 40, 0xFFFFFFFFu);
+    EXPECT_EQ(layersSince(before), hudOnly);
+
+    before = sprites().size();
+    services.drawPanel(1, 100, 50, 3, 2, 0xFFFFFFFFu);
+    EXPECT_EQ(layersSince(before), std::vector<int> {kSpriteSceneLayer});
+
+    // Drawn from the HUD pass, the HUD layer stays current after the box.
+    renderer.sprites.setLayer(kSpriteHudLayer);
+    services.drawHudIcon(3, 40, 40, 0xFFFFFFFFu);
+    EXPECT_EQ(renderer.sprites.getLayer(), kSpriteHudLayer);
+}
 
 TEST_F(HudDrawing, PanelSubmitsCornersEdgesThenTheStretchedCentre)
 {

@@ -8,6 +8,7 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "render/BasicCamera.h"
 #include "render/GameRenderer.h"
+#include "render/SpriteRender.h"
 #include "render/TextTable.h"
 #include "world/HudServices.h"
 #include "world/World.h"
@@ -150,6 +151,8 @@ void ModeDoor::drawFront(float alpha, int32_t elapsed)
         camera->getBottomRight(viewRight, viewBottom);
     }
     const TagBox box = nameTagBox(bounds.left, bounds.right, viewLeft, viewRight);
+    // The name tag lies over the lit picture.
+    const HudLayerScope hud(currentSpriteRender());
     hudServices().drawPanel(kTagPanelStyle, box.left + float(box.shift), bounds.bottom - 16.0f, box.tiles,
         int32_t((bounds.bottom - bounds.top) * 0.125f), kTagColour);
     gTextTable.drawByHash(&bounds, anchorX + float(box.shift), anchorY, key, &gTextStyleCentred);

@@ -285,8 +285,11 @@ public:
                 sprites->addTileIndexed(
                     float(landmines.col + k) * kCell, float(landmines.row) * kCell, kMineCoverTile, tilesSheet, kWhite);
         }
-        if (state >= Choice && state <= Chosen)
+        if (state >= Choice && state <= Chosen) {
+            // The character panel and its text lie over the lit picture and the letterbox.
+            const HudLayerScope hud(sprites);
             drawPanel(elapsed);
+        }
         if ((state == Wake || state == Sitting) && tickInState > 12)
             hudServices().drawPromptBubble(BTN_DPLEFT, kWalkIcon, BTN_DPRIGHT, false);
         if (state == Mines && tickInState >= 13)

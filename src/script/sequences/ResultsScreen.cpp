@@ -9,6 +9,8 @@
 #include "core/SaveGame.h"
 #include "objects/ScriptedSequenceMarker.h"
 #include "render/FreetypeRenderer.h"
+#include "render/GameRenderer.h"
+#include "render/SpriteRender.h"
 #include "render/TextStyle.h"
 #include "render/TextTable.h"
 #include "script/ScriptHelp.h"
@@ -75,6 +77,8 @@ public:
 
     void drawFront(float, int32_t) override
     {
+        // The panel and its text lie over the lit picture.
+        const HudLayerScope hud(currentSpriteRender());
         hudServices().drawPanel(1, float(col) * kCell, float(row) * kCell, width * 4, height * 4, kPanelColour);
         TextStyle style = gTextStyleCentred;
         style.colour = 0xFFFFFFFFu;
