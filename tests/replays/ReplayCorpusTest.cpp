@@ -8,6 +8,7 @@
 // the demo routes, bring replays into the corpus under readable names with their hashes, and hash
 // the corpus again after an intended change.
 #include "core/FileUtil.h"
+#include "input/InputLogHeaderData.h"
 #include "input/ReplayController.h"
 #include "input/ReplayFile.h"
 #include "support/DemoStagePlay.h"
@@ -321,6 +322,22 @@ namespace {
 class ReplayCorpusTools : public ReplayRun
 {
 protected:
+    // The level the recording was made on, as its header names it (a stage name, or the path of
+    // a level file); empty when the file holds no readable replay. The title's backdrop records
+    // too, and plays back under the replay's default stage name; this tells it apart.
+    static std::string recordedLevel(const std::string& replay)
+    {
+        const std::optional<Bytes> bytes = readLevelPath(replay);
+        const auto layout = bytes ? readLevelLayout(*bytes, replay) : std::nullopt;
+        if (!layout || !layout->chunk || layout->chunk->end >= bytes->size())
+            return {};
+        const auto tail = parseReplayTail(std::span(*bytes).subspan(layout->chunk->end), replay);
+        InputLogHeaderData header;
+        if (!tail || !header.readBlob(tail->header))
+            return {};
+        return fs::path(header.levelPath).stem().string();
+    }
+
     // Plays `replay` and writes the corpus pair: the replay gzip-packed under `stem` + ".gzip"
     // (or copied when it is packed already) and its hashes.
     void addToCorpus(const std::string& replay, const std::string& folder, const std::string& stem)
@@ -331,7 +348,9 @@ protected:
         if (played.end != kStageChanged) {
             EXPECT_EQ(played.recordsPlayed, played.records) << replay << " stopped early: " << played.end;
         }
-        const std::string name = stem.empty() ? fs::path(replay).stem().string() : stem + "_" + played.stage;
+        const std::string level = recordedLevel(replay);
+        const std::string name
+            = stem.empty() ? fs::path(replay).stem().string() : stem + "_" + (level.empty() ? played.stage : level);
         const std::string target = folder + "/" + name + kCompressedReplayExtension;
         if (fs::path(replay).extension() == kCompressedReplayExtension) {
             if (fs::absolute(replay) != fs::absolute(target)) {
@@ -344,8 +363,9 @@ protected:
             ASSERT_TRUE(packed && writeFileAtomically(target, *packed)) << target;
         }
         ASSERT_TRUE(writeStateHashFile(stateHashPathFor(target), played.hashes));
-        std::printf("%s: stage %s, %zu ticks, %zu of %zu records played (%s)\n", name.c_str(), played.stage.c_str(),
-            played.hashes.size(), played.recordsPlayed, played.records, played.end.c_str());
+        std::printf("%s: level %s played as stage %s, %zu ticks, %zu of %zu records played (%s)\n", name.c_str(),
+            level.c_str(), played.stage.c_str(), played.hashes.size(), played.recordsPlayed, played.records,
+            played.end.c_str());
     }
 };
 
