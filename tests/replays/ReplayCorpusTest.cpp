@@ -122,6 +122,11 @@ protected:
     // well inside this.
     static constexpr std::size_t kSpareTicks = 600;
     static constexpr int kFramesPerTickBound = 100;
+    // Every frame is given more time than the world credits a frame, so each frame is exactly
+    // World::kMaxFrameCredit long whatever else reads the clock, and a tick takes three frames: the
+    // pace of the play-through whose replays the corpus keeps.
+    static constexpr int64_t kFrameAdvanceMicros = 60'000;
+    static_assert(kFrameAdvanceMicros > World::kMaxFrameCredit);
 
     // The controller made afresh with plain play worlds, its resources loaded, the save game empty.
     void startController()
@@ -138,6 +143,7 @@ protected:
             // A screen the replay opened (the map, the inventory) closes again, as the player did.
             if (core->mode() != GameMode::Play)
                 (void)core->setMode(GameMode::Play);
+            clock.advance(kFrameAdvanceMicros);
             core->tick();
             if (core->playWorld() != world)
                 return kStageChanged;
