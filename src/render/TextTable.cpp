@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -119,8 +118,11 @@ bool TextTable::compileSources() { return compileTextFolder(sourceFolder(), tabl
 
 void TextTable::applySubstitutions()
 {
-    // One save slot always draws the same names.
-    gameSrand(uint32_t(gSaveGame.headerStamp()));
+    // One save slot always draws the same names, from a stream of their own: a table reloads in
+    // the middle of play (a language or hero change), where reseeding the game's stream would
+    // change what a replay of the stage draws.
+    GameRandomStream names;
+    names.seed(uint32_t(gSaveGame.headerStamp()));
 
     auto textOf = [this](uint32_t hash) {
         const auto found = entries_.find(hash);
@@ -214,7 +216,7 @@ void TextTable::applySubstitutions()
                         i += 6;
                         break;
                     }
-                    const size_t pick = size_t(gameRand()) % pool.size();
+                    const size_t pick = size_t(names.next()) % pool.size();
                     bound = pairs.emplace(token.number, std::pair {textOf(pool[pick].first), textOf(pool[pick].second)})
                                 .first;
                     pool.erase(pool.begin() + ptrdiff_t(pick));
@@ -229,8 +231,6 @@ void TextTable::applySubstitutions()
             }
         }
     }
-
-    gameSrand(uint32_t(std::time(nullptr)));
 }
 
 void TextTable::getText(uint32_t keyHash, const char16_t** text, int* length)

@@ -4,6 +4,7 @@
 #include "render/TextTable.h"
 
 #include "core/FileUtil.h"
+#include "core/GameRandom.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "render/FTRInternal.h"
@@ -107,8 +108,10 @@ TEST_F(TextTableTest, ReloadingKeepsTheLanguageShownAndRedoesTheNames)
     EXPECT_EQ(table.requestedLanguage(), kLanguageJapanese) << "a pending request stands";
     table.update();
     gSaveGame.setFlag("character", 1);
+    gameSrand(42);
     table.reloadLanguage();
     table.update();
+    EXPECT_EQ(gameRandState(), 42u) << "a reload in the middle of play leaves the game's stream alone";
     EXPECT_EQ(table.language(), kLanguageJapanese);
     EXPECT_EQ(text("hi"), u"\u3055\u3093") << "the other hero has no name in this table";
     gSaveGame.setFlag("character", 0);
