@@ -359,11 +359,12 @@ std::vector<Stage> stages()
                 "BddddddddddrrddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The boss stage, entered from the collapsing cave (and the hall of shrines): an office of moles, the seated
-        // boar and the foreman along the top corridor; the foreman's kick drops the player into the lower corridor,
-        // from which a tunnel leads into the drill's shaft (walls of bedrock, a band of rock, the bedrock floor that
-        // ends the chase). A gap at the shaft's foot opens into the sleeping giant's hall, whose door leads on to the
-        // rocket pad.
+        // The boss stage, entered from the collapsing cave (and the hall of shrines): an office of
+        // moles, the seated boar and the foreman along the top corridor; past his desk a hole drops
+        // the player into the lower corridor, from which a tunnel two rows high leads into the
+        // drill's shaft (walls of bedrock, a band of rock, the bedrock floor that ends the chase).
+        // Level with that floor a gap opens into the sleeping giant's hall, whose door leads on to
+        // the rocket pad.
         {"boss01", header(3, 6, 1),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
@@ -383,7 +384,7 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddddddBdddBdddddddddddB",
                 "BddddddddddddddddddddddBdddBdddddddddddB",
                 "BddddddddddddddddddddddddddBdddddddddddB",
-                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddddddBdddddddddddB",
                 "BddddddddddddddddddddddBdddBdddddddddddB",
                 "BddddddddddddddddddddddBdddBdddddddddddB",
                 "BdrrrrrrrrrrrrdddddddddBdddBdddddddddddB",
@@ -424,14 +425,14 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddddddBdddB...........B",
                 "BddddddddddddddddddddddBdddB...........B",
                 "BddddddddddddddddddddddBdddd...........B",
-                "BddddddddddddddddddddddBdddBBBBBBBBBBBBB",
-                "BddddddddddddddddddddddBdddBdddddddddddB",
-                "BddddddddddddddddddddddBdddBdddddddddddB",
+                "BddddddddddddddddddddddBBBBBBBBBBBBBBBBB",
+                "BddddddddddddddddddddddBBBBBdddddddddddB",
+                "BddddddddddddddddddddddBBBBBdddddddddddB",
                 "BddddddddddddddddddddddBBBBBdddddddddddB",
                 "BddddddddddddddddddddddBBBBBdddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The puzzle mine, between w2 and the lift hall: one corridor of tile-family puzzles.
+        // The puzzle mine, between w2 and the lift hall: corridors of tile-family puzzles.
         {"mine_puzzles", dark(header(2, 6, 1)), minePuzzleRows()},
         // The opening scene: the hero asleep on the left (the first hero) or the right (the second),
         // a strip of landmines under the ground between them and a hollow below it, into which the
