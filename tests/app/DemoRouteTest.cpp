@@ -23,9 +23,11 @@ struct RouteStage
     const char* next; // where the segment ends
 };
 
-// The route past op01 (the opening, the falling cave and op01 are played by the play-through's
-// first segments).
+// The route from the opening to the vault; the title's segment comes before it.
 const RouteStage kRoute[] = {
+    {"01_op_opening.keys", "op_opening", "", "op_falling_free"},
+    {"02_op_falling_free.keys", "op_falling_free", "op_opening", "op01"},
+    {"03_op01.keys", "op01", "op_falling_free", "w1"},
     {"04_w1.keys", "w1", "op01", "w2"},
     {"05_w2.keys", "w2", "w1", "mine_puzzles"},
     {"06_mine_puzzles.keys", "mine_puzzles", "w2", "lift_hall"},
@@ -97,7 +99,7 @@ TEST(DemoRouteTable, SegmentsExistInTheRoutesOrderAndJoinUp)
 TEST_F(DemoRoute, ThePuzzleMineHoldsAPlayerWhoSkipsThePiston)
 {
     gameSrand(kGameRandStartSeed);
-    startFrom(kRoute[2]);
+    startFrom(kRoute[5]);
     ASSERT_EQ(stage(), "mine_puzzles");
     ASSERT_TRUE(playText("hold D 23\nwait 6\nhold D 12\nwait 2\ndown W\nhold D 6\nup W\nwait 2"));
     EXPECT_EQ(world().player().col(), 15);
