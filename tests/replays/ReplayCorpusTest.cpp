@@ -302,12 +302,19 @@ class ReplayCorpusReport : public ReplayRun
 
 TEST_F(ReplayCorpusReport, AChangedTickIsReportedWithThePartsThatDiffer)
 {
-    const std::vector<std::string> replays = replaysIn(corpusFolder());
-    ASSERT_FALSE(replays.empty());
-    const std::string replay = replays.front();
-    const std::optional<StateHashes> expected = readStateHashFile(stateHashPathFor(replay));
-    ASSERT_TRUE(expected);
-    ASSERT_GT(expected->size(), 12u);
+    // The first replay of the corpus long enough to change at tick 12 (the title's backdrop is
+    // recorded for a tick or two only).
+    std::string replay;
+    std::optional<StateHashes> expected;
+    for (const std::string& candidate : replaysIn(corpusFolder())) {
+        expected = readStateHashFile(stateHashPathFor(candidate));
+        ASSERT_TRUE(expected) << candidate;
+        if (expected->size() > 12u) {
+            replay = candidate;
+            break;
+        }
+    }
+    ASSERT_FALSE(replay.empty()) << "no corpus replay longer than 12 ticks";
 
     const Resimulation played = resimulate(replay, [](World& world, std::size_t tick) {
         if (tick == 12)
