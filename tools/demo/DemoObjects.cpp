@@ -420,6 +420,9 @@ std::vector<ObjectRecord> boundsAndPickups(const std::string& stage)
             placed("gem_holder", 26, 11, {{"Gem ID", number(1)}, {"Render ID", number(46)}}),
         };
     }
+    // The puzzle mine: a gem in the dirt of the shaft down, taken on the way to the lower corridor.
+    if (stage == "mine_puzzles")
+        return {placed("gem_holder", 26, 8, {{"Gem ID", number(0)}, {"Render ID", number(46)}})};
     if (stage == "w2") {
         return {
             placed("gem_holder", 2, 9, {{"Gem ID", number(0)}, {"Render ID", number(45)}}),
