@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -42,6 +43,27 @@ template <class T> class Grid2D
 public:
     Grid2D() = default;
     Grid2D(int32_t width, int32_t height) { resize(width, height); }
+    // Copies are one block copy of the cells (the allocator would otherwise copy cell by cell); an
+    // assignment between grids of the same cell count reuses the storage it has.
+    Grid2D(const Grid2D& other) { *this = other; }
+    Grid2D& operator=(const Grid2D& other)
+    {
+        if (this == &other)
+            return *this;
+        if (cells.size() != other.cells.size()) {
+            Cells fresh;
+            fresh.resize(other.cells.size());
+            cells.swap(fresh);
+        }
+        if (!other.cells.empty())
+            std::memcpy(static_cast<void*>(cells.data()), other.cells.data(), other.cells.size() * sizeof(T));
+        w = other.w;
+        h = other.h;
+        return *this;
+    }
+    Grid2D(Grid2D&&) noexcept = default;
+    Grid2D& operator=(Grid2D&&) noexcept = default;
+    ~Grid2D() = default;
 
     int32_t width() const { return w; }
     int32_t height() const { return h; }

@@ -57,10 +57,10 @@ void TileMap::resizeGrids(int32_t width, int32_t height, bool overwrite)
 {
     if (overwrite) {
         front.resizeForOverwrite(width, height);
-        back.resizeForOverwrite(width, height);
+        back.replace().resizeForOverwrite(width, height);
     } else {
         front.resize(width, height);
-        back.resize(width, height);
+        back.replace().resize(width, height);
     }
     activity.resize(width, height);
     prevActivity.resize(width, height);
@@ -282,17 +282,18 @@ std::vector<IntPoint> TileMap::floodFill(int32_t col, int32_t row, uint16_t tag)
 void TileMap::flipHorizontal()
 {
     front.flipHorizontal();
-    back.flipHorizontal();
+    back.edit().flipHorizontal();
     activity.reset();
     prevActivity.reset();
 }
 
 void TileMap::copyTilesToBackLayer()
 {
+    Grid2D<BackTileCell>& backLayer = back.edit();
     for (int32_t row = 0; row < mapHeight; ++row) {
         for (int32_t col = 0; col < mapWidth; ++col) {
             const TileCell& from = front.atUnchecked(col, row);
-            BackTileCell& to = back.at(col, row);
+            BackTileCell& to = backLayer.at(col, row);
             to.type = from.type;
             to.image = from.image;
             to.blendImage = from.blendImage;
@@ -304,12 +305,12 @@ void TileMap::copyRegionFrom(const TileMap& source, int32_t srcCol, int32_t srcR
     int32_t dstCol, int32_t dstRow)
 {
     front.copyRegion(source.front, srcCol, srcRow, width, height, dstCol, dstRow);
-    back.copyRegion(source.back, srcCol, srcRow, width, height, dstCol, dstRow);
+    back.edit().copyRegion(source.back.get(), srcCol, srcRow, width, height, dstCol, dstRow);
 }
 
 void TileMap::copyRegionMirroredFrom(const TileMap& source, int32_t srcCol, int32_t srcRow, int32_t width,
     int32_t height, int32_t dstCol, int32_t dstRow)
 {
     front.copyRegionMirrored(source.front, srcCol, srcRow, width, height, dstCol, dstRow);
-    back.copyRegionMirrored(source.back, srcCol, srcRow, width, height, dstCol, dstRow);
+    back.edit().copyRegionMirrored(source.back.get(), srcCol, srcRow, width, height, dstCol, dstRow);
 }

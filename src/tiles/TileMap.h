@@ -10,6 +10,7 @@
 #include "core/IntPoint.h"
 #include "tiles/ActivityGrid.h"
 #include "tiles/Grid2D.h"
+#include "tiles/SharedGrid.h"
 #include "tiles/TileCell.h"
 #include "tiles/TileDrawItem.h"
 #include "tiles/TileStageState.h"
@@ -103,11 +104,11 @@ public:
     // Overwrites all 16 bytes of the front cell.
     void setTileCell(int32_t col, int32_t row, const TileCell& cell) { front.at(col, row) = cell; }
 
-    uint16_t backTileAt(int32_t col, int32_t row) const { return back.at(col, row).type; }
-    const BackTileCell& backCellAt(int32_t col, int32_t row) const { return back.at(col, row); }
+    uint16_t backTileAt(int32_t col, int32_t row) const { return back.get().at(col, row).type; }
+    const BackTileCell& backCellAt(int32_t col, int32_t row) const { return back.get().at(col, row); }
     // The back cell for writing everything but its type.
-    BackTileCell& backTileDataAt(int32_t col, int32_t row) { return back.at(col, row); }
-    void setBackTile(int32_t col, int32_t row, uint16_t type) { back.at(col, row).type = type; }
+    BackTileCell& backTileDataAt(int32_t col, int32_t row) { return back.edit().at(col, row); }
+    void setBackTile(int32_t col, int32_t row, uint16_t type) { back.edit().at(col, row).type = type; }
 
     // The activity records of the current and the previous tick; stop outside the grid.
     TileActivity& activityAt(int32_t col, int32_t row) { return activity.at(col, row); }
@@ -297,7 +298,8 @@ private:
     static void warnAboutCellBytes(std::size_t unknownTypes, std::size_t badImages, std::size_t badCrusts);
 
     Grid2D<TileCell> front;
-    Grid2D<BackTileCell> back;
+    // Copies of a map share the back layer until one of them changes it.
+    SharedGrid<BackTileCell> back;
     ActivityGrid activity;
     ActivityGrid prevActivity;
     TileStageState stage;

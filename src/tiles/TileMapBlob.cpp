@@ -6,6 +6,8 @@
 #include "core/Log.h"
 #include "tiles/TileDefs.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,17 +53,19 @@ auto writerOf(ByteWriter& out)
     };
 }
 
-// Whether every side's style is below kCrustStyleCount, the four bytes tested at once: a byte
-// below 128 reaches the top bit when kCrustStyleCount less than 128 is added, and a byte from 128
-// has it already.
-bool crustInRange(const uint8_t (&crust)[4])
+// The top bit of each side whose style is kCrustStyleCount or more, the four bytes tested at once:
+// a byte below 128 reaches the top bit when kCrustStyleCount less than 128 is added, and a byte
+// from 128 has it already. 0 when every side is in range.
+uint32_t crustOutOfRange(const uint8_t (&crust)[4])
 {
     static_assert(kCrustStyleCount > 0 && kCrustStyleCount < 128);
     uint32_t sides = 0;
     std::memcpy(&sides, crust, sizeof sides);
     constexpr uint32_t kLift = 0x01010101u * uint32_t(128 - kCrustStyleCount);
-    return (((sides & 0x7f7f7f7fu) + kLift) | sides) & 0x80808080u ? false : true;
+    return (((sides & 0x7f7f7f7fu) + kLift) | sides) & 0x80808080u;
 }
+
+bool crustInRange(const uint8_t (&crust)[4]) { return crustOutOfRange(crust) == 0; }
 
 // Reads the cells' fields in order from bytes whose length was checked for the whole blob before
 // the first cell, so no field needs a test of its own. Integers are little-endian whatever the
@@ -132,6 +136,40 @@ const uint8_t* decodeCells(
     return in.at;
 }
 
+// On a little-endian host a current blob's cells are their records' bytes (every field in record
+// order, no padding: TileCell.h pins the offsets), so they are copied in blocks and counted in the
+// cache while still there, instead of being put together field by field.
+constexpr bool kCellsAreTheirBytes = std::endian::native == std::endian::little;
+
+template <class Cell>
+const uint8_t* copyCells(
+    const uint8_t* __restrict bytes, Cell* __restrict cells, std::size_t count, CellByteCheck& check)
+{
+    constexpr std::size_t kBlock = 4096; // cells a block: 40-64 KB, counted before they leave the cache
+    CellByteCheck counts = check;
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t n = std::min(kBlock, count - first);
+        Cell* block = cells + first;
+        std::memcpy(static_cast<void*>(block), bytes + first * sizeof(Cell), n * sizeof(Cell));
+        // Most blocks hold nothing out of range: one pass of maxima and bit unions shows it, and
+        // only a block that fails it is counted cell by cell.
+        uint32_t maxType = 0, images = 0, crusts = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Cell& c = block[i];
+            maxType = std::max<uint32_t>(maxType, c.type);
+            images |= uint32_t(c.image | c.blendImage);
+            crusts |= crustOutOfRange(c.crust);
+        }
+        const bool clean
+            = (counts.defCount == 0 || maxType < counts.defCount) && images < kTileImageSlots && crusts == 0;
+        if (!clean)
+            for (std::size_t i = 0; i < n; ++i)
+                counts(block[i]);
+    }
+    check = counts;
+    return bytes + count * sizeof(Cell);
+}
+
 std::string hex(uint32_t v)
 {
     char text[16];
@@ -144,7 +182,8 @@ std::string hex(uint32_t v)
 Bytes TileMap::save() const
 {
     const std::size_t frontCells = front.cellCount();
-    const std::size_t backCells = back.cellCount();
+    const Grid2D<BackTileCell>& backLayer = back.get();
+    const std::size_t backCells = backLayer.cellCount();
     Bytes bytes;
     bytes.reserve(kBlobHeaderBytes + kBlobFrontCellBytes * frontCells + kBlobBackCellBytes * backCells);
     ByteWriter out(bytes);
@@ -156,7 +195,7 @@ Bytes TileMap::save() const
     for (std::size_t i = 0; i < frontCells; ++i)
         frontFields(front.data()[i], writerOf(out));
     for (std::size_t i = 0; i < backCells; ++i)
-        backFields(back.data()[i], writerOf(out));
+        backFields(backLayer.data()[i], writerOf(out));
     return bytes;
 }
 
@@ -218,11 +257,19 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
     const uint8_t* at = buffer.data() + offset + kBlobHeaderBytes;
     CellByteCheck check;
     check.defCount = tileDefCount();
-    at = decodeCells(at, front.data(), cells, check, [](TileCell& cell, CheckedCursor& in) { frontFields(cell, in); });
-    if (shape->legacyBackCells)
-        decodeCells(at, back.data(), cells, check, readLegacyBackCell);
+    static_assert(sizeof(TileCell) == kBlobFrontCellBytes && sizeof(BackTileCell) == kBlobBackCellBytes);
+    if constexpr (kCellsAreTheirBytes)
+        at = copyCells(at, front.data(), cells, check);
     else
-        decodeCells(at, back.data(), cells, check, [](BackTileCell& cell, CheckedCursor& in) { backFields(cell, in); });
+        at = decodeCells(
+            at, front.data(), cells, check, [](TileCell& cell, CheckedCursor& in) { frontFields(cell, in); });
+    if (shape->legacyBackCells)
+        decodeCells(at, back.edit().data(), cells, check, readLegacyBackCell);
+    else if constexpr (kCellsAreTheirBytes)
+        copyCells(at, back.edit().data(), cells, check);
+    else
+        decodeCells(
+            at, back.edit().data(), cells, check, [](BackTileCell& cell, CheckedCursor& in) { backFields(cell, in); });
     warnAboutCellBytes(check.unknownTypes, check.badImages, check.badCrusts);
 
     if (onLoad == OnLoad::Run) {

@@ -461,7 +461,7 @@ void TileMap::drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) co
     BlendRecords records(around, storage.records);
     for (int32_t col = around.x0; col <= around.x1; ++col)
         for (int32_t row = around.y0; row <= around.y1; ++row) {
-            const BackTileCell& cell = back.atUnchecked(col, row);
+            const BackTileCell& cell = back.get().atUnchecked(col, row);
             records.at(col, row) = blendRecord(cell.type, cell.blendImage, TileSheetCell::NoCrack);
         }
 
@@ -471,7 +471,7 @@ void TileMap::drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) co
         for (int32_t row = w.y0; row <= w.y1; ++row) {
             if (backOnlyBehindTransparent != 0 && !tileTransparent(front.atUnchecked(col, row).type))
                 continue;
-            const BackTileCell& cell = back.atUnchecked(col, row);
+            const BackTileCell& cell = back.get().atUnchecked(col, row);
             const float x = float(col) * kCellF, y = float(row) * kCellF;
             if (cell.type != 0) {
                 const uint16_t image = tileImageId(cell.type, cell.image);

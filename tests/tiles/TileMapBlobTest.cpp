@@ -237,6 +237,39 @@ TEST(TileMapBlobTest, OutOfRangeCellBytesAreKeptAndReported)
     EXPECT_TRUE(quiet.lines().empty());
 }
 
+// Cells are read in blocks of a few thousand, and a block is counted cell by cell only when its
+// maxima show something out of range: every kind still counts exactly, wherever it lies.
+TEST(TileMapBlobTest, OutOfRangeBytesAreCountedExactlyInEveryBlockOfALargeMap)
+{
+    ScopedTileDefs defs(R"({"rock": {"BlockGUID": 2}})");
+    constexpr int32_t kWidth = 100, kHeight = 130; // 13,000 cells: blocks of 4,096 and a short one
+    auto at = [](int index) { return std::pair<int32_t, int32_t>(index % kWidth, index / kWidth); };
+    TileMap map(kWidth, kHeight);
+    for (int index : {0, 4095, 4096, 12999}) {
+        const auto [col, row] = at(index);
+        map.tileDataAt(col, row).type = 2;
+        map.tileDataAt(col, row).blendImage = 32;
+    }
+    // Alone in its block: exactly one past the table, the largest type a clean block may not hold.
+    const auto [uc, ur] = at(8200);
+    map.tileDataAt(uc, ur).type = uint16_t(tileDefCount());
+    for (int index : {4095, 8191, 8192}) {
+        const auto [col, row] = at(index);
+        map.backTileDataAt(col, row).crust[3] = 20;
+    }
+    const auto [bc, br] = at(12999);
+    map.backTileDataAt(bc, br).blendImage = 40;
+    const Bytes blob = map.save();
+
+    TileMap loaded;
+    LogCapture log;
+    ASSERT_TRUE(loaded.load(blob, 0, TileMap::OnLoad::Skip));
+    EXPECT_TRUE(
+        log.contains("type no definition has: 1, with an image index past 31: 5, with a crust style past 19: 3"))
+        << log.joined();
+    EXPECT_EQ(loaded.save(), blob);
+}
+
 namespace {
 
 // An onLoad action that records the cells it runs for.

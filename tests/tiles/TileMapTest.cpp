@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -144,6 +145,49 @@ TEST(TileMapTest, AssignmentCopiesCellsAndRegionsButKeepsFlagsAndTint)
     EXPECT_EQ(copy.backTint(), TileMap::kNewMapBackTint);
     EXPECT_TRUE(copy.clipsToCamera());
     EXPECT_EQ(tileMapToAscii(copy, legend()), "#S.\n.o#");
+}
+
+// A snapshot of a map (a checkpoint's) reads the same back cells until either map changes them;
+// then the one that writes gets cells of its own and the other keeps what it had.
+TEST(TileMapTest, CopiesShareTheBackLayerUntilEitherChangesIt)
+{
+    const std::vector<std::pair<const char*, std::function<void(TileMap&)>>> writes = {
+        {"setBackTile", [](TileMap& m) { m.setBackTile(1, 0, 3); }},
+        {"backTileDataAt", [](TileMap& m) { m.backTileDataAt(0, 1).crust[2] = 7; }},
+        {"flipHorizontal", [](TileMap& m) { m.flipHorizontal(); }},
+        {"copyTilesToBackLayer", [](TileMap& m) { m.copyTilesToBackLayer(); }},
+        {"copyRegionFrom itself", [](TileMap& m) { m.copyRegionFrom(m, 0, 0, 1, 2, 2, 0); }},
+        {"copyRegionMirroredFrom", [](TileMap& m) { m.copyRegionMirroredFrom(TileMap(m), 0, 0, 3, 1, 0, 1); }},
+        {"resize", [](TileMap& m) { m.resize(3, 2); }},
+        {"load", [](TileMap& m) { ASSERT_TRUE(m.load(TileMap(3, 2).save(), 0, TileMap::OnLoad::Skip)); }},
+    };
+    for (const auto& [name, write] : writes) {
+        for (const bool writeTheCopy : {true, false}) {
+            TileMap original = tileMapFromAscii("#S.\n.o#", legend());
+            setBackLayerFromAscii(original, "S.o\n#..", legend());
+            original.backTileDataAt(2, 1).crust[0] = 5;
+            const std::string back = backLayerToAscii(original, legend());
+            TileMap snapshot(1, 1);
+            snapshot = original;
+            // Not copied: the very same cells.
+            ASSERT_EQ(&snapshot.backCellAt(0, 0), &original.backCellAt(0, 0)) << name;
+
+            TileMap& writer = writeTheCopy ? snapshot : original;
+            const TileMap& other = writeTheCopy ? original : snapshot;
+            write(writer);
+            EXPECT_EQ(backLayerToAscii(other, legend()), back) << name << (writeTheCopy ? " on the copy" : "");
+            EXPECT_EQ(other.backCellAt(2, 1).crust[0], 5) << name;
+            EXPECT_EQ(other.backCellAt(0, 1).crust[2], 0) << name;
+            if (writer.contains(0, 0)) {
+                EXPECT_NE(&writer.backCellAt(0, 0), &other.backCellAt(0, 0)) << name;
+            }
+        }
+    }
+    // A copy-constructed map shares too, and reading never copies.
+    TileMap source = tileMapFromAscii("#S", legend());
+    const TileMap copy(source);
+    EXPECT_EQ(source.backTileAt(1, 0), copy.backTileAt(1, 0));
+    EXPECT_EQ(&copy.backCellAt(1, 0), &source.backCellAt(1, 0));
 }
 
 TEST(TileMapTest, MoveHandsTheGridsOverAndLeavesTheSourceEmpty)
