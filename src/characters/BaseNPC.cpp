@@ -22,6 +22,7 @@ constexpr float kCell = 32.0f;
 
 NpcSpritePart::NpcSpritePart(const char* sheetName)
     : sprite(sheetName)
+    , clock(sheetName)
     , sheetTexture(NameHash(sheetName).value)
 {
 }
@@ -31,7 +32,7 @@ void NpcSpritePart::setIdle(uint32_t hash)
     idleAnimation = hash;
     currentAnimation = hash;
     queuedAnimation = hash;
-    sprite.setAnimation(hash);
+    start(hash);
 }
 
 void NpcSpritePart::play(uint32_t hash, bool force)
@@ -40,7 +41,7 @@ void NpcSpritePart::play(uint32_t hash, bool force)
         if (currentAnimation == idleAnimation || force) {
             currentAnimation = hash;
             queuedAnimation = idleAnimation;
-            sprite.setAnimation(hash);
+            start(hash);
         } else {
             queuedAnimation = hash;
         }
@@ -49,7 +50,23 @@ void NpcSpritePart::play(uint32_t hash, bool force)
     queuedAnimation = idleAnimation;
 }
 
-void NpcSpritePart::restart() { sprite.setAnimation(currentAnimation); }
+void NpcSpritePart::restart() { start(currentAnimation); }
+
+void NpcSpritePart::start(uint32_t hash)
+{
+    sprite.setAnimation(hash);
+    clock.setAnimation(hash);
+}
+
+void NpcSpritePart::playTick()
+{
+    clock.update(int(World::kTickMicros), FrameEvents::None);
+    if ((clock.looped && queuedAnimation != currentAnimation) || clock.finished) {
+        currentAnimation = queuedAnimation;
+        queuedAnimation = idleAnimation;
+        start(currentAnimation);
+    }
+}
 
 Vec2f NpcSpritePart::draw(
     int32_t facing, float alpha, int32_t elapsedMicros, bool withShadow, uint32_t tint, Vec2f previous, Vec2f current)
@@ -66,13 +83,6 @@ Vec2f NpcSpritePart::draw(
     }
     sprite.draw(tint);
     sprite.update(elapsedMicros);
-    // A looping animation moves on at the end of a loop when something else is queued; a one-shot
-    // moves on when it stops, so a one-shot idle starts again each time it ends.
-    if ((sprite.looped && queuedAnimation != currentAnimation) || sprite.finished) {
-        currentAnimation = queuedAnimation;
-        queuedAnimation = idleAnimation;
-        sprite.setAnimation(currentAnimation);
-    }
     return drawn;
 }
 
@@ -89,6 +99,13 @@ SerialFieldList BaseNPC::fields()
 }
 
 void BaseNPC::update() { hint.updateHint(); }
+
+void BaseNPC::playAnimationTick()
+{
+    mainPart.playTick();
+    for (NpcSpritePart* part : extraParts)
+        part->playTick();
+}
 
 void BaseNPC::reset()
 {

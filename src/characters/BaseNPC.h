@@ -32,19 +32,30 @@ public:
     void play(uint32_t hash, bool force);
     // Starts the current animation again (after a load or a checkpoint restore).
     void restart();
+    // One logic tick: the clock plays the tick, and the queue moves on at the end of a loop when
+    // something else is queued, or when a one-shot stops (so a one-shot idle starts again each time
+    // it ends).
+    void playTick();
     // Draws the layer at the anchor between the previous and the current point (world pixels):
     // mirrored by facing (1 right), the shadow first when wanted, then the sprite in `tint`; then
-    // advances it by `elapsedMicros` and moves its queue on. Returns the drawn top-left position.
+    // advances the drawn sprite by `elapsedMicros`. Returns the drawn top-left position.
     Vec2f draw(int32_t facing, float alpha, int32_t elapsedMicros, bool withShadow, uint32_t tint, Vec2f previous,
         Vec2f current);
 
+    // The drawn animation, advanced by the drawn frames' time.
     AnimatedSprite sprite;
+    // The same animation advanced by logic ticks: the queue moves on by it.
+    AnimatedSprite clock;
     uint32_t idleAnimation = 0;
     uint32_t currentAnimation = 0;
     uint32_t queuedAnimation = 0;
     uint32_t sheetTexture = 0;
     // Drawn under the body on ground; empty until the character copies one out of its sheet.
     SpriteFrame shadowFrame;
+
+private:
+    // The drawn sprite and the clock start `hash`.
+    void start(uint32_t hash);
 };
 
 class BaseNPC : public Objects::GameObject
@@ -65,6 +76,8 @@ public:
     // Facing, then the main layer's idle, current and queued animation.
     SerialFieldList fields() override;
     void update() override;
+    // Every layer's animation clock plays the tick.
+    void playAnimationTick() override;
     // Every layer's current animation starts again.
     void reset() override;
     // The body: the main layer with its shadow, then the extra layers in their order.

@@ -68,7 +68,7 @@ void Foreman::update()
         updateTalkAndTouch(occupies(player.col(), player.row()), kActorName, talkScript, touchScript, touched);
         return;
     case StateDropping:
-        if (mainPart.sprite.looped)
+        if (mainPart.clock.looped)
             state = StateIdle;
         break;
     case StatePunting:

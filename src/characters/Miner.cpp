@@ -73,6 +73,7 @@ Miner::Miner(int col, int row, const char* sheetName)
     : ability(createAbility(NameHash("null ability").value))
     , sheet(sheetName ? sheetName : "")
     , sprite(sheet.c_str())
+    , clock(sheet.c_str())
 {
     placeAt(col, row);
 }
@@ -109,7 +110,7 @@ void Miner::placeAt(int col, int row)
     steps.clear();
     sinceRequest = sinceStart = 0;
     requested = current = minerAnimHash(MinerAnim::Standing);
-    sprite.setAnimation(current);
+    startAnimation(current);
 }
 
 void Miner::setCol(int col)
@@ -199,7 +200,7 @@ void Miner::playAnimation(bool force, uint32_t animation)
         || animation == minerAnimHash(MinerAnim::BreatheStand);
     if (idle && !force)
         return;
-    sprite.setAnimation(animation);
+    startAnimation(animation);
     current = animation;
     sinceStart = 0;
 }
@@ -299,6 +300,8 @@ void Miner::update()
 {
     if (!isActive())
         return;
+    clock.update(int(World::kTickMicros), FrameEvents::GameOnly);
+    syncAnimation();
     ++sinceRequest;
     ++sinceStart;
     if (!active)
@@ -615,7 +618,7 @@ void Miner::idle(TickState& tick)
     }
     if ((isRequested(MinerAnim::Frolic) && !c.calm) || isRequested(MinerAnim::Prance)
         || isRequested(MinerAnim::Sniff)) {
-        if (sprite.finished)
+        if (clock.finished)
             request(MinerAnim::Sit);
         return;
     }

@@ -166,8 +166,9 @@ public:
     AnimatedSprite& animatedSprite() { return sprite; }
 
     // Draws the miner between its previous and current cell (`fraction` of the logic tick),
-    // with its ground shadow, combo glow or light and trail, then lets a waiting animation request
-    // start and advances the sprite by the frame's time, which fires its frame events. Every frame.
+    // with its ground shadow, combo glow or light and trail, then advances the drawn sprite by the
+    // frame's time, which plays its frame events' sounds. Every frame; changes nothing the game
+    // decides from.
     void draw(float fraction, int elapsedMicroseconds);
     // The talk sound of the sheet's character and "sit" (odd n) or "sit_talk" (even n); nothing
     // for 0.
@@ -242,9 +243,13 @@ private:
         bool turned = false;
     };
 
-    // Drawing: the ground shadow under the placed sprite, and the start of waiting requests.
+    // Drawing: the ground shadow under the placed sprite.
     void drawShadow(SpriteRender& sprites, float x, float fromY, float toY, float fraction);
+    // Each tick, before the tick's rules: the animation clock plays one tick, then a waiting
+    // request starts once the playing animation is over.
     void syncAnimation();
+    // The drawn sprite and the clock start `animation`.
+    void startAnimation(uint32_t animation);
 
     void advanceTimers();
     void resetPerTickFlags();
@@ -291,5 +296,9 @@ private:
     int32_t sinceRequest = 0;
     int32_t sinceStart = 0;
     std::string sheet;
+    // The drawn animation, advanced by the drawn frames' time; it plays the frame events' sounds.
     AnimatedSprite sprite;
+    // The same animation advanced by logic ticks: whether it ended or came round is read here, and
+    // the frame events that change the game fire here.
+    AnimatedSprite clock;
 };

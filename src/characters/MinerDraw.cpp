@@ -1,5 +1,5 @@
-// The miner on screen: placement between logic ticks, ground shadow, combo glow, light and trail,
-// and the sync of waiting animation requests with the sprite.
+// The miner on screen: placement between logic ticks, ground shadow, combo glow, light and trail;
+// and the start of waiting animation requests, which each logic tick runs by the animation clock.
 #include "characters/Miner.h"
 
 #include "core/NameHash.h"
@@ -127,10 +127,9 @@ void Miner::draw(float fraction, int elapsedMicroseconds)
         sprite.draw(a << 24 | 0xFFFFFFu);
     }
 
-    syncAnimation();
     drawnX = p.x;
     drawnY = p.y;
-    sprite.update(elapsedMicroseconds);
+    sprite.update(elapsedMicroseconds, FrameEvents::SoundsOnly);
 }
 
 void Miner::drawShadow(SpriteRender& sprites, float x, float fromY, float toY, float fraction)
@@ -165,19 +164,25 @@ void Miner::syncAnimation()
     // frame, or a loop that came round to its first (a loop never finishes, and an idle request
     // after "run" must not wait for ever). A fall's start gives way to any request. `current` is
     // what the sprite was last started on: the sprite itself reports "default" for a name its set
-    // lacks, which would otherwise differ from every request and restart on every frame.
-    const bool over = sprite.finished || sprite.looped;
+    // lacks, which would otherwise differ from every request and restart on every tick.
+    const bool over = clock.finished || clock.looped;
     if ((current == kFallStart && requested != current) || (current != requested && over)) {
-        sprite.setAnimation(requested);
+        startAnimation(requested);
         current = requested;
         sinceStart = sinceRequest;
     }
-    if (sprite.finished && current == kFrolic && sinceStart == kFrolicEndTicks) {
+    if (clock.finished && current == kFrolic && sinceStart == kFrolicEndTicks) {
         const World* world = worldIfAny();
         const bool blocked = world && holdsTile(world->tiles, cellCol, int64_t(cellRow) - 1);
         const uint32_t next = blocked ? kCantDigUp : kFrolicLeap;
         requested = current = next;
-        sprite.setAnimation(next);
+        startAnimation(next);
         sinceRequest = sinceStart = 0;
     }
+}
+
+void Miner::startAnimation(uint32_t animation)
+{
+    sprite.setAnimation(animation);
+    clock.setAnimation(animation);
 }

@@ -45,6 +45,7 @@ public:
     {
     }
     const char* soundName() override;
+    bool changesGame() const override { return true; }
 
 private:
     int sheetIndex;
@@ -59,6 +60,7 @@ public:
     {
     }
     const char* soundName() override;
+    bool changesGame() const override { return true; }
 
 private:
     int sheetIndex;

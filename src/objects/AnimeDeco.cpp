@@ -2,6 +2,7 @@
 
 #include "core/NameHash.h"
 #include "objects/DecorationPasses.h"
+#include "world/World.h"
 
 AnimeDeco::AnimeDeco(int32_t col, int32_t row)
     : Objects::GameObject(col, row)
@@ -23,12 +24,15 @@ std::vector<PropertyDescriptor> AnimeDeco::editorProperties()
 
 void AnimeDeco::update()
 {
-    if (sprite)
-        startTick = int32_t(sprite->ticks());
+    if (!clock)
+        return;
+    clock->update(int(World::kTickMicros), FrameEvents::None);
+    startTick = int32_t(clock->ticks());
 }
 
 void AnimeDeco::buildVisuals()
 {
+    clock.reset();
     if (!packName.empty()) {
         sprite = std::make_unique<AnimatedSprite>(packName.c_str());
         const uint32_t wanted = NameHash(animationName).value;
@@ -44,6 +48,7 @@ void AnimeDeco::buildVisuals()
     if (startTick != 0)
         sprite->restartAt(startTick);
     sprite->facingRight = !flipX;
+    clock = std::make_unique<AnimatedSprite>(*sprite);
 }
 
 void AnimeDeco::playAnimation(const std::string& name)

@@ -19,7 +19,8 @@ public:
 
     SerialFieldList fields() override;
     std::vector<PropertyDescriptor> editorProperties() override;
-    // Keeps the played ticks in "Start on Frame", so a copy or a checkpoint resumes there.
+    // Plays one logic tick of the animation on the clock and keeps the played ticks in "Start on
+    // Frame", so a copy or a checkpoint resumes there.
     void update() override;
     // A new sprite for the pack playing the animation; an animation the pack lacks removes the
     // object.
@@ -40,5 +41,8 @@ public:
     bool flipX = false;
 
 protected:
+    // The drawn animation, advanced by the drawn frames' time.
     std::unique_ptr<AnimatedSprite> sprite;
+    // The same animation advanced by logic ticks: what the game keeps and decides from.
+    std::unique_ptr<AnimatedSprite> clock;
 };

@@ -60,6 +60,9 @@ public:
     virtual bool isValidOnLoad() { return isValid(); }
     // One logic tick, for objects near the camera.
     virtual void update() { }
+    // One logic tick of the object's animations, just after its update: whatever the game decides
+    // from an animation (it ended, it came round) advances here by the tick, never by drawn frames.
+    virtual void playAnimationTick() { }
     // The members a level designer may edit, in dialog order.
     virtual std::vector<PropertyDescriptor> editorProperties() { return {}; }
     // The object's area of cells, its top-left cell being (col, row). A kind whose width or height

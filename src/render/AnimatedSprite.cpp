@@ -86,7 +86,7 @@ void AnimatedSprite::restartAt(int ticks)
     update(static_cast<int>(std::clamp<int64_t>(micros, 0, INT_MAX)));
 }
 
-void AnimatedSprite::update(int elapsedMicroseconds)
+void AnimatedSprite::update(int elapsedMicroseconds, FrameEvents which)
 {
     // Time never runs backwards, and the microsecond count stops at its limit instead of wrapping
     // round, which would fire a finished animation's events a second time.
@@ -100,7 +100,7 @@ void AnimatedSprite::update(int elapsedMicroseconds)
         const uint32_t old = tickCount;
         tickCount = ticksIn(elapsed);
         if (tickCount > old)
-            AnimationSet::fireFrameEvents(*record, int(old), int(tickCount));
+            AnimationSet::fireFrameEvents(*record, int(old), int(tickCount), which);
         // Taken after the events: a callback may have read the set again.
         const AnimationSet::FrameList* frames = &record->frames;
         if (frames->empty())

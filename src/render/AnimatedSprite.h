@@ -52,8 +52,11 @@ public:
     void setAnimation(uint32_t hash);
     // Back to the start of the current pass; the flags stay.
     void restart();
-    // Advances by one rendered frame's time, firing the frame events of every tick passed.
-    void update(int elapsedMicroseconds);
+    // Advances by one rendered frame's time, firing the frame events of every tick passed (those
+    // `which` names). A copy advanced by logic ticks instead serves as its owner's animation clock:
+    // what the game decides from an animation (it ended, it looped, how far it played) is read
+    // from the clock, so it does not depend on how many frames were drawn.
+    void update(int elapsedMicroseconds, FrameEvents which = FrameEvents::All);
     // restart, then update by ticks x 16,666 microseconds (the events of ticks 1 to ticks - 1 fire).
     void restartAt(int ticks);
 

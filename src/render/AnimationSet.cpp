@@ -105,14 +105,17 @@ bool AnimationSet::fireFrameEvents(uint32_t hash, int afterTick, int upToTick) c
     return a && fireFrameEvents(*a, afterTick, upToTick);
 }
 
-bool AnimationSet::fireFrameEvents(const Animation& animation, int afterTick, int upToTick)
+bool AnimationSet::fireFrameEvents(const Animation& animation, int afterTick, int upToTick, FrameEvents which)
 {
     if (upToTick <= afterTick || animation.events.empty())
         return false;
     bool fired = false;
     for (auto it = animation.events.upper_bound(afterTick); it != animation.events.end() && it->first <= upToTick;
          ++it) {
-        playEvent(it->second);
+        const bool game = it->second && it->second->changesGame();
+        if (which == FrameEvents::All || (which == FrameEvents::SoundsOnly && !game)
+            || (which == FrameEvents::GameOnly && game))
+            playEvent(it->second);
         fired = true;
     }
     return fired;

@@ -10,6 +10,19 @@ public:
     virtual ~SoundPlayCallback() = default;
     // The sound event to play now, or null for none. Called once per firing.
     virtual const char* soundName() = 0;
+    // True for an event that changes the game's state (dust and sweat place effect objects): such
+    // an event fires from the owner's logic-tick clock, never from the drawn frames, so the game
+    // plays the same however many frames are drawn.
+    virtual bool changesGame() const { return false; }
+};
+
+// Which of an animation's frame events an update fires.
+enum class FrameEvents
+{
+    All,
+    SoundsOnly, // those that leave the game's state alone: a drawn sprite whose owner keeps a clock
+    GameOnly, // those that change the game's state: the owner's logic-tick clock
+    None, // a logic-tick clock whose owner changes nothing through events
 };
 
 // The simplest callback: always the same event name (which must outlive the callback; the game

@@ -361,8 +361,10 @@ void WorldObjects::update(int cameraCol, int cameraRow)
     // neither the walk nor the lifetime of the object being updated.
     const ObjectIndex::PayloadSet updateSet = collectUpdateSet(cameraCol, cameraRow);
     appendPending();
-    for (const ObjectIndexEntry& entry : updateSet)
+    for (const ObjectIndexEntry& entry : updateSet) {
         entry.second.second->update();
+        entry.second.second->playAnimationTick();
+    }
     // Only a removal marks an object to drop, and every removal is noted (objects cannot be
     // unmarked), so a pass without one has nothing to drop.
     if (removalNoted)

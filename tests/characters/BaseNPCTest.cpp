@@ -116,14 +116,24 @@ TEST_F(BaseNPCTest, ASetPositionDrawsAtTheNewCellWithoutSliding)
     EXPECT_LT(npc->drawnPosition.x, float(3 * 32)) << "a cell change of a tick slides";
 }
 
-// Plays `part` for `ticks` drawn frames of one animation tick each.
-void run(NpcSpritePart& part, int ticks)
+// Draws `part` for `frames` frames of one animation tick each.
+void draw(NpcSpritePart& part, int frames)
 {
-    for (int i = 0; i < ticks; ++i)
+    for (int i = 0; i < frames; ++i)
         (void)part.draw(2, 0.0f, kTickMicros, false, 0xFFFFFFFF, {0, 0}, {0, 0});
 }
 
-TEST_F(BaseNPCTest, TheQueuePlaysOneAtATimeThenGoesBackToIdle)
+// Plays `part` for `ticks` logic ticks (ten animation ticks less a hair each), a frame drawn after
+// each.
+void run(NpcSpritePart& part, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        part.playTick();
+        draw(part, 1);
+    }
+}
+
+TEST_F(BaseNPCTest, TheQueuePlaysOneAtATimeByTheTicksThenGoesBackToIdle)
 {
     const uint32_t sit = hashOf("hamm_sit"), turn = hashOf("hamm_turn"), talk = hashOf("hamm_talk");
     NpcSpritePart part("npcboar");
@@ -140,28 +150,32 @@ TEST_F(BaseNPCTest, TheQueuePlaysOneAtATimeThenGoesBackToIdle)
     EXPECT_EQ(part.currentAnimation, turn);
     EXPECT_EQ(part.queuedAnimation, talk);
     EXPECT_EQ(part.sprite.animation(), turn);
-    // The one-shot turn (6 ticks) ends and the queued talk starts, with the idle after it.
-    run(part, 8);
+    // Drawing never moves the queue on, however long the one-shot turn (6 ticks) is drawn.
+    draw(part, 20);
+    EXPECT_EQ(part.currentAnimation, turn) << "drawing moved the queue on";
+    // A tick plays it to its end, and the queued talk starts, with the idle after it.
+    run(part, 1);
     EXPECT_EQ(part.currentAnimation, talk);
     EXPECT_EQ(part.queuedAnimation, sit);
     EXPECT_EQ(part.sprite.animation(), talk);
     // Asking for the talk again neither restarts it nor keeps anything queued.
-    run(part, 3);
-    const uint32_t ticks = part.sprite.ticks();
+    run(part, 1);
+    const uint32_t ticks = part.clock.ticks();
     part.play(talk, false);
-    EXPECT_EQ(part.sprite.ticks(), ticks);
+    EXPECT_EQ(part.clock.ticks(), ticks);
     EXPECT_EQ(part.queuedAnimation, sit);
     // The looping talk (two frames of 8 ticks) goes back to idle at the end of its loop.
-    run(part, 14);
+    run(part, 1);
     EXPECT_EQ(part.currentAnimation, sit);
     EXPECT_EQ(part.sprite.animation(), sit);
     // An idle loop with nothing else queued keeps looping.
-    run(part, 40);
+    run(part, 4);
     EXPECT_EQ(part.currentAnimation, sit);
     // A forced request restarts even what is running.
     part.play(talk, true);
-    run(part, 3);
+    run(part, 1);
     part.play(talk, true);
+    EXPECT_EQ(part.clock.ticks(), 0u);
     EXPECT_EQ(part.sprite.ticks(), 0u);
 }
 
@@ -171,11 +185,14 @@ TEST_F(BaseNPCTest, ResetRestartsEveryLayerAndTheBlobKeepsFacingAndTheQueue)
     npc.facing = 1;
     npc.mainPart.play(hashOf("hamm_talk"), false);
     npc.hat.play(hashOf("wotan_talk"), false);
-    run(npc.mainPart, 3);
-    run(npc.hat, 5);
+    draw(npc.mainPart, 3);
+    draw(npc.hat, 5);
+    npc.playAnimationTick();
     npc.reset();
     EXPECT_EQ(npc.mainPart.sprite.ticks(), 0u);
     EXPECT_EQ(npc.hat.sprite.ticks(), 0u);
+    EXPECT_EQ(npc.mainPart.clock.ticks(), 0u);
+    EXPECT_EQ(npc.hat.clock.ticks(), 0u);
 
     Bytes blob;
     serializeFields(blob, npc);

@@ -1,7 +1,7 @@
 // The miner's animation names, drawing and frame events: what Miner::draw submits through the
-// recording renderer (shadow, glow, light, trail, sprite), how waiting animation requests reach
-// the sprite, and the sounds and effects the demo sheets' frame events make through a recording
-// sound player.
+// recording renderer (shadow, glow, light, trail, sprite), how waiting animation requests start by
+// the logic ticks, and the sounds and effects the demo sheets' frame events make through a
+// recording sound player.
 #include "characters/Miner.h"
 
 #include "characters/MinerAnimations.h"
@@ -11,10 +11,10 @@
 #include "render/SpriteRegistry.h"
 #include "script/NamedFlags.h"
 #include "support/AsciiTileMap.h"
+#include "support/PlayerSheets.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/ScopedTileDefs.h"
-#include "support/WorkingFolder.h"
 #include "world/CurrentWorld.h"
 #include "world/World.h"
 
@@ -57,13 +57,7 @@ TEST(MinerAnimationNamesTest, FiftyTwoUniqueNamesWithTheirHashes)
 class MinerDrawTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const char* data = std::getenv("KESTRUNE_DATA_DIR");
-        ASSERT_NE(data, nullptr);
-        WorkingFolder here {data};
-        Miner::registerFrameEvents();
-    }
+    static void SetUpTestSuite() { loadPlayerSheets(); }
     void SetUp() override
     {
         setNamedFlag(0, "$character");
@@ -258,21 +252,32 @@ TEST_F(MinerDrawTest, TrailLengthFollowsTheCombo)
     }
 }
 
-TEST_F(MinerDrawTest, WaitingRequestsReachTheSpriteAtTheRightDraw)
+// Waiting requests start by the logic ticks' animation clock, never by drawing: a tick plays
+// 166,660 us of the animation (ten of its ticks less a hair), then starts a request that waits.
+TEST_F(MinerDrawTest, WaitingRequestsStartByTheTicksNotByDrawing)
 {
     stand(1, 2);
     Miner& miner = player();
+    miner.active = 0; // not placed by the world: a tick plays the clock and counts only
     AnimatedSprite& sprite = miner.animatedSprite();
+    const auto ticks = [&miner](int count) {
+        for (int i = 0; i < count; ++i)
+            miner.update();
+    };
 
-    // "land" (3 frames of 9 ticks) plays; an unforced "standing" waits for its end.
+    // "land" (3 frames of 9 ticks) plays; an unforced "standing" waits for its end. However many
+    // frames are drawn meanwhile, the request waits for the ticks.
     miner.playAnimation(true, hashOf("land"));
     miner.playAnimation(false, hashOf("standing"));
-    drawn(0.0f, 10 * kTickMicros);
-    EXPECT_EQ(sprite.animation(), hashOf("land"));
-    for (int i = 0; i < 3 && sprite.animation() == hashOf("land"); ++i)
+    for (int frame = 0; frame < 20; ++frame)
         drawn(0.0f, 10 * kTickMicros);
-    EXPECT_EQ(sprite.animation(), hashOf("standing"));
+    EXPECT_EQ(miner.currentAnimation(), hashOf("land")) << "drawing started a request";
+    ticks(2); // 19 of 27 animation ticks
+    EXPECT_EQ(miner.currentAnimation(), hashOf("land"));
+    EXPECT_EQ(sprite.animation(), hashOf("land"));
+    ticks(1);
     EXPECT_EQ(miner.currentAnimation(), hashOf("standing"));
+    EXPECT_EQ(sprite.animation(), hashOf("standing")) << "the drawn sprite starts with the clock";
 
     // "run" starts at once; a forced "standing" restarts even though it is the request.
     miner.playAnimation(false, hashOf("run"));
@@ -282,28 +287,26 @@ TEST_F(MinerDrawTest, WaitingRequestsReachTheSpriteAtTheRightDraw)
     miner.playAnimation(true, hashOf("standing"));
     EXPECT_EQ(sprite.animation(), hashOf("standing"));
 
-    // A looping animation gives way once it has come round.
+    // A looping animation gives way once it has come round ("run" is 2 frames of 8 ticks).
     miner.playAnimation(false, hashOf("run"));
     miner.playAnimation(false, hashOf("standing"));
-    drawn(0.0f, 5 * kTickMicros);
-    drawn(0.0f, 0);
-    EXPECT_EQ(sprite.animation(), hashOf("run"));
-    drawn(0.0f, 12 * kTickMicros); // "run" is 2 frames of 8 ticks
-    drawn(0.0f, 0);
-    EXPECT_EQ(sprite.animation(), hashOf("standing"));
+    ticks(1);
+    EXPECT_EQ(miner.currentAnimation(), hashOf("run"));
+    ticks(1);
+    EXPECT_EQ(miner.currentAnimation(), hashOf("standing"));
 
-    // "fall_start" gives way to any request at the next draw, finished or not.
+    // "fall_start" gives way to any request at the next tick, finished or not.
     miner.playAnimation(true, hashOf("fall_start"));
     miner.playAnimation(false, hashOf("standing"));
-    drawn(0.0f, 0);
-    EXPECT_EQ(sprite.animation(), hashOf("standing"));
+    ticks(1);
+    EXPECT_EQ(miner.currentAnimation(), hashOf("standing"));
 
-    // Invisible: nothing drawn, but the animation still advances and syncs.
+    // Invisible: nothing drawn, and the ticks still start what waits.
     miner.visible = 0;
     miner.playAnimation(true, hashOf("land"));
     miner.playAnimation(false, hashOf("standing"));
-    for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(drawn(0.0f, 10 * kTickMicros).empty());
+    EXPECT_TRUE(drawn(0.0f, 10 * kTickMicros).empty());
+    ticks(3);
     EXPECT_EQ(sprite.animation(), hashOf("standing"));
 }
 
@@ -313,28 +316,25 @@ TEST_F(MinerDrawTest, FrolicEndsInALeapOrABump)
     for (const auto& [col, row, next] : {std::tuple {4, 2, "frolic_leap"}, {1, 3, "cant_dig_up"}}) {
         stand(col, row);
         Miner& miner = player();
+        miner.active = 0; // not yet placed by the world: a tick plays the clock and counts only
         miner.playAnimation(true, hashOf("frolic"));
-        drawn(0.0f, 40 * kTickMicros); // past the frolic's 27 ticks: finished
-        ASSERT_TRUE(miner.animatedSprite().finished);
-        miner.active = 0; // not yet placed by the world: a tick only counts
-        for (int tick = 0; tick < 3; ++tick)
+        // The frolic's 27 animation ticks are over after three ticks; it ends at its fourth tick.
+        for (int tick = 0; tick < 4; ++tick)
             miner.update();
-        drawn(0.0f, 0);
-        EXPECT_EQ(miner.animatedSprite().animation(), hashOf("frolic")) << "three ticks: not yet";
-        miner.update();
+        EXPECT_EQ(miner.animatedSprite().animation(), hashOf("frolic")) << "four ticks: not yet";
         ASSERT_EQ(miner.ticksSinceStart(), 4);
-        drawn(0.0f, 0);
+        miner.update();
         EXPECT_EQ(miner.animatedSprite().animation(), hashOf(next)) << next;
         EXPECT_EQ(miner.requestedAnimation(), hashOf(next));
         EXPECT_EQ(miner.currentAnimation(), hashOf(next));
-        EXPECT_EQ(miner.ticksSinceStart(), 0);
-        EXPECT_EQ(miner.ticksSinceRequest(), 0);
+        EXPECT_EQ(miner.ticksSinceStart(), 1);
+        EXPECT_EQ(miner.ticksSinceRequest(), 1);
     }
 }
 
-TEST_F(MinerDrawTest, AnAnimationTheSetLacksIsNotRestartedEveryFrame)
+TEST_F(MinerDrawTest, AnAnimationTheSetLacksIsNotRestartedEveryTick)
 {
-    // The set draws its one-shot "default" for a name it lacks; the miner must not take that for a
+    // The set plays its one-shot "default" for a name it lacks; the miner must not take that for a
     // finished animation that differs from its request and start it again after every end.
     AnimationSet& set = getSpriteRegistry().getOrCreateAnimationSet("test_partial_miner");
     set.addAnimation("default", {0, 1}, {{NameHash("a").value, 0, 0, 4, 1}, {NameHash("b").value, 0, 0, 4, 1}});
@@ -342,13 +342,15 @@ TEST_F(MinerDrawTest, AnAnimationTheSetLacksIsNotRestartedEveryFrame)
     Miner miner(1, 2, "test_partial_miner");
     miner.playAnimation(true, hashOf("land"));
     AnimatedSprite& sprite = miner.animatedSprite();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
+        miner.update();
         miner.draw(0.0f, 3 * kTickMicros);
+    }
     EXPECT_EQ(miner.currentAnimation(), hashOf("land"));
     EXPECT_TRUE(sprite.finished) << "the stand-in was started again";
     // An idle request takes over once the stand-in has finished.
     miner.playAnimation(false, hashOf("standing"));
-    miner.draw(0.0f, 0);
+    miner.update();
     EXPECT_EQ(sprite.animation(), hashOf("standing"));
 }
 
@@ -377,6 +379,30 @@ TEST_F(MinerDrawTest, DrawingAdvancesTheSpriteAndFiresItsSteps)
     for (int frame = 0; frame < 32; ++frame)
         drawn(0.0f, kTickMicros);
     EXPECT_EQ(sounds.namesOf("playSound"), (std::vector<std::string> {"step_sand", "step_sand"}));
+}
+
+// Frame events that change the game (the turn's dust, an effect object) fire from the logic ticks'
+// clock and never from drawing; those that only sound fire from drawing and never from the ticks.
+TEST_F(MinerDrawTest, DustFiresByTheTicksAndStepsByTheDrawnFrames)
+{
+    stand(2, 2);
+    Miner& miner = player();
+    miner.active = 0; // a tick plays the clock and counts only
+    const auto effects = [this] { return world->objects().pending().size(); };
+
+    miner.playAnimation(true, hashOf("turn")); // its dust at animation tick 9
+    for (int frame = 0; frame < 30; ++frame)
+        drawn(0.0f, kTickMicros);
+    EXPECT_EQ(effects(), 0u) << "drawing placed the dust";
+    miner.update(); // 9.9996 animation ticks
+    EXPECT_EQ(effects(), 1u) << "the tick did not place the dust";
+
+    miner.playAnimation(true, hashOf("run")); // its step at animation tick 2
+    sounds.clear();
+    for (int tick = 0; tick < 4; ++tick)
+        miner.update();
+    EXPECT_TRUE(sounds.namesOf("playSound").empty()) << "the ticks played a step";
+    EXPECT_EQ(effects(), 1u);
 }
 
 TEST_F(MinerDrawTest, EveryPlayerSetHoldsEveryAnimationName)

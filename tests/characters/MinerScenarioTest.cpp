@@ -7,6 +7,7 @@
 #include "core/GameRandom.h"
 #include "input/InputManager.h"
 #include "platform/LinuxUserSystemSource.h"
+#include "support/PlayerSheets.h"
 #include "support/ScopedTileDefs.h"
 #include "support/TempFolder.h"
 #include "support/TempUserFolder.h"
@@ -43,6 +44,7 @@ TileLegend coreLegend()
 class MinerScenarioTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { loadPlayerSheets(); }
     ScopedTileDefs defs {shippedCoreTiles()};
 };
 

@@ -11,6 +11,7 @@
 #include "input/ControlButton.h"
 #include "support/AsciiTileMap.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/PlayerSheets.h"
 #include "support/ScopedTileDefs.h"
 #include "support/TileScenario.h"
 #include "tiles/BlockRegistry.h"
@@ -182,6 +183,7 @@ private:
 class MinerUpdateTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { loadPlayerSheets(); }
     BlockRegistry registry = scriptedRegistry();
     ScopedTileDefs defs {kTileDefs, registry};
     RecordingSoundPlayer sounds;
@@ -534,8 +536,9 @@ TEST_F(MinerUpdateTest, IdleCycleSitsThenPicksAFlourishByTheWorldTick)
         last = name;
     }
     // "standing" for 7 ticks, then "sit"; after 48 more the world's tick count (56 in the
-    // harness's tick 55, so 2 modulo 3) picks "prance".
-    EXPECT_EQ(seen, (std::vector<std::string> {"standing@0", "sit@6", "prance@55"}));
+    // harness's tick 55, so 2 modulo 3) picks "prance", which plays to its end on the ticks' clock
+    // and gives way to "sit" again.
+    EXPECT_EQ(seen, (std::vector<std::string> {"standing@0", "sit@6", "prance@55", "sit@58"}));
 }
 
 TEST_F(MinerUpdateTest, LookModeMovesTheCameraAndWalkingBringsItBack)

@@ -2,7 +2,8 @@
 // plays a replay the player opens (the controller's level-file path, frame by frame), the world's
 // state is hashed after each logic tick, and the hashes must match those kept beside it, tick for
 // tick. A change in the game's behaviour shows as the first tick that differs, with the parts that
-// differ.
+// differ. Each is played again at sixty frames a second as well: the logic must not depend on how
+// many frames are drawn between its ticks.
 //
 // The disabled tests below are the corpus' tools, run by scripts/update-replay-corpus: they record
 // the demo routes, bring replays into the corpus under readable names with their hashes, and hash
@@ -127,6 +128,10 @@ protected:
     // pace of the play-through whose replays the corpus keeps.
     static constexpr int64_t kFrameAdvanceMicros = 60'000;
     static_assert(kFrameAdvanceMicros > World::kMaxFrameCredit);
+    // Frames as short as the world's frame wait lets them be: about 60 a second, ten frames a tick.
+    static constexpr int64_t kShortFrameAdvanceMicros = 0;
+    // What the clock is moved on by before each frame.
+    int64_t frameAdvance = kFrameAdvanceMicros;
 
     // The controller made afresh with plain play worlds, its resources loaded, the save game empty.
     void startController()
@@ -143,7 +148,7 @@ protected:
             // A screen the replay opened (the map, the inventory) closes again, as the player did.
             if (core->mode() != GameMode::Play)
                 (void)core->setMode(GameMode::Play);
-            clock.advance(kFrameAdvanceMicros);
+            clock.advance(frameAdvance);
             core->tick();
             if (core->playWorld() != world)
                 return kStageChanged;
@@ -238,6 +243,30 @@ TEST_F(DemoRouteReplay, EveryRoutePlaysBackAsItWasPlayed)
     }
 }
 
+// Played at one frame rate and played back at another (three frames a tick against ten, and the
+// reverse), every route makes the same ticks: nothing the logic decides or the hash covers moves
+// with the drawn frames.
+TEST_F(DemoRouteReplay, EveryRoutePlaysBackAsItWasPlayedAtAnotherFrameRate)
+{
+    const std::pair<int64_t, int64_t> paces[] = {
+        {kFrameAdvanceMicros, kShortFrameAdvanceMicros}, {kShortFrameAdvanceMicros, kFrameAdvanceMicros}};
+    for (const Route& route : demoRoutes()) {
+        for (const auto& [playPace, playbackPace] : paces) {
+            SCOPED_TRACE(std::string(route.stage) + ", played with frames advanced by " + std::to_string(playPace)
+                + " us, played back with " + std::to_string(playbackPace) + " us");
+            frameAdvance = playPace;
+            const PlayedRoute played = playRoute(route);
+            ASSERT_GT(played.hashes.size(), 50u) << "the route stays on its stage";
+            frameAdvance = playbackPace;
+            const Resimulation again = resimulate(played.recording);
+            ASSERT_TRUE(again.playedBack) << again.end;
+            const auto mismatch = firstStateHashMismatch(played.hashes, again.hashes);
+            EXPECT_FALSE(mismatch) << "the replay departs from the play at "
+                                   << describeStateHashMismatch(*mismatch, played.hashes.size());
+        }
+    }
+}
+
 namespace {
 
 // ---- the corpus -------------------------------------------------------------------------------
@@ -269,6 +298,21 @@ TEST_P(ReplayCorpus, PlaysTickForTickAsItsHashesRecord)
                            << ") departs from its recorded hashes at "
                            << describeStateHashMismatch(*mismatch, expected->size()) << "\n"
                            << kUpdateHint;
+}
+
+// The corpus was recorded at three frames a tick; at ten frames a tick it plays the same ticks.
+TEST_P(ReplayCorpus, PlaysTheSameTicksAtSixtyFramesASecond)
+{
+    const std::string replay = GetParam();
+    const std::optional<StateHashes> expected = readStateHashFile(stateHashPathFor(replay));
+    ASSERT_TRUE(expected) << stateHashPathFor(replay) << " is missing or damaged; " << kUpdateHint;
+    frameAdvance = kShortFrameAdvanceMicros;
+    const Resimulation played = resimulate(replay);
+    ASSERT_TRUE(played.playedBack) << replay << ": " << played.end;
+    const auto mismatch = firstStateHashMismatch(*expected, played.hashes);
+    EXPECT_FALSE(mismatch) << fs::path(replay).filename().string() << " (stage " << played.stage
+                           << ") played at sixty frames a second departs from its recorded hashes at "
+                           << describeStateHashMismatch(*mismatch, expected->size());
 }
 
 // An empty or missing corpus is reported by ReplayCorpusFolder, naming the folder.

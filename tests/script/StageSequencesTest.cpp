@@ -198,21 +198,23 @@ TEST(DoomsdayClock, FillsSlotsForThePearlsAndBlinksTheNewest)
             gSaveGame.levelRecord(NameHash("stage" + std::to_string(i)).value).collectedBits = 1 << 16;
         setNamedFlag(&s.stage.world, "$story_bankrupt", row.bankrupt ? 1 : 0);
         auto clock = s.start("doomclock");
-        const auto drawnAt = [&](int frames) {
-            for (int i = 0; i < frames; ++i) {
-                s.renderer.sprites.reset();
-                clock->drawOverlay(0.0f, kFrame);
-            }
+        // Its frames are counted by the logic ticks, ten a tick; a frame drawn `alpha` of the way
+        // to the next tick shows that far on.
+        const auto drawnAt = [&](int ticks, float alpha) {
+            for (int i = 0; i < ticks; ++i)
+                clock->update();
+            s.renderer.sprites.reset();
+            clock->drawOverlay(alpha, kFrame);
             return s.spritesOf("prefab");
         };
         // Frame 100: fading in, before the blink; the face and the filled slots only.
-        auto sprites = drawnAt(100);
+        auto sprites = drawnAt(10, 0.0f);
         ASSERT_GE(sprites.size(), 1u);
         EXPECT_EQ(sprites.size(), 1 + row.stolen + row.filled);
         EXPECT_EQ(sprites[0].colour >> 24, uint32_t((100.0f - 60.0f) / 60.0f * 255.0f));
         EXPECT_TRUE(s.played().empty());
         // Frame 151: the blink starts with one tick.
-        sprites = drawnAt(51);
+        sprites = drawnAt(5, 0.1f);
         EXPECT_EQ(sprites.size(), 1 + row.stolen + row.filled + (row.blinks ? 1 : 0));
         EXPECT_EQ(s.played(), row.blinks ? std::vector<std::string> {"clock_tick"} : std::vector<std::string> {});
         if (row.blinks) {
@@ -222,10 +224,15 @@ TEST(DoomsdayClock, FillsSlotsForThePearlsAndBlinksTheNewest)
             const uint32_t level = uint32_t((151.0f - 150.0f) / 60.0f * 255.0f);
             EXPECT_EQ(newest.colour, level << 24 | level << 16 | level << 8 | level);
         }
-        drawnAt(30);
+        drawnAt(3, 0.0f);
         EXPECT_EQ(s.played().size(), row.blinks ? 1u : 0u) << "the tick plays once";
+        // However many frames are drawn, only the ticks run it out.
+        for (int i = 0; i < 200; ++i)
+            clock->drawOverlay(1.0f, kFrame);
+        EXPECT_FALSE(clock->isFinished()) << "drawing ran the clock";
+        drawnAt(10, 0.0f); // frame 280
         EXPECT_FALSE(clock->isFinished());
-        drawnAt(100); // frame 281
+        drawnAt(1, 0.0f); // frame 290
         EXPECT_TRUE(clock->isFinished());
     }
 }
@@ -243,33 +250,40 @@ TEST(DoomsdayClock, KeepsThePlayerWithoutInput)
     EXPECT_EQ(s.stage.world.player().col(), col) << "right held, but the clock runs";
 }
 
-// On 16,666 us frames: opaque for 120 frames, fading over the next 60, finished on frame 180.
+// Counted in frames of 1/60 s, ten a logic tick: opaque for 120 frames, fading over the next 60,
+// finished on frame 180 (tick 18), however many frames are drawn.
 TEST(MiniTitleScreen, ShowsTheLogoForTwoSecondsAndFadesOverTheThird)
 {
     SequenceStage s;
     auto title = s.start("minititle");
-    const auto logoAlpha = [&] {
+    const auto logoAlpha = [&](float alpha) {
         s.renderer.sprites.reset();
-        title->drawOverlay(0.0f, kFrame);
+        title->drawOverlay(alpha, kFrame);
         const auto logo = s.spritesOf("hud");
         EXPECT_EQ(logo.size(), 1u);
         return logo.empty() ? 0u : logo[0].colour >> 24;
     };
-    for (int frame = 1; frame <= 120; ++frame)
-        ASSERT_EQ(logoAlpha(), 255u) << frame;
-    for (int frame = 121; frame < 150; ++frame)
-        logoAlpha();
-    EXPECT_EQ(logoAlpha(), uint32_t((1.0f - 30.0f / 60.0f) * 255.0f)) << "frame 150";
-    for (int frame = 151; frame < 180; ++frame) {
-        logoAlpha();
-        EXPECT_FALSE(title->isFinished()) << frame;
+    for (int frame = 0; frame < 300; ++frame)
+        ASSERT_EQ(logoAlpha(0.0f), 255u) << "drawing ran the timer";
+    for (int tick = 1; tick <= 12; ++tick) {
+        title->update();
+        ASSERT_EQ(logoAlpha(0.0f), 255u) << tick;
     }
-    logoAlpha();
+    title->update();
+    title->update();
+    EXPECT_EQ(logoAlpha(0.0f), uint32_t((1.0f - 20.0f / 60.0f) * 255.0f)) << "frame 140";
+    EXPECT_EQ(logoAlpha(0.5f), uint32_t((1.0f - 25.0f / 60.0f) * 255.0f)) << "frame 145, drawn between ticks";
+    for (int tick = 15; tick < 18; ++tick) {
+        title->update();
+        EXPECT_FALSE(title->isFinished()) << tick;
+    }
+    title->update();
     EXPECT_TRUE(title->isFinished());
 }
 
-// The landmine sound only when trunc(elapsed) mod 6 is 0 or 1; single explosions with shrinking
-// waits, then bursts of three once the elapsed frames pass 105; dropped at a checkpoint return.
+// Explosions are made by the logic ticks, ten frames of 1/60 s a tick: single explosions with
+// shrinking waits, then bursts of three every other frame once the frames pass 105; the landmine
+// sound at most once a tick; drawing makes none; dropped at a checkpoint return.
 TEST(ExplosionsEverywhere, DenserAroundTheCameraAndEndOnReturn)
 {
     SequenceStage s;
@@ -278,36 +292,28 @@ TEST(ExplosionsEverywhere, DenserAroundTheCameraAndEndOnReturn)
     auto explosions = s.start("explosions");
     EXPECT_FALSE(explosions->isFinished());
     EXPECT_TRUE(explosions->endsOnReset());
-    size_t queued = 0;
-    int frame = 0;
-    const auto drawFrame = [&] {
-        ++frame;
-        const size_t soundsBefore = s.played().size();
-        const size_t before = s.stage.world.objects().pending().size();
+    const auto pending = [&] { return s.stage.world.objects().pending().size(); };
+    for (int frame = 0; frame < 50; ++frame)
         explosions->drawBack(0.0f, kFrame);
-        const size_t made = s.stage.world.objects().pending().size() - before;
-        queued += made;
-        if (s.played().size() > soundsBefore) {
-            EXPECT_LE(frame % 6, 1) << "sound on frame " << frame;
-        }
-        return made;
+    EXPECT_EQ(pending(), 0u) << "drawing made explosions";
+    size_t queued = 0;
+    const auto tick = [&] {
+        const size_t soundsBefore = s.played().size();
+        const size_t before = pending();
+        explosions->update();
+        EXPECT_LE(s.played().size() - soundsBefore, 1u) << "one landmine a tick at most";
+        queued += pending() - before;
+        return pending() - before;
     };
-    EXPECT_EQ(drawFrame(), 1u) << "the first frame explodes at once";
-    // Single explosions while the wait is at least a frame (to about frame 70); then every other
-    // frame a burst of one, two (past 90) and three (past 105).
-    size_t most = 0;
-    while (frame < 70)
-        EXPECT_LE(drawFrame(), 1u) << frame;
+    EXPECT_GE(tick(), 1u) << "the first frame explodes at once";
+    // Single explosions, at most one a frame, while the wait is at least a frame (to frame 70).
+    for (int t = 2; t <= 7; ++t)
+        EXPECT_LE(tick(), 10u) << t;
     EXPECT_GE(queued, 6u) << "the waits shrink";
-    while (frame < 90)
-        EXPECT_LE(drawFrame(), 1u) << frame;
-    while (frame < 105)
-        most = std::max(most, drawFrame());
-    EXPECT_EQ(most, 2u);
-    most = 0;
-    while (frame < 110)
-        most = std::max(most, drawFrame());
-    EXPECT_EQ(most, 3u) << "bursts of three past 105 frames";
+    for (int t = 8; t <= 11; ++t)
+        (void)tick();
+    // Frames 111 to 120: a burst of three on every other frame.
+    EXPECT_EQ(tick(), 15u) << "bursts of three past 105 frames";
     for (const auto& entry : s.stage.world.objects().pending()) {
         const int col = entry.object->col;
         const int row = entry.object->row;

@@ -102,8 +102,12 @@ void AmbientSpawner::update()
     --countdown;
     if (countdown > 0)
         return;
-    if (liveCount() < kMaxLive)
-        spawn();
+    // How many sprites live follows the drawn frames (they age and go while drawn), so it decides
+    // only whether the new one is kept, never which numbers are drawn.
+    const bool full = liveCount() >= kMaxLive;
+    spawn();
+    if (full)
+        dropNewest();
     countdown = drawInterval();
 }
 

@@ -2,7 +2,9 @@
 // The ambient spawners (kinds "fx_motes", "fx_sparks", "fx_drips"): invisible areas that release
 // one small "fx" sprite after a random number of logic ticks and animate and draw their live
 // sprites themselves on the front pass. Spawning runs in the logic tick; motion, fading and
-// erasing per drawn frame. Owned by the world's object list; GUI thread only.
+// erasing per drawn frame, so nothing the tick decides may depend on the live sprites: a spawn
+// draws its numbers whether or not the sprite is kept. Owned by the world's object list; GUI
+// thread only.
 
 #include "objects/GameObject.h"
 #include "render/AnimatedSprite.h"
@@ -29,7 +31,8 @@ public:
     int32_t height() override { return areaHeight; }
     // Equal intervals become 1 and 2 (stored back), then the first countdown is drawn.
     void reset() override;
-    // One spawn whenever the countdown runs out, then a new countdown.
+    // One spawn whenever the countdown runs out, then a new countdown. The spawn is made (its
+    // numbers drawn from the game's stream) even when kMaxLive sprites live, and then let go.
     void update() override;
     // Stored sizes and intervals outside the editor's ranges are pulled into them with a warning,
     // so no spawn position or interval draw ever takes a modulo by zero or less.
@@ -50,6 +53,8 @@ public:
 protected:
     AmbientSpawner(int32_t col, int32_t row, bool moduloOfAnySpan);
     virtual void spawn() = 0;
+    // Lets the newest live sprite go.
+    virtual void dropNewest() = 0;
     // Pulls `value` into [low, high], warning with the kind's tag and the member's name.
     void clampStored(int32_t& value, int32_t low, int32_t high, const char* member);
     virtual const char* tag() const = 0;
@@ -107,6 +112,7 @@ public:
 
 protected:
     void spawn() override;
+    void dropNewest() override { motes.pop_back(); }
     const char* tag() const override { return "Motes"; }
 };
 
@@ -132,6 +138,7 @@ public:
 
 protected:
     void spawn() override;
+    void dropNewest() override { sparks.pop_back(); }
     const char* tag() const override { return "Sparks"; }
 };
 
@@ -174,5 +181,6 @@ public:
 
 protected:
     void spawn() override;
+    void dropNewest() override { drops.pop_back(); }
     const char* tag() const override { return "Drips"; }
 };

@@ -11,17 +11,17 @@ class EffectObject : public AnimeDeco
 public:
     using AnimeDeco::AnimeDeco;
 
-    // Keeps the played ticks while the animation runs; leaves the world once it has ended (or at
-    // once when it never had one).
+    // Keeps the played ticks while the animation runs on the logic clock; leaves the world on the
+    // tick after the clock passed its end (or at once when it never had an animation).
     void update() override
     {
-        if (sprite)
-            startTick = int32_t(sprite->ticks());
-        else
+        if (!clock || clock->finished)
             remove();
+        else
+            AnimeDeco::update();
     }
 
-    // Draws like a decoration; the sprite is let go once a one-shot animation has passed its end.
+    // Draws like a decoration; the drawn sprite is let go once it has passed its end.
     void drawAnim(float alpha, int32_t elapsed) override
     {
         AnimeDeco::drawAnim(alpha, elapsed);

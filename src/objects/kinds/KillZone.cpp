@@ -65,7 +65,8 @@ bool Grinder::isValidOnLoad()
 void Grinder::update()
 {
     TriggerObject::update();
-    animTicks = int32_t(frontSprite.ticks());
+    clock.update(int(World::kTickMicros), FrameEvents::None);
+    animTicks = int32_t(clock.ticks());
 }
 
 void Grinder::buildVisuals()
@@ -76,6 +77,7 @@ void Grinder::buildVisuals()
         backSprite.restartAt(animTicks);
         frontSprite.restartAt(animTicks);
     }
+    clock = frontSprite;
 }
 
 void Grinder::drawBack(float, int32_t)

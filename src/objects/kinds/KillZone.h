@@ -51,4 +51,6 @@ public:
     int32_t animTicks = 0;
     AnimatedSprite frontSprite {"setpiece"};
     AnimatedSprite backSprite {"setpiece"};
+    // The front animation advanced by logic ticks: the ticks kept for a checkpoint come from it.
+    AnimatedSprite clock {"setpiece"};
 };

@@ -59,28 +59,43 @@ bool usePressed()
     return device && device->wasPressed(BTN_FCDOWN);
 }
 
-// The typewriter every speech box shares: the delay left, the frame time not yet spent on typing
-// and the characters shown so far.
+// The typewriter every speech box shares: the delay left, the time not yet spent on typing and
+// the characters shown so far. It types by logic ticks, so what the script decides from it (the
+// text is out) does not depend on how many frames were drawn; the box draws the letters of the
+// last tick coming out over the tick.
 struct SpeakBase
 {
     int32_t delay = 0;
     int32_t typingTime = 0;
     int32_t shown = 0;
+    int32_t shownBefore = 0; // `shown` at the previous tick
 
+    // One logic tick of typing; answers the character code the speaker voices, or 0.
+    uint32_t typeTick(uint32_t key)
+    {
+        shownBefore = shown;
+        return typewriterStep(key, int32_t(World::kTickMicros));
+    }
+    // The whole text at once (the use button while it is typed out).
+    void showAll(int32_t length) { shown = shownBefore = length; }
+    // The letters drawn at `alpha` of the way to the next tick.
+    int32_t drawnCount(float alpha) const
+    {
+        return shownBefore + int32_t(float(shown - shownBefore) * std::clamp(alpha, 0.0f, 1.0f));
+    }
+
+private:
     // Reveals one character for every 1/60 s of `micros` and answers the character code the
     // speaker voices, or 0. A pause follows a punctuation mark; only letters at text positions 0,
-    // 4, 8 ... are voiced, and only the first letter revealed in a call is looked at.
+    // 4, 8 ... are voiced, and a call voices the first of them it reveals.
     uint32_t typewriterStep(uint32_t key, int32_t micros)
     {
         typingTime = int32_t(std::min<int64_t>(int64_t(typingTime) + micros, INT32_MAX));
-        bool found = false;
         uint32_t sound = 0;
         while (typingTime >= kLetterMicros) {
             typingTime -= kLetterMicros;
             if (shown < INT32_MAX)
                 ++shown;
-            if (found)
-                continue;
             const char16_t* text = nullptr;
             int length = 0;
             gTextTable.getText(key, &text, &length);
@@ -91,12 +106,9 @@ struct SpeakBase
                 typingTime -= kLongPauseMicros;
             else if (isShortPause(ch))
                 typingTime -= kShortPauseMicros;
-            if (ch == 0 || ch == ' ' || isLongPause(ch) || isShortPause(ch)) {
-                sound = 0;
-                continue;
-            }
-            found = true;
-            sound = (shown - 1) % 4 == 0 ? uint32_t(ch) : 0;
+            const bool voiceless = ch == 0 || ch == ' ' || isLongPause(ch) || isShortPause(ch);
+            if (sound == 0 && !voiceless && (shown - 1) % 4 == 0)
+                sound = uint32_t(ch);
         }
         return sound;
     }
@@ -120,10 +132,21 @@ void freezePlayer(CutsceneController* owner)
         stage->player().forceControls(0, 0, 0, 0, 0);
 }
 
-// The speaker's box beside a character: its anchor, name and colours, typed out; the character
-// voices the letters. A speaker the script does not know draws nothing and says so.
-void drawCharacterBox(CutsceneController* owner, uint32_t speaker, SpeakBase& typing, uint32_t textKey, uint32_t flags,
-    bool continuePrompt, int32_t elapsed)
+// One logic tick of a character's typing: the character voices the letters. A speaker the script
+// does not know types nothing.
+void typeForCharacter(CutsceneController* owner, uint32_t speaker, SpeakBase& typing, uint32_t textKey)
+{
+    std::shared_ptr<CommandableActor> actor;
+    if (!owner || !owner->findActor(speaker, actor) || !actor)
+        return;
+    if (const uint32_t code = typing.typeTick(textKey))
+        actor->talk(code);
+}
+
+// The speaker's box beside a character: its anchor, name and colours, with the letters typed so
+// far. A speaker the script does not know draws nothing and says so.
+void drawCharacterBox(CutsceneController* owner, uint32_t speaker, const SpeakBase& typing, uint32_t textKey,
+    uint32_t flags, bool continuePrompt, float alpha)
 {
     std::shared_ptr<CommandableActor> actor;
     if (!owner || !owner->findActor(speaker, actor) || !actor) {
@@ -136,10 +159,8 @@ void drawCharacterBox(CutsceneController* owner, uint32_t speaker, SpeakBase& ty
     actor->getNameKey(name);
     uint32_t box = 0, text = 0;
     actor->getSpeechColours(box, text);
-    const uint32_t code = typing.typewriterStep(textKey, elapsed);
-    hudServices().drawDialogueBox(flags, x, y, textKey, NameHash(name).value, text, box, typing.shown, continuePrompt);
-    if (code != 0)
-        actor->talk(code);
+    hudServices().drawDialogueBox(
+        flags, x, y, textKey, NameHash(name).value, text, box, typing.drawnCount(alpha), continuePrompt);
 }
 
 class SpeakActor final : public CutCom, public SpeakBase
@@ -173,6 +194,19 @@ public:
 
     CutComStatus update() override
     {
+        const CutComStatus status = decide();
+        typeForCharacter(owner, speaker, *this, chosenKey);
+        return status;
+    }
+
+    void drawFront(float alpha, int32_t) override
+    {
+        drawCharacterBox(owner, speaker, *this, chosenKey, kBoxStyle | (narrow ? kNarrowFlag : 0u), wait, alpha);
+    }
+
+private:
+    CutComStatus decide()
+    {
         if (!chosen) {
             chosenKey = chooseLine(lines);
             chosen = true;
@@ -190,19 +224,12 @@ public:
                 return CutComStatus::Running;
             if (shown >= length)
                 return CutComStatus::Done;
-            shown = length;
+            showAll(length);
             return CutComStatus::Running;
         }
         return shown >= length ? CutComStatus::Done : CutComStatus::Running;
     }
 
-    void drawFront(float alpha, int32_t elapsed) override
-    {
-        (void)alpha;
-        drawCharacterBox(owner, speaker, *this, chosenKey, kBoxStyle | (narrow ? kNarrowFlag : 0u), wait, elapsed);
-    }
-
-private:
     uint32_t speaker = 0;
     std::vector<std::string> lines;
     bool wait = false;
@@ -246,12 +273,25 @@ public:
 
     CutComStatus update() override
     {
+        const CutComStatus status = decide();
+        typeForCharacter(owner, speaker, *this, lineKey);
+        return status;
+    }
+
+    void drawFront(float alpha, int32_t) override
+    {
+        drawCharacterBox(owner, speaker, *this, lineKey, kBoxStyle, true, alpha);
+    }
+
+private:
+    CutComStatus decide()
+    {
         freezePlayer(owner);
         if (!usePressed())
             return CutComStatus::Running;
         const int32_t length = textLength(lineKey);
         if (shown < length) {
-            shown = length;
+            showAll(length);
             return CutComStatus::Running;
         }
         const int32_t value = counterValue();
@@ -259,13 +299,6 @@ public:
         return CutComStatus::Done;
     }
 
-    void drawFront(float alpha, int32_t elapsed) override
-    {
-        (void)alpha;
-        drawCharacterBox(owner, speaker, *this, lineKey, kBoxStyle, true, elapsed);
-    }
-
-private:
     // The counter of the script's world.
     int32_t counterValue() const
     {
@@ -317,6 +350,27 @@ public:
     // rival's own parts are left out.
     CutComStatus update() override
     {
+        const CutComStatus status = decide();
+        if (Miner* rival = rivalOf(owner))
+            rival->talk(uint16_t(typeTick(chosenKey)));
+        return status;
+    }
+
+    void drawFront(float alpha, int32_t) override
+    {
+        Miner* rival = rivalOf(owner);
+        if (!rival)
+            return;
+        float x = 0.0f, y = 0.0f;
+        rival->drawnPosition(&x, &y);
+        hudServices().drawDialogueBox(kBoxStyle | (narrow ? kNarrowFlag : 0u), int32_t(x + kRivalAnchorX), int32_t(y),
+            chosenKey, NameHash(rival->sheetName() + " name").value, kRivalTextColour, kRivalBoxColour,
+            drawnCount(alpha), true);
+    }
+
+private:
+    CutComStatus decide()
+    {
         if (Miner* rival = rivalOf(owner))
             rival->forceButton(1);
         if (!chosen) {
@@ -335,21 +389,6 @@ public:
         return usePressed() ? CutComStatus::Done : CutComStatus::Running;
     }
 
-    void drawFront(float alpha, int32_t elapsed) override
-    {
-        (void)alpha;
-        Miner* rival = rivalOf(owner);
-        if (!rival)
-            return;
-        float x = 0.0f, y = 0.0f;
-        rival->drawnPosition(&x, &y);
-        const uint32_t code = typewriterStep(chosenKey, elapsed);
-        hudServices().drawDialogueBox(kBoxStyle | (narrow ? kNarrowFlag : 0u), int32_t(x + kRivalAnchorX), int32_t(y),
-            chosenKey, NameHash(rival->sheetName() + " name").value, kRivalTextColour, kRivalBoxColour, shown, true);
-        rival->talk(uint16_t(code));
-    }
-
-private:
     static Miner* rivalOf(CutsceneController* owner)
     {
         World* stage = owner ? owner->worldIfAny() : nullptr;

@@ -1,7 +1,7 @@
 // "doomclock": a clock face of twelve pearl slots shown over the screen while the player stands
 // without input; the save's pearls fill the slots, the newest one blinks in after a moment with a
-// tick. It fades in after one second, stays, fades out and ends after 280 drawn frames. A save
-// marked bankrupt shows the stolen pearl and counts one pearl fewer.
+// tick. It fades in after one second, stays, fades out and ends after 280 frames of 1/60 s, counted
+// by logic ticks. A save marked bankrupt shows the stolen pearl and counts one pearl fewer.
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"
@@ -65,13 +65,18 @@ public:
         }
     }
 
-    void update() override { world().player().forceButton(0); }
-    bool isFinished() override { return timer > kEndFrames; }
+    void update() override
+    {
+        world().player().forceButton(0);
+        ticksRun += 1;
+    }
+    bool isFinished() override { return framesAt(ticksRun, 0.0f) > kEndFrames; }
     void drawBack(float, int32_t) override { }
 
-    void drawOverlay(float, int32_t elapsed) override
+    void drawOverlay(float alpha, int32_t) override
     {
-        timer += float(uint32_t(elapsed)) / kFrameMicros;
+        // The drawn frame lies `alpha` of the way to the next tick.
+        const float timer = framesAt(ticksRun, alpha);
         SpriteRender* sprites = currentSpriteRender();
         if (!sprites)
             return;
@@ -113,7 +118,13 @@ public:
     }
 
 private:
-    float timer = 0.0f;
+    // Frames of 1/60 s after `ticks` logic ticks and `alpha` of the next.
+    static float framesAt(int32_t ticks, float alpha)
+    {
+        return (float(ticks) + alpha) * float(World::kTickMicros) / kFrameMicros;
+    }
+
+    int32_t ticksRun = 0;
     int32_t pearlsShown = 0;
     uint8_t bankrupt = 0;
     uint8_t allPearls = 0;

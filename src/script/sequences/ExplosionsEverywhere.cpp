@@ -1,5 +1,7 @@
 // "explosions": explosions around the camera that come faster and faster, then in bursts of up to
-// three a frame, with the landmine sound on two frames of every six. It never ends by itself and is
+// three a frame, with the landmine sound on two frames of every six. Its frames are steps of 1/60 s
+// run by the logic ticks (each tick runs the steps its time holds), so where and when the
+// explosions come does not depend on how many frames are drawn. It never ends by itself and is
 // dropped at the first return to a checkpoint.
 
 #include "core/GameRandom.h"
@@ -27,32 +29,42 @@ constexpr int kSpreadRows = 14;
 class ExplosionsEverywhere final : public ScriptedSequence
 {
 public:
-    void update() override { }
+    void update() override
+    {
+        unspentMicros += float(World::kTickMicros);
+        bool sounded = false;
+        while (unspentMicros >= kFrameMicros) {
+            unspentMicros -= kFrameMicros;
+            step(sounded);
+        }
+    }
     bool isFinished() override { return false; }
     bool endsOnReset() override { return true; }
 
-    void drawBack(float, int32_t elapsed) override
+private:
+    // One frame of 1/60 s; the landmine sounds at most once a tick.
+    void step(bool& sounded)
     {
-        const float f = float(uint32_t(elapsed)) / kFrameMicros;
-        countdown -= f;
-        this->elapsed += f;
+        countdown -= 1.0f;
+        elapsed += 1.0f;
         if (countdown >= 0.0f)
             return;
-        const int32_t frames = int32_t(this->elapsed);
-        if (frames % 6 <= 1)
+        const int32_t frames = int32_t(elapsed);
+        if (frames % 6 <= 1 && !sounded) {
             (void)soundPlayer().playSound("landmine", 1.0f, 0.0f);
-        const int32_t e = int32_t(kFirstWait - this->elapsed / kWaitShrink);
+            sounded = true;
+        }
+        const int32_t e = int32_t(kFirstWait - elapsed / kWaitShrink);
         if (e >= 1) {
             countdown = float(e + gameRand() % e);
             explode();
             return;
         }
         countdown = 1.0f;
-        for (int n = 0; n < kMaxBurst && (this->elapsed - kBurstStart) / kBurstStep > float(n); ++n)
+        for (int n = 0; n < kMaxBurst && (elapsed - kBurstStart) / kBurstStep > float(n); ++n)
             explode();
     }
 
-private:
     void explode()
     {
         const IntPoint camera = world().camera().targetCell();
@@ -63,6 +75,7 @@ private:
 
     float countdown = 0.0f;
     float elapsed = 0.0f;
+    float unspentMicros = 0.0f; // of the ticks run, not yet stepped
 };
 
 ScriptedSequence* make() { return new ExplosionsEverywhere(); }

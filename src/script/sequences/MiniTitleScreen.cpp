@@ -1,5 +1,5 @@
 // "minititle": the game's logo on a dark panel over the screen for two seconds, fading out over the
-// third; ends when 180 drawn frames have passed.
+// third; ends when 180 frames of 1/60 s have passed, counted by logic ticks.
 
 #include "core/NameHash.h"
 #include "render/GameRenderer.h"
@@ -8,6 +8,7 @@
 #include "script/ScriptedSequence.h"
 #include "script/ScriptedSequenceRegistry.h"
 #include "world/HudServices.h"
+#include "world/World.h"
 
 #include <cstdint>
 
@@ -27,12 +28,13 @@ constexpr float kLogoY = 132.0f;
 class MiniTitleScreen final : public ScriptedSequence
 {
 public:
-    void update() override { }
-    bool isFinished() override { return timer >= kEndFrames; }
+    void update() override { ticksRun += 1; }
+    bool isFinished() override { return framesAt(ticksRun, 0.0f) >= kEndFrames; }
 
-    void drawOverlay(float, int32_t elapsed) override
+    void drawOverlay(float alpha, int32_t) override
     {
-        timer += float(uint32_t(elapsed)) / kFrameMicros;
+        // The drawn frame lies `alpha` of the way to the next tick.
+        const float timer = framesAt(ticksRun, alpha);
         float a = 1.0f;
         if (timer > kEndFrames)
             a = 0.0f;
@@ -45,7 +47,13 @@ public:
     }
 
 private:
-    float timer = 0.0f;
+    // Frames of 1/60 s after `ticks` logic ticks and `alpha` of the next.
+    static float framesAt(int32_t ticks, float alpha)
+    {
+        return (float(ticks) + alpha) * float(World::kTickMicros) / kFrameMicros;
+    }
+
+    int32_t ticksRun = 0;
     // The logo, 268 x 128 at the top left of the 512 x 512 "hud" sheet, centred horizontally.
     SpriteFrame logoFrame = SheetSize(512, 512).makeFrame(0, 0, 134, 0, 268, 128);
 };

@@ -101,6 +101,34 @@ TEST(AmbientSpawners, SpawnOnceEveryIntervalDrawnBetweenMinimumAndMaximum)
     EXPECT_EQ(drops.maxInterval, 2);
 }
 
+// A spawner at its cap of live sprites draws the same numbers as one below it (how many live is up
+// to the drawn frames) and keeps no more than the cap.
+TEST(AmbientSpawners, AFullSpawnerDrawsItsNumbersAndKeepsNoMore)
+{
+    ScopedFx fx;
+    ObjectStage stage("....\n....\n....\n....");
+    for (const ObjectType kind : {kMotes, kSparks, kDrips}) {
+        SCOPED_TRACE(kind);
+        auto full = stage.make<AmbientSpawner>(kind, 0, 0);
+        auto empty = stage.make<AmbientSpawner>(kind, 0, 0);
+        ASSERT_TRUE(full && empty);
+        for (size_t i = 0; i < AmbientSpawner::kMaxLive; ++i) {
+            full->countdown = 1;
+            full->update();
+        }
+        ASSERT_EQ(full->liveCount(), AmbientSpawner::kMaxLive);
+        const auto drawsOf = [](AmbientSpawner& spawner) {
+            gameSrand(77);
+            spawner.countdown = 1;
+            spawner.update();
+            return gameRandState();
+        };
+        EXPECT_EQ(drawsOf(*full), drawsOf(*empty));
+        EXPECT_EQ(full->liveCount(), AmbientSpawner::kMaxLive);
+        EXPECT_EQ(empty->liveCount(), 1u);
+    }
+}
+
 TEST(AmbientSpawners, MotesOfTheNarrowestAreaSpawnOnlyInsideTheMargin)
 {
     ScopedFx fx;

@@ -183,22 +183,25 @@ TEST(Decorations, CopyResumesTheAnimationWhereItWas)
     torch->packName = "test_torch";
     torch->animationName = "burn";
     torch->buildVisuals();
-    for (int i = 0; i < 90; ++i)
+    // The kept phase follows the logic ticks, not the frames drawn: nine ticks of 166,660 us are
+    // 89.996 animation ticks, whatever was drawn.
+    for (int i = 0; i < 55; ++i)
         torch->drawBack(1.0f, kMicrosPerTick);
-    torch->update();
-    EXPECT_EQ(torch->startTick, 90);
+    for (int tick = 0; tick < 9; ++tick)
+        torch->update();
+    EXPECT_EQ(torch->startTick, 89);
 
     // What a checkpoint keeps of it, made again.
     Bytes blob;
     serializeFields(blob, *torch);
     AnimeDeco copy(1, 1);
     deserializeFields(copy, blob);
-    EXPECT_EQ(copy.startTick, 90);
+    EXPECT_EQ(copy.startTick, 89);
     copy.buildVisuals();
     ASSERT_NE(copy.animation(), nullptr);
-    // restartAt counts 16,666 microseconds a tick, so the copy picks up within a tick of 90 (on the
+    // restartAt counts 16,666 microseconds a tick, so the copy picks up within a tick of 89 (on the
     // second picture, 50..99, as the original) rather than at the start.
-    EXPECT_NEAR(double(copy.animation()->ticks()), 90.0, 1.0);
+    EXPECT_NEAR(double(copy.animation()->ticks()), 89.0, 1.0);
     EXPECT_EQ(torch->animation()->frameIndex(), 1u);
     EXPECT_EQ(copy.animation()->frameIndex(), 1u);
 
@@ -322,23 +325,21 @@ TEST(Effects, SpawnedEffectPlaysOnceOnItsPassAndLeavesTheTickAfterItEnded)
     EXPECT_EQ(renderer.sprites.sprites().at(0).y, 1 * 32 - 4 + 32);
 
     stage.world.objects().appendPending();
-    // Three ticks of its four drawn: still playing, kept by the ticks.
-    for (int i = 0; i < 3; ++i)
+    // Drawn past its four animation ticks, it stays: the logic ticks end it, not the drawing.
+    for (int i = 0; i < 10; ++i)
         puff->drawFront(1.0f, kMicrosPerTick);
+    EXPECT_EQ(puff->animation(), nullptr) << "the drawn sprite is let go at its end";
+    EXPECT_FALSE(puff->isRemoved());
+    // The first tick plays it past its end (166,660 us: nine animation ticks); the next removes it.
     puff->update();
     EXPECT_FALSE(puff->isRemoved());
-    EXPECT_EQ(puff->startTick, 3);
-    // Past its last frame: let go in the draw, removed on the next update, not before.
-    puff->drawFront(1.0f, 2 * kMicrosPerTick);
-    EXPECT_EQ(puff->animation(), nullptr);
-    EXPECT_FALSE(puff->isRemoved());
+    EXPECT_EQ(puff->startTick, 9);
     puff->update();
     EXPECT_TRUE(puff->isRemoved());
 
     // A looping effect never ends.
-    for (int i = 0; i < 100; ++i)
-        glow->drawBack(1.0f, kMicrosPerTick);
-    glow->update();
+    for (int i = 0; i < 10; ++i)
+        glow->update();
     EXPECT_FALSE(glow->isRemoved());
 }
 

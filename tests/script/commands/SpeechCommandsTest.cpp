@@ -1,5 +1,5 @@
 // The speech commands on a small stage with texts of the test's own: the typewriter's pace, pauses
-// and voiced letters as a table of frames; a conversation run to its end with the use button
+// and voiced letters as a table of logic ticks; a conversation run to its end with the use button
 // through the game's input path while the player stands frozen; the sequence counter cycling and
 // wrapping; timed lines; lists without lines refused; a missing speaker or rival.
 #include "characters/CommandableActor.h"
@@ -126,27 +126,38 @@ TEST_F(SpeechCommands, TheTypewriterRevealsALetterAFramePausesAfterPunctuationAn
     const auto line = CutComRegistry::instance().createParsed(NameHash("SpeakActor"), "hamm \"t1\" 100", &owner);
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->syntaxInvalid, 0);
-    (void)line->update(); // chooses the only line
-    struct Frame
+    // Drawing types nothing, however long the frames.
+    for (int frame = 0; frame < 5; ++frame)
+        line->drawFront(1.0f, 30 * kFrame);
+    ASSERT_EQ(hud.boxes.size(), 5u);
+    EXPECT_EQ(hud.boxes.back().shown, 0) << "drawing typed";
+    // Each tick types ten letters' time (166,660 us), pauses included. "ab.cdefgh": 'a' (position
+    // 0) voiced; the period pauses 16 letters' time, so 'c' comes in the second tick; 'd' at
+    // position 4 voiced in the third tick.
+    struct Tick
     {
-        int32_t micros;
         int shown;
         char16_t voiced; // 0: none
     };
-    // "ab.cdefgh": 'a' (position 0) voiced; the period in the third frame pauses 16 frames before
-    // 'c'; 'd' at position 4 voiced; two letters in one long frame voice only the first looked at.
-    const std::vector<Frame> frames = {{kFrame, 1, u'a'}, {kFrame, 2, 0}, {kFrame, 3, 0}, {15 * kFrame, 3, 0},
-        {kFrame, 3, 0}, {kFrame, 4, 0}, {kFrame, 5, u'd'}, {kFrame / 2, 5, 0}, {kFrame / 2, 6, 0}, {3 * kFrame, 9, 0}};
+    const Tick ticks[] = {{3, u'a'}, {4, 0}, {14, u'd'}};
     int index = 0;
-    for (const Frame& f : frames) {
-        SCOPED_TRACE(testing::Message() << "frame " << index++);
+    for (const Tick& t : ticks) {
+        SCOPED_TRACE(testing::Message() << "tick " << ++index);
         speaker->voiced.clear();
         hud.boxes.clear();
-        line->drawFront(0.0f, f.micros);
+        (void)line->update(); // the first one chooses the only line
+        EXPECT_EQ(speaker->voiced, t.voiced ? std::u16string(1, t.voiced) : std::u16string());
+        line->drawFront(1.0f, kFrame);
         ASSERT_EQ(hud.boxes.size(), 1u);
-        EXPECT_EQ(hud.boxes[0].shown, f.shown);
-        EXPECT_EQ(speaker->voiced, f.voiced ? std::u16string(1, f.voiced) : std::u16string());
+        EXPECT_EQ(hud.boxes[0].shown, t.shown);
     }
+    // Between ticks the box shows the letters of the last tick coming out.
+    hud.boxes.clear();
+    line->drawFront(0.0f, kFrame);
+    line->drawFront(0.5f, kFrame);
+    ASSERT_EQ(hud.boxes.size(), 2u);
+    EXPECT_EQ(hud.boxes[0].shown, 4);
+    EXPECT_EQ(hud.boxes[1].shown, 9);
     const Box& box = hud.boxes[0];
     EXPECT_EQ(box.flags, 1u);
     EXPECT_EQ(box.x, 140);
