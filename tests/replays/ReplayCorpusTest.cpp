@@ -248,8 +248,8 @@ TEST_F(DemoRouteReplay, EveryRoutePlaysBackAsItWasPlayed)
 // with the drawn frames.
 TEST_F(DemoRouteReplay, EveryRoutePlaysBackAsItWasPlayedAtAnotherFrameRate)
 {
-    const std::pair<int64_t, int64_t> paces[] = {
-        {kFrameAdvanceMicros, kShortFrameAdvanceMicros}, {kShortFrameAdvanceMicros, kFrameAdvanceMicros}};
+    const std::pair<int64_t, int64_t> paces[]
+        = {{kFrameAdvanceMicros, kShortFrameAdvanceMicros}, {kShortFrameAdvanceMicros, kFrameAdvanceMicros}};
     for (const Route& route : demoRoutes()) {
         for (const auto& [playPace, playbackPace] : paces) {
             SCOPED_TRACE(std::string(route.stage) + ", played with frames advanced by " + std::to_string(playPace)
