@@ -201,7 +201,14 @@ TEST_F(StartedApp, ThePauseMenuChangesAndSavesTheSettingsAndBindings)
         frame();
     };
     press(kPadStart); // picks the port
-    press(kPadStart);
+    // In play the pad is read on the gameplay ticks, and two frames drawn quickly may pass none:
+    // Start is held until a stage tick has read it.
+    pad.setState(0, PadState {.buttons = kPadStart});
+    for (const int32_t until = stage->tickCount() + 1;
+         stage->tickCount() < until && app->core().mode() == GameMode::Play;)
+        frame();
+    pad.setState(0, PadState {});
+    frame();
     EXPECT_EQ(app->core().mode(), GameMode::EscMenu);
     press(kPadStart);
     EXPECT_EQ(app->core().mode(), GameMode::Play);
