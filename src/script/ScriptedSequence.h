@@ -12,6 +12,10 @@
 class ScriptedSequence : public WorldMember
 {
 public:
+    // One drawn frame at 60 frames a second, in microseconds: what the sequences that move by the
+    // drawn frame's time count their frames in.
+    static constexpr float kFrameMicros = 16'666.0f;
+
     virtual ~ScriptedSequence() = default;
     // One logic tick; every sequence defines it.
     virtual void update() = 0;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -250,12 +251,42 @@ void WorldMapViewer::tick()
 
 void WorldMapViewer::drawLegend(int s)
 {
-    drawFilledRect(40 / s, 598 / s, (kScreenW - 80) / s, 40 / s, kLegendBar);
+    drawFilledRect(kLegendLeft / s, 598 / s, (kLegendRight - kLegendLeft) / s, 40 / s, kLegendBar);
     SpriteRender* sprites = currentSpriteRender();
     static const uint32_t hud = NameHash("hud").value;
-    const TextStyle style = whiteStyle(gTextStyleRight, s);
-    int x = 1192;
-    for (const LegendEntry& entry : kLegend) {
+    TextStyle style = whiteStyle(gTextStyleRight, s);
+    // The entries run leftwards from the first icon, each text ending 8 units left of its icon,
+    // then a space to the next entry's icon (or to its text when it has none). When the measured
+    // run would pass the bar's left end, the spaces shrink towards their least (the next icon with
+    // a margin either side), and past that the texts shrink too: every language's legend fits.
+    constexpr int kTextGap = 8, kNarrowGap = 16, kWideGap = 56, kMargin = 6;
+    constexpr int kFirstX = 1192;
+    const auto nextHasIcon = [](size_t i) { return i + 1 < kLegend.size() && kLegend[i + 1].w > 0; };
+    float texts = 0.0f, spaces = 0.0f, leastSpaces = 0.0f;
+    for (size_t i = 0; i < kLegend.size(); ++i) {
+        TextBounds text;
+        gTextTable.measureByHash(&text, 0, 0, NameHash(kLegend[i].key).value, &style);
+        texts += (text.right - text.left) * float(s);
+        if (i + 1 == kLegend.size())
+            continue;
+        spaces += float(nextHasIcon(i) ? kWideGap : kNarrowGap);
+        leastSpaces += float(nextHasIcon(i) ? kLegend[i + 1].w * 2 + 2 * kMargin : kMargin);
+    }
+    const float room = float(kFirstX - kLegendLeft - kMargin - kTextGap * int(kLegend.size()));
+    float spaceShare = 1.0f;
+    if (texts + spaces > room && spaces > leastSpaces) {
+        spaceShare = std::clamp((room - texts - leastSpaces) / (spaces - leastSpaces), 0.0f, 1.0f);
+        if (texts + leastSpaces > room && texts > 0.0f)
+            style.scale *= std::max(0.0f, room - leastSpaces) / texts;
+    }
+    const auto gapAfter = [&](size_t i) {
+        const float full = float(nextHasIcon(i) ? kWideGap : kNarrowGap);
+        const float least = float(nextHasIcon(i) ? kLegend[i + 1].w * 2 + 2 * kMargin : kMargin);
+        return int(std::lround(least + (full - least) * spaceShare));
+    };
+    int x = kFirstX;
+    for (size_t i = 0; i < kLegend.size(); ++i) {
+        const LegendEntry& entry = kLegend[i];
         if (entry.w > 0 && sprites) {
             SpriteFrame frame
                 = SheetSize(512, 512).makeFrame(float(entry.x), float(entry.y), 0, 0, float(entry.w), float(entry.h));
@@ -264,10 +295,8 @@ void WorldMapViewer::drawLegend(int s)
             sprites->addComplex(screenUnits(x, s), screenUnits(entry.iconY, s), 0, hud, &frame, kWhite);
         }
         TextBounds text;
-        gTextTable.drawByKey(&text, screenUnits(x - 8, s), screenUnits(626, s), entry.key, &style);
-        const int left = int(text.left) * s;
-        const bool nextHasNoIcon = &entry + 1 != kLegend.end() && (&entry + 1)->w == 0;
-        x = left - (nextHasNoIcon ? 16 : 56);
+        gTextTable.drawByKey(&text, screenUnits(x - kTextGap, s), screenUnits(626, s), entry.key, &style);
+        x = int(text.left) * s - gapAfter(i);
     }
 }
 

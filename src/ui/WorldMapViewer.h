@@ -28,6 +28,9 @@ public:
     static constexpr int kStartCentreX = 320;
     static constexpr int kStartCentreY = 180;
     static constexpr uint32_t kLegendBar = 0xFF303030u;
+    // The legend bar's ends across the 1280-unit screen; its entries stay between them.
+    static constexpr int kLegendLeft = 40;
+    static constexpr int kLegendRight = 1240;
 
     // One map per world-map description, loaded now; the first in key order is shown.
     WorldMapViewer();

@@ -25,6 +25,7 @@
 #include "objects/kinds/Butterfly.h"
 #include "objects/kinds/Checkpoint.h"
 #include "objects/kinds/FastTravelDoor.h"
+#include "objects/kinds/LightPoint.h"
 #include "objects/kinds/LoreObject.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
@@ -244,6 +245,60 @@ protected:
         ASSERT_LE(core->titleMenu()->fadeLevel(), 0.0f);
     }
 
+    // The lights of the stage are grey but for a few coloured ones (the red phase gate's, which
+    // blinks with the gate): a light scales each channel of a surface by its own colour, so under
+    // coloured lights only the ratio of two channels they all scale alike stays the surface's.
+    // The channel pair every coloured light reaching the cell's middle scales alike: none when no
+    // coloured light reaches it, {-1, -1} when no pair is kept by all.
+    std::optional<std::pair<int, int>> channelsKeptUnderColouredLights(int col, int row) const
+    {
+        const float x = float(col * kCell + kCell / 2), y = float(row * kCell + kCell / 2);
+        std::optional<std::pair<int, int>> kept;
+        std::array<bool, 3> pairs = {true, true, true}; // (green, blue), (red, blue), (red, green)
+        for (const ObjectEntry& entry : shown().objects().list()) {
+            const auto* light = dynamic_cast<const LightPoint*>(entry.object.get());
+            const RenderLight* l = light ? &light->light : nullptr;
+            if (!l || (l->red == l->green && l->green == l->blue)
+                || std::hypot(light->centreX() - x, light->centreY() - y) >= float(l->radius))
+                continue;
+            pairs[0] = pairs[0] && l->green == l->blue;
+            pairs[1] = pairs[1] && l->red == l->blue;
+            pairs[2] = pairs[2] && l->red == l->green;
+            kept = pairs[0] ? std::pair(1, 2)
+                : pairs[1]  ? std::pair(0, 2)
+                : pairs[2]  ? std::pair(0, 1)
+                            : std::pair(-1, -1);
+        }
+        return kept;
+    }
+    // The median over the middle quarter of a cell, on the screen and on the sheet, of the ratio of
+    // two channels (a speck drawn over part of the cell does not move a median).
+    double channelRatioOnScreen(int col, int row, std::pair<int, int> channels) const
+    {
+        const IntPoint p = screenOf(col * kCell + kMiddleInset, row * kCell + kMiddleInset);
+        return medianRatio(composed, kScreenWidth, p.x, p.y, kMiddle * kZoom, channels);
+    }
+    double channelRatioOnSheet(int col, int row, std::pair<int, int> channels) const
+    {
+        const TileCell cell = shown().tiles.tileAt(col, row);
+        const uint16_t image = tileImageId(cell.type, cell.image);
+        return medianRatio(tilesSheet.pixels, tilesSheet.width, image % 32 * kCell + kMiddleInset,
+            image / 32 * kCell + kMiddleInset, kMiddle, channels);
+    }
+    static double medianRatio(
+        const std::vector<uint8_t>& rgba, int width, int x0, int y0, int side, std::pair<int, int> channels)
+    {
+        std::vector<double> ratios;
+        for (int y = y0; y < y0 + side; ++y)
+            for (int x = x0; x < x0 + side; ++x) {
+                const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+                ratios.push_back(
+                    (rgba[at + size_t(channels.first)] + 1.0) / (rgba[at + size_t(channels.second)] + 1.0));
+            }
+        std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
+        return ratios[ratios.size() / 2];
+    }
+
     // Every dirt and rock cell in view between tiles, above any water and clear of the title's
     // menu, shows the sheet's picture of its tile: dirt brown, rock grey. Counts the cells checked
     // of each.
@@ -262,12 +317,41 @@ protected:
                     || underTitleMenu(col, row))
                     continue;
                 const Colour screen = cellOnScreen(col, row);
-                EXPECT_LT(hueDistance(screen, cellOnSheet(col, row)), 0.08)
-                    << "cell " << col << "," << row << " shows (" << screen[0] << ", " << screen[1] << ", " << screen[2]
-                    << ")";
+                const auto kept = channelsKeptUnderColouredLights(col, row);
+                if (!kept) {
+                    EXPECT_LT(hueDistance(screen, cellOnSheet(col, row)), 0.08)
+                        << "cell " << col << "," << row << " shows (" << screen[0] << ", " << screen[1] << ", "
+                        << screen[2] << ")";
+                } else {
+                    if (kept->first < 0)
+                        continue;
+                    const double onScreen = channelRatioOnScreen(col, row, *kept);
+                    const double onSheet = channelRatioOnSheet(col, row, *kept);
+                    EXPECT_LT(std::abs(std::log(onScreen / onSheet)), 0.08)
+                        << "cell " << col << "," << row << " under a coloured light: channels " << kept->first << "/"
+                        << kept->second << " " << onScreen << " against the sheet's " << onSheet;
+                }
                 EXPECT_GT(screen[0] + screen[1] + screen[2], 30.0) << "cell " << col << "," << row << " is lit";
                 ++(type == rock ? rockCells : dirtCells);
             }
+    }
+
+    // The world map's legend: its texts and icons, the bright pixels of its bar's rows, lie between
+    // the bar's ends (1280-unit screen x 40 and 1240), and there are some.
+    void expectLegendOnItsBar() const
+    {
+        int first = kScreenWidth, last = -1;
+        for (int y = 600; y < 638; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const uint8_t* p = &composed[(size_t(y) * kScreenWidth + size_t(x)) * 4];
+                if (std::max({p[0], p[1], p[2]}) > 160) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        ASSERT_GE(last, 0) << "the legend shows";
+        EXPECT_GE(first, 40) << "the legend's left end";
+        EXPECT_LE(last, 1240) << "the legend's right end";
     }
 
     FrameClock clock {1};
@@ -1384,6 +1468,7 @@ TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
     for (int i = 0; i < 3; ++i)
         core->tick();
     capture("world_map_screen.png");
+    expectLegendOnItsBar();
     const WorldMapViewer* viewer = core->worldMapViewer();
     ASSERT_NE(viewer, nullptr);
     const WorldMap::StageInfo* op01 = viewer->currentMap()->findStage("op01");
@@ -1471,6 +1556,7 @@ TEST_F(StagePlayFrame, MapAndInventoryScreensSwitchToJapaneseWithShiftL)
     for (int i = 0; i < 3; ++i)
         core->tick();
     capture("world_map_screen_en.png");
+    expectLegendOnItsBar();
     const auto englishLegend = region(0, 600, kScreenWidth, 40);
     const auto englishMap = region(kScreenWidth / 2 - 100, 300, 200, 100);
 
@@ -1484,6 +1570,7 @@ TEST_F(StagePlayFrame, MapAndInventoryScreensSwitchToJapaneseWithShiftL)
     ASSERT_EQ(gTextTable.language(), kLanguageJapanese);
     ASSERT_EQ(core->mode(), GameMode::WorldMapView);
     capture("world_map_screen_jp.png");
+    expectLegendOnItsBar();
     EXPECT_NE(region(0, 600, kScreenWidth, 40), englishLegend) << "the legend reads in Japanese";
     EXPECT_EQ(region(kScreenWidth / 2 - 100, 300, 200, 100), englishMap) << "the minimap is the same";
 
@@ -1727,6 +1814,25 @@ TEST_F(StagePlayFrame, OpeningShowsTheTitleCardThenTheCharacterPanel)
     for (int frame = 0; frame < 30; ++frame)
         core->tick();
     capture("stage_opening_character_panel.png");
+    // The panel has come to rest wholly on the screen: its parchment, the panel's colour drawn at
+    // full colour over the lit picture (the rim's inside shares it), stops short of the screen's
+    // top edge, so the rim's outer line shows, and spans at least the 6 x 4 cells of the stage's
+    // box (twice as large on the screen).
+    int top = kScreenHeight, bottom = -1, left = kScreenWidth, right = -1;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const uint8_t* p = &composed[(size_t(y) * kScreenWidth + size_t(x)) * 4];
+            if (std::abs(p[0] - 0xE7) <= 3 && std::abs(p[1] - 0xD9) <= 3 && std::abs(p[2] - 0xAF) <= 3) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_GE(bottom, 0) << "the panel shows";
+    EXPECT_GT(top, 0) << "the rim's top line is on the screen";
+    EXPECT_GE(bottom - top + 1, 4 * kCell * kZoom) << "rows " << top << " to " << bottom;
+    EXPECT_GE(right - left + 1, 6 * kCell * kZoom) << "columns " << left << " to " << right;
     const Colour stage = meanColour(composed, kScreenWidth, 128, 112, 1024, 472);
     EXPECT_GT(std::abs(card[0] - stage[0]) + std::abs(card[1] - stage[1]) + std::abs(card[2] - stage[2]), 10.0)
         << "the card covers the stage until it leaves";

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr float kFrameMicros = 16'666.0f;
 constexpr float kEndFrames = 280.0f;
 constexpr float kFadeInStart = 60.0f;
 constexpr float kFadeInEnd = 120.0f;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float kFrameMicros = 16'666.0f;
 // The wait between explosions starts at 15 frames and shrinks by one every 5 frames.
 constexpr float kFirstWait = 15.0f;
 constexpr float kWaitShrink = 5.0f;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kFrameMicros = 16'666.0f;
 constexpr float kFadeStart = 120.0f;
 constexpr float kEndFrames = 180.0f;
 constexpr float kPanelX = 156.0f;

@@ -9,6 +9,7 @@
 #include "characters/Miner.h"
 #include "core/GameControl.h"
 #include "core/GameRandom.h"
+#include "core/IntPoint.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "effects/EmitterManager.h"
@@ -36,6 +37,7 @@
 #include "world/CurrentWorld.h"
 #include "world/HudServices.h"
 #include "world/World.h"
+#include "world/WorldCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,8 @@ constexpr SpriteGrid kObjectsGrid(1024.0f, 1024.0f, 32.0f);
 constexpr int kMineLeftCell = 227, kMineMiddleCell = 228, kMineRightCell = 229;
 constexpr int kMineCoverTile = 5;
 constexpr uint32_t kPanelColour = 0xFFE7D9AFu;
+// The character panel's rim, drawn outside its box.
+constexpr int kPanelRim = 8;
 constexpr uint16_t kWalkIcon = 381;
 constexpr int kPadSlot = 2;
 constexpr int32_t kArmTick = 40;
@@ -408,7 +412,7 @@ private:
 
     void drawPanel(int32_t elapsed)
     {
-        const double f = double(uint32_t(elapsed)) / 16666.0;
+        const double f = double(uint32_t(elapsed)) / double(kFrameMicros);
         if (state == Chosen) {
             if (panelSlide > -400) {
                 // Whole steps of the offset: the higher the panel, the faster it leaves.
@@ -426,8 +430,9 @@ private:
             : swapCount == 1                    ? (second ? "op com hildi2" : "op com fred2")
                                                 : "op com last";
         HudServices& hud = hudServices();
-        const int left = box.col * 32;
-        const int y = box.row * 32 + panelSlide;
+        const IntPoint rest = panelRest(box);
+        const int left = rest.x;
+        const int y = rest.y + panelSlide;
         hud.drawPanel(1, float(left), float(y), box.width * 4, box.height * 4, kPanelColour);
         TextStyle style = gTextStyleCentred;
         const float cx = float(left + box.width * 16);
@@ -454,6 +459,21 @@ private:
         }
         prompt(BTN_DPLEFT, left + m, y + 44);
         prompt(BTN_DPRIGHT, right + m - hud.measureButtonPrompt(4, BTN_DPRIGHT).x, y + 44);
+    }
+
+    // Where the panel of the box comes to rest: at the box, moved the least that keeps the panel
+    // and its rim wholly in the view (the camera stops at the map's edges, so a box near the top
+    // of a low stage lies above the view).
+    IntPoint panelRest(const CellRect& box) const
+    {
+        const IntPoint centre = world().camera().viewCentre();
+        const auto inView = [](int at, int size, int viewCentre, int viewSize) {
+            const int first = viewCentre - viewSize / 2 + kPanelRim;
+            const int last = viewCentre + viewSize / 2 - kPanelRim - size;
+            return std::max(first, std::min(at, last));
+        };
+        return {inView(box.col * 32, box.width * 32, centre.x, WorldCamera::kViewWidth),
+            inView(box.row * 32, box.height * 32, centre.y, WorldCamera::kViewHeight)};
     }
 
     // The armed mines blink, the nearer the hero the faster. The right end blinks by its own
