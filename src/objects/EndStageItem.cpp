@@ -228,8 +228,9 @@ void EndStageItem::drawOverlay(float alpha, int32_t)
     const float y = phase == PanelShown ? kPanelTop : slideTop(countdown, alpha);
     if (SpriteRender* sprites = currentSpriteRender()) {
         const uint32_t hud = NameHash("hud").value;
-        const SpriteFrame panel = kHudSheet.makeFrame(0.0f, 128.0f, 0.0f, 0.0f, 288.0f, 288.0f);
-        const SpriteFrame tab = kHudSheet.makeFrame(288.0f, 128.0f, 0.0f, 0.0f, 64.0f, 96.0f);
+        const SpriteFrame panel = kHudSheet.makeScaledFrame(
+            kPanelSheetX, kPanelSheetY, 0.0f, 0.0f, kPanelSheetSide, kPanelSheetSide, kPanelSide / kPanelSheetSide);
+        const SpriteFrame tab = kHudSheet.makeFrame(kTabSheetX, kTabSheetY, 0.0f, 0.0f, kTabWidth, kTabHeight);
         sprites->addComplex(x, y, 0.0f, hud, &panel, 0xFFFFFFFFu);
         sprites->addComplex(x + 216.0f, y + 192.0f, 0.0f, hud, &tab, kTabColour);
     }

@@ -45,6 +45,17 @@ public:
     static constexpr int32_t kSceneTicks = 10;
     static constexpr int32_t kSlideTicks = 5;
     static constexpr int32_t kShownTicks = 12;
+    // The results panel is drawn 288 x 288 from a square of half that side on the 512 x 512 "hud"
+    // sheet, under the logo: the opening's title card fills the sheet's foot from y 276, which
+    // leaves no room for a full-size square. The tab beside it is cut at its own size.
+    static constexpr float kPanelSide = 288.0f;
+    static constexpr float kPanelSheetX = 0.0f;
+    static constexpr float kPanelSheetY = 128.0f;
+    static constexpr float kPanelSheetSide = kPanelSide / 2.0f;
+    static constexpr float kTabSheetX = 288.0f;
+    static constexpr float kTabSheetY = 128.0f;
+    static constexpr float kTabWidth = 64.0f;
+    static constexpr float kTabHeight = 96.0f;
 
     EndStageItem(int32_t col, int32_t row);
 

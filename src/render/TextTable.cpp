@@ -282,6 +282,18 @@ TextBounds* TextTable::measureByHash(TextBounds* out, float x, float y, uint32_t
     return fonts().measure(out, x, y, text, length, style);
 }
 
+TextBounds* TextTable::measureByKey(TextBounds* out, float x, float y, const char* key, const TextStyle* style)
+{
+    const auto found = entries_.find(NameHash(key).value);
+    if (found != entries_.end()) {
+        const std::u16string& text = found->second.text;
+        return fonts().measure(out, x, y, text.c_str(), int(text.size()), style);
+    }
+    std::u16string wide;
+    fonts().toWide(wide, key ? key : "");
+    return fonts().measure(out, x, y, wide.c_str(), int(wide.size()), style);
+}
+
 void TextTable::watchSources()
 {
     const std::string folder = folder_ + "/text/en";

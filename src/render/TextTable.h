@@ -81,6 +81,9 @@ public:
         TextBounds* out, float x, float y, uint32_t keyHash, int maxChars, const TextStyle* style);
     // The bounds drawByHash would return; draws nothing.
     TextBounds* measureByHash(TextBounds* out, float x, float y, uint32_t keyHash, const TextStyle* style);
+    // The bounds drawByKey would return (a missing key: the key itself); draws nothing and adds no
+    // entry.
+    TextBounds* measureByKey(TextBounds* out, float x, float y, const char* key, const TextStyle* style);
 
     // Arms the change watch on "text/en/" when that folder exists; a folder that exists but cannot
     // be watched ends the program.

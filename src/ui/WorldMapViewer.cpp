@@ -265,7 +265,7 @@ void WorldMapViewer::drawLegend(int s)
     float texts = 0.0f, spaces = 0.0f, leastSpaces = 0.0f;
     for (size_t i = 0; i < kLegend.size(); ++i) {
         TextBounds text;
-        gTextTable.measureByHash(&text, 0, 0, NameHash(kLegend[i].key).value, &style);
+        gTextTable.measureByKey(&text, 0, 0, kLegend[i].key, &style);
         texts += (text.right - text.left) * float(s);
         if (i + 1 == kLegend.size())
             continue;

@@ -252,7 +252,7 @@ protected:
     // coloured light reaches it, {-1, -1} when no pair is kept by all.
     std::optional<std::pair<int, int>> channelsKeptUnderColouredLights(int col, int row) const
     {
-        const float x = float(col * kCell + kCell / 2), y = float(row * kCell + kCell / 2);
+        const float x = (float(col) + 0.5f) * float(kCell), y = (float(row) + 0.5f) * float(kCell);
         std::optional<std::pair<int, int>> kept;
         std::array<bool, 3> pairs = {true, true, true}; // (green, blue), (red, blue), (red, green)
         for (const ObjectEntry& entry : shown().objects().list()) {

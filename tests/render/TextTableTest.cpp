@@ -236,6 +236,17 @@ TEST_F(TextTableTest, DrawCallsUseTheTextOrNothing)
     EXPECT_EQ(bounds, measured);
     EXPECT_EQ(sprites.sprites().size(), 4u);
 
+    // By key: a missing key measures as drawByKey shows it, the key itself, and stays missing.
+    for (const char* key : {"lines", "not in the table"}) {
+        sprites.reset();
+        table.measureByKey(&measured, 10, 20, key, &style);
+        EXPECT_TRUE(sprites.calls.empty()) << key;
+        table.drawByKey(&bounds, 10, 20, key, &style);
+        EXPECT_EQ(bounds, measured) << key;
+        EXPECT_GT(measured.right - measured.left, 0.0f) << key;
+    }
+    EXPECT_FALSE(table.hasKey(NameHash("not in the table").value)) << "measuring by key adds nothing";
+
     sprites.reset();
     const uint32_t missing = NameHash("no such key").value;
     table.drawByHash(&bounds, 10, 20, missing, &style);

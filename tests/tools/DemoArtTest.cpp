@@ -8,6 +8,7 @@
 #include "core/FileUtil.h"
 #include "effects/EmitterKinds.h"
 #include "objects/DecoObject.h"
+#include "objects/EndStageItem.h"
 #include "objects/kinds/BasicChest.h"
 #include "objects/kinds/Bombs.h"
 #include "objects/kinds/FastTravelDoor.h"
@@ -220,8 +221,10 @@ TEST_F(DemoArt, EveryPictureTheGameCutFromAGriddedTextureHasArt)
         // the world map's symbols and pin.
         {"hud", 0, 0, 268, 128, "logo"},
         {"hud", 384, 0, 128, 128, "menu backdrop"},
-        {"hud", 0, 128, 288, 288, "results panel"},
-        {"hud", 288, 128, 64, 96, "results tab"},
+        {"hud", int(EndStageItem::kPanelSheetX), int(EndStageItem::kPanelSheetY), int(EndStageItem::kPanelSheetSide),
+            int(EndStageItem::kPanelSheetSide), "results panel"},
+        {"hud", int(EndStageItem::kTabSheetX), int(EndStageItem::kTabSheetY), int(EndStageItem::kTabWidth),
+            int(EndStageItem::kTabHeight), "results tab"},
         {"hud", 0, 276, 512, 236, "title card"},
         {"hud", 352, 0, 9, 9, "map gems symbol"},
         {"hud", 362, 0, 12, 9, "map exits symbol"},
@@ -249,6 +252,18 @@ TEST_F(DemoArt, EveryPictureTheGameCutFromAGriddedTextureHasArt)
                     << d.texture << " at " << x << "," << y << " is drawn by no painter";
         EXPECT_TRUE(hasInk(d.texture, d.x, d.y, d.w, d.h)) << d.texture << ": empty";
     }
+    // Two pictures sharing texels cannot both show what they mean: the later painter's art shows
+    // through the other.
+    std::string shared;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+            const Drawn& a = drawn[i];
+            const Drawn& b = drawn[j];
+            if (std::string(a.texture) == b.texture && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h
+                && b.y < a.y + a.h && !(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h))
+                shared += a.what + " and " + b.what + " on " + a.texture + "\n";
+        }
+    EXPECT_EQ(shared, "");
 }
 
 TEST_F(DemoArt, NothingOnAGriddedTextureLiesOutsideAPaintersCells)

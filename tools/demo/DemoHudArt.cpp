@@ -1,5 +1,9 @@
 #include "DemoHudArt.h"
 
+#include "DemoArtCanvas.h"
+
+#include "objects/EndStageItem.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -361,22 +365,26 @@ void clearDemoHudGlow(DemoSpriteImage& objectsLum)
 
 void paintDemoResultsPanel(DemoSpriteImage& hud)
 {
-    // A parchment sheet with a dark rim and a rule under its heading; the tab is a plain white card
-    // that the panel tints.
-    constexpr int kTop = 128, kSide = 288;
+    // A parchment sheet with a dark rim and a rule under its heading, painted at half the size the
+    // panel is drawn (under the logo, clear of the title card at the sheet's foot); the tab is a
+    // plain white card that the panel tints.
+    constexpr int kLeft = int(EndStageItem::kPanelSheetX), kTop = int(EndStageItem::kPanelSheetY);
+    constexpr int kSide = int(EndStageItem::kPanelSheetSide);
     constexpr DemoColour kRim {70, 48, 30, 255};
     constexpr DemoColour kPaper {236, 222, 186, 255};
-    hud.fillRect(0, kTop, kSide, kSide, kRim);
-    hud.fillRect(6, kTop + 6, kSide - 12, kSide - 12, kPaper);
-    hud.fillRect(12, kTop + 84, kSide - 24, 2, kRim);
-    hud.fillRect(288, kTop, 64, 96, kRim);
-    hud.fillRect(292, kTop + 4, 56, 88, kWhite);
+    hud.fillRect(kLeft, kTop, kSide, kSide, kRim);
+    hud.fillRect(kLeft + 3, kTop + 3, kSide - 6, kSide - 6, kPaper);
+    hud.fillRect(kLeft + 6, kTop + 42, kSide - 12, 1, kRim);
+    const int tabX = int(EndStageItem::kTabSheetX), tabY = int(EndStageItem::kTabSheetY);
+    const int tabW = int(EndStageItem::kTabWidth), tabH = int(EndStageItem::kTabHeight);
+    hud.fillRect(tabX, tabY, tabW, tabH, kRim);
+    hud.fillRect(tabX + 4, tabY + 4, tabW - 8, tabH - 8, kWhite);
     // A faint watermark low on the sheet, under the results' text: a pick crossed with a shovel.
-    // The opening's title card lies under this part of the sheet and shows it in its corner box.
     constexpr DemoColour kMark {222, 204, 160, 255};
-    hud.drawLine(100, 300, 188, 388, 6, kMark);
-    hud.fillTriangle(80, 310, 120, 290, 112, 318, kMark);
-    hud.fillTriangle(120, 290, 138, 276, 128, 300, kMark);
-    hud.drawLine(188, 300, 100, 388, 6, kMark);
-    hud.fillEllipse(196, 292, 16, 12, kMark);
+    const DemoPic sheet {hud, kLeft, kTop, kSide, kSide};
+    sheet.line(50, 86, 94, 130, 3, kMark);
+    sheet.triangle(40, 91, 60, 81, 56, 95, kMark);
+    sheet.triangle(60, 81, 69, 74, 64, 86, kMark);
+    sheet.line(94, 86, 50, 130, 3, kMark);
+    sheet.ellipse(98, 82, 8, 6, kMark);
 }

@@ -450,15 +450,25 @@ const std::vector<DemoCellPainter>& demoObjectCellPainters()
 
 void paintDemoTitleCard(DemoSpriteImage& hud)
 {
-    // A page of the story book: parchment with a dark rim, the rocket rising through a night sky in
-    // a framed picture on the right, and the game's name across the foot. The results panel is laid
-    // over the page's top-left in the same parchment and rim, so the card reads as a page with an
-    // empty caption box there.
+    // A page of the story book: parchment with a dark rim, a framed picture on the left of a pick
+    // and a shovel crossed over the dug ground, the rocket rising through a night sky in a framed
+    // picture on the right, and the game's name across the foot.
     constexpr DemoColour kRim {70, 48, 30, 255};
     constexpr DemoColour kPaper {236, 222, 186, 255};
     const DemoPic card = areaOf(hud, 0, 276, 512, 236);
     card.rect(0, 0, 512, 236, kRim);
     card.rect(6, 6, 500, 224, kPaper);
+    const DemoPic dig {hud, 12, 282, 276, 124};
+    dig.rect(0, 0, 276, 124, {34, 28, 40, 255});
+    dig.rect(0, 78, 276, 46, {120, 80, 45, 255});
+    for (int i = 0; i < 30; ++i)
+        dig.rect((i * 53) % 270, 84 + (i * 29) % 36, 3, 2, {160, 120, 80, 255});
+    dig.ellipse(138, 100, 60, 12, {52, 36, 24, 255});
+    dig.line(92, 18, 184, 92, 4, {150, 100, 55, 255});
+    dig.triangle(70, 30, 104, 8, 112, 22, {190, 192, 200, 255});
+    dig.line(184, 18, 92, 92, 4, {150, 100, 55, 255});
+    dig.ellipse(196, 14, 12, 10, {190, 192, 200, 255});
+    dig.outline(0, 0, 276, 124, kRim);
     const DemoPic sky {hud, 300, 282, 200, 124};
     for (int y = 0; y < 124; ++y)
         sky.rect(0, y, 200, 1, {uint8_t(20 + y / 6), uint8_t(24 + y / 5), uint8_t(60 + y / 3), 255});
