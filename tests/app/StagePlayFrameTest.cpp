@@ -301,9 +301,14 @@ protected:
 
     // Every dirt and rock cell in view between tiles, above any water and clear of the title's
     // menu, shows the sheet's picture of its tile: dirt brown, rock grey. Counts the cells checked
-    // of each.
-    void expectTilesFromTheSheet(int& dirtCells, int& rockCells) const
+    // of each. What moves over a cell (the laser's sparks and their lights, the red gate's
+    // blinking light) comes and goes while the tile stays: given several frames of a still view
+    // (the last one first), each cell is judged by the frame that shows it best.
+    void expectTilesFromTheSheet(int& dirtCells, int& rockCells, std::vector<std::vector<uint8_t>> frames = {})
     {
+        if (frames.empty())
+            frames.push_back(composed);
+        const std::vector<uint8_t> last = composed;
         World& world = shown();
         const uint16_t dirt = tileTypeByName("dirt");
         const uint16_t rock = tileTypeByName("rock");
@@ -316,24 +321,29 @@ protected:
                 if ((type != dirt && type != rock) || !inView(col, row) || !embedded(col, row, type)
                     || underTitleMenu(col, row))
                     continue;
-                const Colour screen = cellOnScreen(col, row);
                 const auto kept = channelsKeptUnderColouredLights(col, row);
-                if (!kept) {
-                    EXPECT_LT(hueDistance(screen, cellOnSheet(col, row)), 0.08)
-                        << "cell " << col << "," << row << " shows (" << screen[0] << ", " << screen[1] << ", "
-                        << screen[2] << ")";
-                } else {
-                    if (kept->first < 0)
-                        continue;
-                    const double onScreen = channelRatioOnScreen(col, row, *kept);
-                    const double onSheet = channelRatioOnSheet(col, row, *kept);
-                    EXPECT_LT(std::abs(std::log(onScreen / onSheet)), 0.08)
-                        << "cell " << col << "," << row << " under a coloured light: channels " << kept->first << "/"
-                        << kept->second << " " << onScreen << " against the sheet's " << onSheet;
+                if (kept && kept->first < 0)
+                    continue;
+                double best = 1e9;
+                Colour shown {};
+                for (const std::vector<uint8_t>& frame : frames) {
+                    composed = frame;
+                    const Colour screen = cellOnScreen(col, row);
+                    const double off = kept
+                        ? std::abs(
+                            std::log(channelRatioOnScreen(col, row, *kept) / channelRatioOnSheet(col, row, *kept)))
+                        : hueDistance(screen, cellOnSheet(col, row));
+                    if (off < best) {
+                        best = off;
+                        shown = screen;
+                    }
                 }
-                EXPECT_GT(screen[0] + screen[1] + screen[2], 30.0) << "cell " << col << "," << row << " is lit";
+                EXPECT_LT(best, 0.08) << "cell " << col << "," << row << (kept ? " (channel ratio)" : " (hue)")
+                                      << " shows (" << shown[0] << ", " << shown[1] << ", " << shown[2] << ")";
+                EXPECT_GT(shown[0] + shown[1] + shown[2], 30.0) << "cell " << col << "," << row << " is lit";
                 ++(type == rock ? rockCells : dirtCells);
             }
+        composed = last;
     }
 
     // The world map's legend: its texts and icons, the bright pixels of its bar's rows, lie between
@@ -370,9 +380,16 @@ TEST_F(StagePlayFrame, TitleShowsItsBackdropStageRunning)
     settledTitle();
     ASSERT_STREQ(shown().levelName(), "title_mine");
     capture("title_frame.png");
+    // Eight frames 5 ticks apart: a spark's light lies over the checked cell in about a third of
+    // the frames, so all eight are disturbed far less than once in ten thousand runs.
+    std::vector<std::vector<uint8_t>> frames = {composed};
+    for (int i = 0; i < 7; ++i) {
+        runTicks(5);
+        frames.push_back(renderer->frameRunner().readImageTopDown());
+    }
 
     int dirtCells = 0, rockCells = 0;
-    expectTilesFromTheSheet(dirtCells, rockCells);
+    expectTilesFromTheSheet(dirtCells, rockCells, frames);
     // The menu covers the middle of the screen; dirt lies beside it.
     EXPECT_GE(dirtCells, 1) << "between the grass line and the cave";
     // The flooded cave under the shaft shows the water's blue.
