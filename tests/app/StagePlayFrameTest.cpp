@@ -46,6 +46,7 @@
 #include "tiles/TileDefs.h"
 #include "ui/TitleMenu.h"
 #include "ui/WorldMapViewer.h"
+#include "world/StageHud.h"
 #include "world/World.h"
 #include "world/WorldMap.h"
 
@@ -62,6 +63,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -1454,6 +1456,77 @@ TEST_F(StagePlayFrame, HudLiesOverTheLightingUntouchedByIt)
     const Colour stage = meanColour(lit, kScreenWidth, beside.x, beside.y, 16, 16);
     EXPECT_GT(stage[2], stage[0] + 20) << "the stage shows (" << stage[0] << ", " << stage[1] << ", " << stage[2]
                                        << ")";
+}
+
+// The counters' round badges sit between the counters' digit frames, whole: in each stage mode every
+// opaque texel of each badge on the "objects" texture (away from the icon drawn on it) shows on
+// the screen in its own colour, so no digit frame covers it, and no such texel lands in a column
+// of a digit frame, so it covers none either. The arcade frame is kept.
+TEST_F(StagePlayFrame, HudBadgesSitClearOfTheCountersDigitFrames)
+{
+    core->tick();
+    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
+    core->tick();
+    ASSERT_STREQ(shown().levelName(), "w2");
+    runTicks(2);
+    ASSERT_TRUE(shown().hud().isShown());
+    RgbaImage objects;
+    ASSERT_TRUE(readPng(data + "/images/objects.png", objects));
+
+    // A digit frame is 16 wide, one every 12 px leftwards from the counter's x (two digits).
+    struct Span
+    {
+        int from, to; // view columns, end excluded
+    };
+    constexpr Span kGemDigits {StageHud::kCollectedX - 12, StageHud::kCollectedX + 16};
+    constexpr Span kGoalDigits {StageHud::kGoalX - 12, StageHud::kGoalX + 16};
+    struct Badge
+    {
+        int u, v, x, y;
+        Span icon; // the cell's columns under the icon drawn on the badge
+    };
+    struct Mode
+    {
+        int32_t mode;
+        const char* name;
+        std::vector<Badge> badges;
+        std::vector<Span> digits;
+    };
+    const std::array<Mode, 2> modes {{
+        {World::kStageStory, "story", {{352, 320, 557, 23, {9, 25}}}, {kGoalDigits}},
+        {StageArcade, "arcade", {{352, 320, 514, 23, {9, 25}}, {384, 320, 570, 23, {6, 14}}},
+            {kGemDigits, kGoalDigits}},
+    }};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        shown().setStageMode(mode.mode);
+        core->tick();
+        const std::vector<uint8_t> frame = renderer->frameRunner().readImageTopDown();
+        if (mode.badges.size() > 1)
+            capture("stage_w2_arcade_hud.png");
+        for (const Badge& badge : mode.badges) {
+            int shownTexels = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    const uint8_t* t
+                        = &objects.pixels[(size_t(badge.v + y) * size_t(objects.width) + size_t(badge.u + x)) * 4];
+                    const bool underIcon = x >= badge.icon.from && x < badge.icon.to && y >= 4 && y < 22;
+                    if (t[3] != 255 || underIcon)
+                        continue;
+                    const int column = badge.x + x;
+                    for (const Span& digits : mode.digits)
+                        ASSERT_FALSE(column >= digits.from && column < digits.to)
+                            << "badge " << badge.u << " texel " << x << "," << y << " lies in the digit frames "
+                            << digits.from << ".." << digits.to;
+                    const size_t at = (size_t((badge.y + y) * kZoom) * kScreenWidth + size_t(column * kZoom)) * 4;
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_NEAR(int(frame[at + size_t(c)]), int(t[c]), 2)
+                            << "badge " << badge.u << " texel " << x << "," << y << " channel " << c;
+                    ++shownTexels;
+                }
+            EXPECT_GT(shownTexels, 60) << "badge " << badge.u;
+        }
+    }
 }
 
 // With the map relic owned, the map button in op01 shows the world map over the menu backdrop,

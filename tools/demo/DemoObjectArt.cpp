@@ -331,11 +331,12 @@ void paintHudCounters(DemoSpriteImage& img)
     badge.disc(16, 16, 15, kInk);
     badge.disc(16, 16, 13, {70, 60, 55, 255});
     badge.ring(16, 16, 15, 2, kGold);
+    // The arcade goal's badge is drawn at x 570, between the gem counter (its last digit frame ends
+    // at 573) and the goal counter (its first frame starts at 588): an upright oval in columns
+    // 4..16 of its cell keeps a clear column either side; the HUD's red sign is drawn on its face.
     const DemoPic goal = areaOf(img, 384, 320, 32, 32);
-    goal.disc(16, 16, 15, kInk);
-    goal.ring(16, 16, 15, 2, kGold);
-    goal.rect(10, 7, 2, 19, kWood);
-    goal.triangle(12, 8, 24, 12, 12, 17, kRed);
+    goal.ellipse(10.5, 16, 6.5, 13, kGold);
+    goal.ellipse(10.5, 16, 4.5, 11, {70, 60, 55, 255});
     (void)areaOf(img, 416, 320, 32, 32);
     gem({img, 416, 320, 16, 16}, 8, 7, 5, {220, 40, 60, 255}); // the gems of the stage
     gem({img, 416, 336, 16, 16}, 8, 7, 5, {200, 200, 210, 255}); // a gem outline
