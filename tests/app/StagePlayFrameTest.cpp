@@ -1343,7 +1343,29 @@ TEST_F(StagePlayFrame, W2EndsWithTheStageEndItemAndItsResultsPanel)
     ASSERT_EQ(end->phase, EndStageItem::PanelShown);
     runTicks(1);
     core->tick();
+    const std::vector<uint8_t> panelFrame = renderer->frameRunner().readImageTopDown();
     capture("stage_w2_results_panel.png");
+    // Nothing lies over the panel's rows: its margin left of them (from inside the rim to the
+    // rows' keys, down past the rows) shows the sheet's own paper, texel for texel. The panel
+    // stands at (296, 72) of the view, left of the player, drawn twice the size of its sheet.
+    RgbaImage hudSheet;
+    ASSERT_TRUE(readPng(data + "/images/hud.png", hudSheet));
+    constexpr int kPanelX = 296, kPanelY = 72;
+    int compared = 0;
+    for (int ty = 45; ty < 110; ++ty)
+        for (int tx = 6; tx < 16; ++tx) {
+            const uint8_t* t = &hudSheet.pixels[(size_t(int(EndStageItem::kPanelSheetY) + ty) * size_t(hudSheet.width)
+                                                    + size_t(int(EndStageItem::kPanelSheetX) + tx))
+                * 4];
+            // The middle of the texel's 4 x 4 block of screen pixels.
+            const int sx = (kPanelX + 2 * tx) * kZoom + 2, sy = (kPanelY + 2 * ty) * kZoom + 2;
+            const size_t at = (size_t(sy) * kScreenWidth + size_t(sx)) * 4;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(int(panelFrame[at + size_t(c)]), int(t[c]), 8)
+                    << "panel texel " << tx << "," << ty << " channel " << c;
+            ++compared;
+        }
+    EXPECT_EQ(compared, 650);
 
     MyApp::applyGameKey(true, kUseKey, 0);
     runTicks(1);

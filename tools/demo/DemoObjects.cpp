@@ -392,7 +392,9 @@ std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
 // door to w2) and a pearl below them. w1: two gems deep in the ground to the right (their light
 // stays clear of the start and of the red wall). w2: the camera never shows the ceiling, and a
 // player who came by way of w1 finds a pocket dug under the start ledge; a gem under the ledge, a
-// pearl in the far ledge and a free-standing pearl at the end of the start ledge.
+// pearl deeper under it and a free-standing pearl at the end of the start ledge. The pearl lies out
+// of reach of the far ledge's bombs: a blast that frees a pearl takes it, and its clock would come
+// up over the screen with the player nowhere near, over the results panel too.
 std::vector<ObjectRecord> boundsAndPickups(const std::string& stage)
 {
     if (stage == "op01") {
@@ -426,7 +428,7 @@ std::vector<ObjectRecord> boundsAndPickups(const std::string& stage)
     if (stage == "w2") {
         return {
             placed("gem_holder", 2, 9, {{"Gem ID", number(0)}, {"Render ID", number(45)}}),
-            placed("pearl_holder", 27, 8, {{"Gem ID", number(0)}, {"Style", number(78)}}),
+            placed("pearl_holder", 3, 11, {{"Gem ID", number(0)}, {"Style", number(78)}}),
             placed("pearl_holder_evil", 7, 6, {{"Gem ID", number(1)}}),
             placed("cond_deleter", 5, 9, {{"Inspect Stage", text("w1")}, {"Width", number(2)}, {"Height", number(1)}}),
             placed("camera_collide", 0, 0,
