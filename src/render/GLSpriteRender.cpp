@@ -25,8 +25,9 @@ constexpr GLuint kColourLocation = 6;
 
 // The kinds of technique, each drawn by its own program, and the define that program is compiled
 // with (shaders/sprite.glsl).
-constexpr int kTextKind = 0, kComplexKind = 1, kTileKind = 2;
-const char* const kKindDefines[] = {"TECH_TEXT", "TECH_COMPLEX", "TECH_TILE"};
+// The fourth draws a complex batch with no turned and no overlaid record.
+constexpr int kTextKind = 0, kComplexKind = 1, kTileKind = 2, kUprightKind = 3;
+const char* const kKindDefines[] = {"TECH_TEXT", "TECH_COMPLEX", "TECH_TILE", "TECH_COMPLEX\n#define TECH_UPRIGHT"};
 
 int programKind(SpriteTechniqueId id)
 {
@@ -59,28 +60,33 @@ constexpr size_t kTurnOffset = offsetof(ComplexOverlaySpriteInstanceData, unused
 static_assert(offsetof(ComplexOverlaySpriteInstanceData, rotation) == kRotationOffset);
 static_assert(offsetof(ComplexOverlaySpriteInstanceData, unused3) == kTurnOffset + sizeof(float));
 
-void writeTurn(uint8_t* to, const uint8_t* from)
+// Answers whether the record is turned.
+bool writeTurn(uint8_t* to, const uint8_t* from)
 {
     float rotation = 0;
     std::memcpy(&rotation, from + kRotationOffset, sizeof rotation);
     float turn[2] = {1.0f, 0.0f};
-    if (rotation != 0.0f) {
+    const bool turned = rotation != 0.0f;
+    if (turned) {
         turn[0] = std::cos(rotation);
         turn[1] = std::sin(rotation);
     }
     std::memcpy(to + kTurnOffset, turn, sizeof turn);
+    return turned;
 }
 
 // Writes `count` records of `size` bytes as stream records: the words in place, zeros up to the
-// colour, the colour last; records of the complex kind (`turns`) then get their turn.
-void widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size, bool turns)
+// colour, the colour last; records of the complex kind (`turns`) then get their turn. Answers
+// whether any record is turned.
+bool widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size, bool turns)
 {
+    bool turned = false;
     if (size == kStreamRecordBytes) {
         std::memcpy(to, from, count * size);
         if (turns)
             for (size_t i = 0; i < count; ++i)
-                writeTurn(to + i * kStreamRecordBytes, from + i * size);
-        return;
+                turned |= writeTurn(to + i * kStreamRecordBytes, from + i * size);
+        return turned;
     }
     const size_t words = size - sizeof(uint32_t);
     for (size_t i = 0; i < count; ++i, to += kStreamRecordBytes, from += size) {
@@ -88,8 +94,9 @@ void widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size, b
         std::memset(to + words, 0, kStreamRecordBytes - sizeof(uint32_t) - words);
         std::memcpy(to + kStreamRecordBytes - sizeof(uint32_t), from + words, sizeof(uint32_t));
         if (turns)
-            writeTurn(to, from);
+            turned |= writeTurn(to, from);
     }
+    return turned;
 }
 
 std::span<const uint8_t> bytesOf(const void* data, size_t size) { return {static_cast<const uint8_t*>(data), size}; }
@@ -256,6 +263,7 @@ void GLSpriteRender::draw(int layer)
     const bool baseInstance = binding == InstanceBinding::BaseInstance;
     size_t total = 0;
     batchOffsets.resize(batches.size());
+    batchTurned.assign(batches.size(), 0);
     for (size_t i = 0; i < batches.size(); ++i) {
         batchOffsets[i] = total;
         total += size_t(batches[i]->count()) * kStreamRecordBytes;
@@ -277,8 +285,9 @@ void GLSpriteRender::draw(int layer)
         return;
     }
     for (size_t i = 0; i < batches.size(); ++i)
-        widenRecords(static_cast<uint8_t*>(mapped) + batchOffsets[i], static_cast<const uint8_t*>(batches[i]->data()),
-            batches[i]->count(), batches[i]->instanceSize(), programKind(batches[i]->technique->id) == kComplexKind);
+        batchTurned[i] = widenRecords(static_cast<uint8_t*>(mapped) + batchOffsets[i],
+            static_cast<const uint8_t*>(batches[i]->data()), batches[i]->count(), batches[i]->instanceSize(),
+            programKind(batches[i]->technique->id) == kComplexKind);
     glUnmapBuffer(GL_ARRAY_BUFFER);
 
     // Textures not made yet start decoding on the helpers before the first batch is drawn: on a
@@ -368,10 +377,13 @@ void GLSpriteRender::draw(int layer)
             continue;
 
         const Technique& t = techniques[static_cast<size_t>(batch.technique->id)];
-        Program& p = programs[size_t(t.kind)];
-        if (t.kind != lastKind) {
+        // A software driver works the vertex program for each corner: a batch that turns and
+        // overlays nothing is drawn by the program that reads and works out neither.
+        const int kind = t.kind == kComplexKind && !t.overlay && batchTurned[i] == 0 ? kUprightKind : t.kind;
+        Program& p = programs[size_t(kind)];
+        if (kind != lastKind) {
             p.program.use();
-            lastKind = t.kind;
+            lastKind = kind;
         }
         if (!p.viewProjSet) {
             glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProjection.m.data());

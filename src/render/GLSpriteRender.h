@@ -70,11 +70,11 @@ public:
     int drawCallsLastFrame() const { return drawCalls; }
 
 private:
-    // A compiled program with its uniforms, one per kind of technique (text, complex, tile): the
-    // techniques of a kind differ only in their overlay and flat normal, which are uniforms. A
-    // software driver compiles each program for the CPU at its first draw, and a first frame draws
-    // most kinds.
-    static constexpr int kKindCount = 3;
+    // A compiled program with its uniforms, one per kind of technique (text, complex, tile, and
+    // complex with nothing turned or overlaid): the techniques of a kind differ only in their
+    // overlay and flat normal, which are uniforms. A software driver compiles each program for the
+    // CPU at its first draw, and a first frame draws most kinds.
+    static constexpr int kKindCount = 4;
     struct Program
     {
         GLProgram program;
@@ -107,6 +107,8 @@ private:
     std::array<Program, kKindCount> programs;
     GLBuffer quadVertices, quadIndices, stream;
     std::vector<size_t> batchOffsets;
+    // Per batch of the layer being drawn: whether any of its records is turned.
+    std::vector<uint8_t> batchTurned;
     // Bound when a batch names a texture that does not exist (yet): transparent colour, a flat
     // normal, no luminance.
     GLTexture noColour, flatNormal, noLuminance;

@@ -256,8 +256,17 @@ TEST_F(GLSpriteDraw, AQuarterTurnMovesEveryTexelOfAnAsymmetricFrame)
             texels.insert(texels.end(), {uint8_t(10 + 30 * x), uint8_t(20 + 60 * y), 100, 255});
     const NameHash arrow = makeTexture("arrow", kW, kH, false, texels);
     const SpriteFrame f = SheetSize(kW, kH).makeFrame(0, 0, kW / 2, kH / 2, kW, kH);
+    // An upright one first in the same batch: the batch is still drawn with its records' turns.
+    render.addComplex(100, 100, 0, arrow.value, &f, 0xFFFFFFFF);
     render.addComplex(300, 200, std::numbers::pi_v<float> / 2, arrow.value, &f, 0xFFFFFFFF);
     drawFrame();
+    EXPECT_EQ(render.drawCallsLastFrame(), 1);
+    expectBlock(
+        100 - kW / 2, 100 - kH / 2, kW, kH,
+        [&](int i, int j) {
+            return Pixel {10 + 30 * i, 20 + 60 * j, 100, 255};
+        },
+        "upright");
     // Turned, the frame is kH wide and kW tall about the pivot; the frame's top row becomes the
     // right-hand column, read downwards.
     expectBlock(

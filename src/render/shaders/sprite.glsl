@@ -67,7 +67,13 @@ void main()
     vColour = iColour;
     vPlacing = vec4(1.0, 1.0, 1.0, 0.0);
     vUvs.zw = vec2(0.0);
-#if defined(TECH_COMPLEX)
+#if defined(TECH_COMPLEX) && defined(TECH_UPRIGHT)
+    // A batch of complex records none of which is turned and none overlaid: as below without the
+    // turn and the overlay, so TEXCOORD4 is not read at all.
+    position = iTexCoord1.xy + (aPosition.xy + iTexCoord3.xy) * iTexCoord1.zw;
+    uv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
+    vPlacing = vec4(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0, 1.0, 0.0);
+#elif defined(TECH_COMPLEX)
     // TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3 (originX, originY,
     // -, rotation), TEXCOORD4.zw (cos and sin of the rotation): the quad sized by the frame, its
     // pivot on (x, y), turned about the pivot.
