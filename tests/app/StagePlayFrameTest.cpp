@@ -154,6 +154,16 @@ protected:
     }
 
     // Frames until the shown world has run `ticks` more logic ticks.
+    // The stage reads its buttons on its logic ticks: a key is held until the mode changes.
+    void tap(int key)
+    {
+        const GameMode before = core->mode();
+        MyApp::applyGameKey(true, key, 0);
+        for (int frame = 0; frame < 60 && core->mode() == before; ++frame)
+            core->tick();
+        MyApp::applyGameKey(false, key, 0);
+        core->tick();
+    }
     void runTicks(int ticks)
     {
         const int32_t until = shown().tickCount() + ticks;
@@ -1566,15 +1576,6 @@ TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
     runTicks(2);
     gSaveGame.setFlag("relic_automap", 1);
     gSaveGame.setFlag("relic_pigirons", 1);
-    // The stage reads its buttons on its logic ticks: a key is held until the mode changes.
-    const auto tap = [&](int key) {
-        const GameMode before = core->mode();
-        MyApp::applyGameKey(true, key, 0);
-        for (int frame = 0; frame < 60 && core->mode() == before; ++frame)
-            core->tick();
-        MyApp::applyGameKey(false, key, 0);
-        core->tick();
-    };
     tap('\\');
     ASSERT_EQ(core->mode(), GameMode::WorldMapView);
     for (int i = 0; i < 3; ++i)
@@ -1648,14 +1649,6 @@ TEST_F(StagePlayFrame, MapAndInventoryScreensSwitchToJapaneseWithShiftL)
     runTicks(2);
     gSaveGame.setFlag("relic_automap", 1);
     gSaveGame.setFlag("relic_pigirons", 1);
-    const auto tap = [&](int key) {
-        const GameMode before = core->mode();
-        MyApp::applyGameKey(true, key, 0);
-        for (int frame = 0; frame < 60 && core->mode() == before; ++frame)
-            core->tick();
-        MyApp::applyGameKey(false, key, 0);
-        core->tick();
-    };
     const auto region = [&](int x, int y, int w, int h) {
         std::vector<uint8_t> pixels;
         for (int row = y; row < y + h; ++row)
