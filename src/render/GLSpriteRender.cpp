@@ -59,9 +59,12 @@ constexpr size_t kRotationOffset = offsetof(ComplexSpriteInstanceData, rotation)
 constexpr size_t kTurnOffset = offsetof(ComplexOverlaySpriteInstanceData, unused2);
 static_assert(offsetof(ComplexOverlaySpriteInstanceData, rotation) == kRotationOffset);
 static_assert(offsetof(ComplexOverlaySpriteInstanceData, unused3) == kTurnOffset + sizeof(float));
+static_assert(offsetof(ComplexOverlaySpriteInstanceData, frame) == offsetof(ComplexSpriteInstanceData, frame));
 
-// Answers whether the record is turned.
-bool writeTurn(uint8_t* to, const uint8_t* from)
+// Places a complex record in the stream. A turned one gets its turn; an upright one has its pivot
+// folded into its position (the top-left corner) and its origin zeroed, so the corners are the
+// position plus the corner times the size whichever program draws it. Answers whether it is turned.
+bool placeComplex(uint8_t* to, const uint8_t* from)
 {
     float rotation = 0;
     std::memcpy(&rotation, from + kRotationOffset, sizeof rotation);
@@ -70,14 +73,24 @@ bool writeTurn(uint8_t* to, const uint8_t* from)
     if (turned) {
         turn[0] = std::cos(rotation);
         turn[1] = std::sin(rotation);
+    } else {
+        float position[2];
+        SpriteFrame frame;
+        std::memcpy(position, from + offsetof(ComplexSpriteInstanceData, x), sizeof position);
+        std::memcpy(&frame, from + offsetof(ComplexSpriteInstanceData, frame), sizeof frame);
+        position[0] += frame.originX * frame.width;
+        position[1] += frame.originY * frame.height;
+        frame.originX = frame.originY = 0;
+        std::memcpy(to + offsetof(ComplexSpriteInstanceData, x), position, sizeof position);
+        std::memcpy(to + offsetof(ComplexSpriteInstanceData, frame), &frame, sizeof frame);
     }
     std::memcpy(to + kTurnOffset, turn, sizeof turn);
     return turned;
 }
 
 // Writes `count` records of `size` bytes as stream records: the words in place, zeros up to the
-// colour, the colour last; records of the complex kind (`turns`) then get their turn. Answers
-// whether any record is turned.
+// colour, the colour last; records of the complex kind (`turns`) are then placed (placeComplex).
+// Answers whether any record is turned.
 bool widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size, bool turns)
 {
     bool turned = false;
@@ -85,7 +98,7 @@ bool widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size, b
         std::memcpy(to, from, count * size);
         if (turns)
             for (size_t i = 0; i < count; ++i)
-                turned |= writeTurn(to + i * kStreamRecordBytes, from + i * size);
+                turned |= placeComplex(to + i * kStreamRecordBytes, from + i * size);
         return turned;
     }
     const size_t words = size - sizeof(uint32_t);
@@ -94,7 +107,7 @@ bool widenRecords(uint8_t* to, const uint8_t* from, size_t count, size_t size, b
         std::memset(to + words, 0, kStreamRecordBytes - sizeof(uint32_t) - words);
         std::memcpy(to + kStreamRecordBytes - sizeof(uint32_t), from + words, sizeof(uint32_t));
         if (turns)
-            turned |= writeTurn(to, from);
+            turned |= placeComplex(to, from);
     }
     return turned;
 }

@@ -259,14 +259,21 @@ TEST_F(GLSpriteDraw, AQuarterTurnMovesEveryTexelOfAnAsymmetricFrame)
     // An upright one first in the same batch: the batch is still drawn with its records' turns.
     render.addComplex(100, 100, 0, arrow.value, &f, 0xFFFFFFFF);
     render.addComplex(300, 200, std::numbers::pi_v<float> / 2, arrow.value, &f, 0xFFFFFFFF);
+    // The same upright one again in a batch of its own, which nothing turns.
+    render.beginGroup();
+    render.addComplex(500, 100, 0, arrow.value, &f, 0xFFFFFFFF);
+    render.endGroup();
     drawFrame();
-    EXPECT_EQ(render.drawCallsLastFrame(), 1);
-    expectBlock(
-        100 - kW / 2, 100 - kH / 2, kW, kH,
-        [&](int i, int j) {
-            return Pixel {10 + 30 * i, 20 + 60 * j, 100, 255};
-        },
-        "upright");
+    EXPECT_EQ(render.drawCallsLastFrame(), 2);
+    for (const auto& [x, what] : {std::pair {100, "upright beside a turned one"}, {500, "upright batch"}}) {
+        expectBlock(
+            x - kW / 2, 100 - kH / 2, kW, kH,
+            [&](int i, int j) {
+                return Pixel {10 + 30 * i, 20 + 60 * j, 100, 255};
+            },
+            what);
+        expectEmptyAround(x - kW / 2, 100 - kH / 2, kW, kH);
+    }
     // Turned, the frame is kH wide and kW tall about the pivot; the frame's top row becomes the
     // right-hand column, read downwards.
     expectBlock(

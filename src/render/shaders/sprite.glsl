@@ -1,8 +1,10 @@
-// The sprite techniques. One source, three programs: GLSpriteRender compiles it with one of
+// The sprite techniques. One source, three programs (and a lighter fourth): GLSpriteRender compiles it with one of
 // TECH_TEXT, TECH_COMPLEX (Complex, ComplexBG, ComplexOvr) and TECH_TILE (Tile, TileOvr, TileOvrBG)
 // defined, and each technique of a kind draws with its kind's program and two uniforms:
 // g_overlay (ComplexOvr, TileOvr, TileOvrBG) reads the overlay of the instance record and
-// g_flatNormal (ComplexBG, TileOvrBG) writes a flat normal. A software driver compiles every
+// g_flatNormal (ComplexBG, TileOvrBG) writes a flat normal. A fourth program, TECH_COMPLEX with
+// TECH_UPRIGHT, draws the complex batches with no turned record and no overlay, placing each quad as
+// simply as text is placed. A software driver compiles every
 // program for the CPU at its first draw, so fewer programs make a shorter first frame; one
 // program for all kinds would make every vertex pay for every kind's placing, which the driver
 // runs for eight vertices at once, branches and all.
@@ -10,6 +12,8 @@
 // its vertex fetch once per layout. The words a record does not have are zero, but for the complex
 // kinds' TEXCOORD4.zw: the cosine and sine of the record's rotation, which GLSpriteRender works out
 // once per record as it writes the stream (a software driver would work them out for every corner).
+// An upright complex record (rotation 0) reaches the stream with its pivot folded into its position:
+// (x, y) is its top-left corner and its origin is zero.
 // Every program draws the unit quad once per instance record and writes the three G-buffer targets
 // (layout: render/GBuffer.h), each with the coverage in alpha:
 //   reflected = texel * instance colour * (1 - luminance)
@@ -49,8 +53,10 @@ uniform bool g_overlay;
 // of every triangle, so two vec2 in one slot cost about half of two slots.
 out vec4 vUvs;         // xy: the texture's; zw: the overlay's (ComplexOvr) or overlay A's (tiles)
 out vec4 vColour;
+#if !defined(TECH_UPRIGHT)
 // xy: -1 on an axis whose texture extent is negative; zw: cos and sin of the rotation.
 flat out vec4 vPlacing;
+#endif
 #if defined(TECH_TILE)
 out vec2 vOverlayBUv;
 flat out vec2 vOverlayOn; // 1 for overlay A and B when given, 0 for cell (0, 0) and no overlay
@@ -65,18 +71,19 @@ void main()
     vec2 position;
     vec2 uv;
     vColour = iColour;
-    vPlacing = vec4(1.0, 1.0, 1.0, 0.0);
     vUvs.zw = vec2(0.0);
-#if defined(TECH_COMPLEX) && defined(TECH_UPRIGHT)
-    // A batch of complex records none of which is turned and none overlaid: as below without the
-    // turn and the overlay, so TEXCOORD4 is not read at all.
-    position = iTexCoord1.xy + (aPosition.xy + iTexCoord3.xy) * iTexCoord1.zw;
+#if defined(TECH_UPRIGHT)
+    // A batch of complex records none of which is turned and none overlaid. An upright record
+    // reaches the stream with its pivot folded into (x, y), the top-left corner, so only TEXCOORD1,
+    // TEXCOORD2 and the colour are read; the mirror rides in vUvs.zw, which has no overlay here.
+    position = iTexCoord1.xy + aPosition.xy * iTexCoord1.zw;
     uv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
-    vPlacing = vec4(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0, 1.0, 0.0);
+    vUvs.zw = vec2(iTexCoord2.z < 0.0 ? -1.0 : 1.0, iTexCoord2.w < 0.0 ? -1.0 : 1.0);
 #elif defined(TECH_COMPLEX)
     // TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize), TEXCOORD3 (originX, originY,
     // -, rotation), TEXCOORD4.zw (cos and sin of the rotation): the quad sized by the frame, its
-    // pivot on (x, y), turned about the pivot.
+    // pivot on (x, y), turned about the pivot. (An upright record's origin is zero and (x, y) its
+    // top-left corner: the same corners.)
     vec2 local = (aPosition.xy + iTexCoord3.xy) * iTexCoord1.zw;
     float c = iTexCoord4.z;
     float s = iTexCoord4.w;
@@ -88,6 +95,7 @@ void main()
     vec2 along = mix(aTexCoord, 1.0 - aTexCoord, lessThan(iTexCoord2.zw, vec2(0.0)));
     vUvs.zw = textureSpace((g_overlay ? iTexCoord4.xy : vec2(0.0)) + along * abs(iTexCoord2.zw));
 #elif defined(TECH_TILE)
+    vPlacing = vec4(1.0, 1.0, 1.0, 0.0);
     // TEXCOORD1 (x, y, u, v): one cell of tileSheetParam.y pixels.
     position = iTexCoord1.xy + aPosition.xy * tileSheetParam.y;
     vec2 cell = aTexCoord * tileSheetParam.y * tileSheetParam.zw;
@@ -98,6 +106,7 @@ void main()
     vOverlayOn = vec2(any(notEqual(overlays.xy, vec2(0.0))) ? 1.0 : 0.0,
         any(notEqual(overlays.zw, vec2(0.0))) ? 1.0 : 0.0);
 #else
+    vPlacing = vec4(1.0, 1.0, 1.0, 0.0);
     // Text: TEXCOORD1 (x, y, width, height), TEXCOORD2 (u, v, uSize, vSize).
     position = iTexCoord1.xy + aPosition.xy * iTexCoord1.zw;
     uv = iTexCoord2.xy + aTexCoord * iTexCoord2.zw;
@@ -110,7 +119,9 @@ void main()
 #ifdef FRAGMENT_SHADER
 in vec4 vUvs;
 in vec4 vColour;
+#if !defined(TECH_UPRIGHT)
 flat in vec4 vPlacing;
+#endif
 #if defined(TECH_TILE)
 in vec2 vOverlayBUv;
 flat in vec2 vOverlayOn;
@@ -132,12 +143,17 @@ layout(location = 2) out vec4 outLuminance;
 void main()
 {
     vec2 uv = vUvs.xy;
+#if defined(TECH_UPRIGHT)
+    vec2 mirror = vUvs.zw;
+    vec2 turn = vec2(1.0, 0.0);
+#else
     vec2 mirror = vPlacing.xy;
     vec2 turn = vPlacing.zw;
+#endif
     vec4 texel = texture(ColorTexture, uv);
     vec3 normal = texture(NormalTexture, uv).rgb;
     vec3 luminance = texture(LumTexture, uv).rgb;
-#if defined(TECH_COMPLEX)
+#if defined(TECH_COMPLEX) && !defined(TECH_UPRIGHT)
     if (g_overlay) {
         vec4 overlay = texture(ColorTexture, vUvs.zw);
         texel.rgb = mix(texel.rgb, overlay.rgb, overlay.a);
