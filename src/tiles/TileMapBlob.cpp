@@ -7,9 +7,12 @@
 #include "tiles/TileDefs.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <type_traits>
 
@@ -141,27 +144,57 @@ const uint8_t* decodeCells(
 // cache while still there, instead of being put together field by field.
 constexpr bool kCellsAreTheirBytes = std::endian::native == std::endian::little;
 
+// Sixteen bytes handled as one: the compiler's vector type, which every target it builds for has.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// The largest byte at each position of a cell over `count` cells: one byte-wise maximum per 16
+// bytes, the cells' positions repeating every lcm(cell size, 16) bytes.
+template <class Cell> std::array<uint8_t, sizeof(Cell)> byteMaxima(const uint8_t* __restrict bytes, std::size_t count)
+{
+    constexpr std::size_t kSize = sizeof(Cell);
+    constexpr std::size_t kPeriod = std::lcm(kSize, sizeof(Bytes16));
+    constexpr std::size_t kLanes = kPeriod / sizeof(Bytes16);
+    const std::size_t length = count * kSize;
+    const std::size_t whole = length - length % kPeriod;
+    Bytes16 top[kLanes] = {};
+    for (std::size_t at = 0; at < whole; at += kPeriod) {
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            Bytes16 v;
+            std::memcpy(&v, bytes + at + j * sizeof(Bytes16), sizeof v);
+            top[j] = top[j] > v ? top[j] : v;
+        }
+    }
+    uint8_t wide[kPeriod];
+    std::memcpy(wide, top, sizeof wide);
+    std::array<uint8_t, kSize> maxima {};
+    for (std::size_t k = 0; k < kPeriod; ++k)
+        maxima[k % kSize] = std::max(maxima[k % kSize], wide[k]);
+    for (std::size_t at = whole; at < length; ++at)
+        maxima[at % kSize] = std::max(maxima[at % kSize], bytes[at]);
+    return maxima;
+}
+
 template <class Cell>
 const uint8_t* copyCells(
     const uint8_t* __restrict bytes, Cell* __restrict cells, std::size_t count, CellByteCheck& check)
 {
     constexpr std::size_t kBlock = 4096; // cells a block: 40-64 KB, counted before they leave the cache
+    constexpr std::size_t kType = offsetof(Cell, type), kImage = offsetof(Cell, image),
+                          kBlend = offsetof(Cell, blendImage), kCrust = offsetof(Cell, crust);
     CellByteCheck counts = check;
     for (std::size_t first = 0; first < count; first += kBlock) {
         const std::size_t n = std::min(kBlock, count - first);
         Cell* block = cells + first;
         std::memcpy(static_cast<void*>(block), bytes + first * sizeof(Cell), n * sizeof(Cell));
-        // Most blocks hold nothing out of range: one pass of maxima and bit unions shows it, and
-        // only a block that fails it is counted cell by cell.
-        uint32_t maxType = 0, images = 0, crusts = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Cell& c = block[i];
-            maxType = std::max<uint32_t>(maxType, c.type);
-            images |= uint32_t(c.image | c.blendImage);
-            crusts |= crustOutOfRange(c.crust);
-        }
-        const bool clean
-            = (counts.defCount == 0 || maxType < counts.defCount) && images < kTileImageSlots && crusts == 0;
+        // Most blocks hold nothing out of range, which the largest byte at each position shows:
+        // every image, blend image and crust style is below its limit when the largest is, and no
+        // type is above the one made of the largest high and the largest low byte (little-endian).
+        // Only a block that fails it is counted cell by cell.
+        const auto top = byteMaxima<Cell>(reinterpret_cast<const uint8_t*>(block), n);
+        const uint32_t typeBound = uint32_t(top[kType]) | uint32_t(top[kType + 1]) << 8;
+        const uint8_t crustTop = std::max({top[kCrust], top[kCrust + 1], top[kCrust + 2], top[kCrust + 3]});
+        const bool clean = (counts.defCount == 0 || typeBound < counts.defCount)
+            && std::max(top[kImage], top[kBlend]) < kTileImageSlots && crustTop < kCrustStyleCount;
         if (!clean)
             for (std::size_t i = 0; i < n; ++i)
                 counts(block[i]);

@@ -242,7 +242,9 @@ TEST(TileMapBlobTest, OutOfRangeCellBytesAreKeptAndReported)
 TEST(TileMapBlobTest, OutOfRangeBytesAreCountedExactlyInEveryBlockOfALargeMap)
 {
     ScopedTileDefs defs(R"({"rock": {"BlockGUID": 2}})");
-    constexpr int32_t kWidth = 100, kHeight = 130; // 13,000 cells: blocks of 4,096 and a short one
+    // 17,100 cells: blocks of 4,096 and a short one of 716, whose back cells do not fill the last
+    // stretch of 80 bytes the check reads at once.
+    constexpr int32_t kWidth = 100, kHeight = 171;
     auto at = [](int index) { return std::pair<int32_t, int32_t>(index % kWidth, index / kWidth); };
     TileMap map(kWidth, kHeight);
     for (int index : {0, 4095, 4096, 12999}) {
@@ -259,13 +261,19 @@ TEST(TileMapBlobTest, OutOfRangeBytesAreCountedExactlyInEveryBlockOfALargeMap)
     }
     const auto [bc, br] = at(12999);
     map.backTileDataAt(bc, br).blendImage = 40;
+    // Alone in the short block, the map's last cell: a type past the table only by its high byte,
+    // and a back crust in the cells after the last whole stretch.
+    const auto [lc, lr] = at(kWidth * kHeight - 1);
+    ASSERT_LT(tileDefCount(), 257U);
+    map.tileDataAt(lc, lr).type = 257;
+    map.backTileDataAt(lc, lr).crust[0] = 25;
     const Bytes blob = map.save();
 
     TileMap loaded;
     LogCapture log;
     ASSERT_TRUE(loaded.load(blob, 0, TileMap::OnLoad::Skip));
     EXPECT_TRUE(
-        log.contains("type no definition has: 1, with an image index past 31: 5, with a crust style past 19: 3"))
+        log.contains("type no definition has: 2, with an image index past 31: 5, with a crust style past 19: 4"))
         << log.joined();
     EXPECT_EQ(loaded.save(), blob);
 }
