@@ -164,6 +164,14 @@ protected:
         MyApp::applyGameKey(false, key, 0);
         core->tick();
     }
+    // From the running game into the named stage, shown after one frame.
+    void enterStage(const char* name)
+    {
+        core->tick();
+        ASSERT_TRUE(core->goToStage(nullptr, name, false));
+        core->tick();
+        ASSERT_STREQ(shown().levelName(), name);
+    }
     void runTicks(int ticks)
     {
         const int32_t until = shown().tickCount() + ticks;
@@ -539,10 +547,7 @@ TEST_F(StagePlayFrame, WalkedStageShowsItsTilesWhereTheyLie)
 // marker flashes, and the wall of blue phase blocks opens. The frames mid-rumble and after are kept.
 TEST_F(StagePlayFrame, W1GateRumblesAndOpensWhenThePlayerReachesTheLever)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w1");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w1"));
     ASSERT_EQ(shown().runningSequences().size(), 1u) << "the stage's container started its sequence";
     constexpr int kGateCol = 21, kGateRow = 7;
     const uint16_t blue = tileTypeByName("phase_blue");
@@ -579,10 +584,7 @@ TEST_F(StagePlayFrame, W1GateRumblesAndOpensWhenThePlayerReachesTheLever)
 // ticks and opens the red wall at the far right. The frames before and after are kept.
 TEST_F(StagePlayFrame, W1RedWallOpensAfterThePlayerWalksPastTheCutsceneTrigger)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w1");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w1"));
     constexpr int kWallCol = 28, kWallRow = 7;
     constexpr int32_t kRed = 0;
     ASSERT_EQ(shown().tiles.tileAt(kWallCol, kWallRow).type, tileTypeByName("phase_red"));
@@ -623,10 +625,7 @@ TEST_F(StagePlayFrame, W1RedWallOpensAfterThePlayerWalksPastTheCutsceneTrigger)
 // it was saved. The frames of each moment are kept.
 TEST_F(StagePlayFrame, W1GreenWallOpensByItsFlagTriggerAndThePostTakesThePlayerBack)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w1");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w1"));
     constexpr int kWallCol = 7, kWallRow = 7;
     constexpr int32_t kGreen = 2;
     ASSERT_EQ(shown().tiles.tileAt(kWallCol, kWallRow).type, tileTypeByName("phase_green"));
@@ -699,10 +698,7 @@ TEST_F(StagePlayFrame, DemoDoorsJoinOp01AndW1BothWays)
 {
     constexpr int kLeftKey = 'A';
     constexpr int kUseKey = 13; // Return
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "op01");
+    ASSERT_NO_FATAL_FAILURE(enterStage("op01"));
     runTicks(2);
     core->tick();
     capture("stage_op01_doors.png");
@@ -764,10 +760,7 @@ TEST_F(StagePlayFrame, DemoDoorsJoinOp01AndW1BothWays)
 TEST_F(StagePlayFrame, DemoColdWarnsThePlayerWalkingByInW1)
 {
     constexpr int kColdCol = 16, kRow = 7;
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w1");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w1"));
     ASSERT_EQ(shown().objects().ofType(102).size(), 1u) << "cold";
     shown().player().placeAt(kColdCol - 1, kRow);
     WorldCamera& camera = shown().camera();
@@ -826,10 +819,7 @@ TEST_F(StagePlayFrame, DemoCharactersSitInOp01AndTalkWithTheUseButton)
 {
     constexpr int kUseKey = 13; // Return
     constexpr int kHammCol = 7, kRow = 6;
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "op01");
+    ASSERT_NO_FATAL_FAILURE(enterStage("op01"));
     ASSERT_EQ(shown().objects().ofType(50).size(), 1u) << "hamm";
     ASSERT_EQ(shown().objects().ofType(57).size(), 1u) << "wotan";
     // The start's drifting motes would cross the patch of his body read below.
@@ -897,10 +887,7 @@ TEST_F(StagePlayFrame, DemoCharactersSitInOp01AndTalkWithTheUseButton)
 // w1 and op01 stay dark. The frames are kept.
 TEST_F(StagePlayFrame, DemoHubPlacesThePlayerAtTheShrineOfItsStage)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w2");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w2"));
     runTicks(2);
     core->tick();
     capture("stage_w2_doors.png");
@@ -926,10 +913,7 @@ TEST_F(StagePlayFrame, DemoHubPlacesThePlayerAtTheShrineOfItsStage)
 // left slope throws the player standing on it four cells up and bursts. The frames are kept.
 TEST_F(StagePlayFrame, W2WaterfallPoolAndMushroomBouncer)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w2");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w2"));
     EXPECT_EQ(shown().objects().ofType(75).size(), 1u);
     EXPECT_EQ(shown().objects().ofType(76).size(), 1u);
     ASSERT_EQ(shown().objects().ofType(80).size(), 1u);
@@ -971,10 +955,7 @@ TEST_F(StagePlayFrame, W1RelicAndAbilityContainerAreTakenOnTheWayRight)
 {
     constexpr int kUseKey = 13; // Return
     constexpr int kContainerCol = 5, kRelicCol = 6;
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w1");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w1"));
     ASSERT_EQ(shown().objects().ofType(21).size(), 1u) << "the relic";
     ASSERT_EQ(shown().objects().ofType(kObjectAbilityContainer).size(), 1u);
     EXPECT_GT(getSpriteRegistry().getSheet("relics").getFrame(NameHash("relic_lantern.png").value).width, 0.0f);
@@ -1014,10 +995,7 @@ TEST_F(StagePlayFrame, W1RelicAndAbilityContainerAreTakenOnTheWayRight)
 TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
 {
     RecordingSoundPlayer sound;
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "op01");
+    ASSERT_NO_FATAL_FAILURE(enterStage("op01"));
     const uint16_t truss = tileTypeByName("truss");
     ASSERT_EQ(shown().tiles.tileAt(37, 8).type, tileTypeByName("rock"));
     ASSERT_EQ(shown().tiles.tileAt(28, 7).type, 0);
@@ -1085,10 +1063,7 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
 // player arrives in op01 where w2's pit lets out, and the save resumes there.
 TEST_F(StagePlayFrame, W2LedgeScriptChangesTheStageToOp01)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w2");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w2"));
     shown().player().placeAt(1, 6);
     runTicks(3);
     for (int frame = 0; frame < 200 && std::string(shown().levelName() ? shown().levelName() : "") != "op01"; ++frame)
@@ -1200,10 +1175,7 @@ TEST_F(StagePlayFrame, Op01GrinderTakesAPlayerWhoFallsInBackToTheCheckpoint)
 TEST_F(StagePlayFrame, W2ChestOpensUnderThePlayerAndTheBombsBreakTheLedge)
 {
     constexpr ObjectType kChest = 7, kBomb = 8, kRoller = 9, kShell = 18;
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w2");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w2"));
     for (ObjectType kind : {kChest, kBomb, kRoller, kShell})
         ASSERT_EQ(shown().objects().ofType(kind).size(), 1u) << kind;
     const uint16_t dirt = tileTypeByName("dirt");
@@ -1246,10 +1218,7 @@ TEST_F(StagePlayFrame, Op01AmbientLifeAroundTheStartAndTheButterflyFlees)
 {
     constexpr int kLeftKey = 'A';
     constexpr int kButterflyCol = 2;
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "op01");
+    ASSERT_NO_FATAL_FAILURE(enterStage("op01"));
     const auto first = [this](const char* kind) -> std::shared_ptr<Objects::GameObject> {
         const auto found = shown().objects().ofType(ObjectTypeRegistry::instance().typeByName(kind));
         return found.empty() ? nullptr : found.front();
@@ -1292,10 +1261,7 @@ TEST_F(StagePlayFrame, HubLoreTerminalOpensItsPanelAndRecordsItsEntry)
 {
     constexpr int kUseKey = 13; // Return
     constexpr int kTerminalCol = 7;
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "fast_travel", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "fast_travel");
+    ASSERT_NO_FATAL_FAILURE(enterStage("fast_travel"));
     EXPECT_TRUE(shown().objects().ofType(ObjectTypeRegistry::instance().typeByName("promo_screen")).empty());
     const auto terminals = shown().objects().ofType(ObjectTypeRegistry::instance().typeByName("lore"));
     ASSERT_EQ(terminals.size(), 2u);
@@ -1325,10 +1291,7 @@ TEST_F(StagePlayFrame, W2EndsWithTheStageEndItemAndItsResultsPanel)
 {
     constexpr int kUseKey = 13; // Return
     constexpr int kEndCol = 8, kEndRow = 8;
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w2");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w2"));
     runTicks(2);
     std::shared_ptr<EndStageItem> end;
     for (const auto& object : shown().objects().ofType(kObjectInvalid))
@@ -1391,10 +1354,7 @@ TEST_F(StagePlayFrame, W2EndsWithTheStageEndItemAndItsResultsPanel)
 // switches them on, and the slope round the lamp is brighter from then on. The frames are kept.
 TEST_F(StagePlayFrame, W2IsLitByItsFixturesAndTheFirstStepDownSwitchesTheLampsOn)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w2");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w2"));
     for (const char* kind : {"light_fixture", "light_point", "light_deco", "light_under", "light_amb_zone",
              "light_fixture_under", "light_tile_watcher"})
         EXPECT_FALSE(shown().objects().ofType(ObjectTypeRegistry::instance().typeByName(kind)).empty()) << kind;
@@ -1434,10 +1394,7 @@ TEST_F(StagePlayFrame, W2IsLitByItsFixturesAndTheFirstStepDownSwitchesTheLampsOn
 // under the light turns blue. The frame is kept.
 TEST_F(StagePlayFrame, HudLiesOverTheLightingUntouchedByIt)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w2");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w2"));
     runTicks(2);
     ASSERT_TRUE(shown().hud().isShown());
     shown().setStageMode(World::kStageStory);
@@ -1496,10 +1453,7 @@ TEST_F(StagePlayFrame, HudLiesOverTheLightingUntouchedByIt)
 // of a digit frame, so it covers none either. The arcade frame is kept.
 TEST_F(StagePlayFrame, HudBadgesSitClearOfTheCountersDigitFrames)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "w2", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "w2");
+    ASSERT_NO_FATAL_FAILURE(enterStage("w2"));
     runTicks(2);
     ASSERT_TRUE(shown().hud().isShown());
     RgbaImage objects;
@@ -1698,10 +1652,7 @@ TEST_F(StagePlayFrame, LiftHallCageCarriesThePlayerUpToTheResultsPanel)
 {
     constexpr int kUseKey = 13; // Return
     constexpr int kStopCol = 9, kTopRow = 6;
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "lift_hall", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "lift_hall");
+    ASSERT_NO_FATAL_FAILURE(enterStage("lift_hall"));
     ASSERT_EQ(shown().runningSequences().size(), 3u) << "cage, results and the small title";
     runTicks(2);
     capture("stage_lift_hall_arrival.png");
@@ -1733,10 +1684,7 @@ TEST_F(StagePlayFrame, LiftHallCageCarriesThePlayerUpToTheResultsPanel)
 // checkpoint, which ends them.
 TEST_F(StagePlayFrame, CollapseExplodesUntilTheReturnToTheCheckpoint)
 {
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "collapse", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "collapse");
+    ASSERT_NO_FATAL_FAILURE(enterStage("collapse"));
     ASSERT_EQ(shown().runningSequences().size(), 1u);
     runTicks(4);
     capture("stage_collapse.png");
@@ -1753,10 +1701,7 @@ TEST_F(StagePlayFrame, CollapseExplodesUntilTheReturnToTheCheckpoint)
 TEST_F(StagePlayFrame, Op01RivalFollowsItsRouteAroundThePitAndAScriptWalksBoth)
 {
     gSaveGame.setFlag("visited_w1", 0);
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "op01");
+    ASSERT_NO_FATAL_FAILURE(enterStage("op01"));
     ASSERT_EQ(shown().miners().size(), 2u) << "the rival joined";
     const Miner& rival = *shown().miners().at(1);
     EXPECT_EQ(rival.col(), 13);
@@ -1804,10 +1749,7 @@ TEST_F(StagePlayFrame, Op01RivalFollowsItsRouteAroundThePitAndAScriptWalksBoth)
 TEST_F(StagePlayFrame, BossStageOfficeForemanDrillAndGiant)
 {
     constexpr int kUseKey = 13; // Return
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "boss01", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "boss01");
+    ASSERT_NO_FATAL_FAILURE(enterStage("boss01"));
     ObjectTypeRegistry& kinds = ObjectTypeRegistry::instance();
     ASSERT_EQ(shown().objects().ofType(kinds.typeByName("mole_office")).size(), 5u);
     ASSERT_EQ(shown().objects().ofType(kinds.typeByName("gbursti")).size(), 1u);
@@ -1879,10 +1821,7 @@ TEST_F(StagePlayFrame, BossStageOfficeForemanDrillAndGiant)
 TEST_F(StagePlayFrame, RocketLiftsOffAndCrashesIntoTheVault)
 {
     gSaveGame.setFlag("story_rocket_crash", 0);
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "op_rocket", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "op_rocket");
+    ASSERT_NO_FATAL_FAILURE(enterStage("op_rocket"));
     shown().player().placeAt(22, 7);
     // Into the rumble, with the engine's glow under the rocket.
     runTicks(1 + 1 + 20 + 3);
@@ -1904,10 +1843,7 @@ TEST_F(StagePlayFrame, RocketLiftsOffAndCrashesIntoTheVault)
 TEST_F(StagePlayFrame, OpeningShowsTheTitleCardThenTheCharacterPanel)
 {
     constexpr int kUseKey = 13; // Return
-    core->tick();
-    ASSERT_TRUE(core->goToStage(nullptr, "op_opening", false));
-    core->tick();
-    ASSERT_STREQ(shown().levelName(), "op_opening");
+    ASSERT_NO_FATAL_FAILURE(enterStage("op_opening"));
     runTicks(12);
     core->tick();
     capture("stage_opening_title_card.png");
