@@ -59,6 +59,14 @@ seeds = {
                                                   + i32(7) + i32(7) + i32(2**31 - 1) + b(True) + i32(2**31 - 1),
                                               [('b', door('b', 2**31 - 1, -2**31))]),
                                          ('b', stage('b', 2**31 - 1, 0, 2**31 - 1, 5), [('a', door('a', 1, 1))])]),
+    # A stage and a door filed under keys that are not their names' hashes; a stage claiming more
+    # doors than one may have; more stages than a map may have.
+    'graph_misfiled_stage': b'\0' + g[:8] + u32(h('elsewhere')) + g[12:],
+    'graph_misfiled_door': b'\0' + graph([('a', stage('a', 1, 2, 3, 4), [('b', door('b', 1, 1))])]).replace(
+        u32(h('b')), u32(0x12345678), 1),
+    'graph_too_many_doors': b'\0' + graph([('hub', stage('hub', 0, 0, 20, 12),
+                                              [('d%d' % i, door('d%d' % i, i, 0)) for i in range(65)])]),
+    'graph_too_many_stages': b'\0' + graph([('s%d' % i, stage('s%d' % i, 0, 0, 20, 12), []) for i in range(1025)]),
     'description': b'\2' + b'{"name": "map mine", "graph center": "op01", "levels": ["op01", "w1", 3, "w2"]}',
     'description_levels_not_array': b'\2' + b'{"name": "m", "levels": {"a": 1}}',
     'description_not_object': b'\2' + b'["op01"]',

@@ -119,7 +119,7 @@ struct FileDescriptor
 {
     int fd;
     explicit FileDescriptor(const std::string& path)
-        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+        : fd(openRegularFile(path))
     {
     }
     ~FileDescriptor()
@@ -189,15 +189,49 @@ bool writeFileAtomically(const std::string& path, std::string_view text)
     return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes)
+int openRegularFile(const std::string& path, FollowLinks links)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK makes the open of a FIFO return at once; the file type is checked on the opened
+    // descriptor, so nothing can be swapped in between the check and the read.
+    const int fd = ::open(
+        path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == FollowLinks::No ? O_NOFOLLOW : 0));
     if (fd < 0)
-        return std::nullopt;
+        return -1;
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > maxBytes) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::FILE* openRegularFileStream(const std::string& path)
+{
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (!stream)
+        ::close(fd);
+    return stream;
+}
+
+std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes, FollowLinks links)
+{
+    const int fd = openRegularFile(path, links);
+    if (fd < 0) {
+        if (errno == EINVAL)
+            logWarning("\"" + path + "\" is not a regular file; it is not read");
+        return std::nullopt;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || size_t(st.st_size) > maxBytes) {
         if (size_t(st.st_size) > maxBytes)
             logWarning("\"" + path + "\" is too large to read");
         ::close(fd);

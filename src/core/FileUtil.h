@@ -6,6 +6,7 @@
 
 #include "core/ByteIO.h"
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,9 +24,26 @@
 // Both paths name readable files with the same bytes (compared block by block).
 bool sameFileContents(const std::string& a, const std::string& b);
 
-// The whole file, or nothing when it cannot be opened or read. Files larger than `maxBytes` are
+// Whether a read may follow a link that `path` itself names.
+enum class FollowLinks : bool
+{
+    No,
+    Yes,
+};
+
+// Opens `path` for reading without ever waiting: only a regular file is taken. A FIFO, socket or
+// device is refused before anything is read from it (opening a FIFO waits for a writer, reading a
+// device may never end), and so is a link when `links` is FollowLinks::No. Answers the
+// close-on-exec descriptor, or -1 with errno set (EINVAL for what is not a regular file).
+int openRegularFile(const std::string& path, FollowLinks links = FollowLinks::Yes);
+// The same, as a stdio stream for reading ("rb"); null when it cannot be opened.
+std::FILE* openRegularFileStream(const std::string& path);
+
+// The whole file, or nothing when it cannot be opened or read: only a regular file is read (as
+// openRegularFile; anything else is refused with a warning). Files larger than `maxBytes` are
 // refused (a corrupt or hostile file never decides how much we allocate).
-std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes = size_t(1) << 30);
+std::optional<Bytes> readWholeFile(
+    const std::string& path, size_t maxBytes = size_t(1) << 30, FollowLinks links = FollowLinks::Yes);
 
 // Something (a file, a folder, anything) exists at `path`.
 bool pathExists(const std::string& path);

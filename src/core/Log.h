@@ -5,10 +5,43 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+// The three take UTF-8; whatever in it is not well formed (a name quoted from a damaged file) is
+// shown as U+FFFD rather than losing the whole line.
 void logWarning(const std::string& message);
 void logError(const std::string& message);
 void logMessage(const std::string& message);
+
+// Warnings a reader may give many times over one file (an entry cut at its cap in every record):
+// each distinct warning is logged once, when the tally is flushed or goes, with how often it came,
+// so a hostile file cannot flood the log. Owned by the reader for one file; one thread.
+class WarningTally
+{
+public:
+    WarningTally() = default;
+    ~WarningTally() { flush(); }
+    WarningTally(const WarningTally&) = delete;
+    WarningTally& operator=(const WarningTally&) = delete;
+
+    // Distinct warnings kept before further ones are only counted.
+    static constexpr size_t kMaxDistinct = 32;
+
+    void add(const std::string& warning);
+    // Logs each warning added since the last flush, in the order first seen: as it is when it
+    // came once, with " (<n> times)" after it when it came n times; then how many further ones
+    // past kMaxDistinct were only counted.
+    void flush();
+
+private:
+    std::vector<std::pair<std::string, size_t>> order;
+    size_t further = 0;
+};
+
+// `text` with every ill-formed UTF-8 sequence (as far as it went right) replaced by U+FFFD.
+std::string withValidUtf8(std::string_view text);
 
 // The text a printf-style format makes of its arguments (empty for a null format or when it makes
 // none).

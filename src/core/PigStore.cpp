@@ -164,8 +164,10 @@ bool PigStore::openLevel(const std::string& name, std::shared_ptr<wxInputStream>
     const std::string path = loosePath(name, kLevelsFolder, kLevelExtension);
     if (path.empty() || !isRegularFile(path))
         return false;
-    auto stream = std::make_shared<wxFileInputStream>(wxString::FromUTF8(path));
-    if (!stream->IsOk()) {
+    // Opened as a regular file only: what was checked above may have been swapped for a FIFO.
+    const int fd = openRegularFile(path);
+    auto stream = fd >= 0 ? std::make_shared<wxFileInputStream>(fd) : nullptr;
+    if (!stream || !stream->IsOk()) {
         logWarning("\"" + path + "\" could not be opened");
         return false;
     }
@@ -183,8 +185,9 @@ bool PigStore::openScript(const std::string& name, std::shared_ptr<wxInputStream
         return true;
     }
     wxLogNull quiet;
-    auto stream = std::make_shared<wxFileInputStream>(wxString::FromUTF8(path));
-    out = stream->IsOk() ? std::shared_ptr<wxInputStream>(std::move(stream)) : emptyStream();
+    const int fd = openRegularFile(path);
+    auto stream = fd >= 0 ? std::make_shared<wxFileInputStream>(fd) : nullptr;
+    out = stream && stream->IsOk() ? std::shared_ptr<wxInputStream>(std::move(stream)) : emptyStream();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/SerialLayout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +79,15 @@ SerialFieldList SaveGame::ConfigData::fields()
 {
     return {makeByteField(soundVolume), makeByteField(musicVolume), makeInt32Field(vsync), makeInt32Field(consentBits),
         makeInt32Field(language)};
+}
+
+int32_t SaveGame::ConfigData::consentNow() const { return std::atomic_ref<int32_t>(consentBits).load(); }
+
+void SaveGame::ConfigData::setUploadConsent(bool allowed)
+{
+    const std::atomic_ref<int32_t> bits(consentBits);
+    const int32_t answered = (bits.load() & ~kConsentUploadsAllowed) | kConsentAnswered;
+    bits.store(allowed ? answered | kConsentUploadsAllowed : answered);
 }
 
 std::string SaveGame::ConfigData::clampToValidRange()
@@ -489,6 +499,7 @@ bool SaveGame::readFrom(std::span<const uint8_t> image, std::string_view source)
 
     if (std::string why = readChunkHead(in, kTagFlagNames, "flag names", count); !why.empty())
         return stop(why);
+    uint32_t misfiled = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t hash = 0;
         std::string name;
@@ -496,7 +507,18 @@ bool SaveGame::readFrom(std::span<const uint8_t> image, std::string_view source)
         if (!in.read(hash) || !in.readSizedString(name))
             return stop("flag name " + std::to_string(i) + " of " + std::to_string(count)
                 + " is missing or runs past the end of the image");
+        // A name is filed under its own hash: one under another flag's hash would give that flag
+        // a false name (in the editor, the inspector and every later save).
+        if (NameHash(name).value != hash) {
+            ++misfiled;
+            continue;
+        }
         names[hash] = std::move(name);
+    }
+    if (misfiled > 0) {
+        logWarning(std::string(source) + ": " + std::to_string(misfiled) + " of the " + std::to_string(count)
+            + " flag names are not filed under their own hash; they are dropped");
+        whole = false;
     }
     return whole;
 }

@@ -39,7 +39,10 @@ public:
         uint8_t musicVolume = 100; // percent
         int32_t vsync = 1;
         // Bit 0: feedback uploads allowed; bit 1: the player has answered the upload question.
-        int32_t consentBits = 0;
+        // The uploader's worker reads them while the game thread may change them: once the worker
+        // runs, both go through uploadsAllowed and setUploadConsent, which read and write them
+        // atomically (mutable only for that read of a const settings record).
+        mutable int32_t consentBits = 0;
         int32_t language = 0; // 1 English, 2 Japanese, 0 not chosen
 
         static constexpr uint8_t kMaxVolumePercent = 100;
@@ -54,13 +57,19 @@ public:
 
         bool vsyncEnabled() const { return vsync != 0; }
         void setVsync(bool on) { vsync = on ? 1 : 0; }
-        bool uploadsAllowed() const { return (consentBits & kConsentUploadsAllowed) != 0; }
-        bool consentPending() const { return (consentBits & kConsentAnswered) == 0; }
-        void declineUploads() { consentBits = (consentBits & ~kConsentUploadsAllowed) | kConsentAnswered; }
+        bool uploadsAllowed() const { return (consentNow() & kConsentUploadsAllowed) != 0; }
+        bool consentPending() const { return (consentNow() & kConsentAnswered) == 0; }
+        // The player's answer: true sets bits 0 and 1, false clears bit 0 and sets bit 1 (the
+        // question counts as answered either way).
+        void setUploadConsent(bool allowed);
+        void declineUploads() { setUploadConsent(false); }
 
         // Pulls the values that scale or select something back into their valid range (volumes to
         // at most 100 percent, an unknown language to "not chosen"); says what it changed.
         std::string clampToValidRange();
+
+    private:
+        int32_t consentNow() const;
     };
 
     // The head of a save image: format version, the resume point and the creation stamp. Fields

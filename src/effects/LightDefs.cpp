@@ -26,6 +26,14 @@ constexpr int kMaxFlameFrames = 1000;
 
 int32_t truncated(double value) { return lightTruncated(value); }
 
+// One definition file being read: its name for the warnings, and the tally that gives each kind of
+// warning once however many entries of the file hit it.
+struct FileReading
+{
+    const std::string& what;
+    WarningTally warnings;
+};
+
 int32_t flickerOf(const std::string& text, int32_t current)
 {
     if (text == "flame")
@@ -55,14 +63,14 @@ int32_t selectionOf(const std::string& text)
     return kLightSelectionNone;
 }
 
-void readVariation(const JsonNode& node, LightSpriteDef& sprite, const std::string& what)
+void readVariation(const JsonNode& node, LightSpriteDef& sprite, FileReading& file)
 {
     for (const JsonNode& member : node) {
         const std::string_view name = member.name();
         if (name == "names") {
             for (const JsonNode& entry : member) {
                 if (sprite.names.size() >= kMaxAnimationNames) {
-                    logWarning(what + ": more than " + std::to_string(kMaxAnimationNames)
+                    file.warnings.add(file.what + ": more than " + std::to_string(kMaxAnimationNames)
                         + " animation names in one variation; the rest are skipped");
                     break;
                 }
@@ -79,7 +87,7 @@ void readVariation(const JsonNode& node, LightSpriteDef& sprite, const std::stri
     sprite.countdown = sprite.period;
 }
 
-void readSprite(const JsonNode& node, LightSpriteDef& sprite, const std::string& what)
+void readSprite(const JsonNode& node, LightSpriteDef& sprite, FileReading& file)
 {
     for (const JsonNode& member : node) {
         const std::string_view name = member.name();
@@ -94,7 +102,7 @@ void readSprite(const JsonNode& node, LightSpriteDef& sprite, const std::string&
         else if (name == "flipy")
             sprite.flipY = member.asBool() ? 1 : 0;
         else if (name == "variation")
-            readVariation(member, sprite, what);
+            readVariation(member, sprite, file);
     }
     sprite.placedX = sprite.offsetX;
     sprite.placedY = sprite.offsetY;
@@ -148,11 +156,11 @@ void readGlow(const JsonNode& node, LightGlowDef& glow)
 
 // Appends one entry per element of the array to `list` and reads the element into it.
 template <typename Entry, typename Read>
-void readList(const JsonNode& array, std::vector<Entry>& list, const std::string& what, const char* listName, Read read)
+void readList(const JsonNode& array, std::vector<Entry>& list, FileReading& file, const char* listName, Read read)
 {
     for (const JsonNode& element : array) {
         if (list.size() >= kMaxVariantEntries) {
-            logWarning(what + ": more than " + std::to_string(kMaxVariantEntries) + " " + listName
+            file.warnings.add(file.what + ": more than " + std::to_string(kMaxVariantEntries) + " " + listName
                 + " in one variant; the rest are skipped");
             return;
         }
@@ -161,18 +169,18 @@ void readList(const JsonNode& array, std::vector<Entry>& list, const std::string
     }
 }
 
-void readVariant(const JsonNode& node, LightVariant& variant, const std::string& what)
+void readVariant(const JsonNode& node, LightVariant& variant, FileReading& file)
 {
     variant.flicker = kLightFlickerNone;
     for (const JsonNode& member : node) {
         const std::string_view name = member.name();
         if (name == "sprites")
-            readList(member, variant.sprites, what, "sprites",
-                [&what](const JsonNode& n, LightSpriteDef& s) { readSprite(n, s, what); });
+            readList(member, variant.sprites, file, "sprites",
+                [&file](const JsonNode& n, LightSpriteDef& s) { readSprite(n, s, file); });
         else if (name == "lights")
-            readList(member, variant.lights, what, "lights", readLight);
+            readList(member, variant.lights, file, "lights", readLight);
         else if (name == "glows")
-            readList(member, variant.glows, what, "glows", readGlow);
+            readList(member, variant.glows, file, "glows", readGlow);
         else if (name == "flicker")
             variant.flicker = flickerOf(member.asString(), variant.flicker);
     }
@@ -229,6 +237,7 @@ void addLightDefsFromText(std::string_view text, const std::string& what)
         return;
     }
     LightDefRegistry& registry = lightDefRegistry();
+    FileReading file {what, {}};
     const JsonNode& definitions = root;
     for (const JsonNode& definition : definitions) {
         const uint32_t key = NameHash(definition.name()).value;
@@ -244,9 +253,9 @@ void addLightDefsFromText(std::string_view text, const std::string& what)
             if (name == "mounted")
                 readJsonAlignment(member, def.mounted);
             else if (name == "on")
-                readVariant(member, def.on, what);
+                readVariant(member, def.on, file);
             else if (name == "off")
-                readVariant(member, def.off, what);
+                readVariant(member, def.off, file);
         }
     }
 }

@@ -68,6 +68,16 @@ void addField(curl_mime* form, const char* name, const std::string& value)
 
 std::string folderPath(const wxFileName& folder) { return folder.GetPath().utf8_string(); }
 
+// With a certificate file of its own, the server is checked against that file alone; without
+// one, against the system's store.
+bool trustOnly(CURL* handle, const std::string& certificates)
+{
+    if (certificates.empty())
+        return true;
+    return curl_easy_setopt(handle, CURLOPT_CAINFO, certificates.c_str()) == CURLE_OK
+        && curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+}
+
 } // namespace
 
 curlHTTPuploader::curlHTTPuploader(bool allowed, FeedbackServer address, Timing pauses)
@@ -108,7 +118,11 @@ void curlHTTPuploader::wake(const char*)
     signal.notify_all();
 }
 
-void curlHTTPuploader::setUploadsAllowed(bool allowed) { uploadsAllowed = allowed; }
+bool curlHTTPuploader::consentNow()
+{
+    uploadsAllowed = gSaveGame.config().uploadsAllowed();
+    return uploadsAllowed;
+}
 
 void curlHTTPuploader::finish()
 {
@@ -160,7 +174,7 @@ void curlHTTPuploader::entry()
                 break;
             wakePending = false;
             hold.unlock();
-            result = uploadsAllowed ? uploadReplays(handle.get()) : UploadResult::Success;
+            result = consentNow() ? uploadReplays(handle.get()) : UploadResult::Success;
             hold.lock();
             wait = timing.betweenUploads;
         }
@@ -185,7 +199,7 @@ void curlHTTPuploader::entry()
     (void)::chmod(cookieJar.c_str(), S_IRUSR | S_IWUSR);
 }
 
-bool curlHTTPuploader::transfer(CURL* handle)
+bool curlHTTPuploader::transfer(CURL* handle, bool needsConsent)
 {
     // Driven through a multi handle so that finish() is noticed within one poll, whatever the
     // server does (a stalled connection gives the easy interface nothing to wake up for).
@@ -196,7 +210,7 @@ bool curlHTTPuploader::transfer(CURL* handle)
     curl_multi_add_handle(multi, handle);
     int active = 1;
     CURLcode outcome = CURLE_ABORTED_BY_CALLBACK;
-    while (!stopping) {
+    while (!stopping && (!needsConsent || consentNow())) {
         if (curl_multi_perform(multi, &active) != CURLM_OK)
             break;
         int queued = 0;
@@ -246,12 +260,13 @@ bool curlHTTPuploader::prepareHandle(CURL* handle) const
         && curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK
         && curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
         && curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, timing.connectSeconds) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK
+        && trustOnly(handle, server.trustedCertificates)
+        && curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, timing.stallBytesPerSecond) == CURLE_OK
         && curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timing.stallSeconds) == CURLE_OK
         && curl_easy_setopt(handle, CURLOPT_TIMEOUT, timing.transferSeconds) == CURLE_OK;
 }
 
-std::string curlHTTPuploader::perform(CURL* handle, const char* file, void* form)
+std::string curlHTTPuploader::perform(CURL* handle, const char* file, void* form, bool needsConsent)
 {
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
     ReplyBuffer reply;
@@ -262,7 +277,7 @@ std::string curlHTTPuploader::perform(CURL* handle, const char* file, void* form
         curl_easy_setopt(handle, CURLOPT_MIMEPOST, static_cast<curl_mime*>(form));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &curlWriteToStream);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
-    const bool done = transfer(handle) && !reply.tooLong;
+    const bool done = transfer(handle, needsConsent) && !reply.tooLong;
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
     return done ? std::move(reply.text) : std::string();
@@ -273,7 +288,7 @@ bool curlHTTPuploader::fetchRavazodure(CURL* handle)
     resetHandle(handle);
     if (!prepareHandle(handle))
         return true;
-    const std::string text = perform(handle, FeedbackServer::kFeedFile, nullptr);
+    const std::string text = perform(handle, FeedbackServer::kFeedFile, nullptr, false);
     if (text.empty())
         return false;
     RavazodureStatus fetched = getRavazodureStatus();
@@ -287,20 +302,22 @@ bool curlHTTPuploader::fetchRavazodure(CURL* handle)
 UploadResult curlHTTPuploader::postSessionStart(CURL* handle)
 {
     resetHandle(handle);
-    if (!uploadsAllowed || !prepareHandle(handle))
+    if (!consentNow() || !prepareHandle(handle))
         return UploadResult::NotSent;
     const std::unique_ptr<curl_mime, MimeDeleter> form(curl_mime_init(handle));
     addField(form.get(), "pid", machineIdText);
     addField(form.get(), "submit", "send");
-    const std::string text = perform(handle, FeedbackServer::kSessionStartFile, form.get());
-    return text.empty() ? UploadResult::Failed : parseReply(text);
+    const std::string text = perform(handle, FeedbackServer::kSessionStartFile, form.get(), true);
+    if (text.empty())
+        return consentNow() ? UploadResult::Failed : UploadResult::NotSent;
+    return parseReply(text);
 }
 
 UploadResult curlHTTPuploader::uploadReplays(CURL* handle)
 {
     resetHandle(handle);
     // Consent is read again here: a player who withdrew it since the wake sends nothing.
-    if (!uploadsAllowed || !prepareHandle(handle))
+    if (!consentNow() || !prepareHandle(handle))
         return UploadResult::NotSent;
     ReplayBundle bundle;
     std::vector<ReplayFolder::Listed> listed;
@@ -327,9 +344,11 @@ UploadResult curlHTTPuploader::uploadReplays(CURL* handle)
     curl_mime_data(part, reinterpret_cast<const char*>(bundle.bytes().data()), bundle.bytes().size());
     addField(form.get(), "MAX_FILE_SIZE", "512000");
     addField(form.get(), "submit", "send");
-    const std::string text = perform(handle, FeedbackServer::kReplayUploadFile, form.get());
+    const std::string text = perform(handle, FeedbackServer::kReplayUploadFile, form.get(), true);
     if (text.empty())
-        return UploadResult::Failed;
+        // A transfer given up because the player withdrew consent is no server failure: the
+        // worker goes on, and the replays stay.
+        return consentNow() ? UploadResult::Failed : UploadResult::NotSent;
     const UploadResult result = parseReply(text);
     if (result == UploadResult::Success)
         for (const ReplayFolder::Listed& replay : listed)

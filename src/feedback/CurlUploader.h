@@ -3,7 +3,9 @@
 // first, then uploads the replay folder as one bundle on each wake (at most once per long wait)
 // while the player allows it. Owned by gFeedbackUploader; the game thread only calls the
 // FTPUploader operations, which never wait on the network. Every wait of the worker ends at once
-// when finish() is called, and a transfer in progress is aborted then.
+// when finish() is called, and a transfer in progress is aborted then. The player's consent is
+// read from the settings before every report and upload and while they are sent, so a withdrawal
+// stops whatever has not gone out yet.
 
 #include "feedback/FeedbackServer.h"
 #include "feedback/FeedbackUploader.h"
@@ -28,7 +30,11 @@ public:
         std::chrono::milliseconds afterReport {1}; // after a start-of-play report
         std::chrono::milliseconds serverDownShort {180000}; // before the first pass again
         long connectSeconds = 15; // connection time-out of every transfer
-        long stallSeconds = 30; // a transfer below 1 byte/s for this long is dropped
+        // A transfer slower than stallBytesPerSecond for stallSeconds is a stall and is dropped: a
+        // server that trickles a few bytes would otherwise hold the worker for the whole
+        // transferSeconds.
+        long stallBytesPerSecond = 100;
+        long stallSeconds = 30;
         long transferSeconds = 600; // any one transfer at most
     };
     // Replies above this size are refused (a feed or a reply is a few hundred bytes).
@@ -48,8 +54,6 @@ public:
 
     void wake(const char* path) override;
     void finish() override;
-    // Consent changed: takes effect before the next request.
-    void setUploadsAllowed(bool allowed);
 
     bool isRunning() const { return running.load(); }
 
@@ -64,10 +68,14 @@ private:
     bool pause(std::unique_lock<std::mutex>& hold, std::chrono::milliseconds length);
     bool prepareHandle(CURL* handle) const;
     static void resetHandle(CURL* handle);
-    // The reply body of one request (empty on any failure); `form` is a curl_mime* or null.
-    std::string perform(CURL* handle, const char* file, void* form);
-    // Runs the prepared transfer; false when it failed or finish() was called meanwhile.
-    bool transfer(CURL* handle);
+    // The consent in the settings now, kept as the worker's own.
+    bool consentNow();
+    // The reply body of one request (empty on any failure); `form` is a curl_mime* or null. A
+    // request that `needsConsent` is given up as soon as the player withdraws it.
+    std::string perform(CURL* handle, const char* file, void* form, bool needsConsent);
+    // Runs the prepared transfer; false when it failed, finish() was called meanwhile, or (for a
+    // transfer that needs it) the consent was withdrawn.
+    bool transfer(CURL* handle, bool needsConsent);
 
     FeedbackServer server;
     Timing timing;

@@ -1,11 +1,11 @@
 #include "feedback/FeedbackServer.h"
 
 #include "core/ComputerInfo.h"
+#include "core/FileUtil.h"
 #include "core/Log.h"
 
 #include <curl/curl.h>
 
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -84,14 +84,21 @@ FeedbackServer FeedbackServer::fromAddress(std::string_view address, std::string
 FeedbackServer FeedbackServer::fromSettings()
 {
     const wxFileName file(Current<ComputerInfo>::get().productFolder().GetPath(), kSettingFileName);
-    std::ifstream in(file.GetFullPath().utf8_string());
-    std::string line;
-    if (!in || !std::getline(in, line))
+    const std::string path = file.GetFullPath().utf8_string();
+    if (!pathExists(path))
         return {};
+    const std::optional<Bytes> bytes = readWholeFile(path, kMaxSettingBytes);
+    if (!bytes)
+        return {};
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    const size_t firstEnd = text.find('\n');
+    const std::string_view second = firstEnd == std::string_view::npos ? std::string_view() : text.substr(firstEnd + 1);
     std::string refusal;
-    FeedbackServer server = fromAddress(line, refusal);
+    FeedbackServer server = fromAddress(text.substr(0, firstEnd), refusal);
     if (!refusal.empty())
         logWarning(
             std::string(kSettingFileName) + ": feedback server address refused (" + refusal + "); nothing is sent");
+    if (server.enabled())
+        server.trustedCertificates = trimmed(second.substr(0, second.find('\n')));
     return server;
 }

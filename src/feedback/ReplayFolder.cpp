@@ -1,10 +1,11 @@
 #include "feedback/ReplayFolder.h"
 
+#include "core/FileUtil.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -14,10 +15,11 @@ namespace {
 std::mutex recordingLock;
 std::string recordingPath;
 
+// A regular "*.rpy" file, the entry itself: a link is never taken for the file it points to.
 bool isReplayFile(const fs::directory_entry& entry)
 {
     std::error_code error;
-    return entry.is_regular_file(error) && entry.path().extension() == ".rpy";
+    return fs::is_regular_file(entry.symlink_status(error)) && entry.path().extension() == ".rpy";
 }
 
 bool samePath(const std::string& a, const std::string& b)
@@ -61,14 +63,13 @@ bool listForBundle(const std::string& folder, std::vector<Listed>& out)
             break;
         if (!isReplayFile(*it) || isRecording(it->path().string()))
             continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        if (!in)
+        // Opened without following a link or waiting on a FIFO, whatever replaced the entry since
+        // it was listed.
+        const std::optional<Bytes> read = readWholeFile(it->path().string(), kMaxReplayBytes, FollowLinks::No);
+        if (!read)
             continue;
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
-            continue;
-        total += bytes.size();
-        out.push_back({it->path().string(), it->path().filename().string(), std::move(bytes)});
+        total += read->size();
+        out.push_back({it->path().string(), it->path().filename().string(), std::string(read->begin(), read->end())});
         if (total > kBundleLimitBytes)
             break;
     }
@@ -93,10 +94,11 @@ size_t cap(const std::string& folder, size_t maxFiles, uint64_t maxBytes)
             break;
         if (!isReplayFile(*it) || isRecording(it->path().string()))
             continue;
-        std::error_code statError;
-        const auto time = it->last_write_time(statError);
-        const auto size = it->file_size(statError);
-        if (!statError)
+        std::error_code timeError;
+        std::error_code sizeError;
+        const auto time = it->last_write_time(timeError);
+        const auto size = it->file_size(sizeError);
+        if (!timeError && !sizeError)
             replays.push_back({it->path(), time, size});
     }
     // Newest first: what lies beyond the cap is the oldest.

@@ -173,9 +173,9 @@ bool InputManager::startRecording(std::shared_ptr<const Bytes> level, std::size_
     stageSeed.reset();
     seedGameRandom(uint32_t(header.randomSeed));
 
-    // With uploads off nothing empties the folder, and every stage start records: keep it capped.
-    if (!gSaveGame.config().uploadsAllowed())
-        (void)ReplayFolder::cap(gComputerInfo.replayFolder().GetPath().utf8_string());
+    // Every stage start records, and nothing may be emptying the folder (uploads off, no server
+    // address, a worker that a failed reply ended): keep it capped in every case.
+    (void)ReplayFolder::cap(gComputerInfo.replayFolder().GetPath().utf8_string());
     if (!createRecordingFile(header.recordedAt))
         return false;
     ReplayFolder::markRecording(path);

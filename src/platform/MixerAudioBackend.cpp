@@ -1,5 +1,6 @@
 #include "platform/MixerAudioBackend.h"
 
+#include "core/FileUtil.h"
 #include "core/Log.h"
 #include "platform/WavStream.h"
 
@@ -308,7 +309,13 @@ DecodedSample MixerAudioBackend::decodeSample(const std::string& path, float pit
     std::unique_lock<std::mutex> otherFormat;
     if (!layout)
         otherFormat = std::unique_lock(otherFormatLock);
-    Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
+    // Only a regular file is handed to the decoder: a FIFO or device would hold the load for ever.
+    std::FILE* file = openRegularFileStream(path);
+    if (!file) {
+        out.warning = "not a regular file that can be read";
+        return out;
+    }
+    Mix_Chunk* loaded = Mix_LoadWAV_RW(SDL_RWFromFP(file, SDL_TRUE), 1);
     if (!loaded) {
         out.warning = std::string("not a readable sound: ") + Mix_GetError();
         return out;

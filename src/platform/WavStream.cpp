@@ -1,6 +1,7 @@
 #include "platform/WavStream.h"
 
 #include "core/ByteIO.h"
+#include "core/FileUtil.h"
 #include "core/Log.h"
 
 #include <SDL.h>
@@ -172,7 +173,7 @@ std::optional<WavLayout> layoutOfFile(std::FILE* f, std::string& why)
 
 std::optional<WavLayout> WavStream::probe(const std::string& path, std::string& why)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openRegularFileStream(path), &std::fclose);
     if (!file) {
         why = "cannot be opened";
         return std::nullopt;
@@ -183,7 +184,7 @@ std::optional<WavLayout> WavStream::probe(const std::string& path, std::string& 
 std::unique_ptr<WavStream> WavStream::open(const std::string& path, float pitch, bool loop, int outputRate)
 {
     std::unique_ptr<WavStream> stream(new WavStream);
-    stream->file.reset(std::fopen(path.c_str(), "rb"));
+    stream->file.reset(openRegularFileStream(path));
     std::string why = "cannot be opened";
     const auto layout = stream->file ? layoutOfFile(stream->file.get(), why) : std::nullopt;
     if (!layout) {

@@ -95,9 +95,7 @@ float highlightY(int32_t row) { return TitleMenu::kHighlightY + TitleMenu::kRowS
 // A confirmed consent answer: "yes" allows uploads, either answer marks the question answered.
 void answerFeedbackQuestion(bool allowed)
 {
-    int32_t& bits = gSaveGame.config().consentBits;
-    bits = allowed ? bits | SaveGame::ConfigData::kConsentUploadsAllowed | SaveGame::ConfigData::kConsentAnswered
-                   : (bits & ~SaveGame::ConfigData::kConsentUploadsAllowed) | SaveGame::ConfigData::kConsentAnswered;
+    gSaveGame.config().setUploadConsent(allowed);
     if (gFeedbackUploader)
         stopFeedbackUploader();
     startFeedbackUploader(gSaveGame.config().uploadsAllowed());

@@ -41,12 +41,20 @@ constexpr StripAnchors kColumnAnchors {{-0.5f, -1.0f}, {-0.5f, 0.0f}, {-0.5f, 0.
 constexpr StripAnchors kRowAnchors {{0.0f, -0.5f}, {0.0f, -0.5f}, {0.0f, -0.5f}, {0.0f, -0.5f}};
 constexpr StripAnchors kNineAnchors {{0.0f, -1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
 
+// One definition file being read: its name for the warnings, and the tally that gives each kind of
+// warning once however many prefabs of the file hit it.
+struct FileReading
+{
+    const std::string& what;
+    WarningTally warnings;
+};
+
 void appendPiece(std::vector<SpriteFrame>& list, const SpriteSheet& sheet, const std::string& sprite, Anchor anchor,
-    const std::string& what, bool& warned)
+    FileReading& file, bool& warned)
 {
     if (list.size() >= kMaxPrefabPieces) {
         if (!warned)
-            logWarning(what + ": a prefab list holds more than " + std::to_string(kMaxPrefabPieces)
+            file.warnings.add(file.what + ": a prefab list holds more than " + std::to_string(kMaxPrefabPieces)
                 + " pieces; the rest are dropped");
         warned = true;
         return;
@@ -58,33 +66,33 @@ void appendPiece(std::vector<SpriteFrame>& list, const SpriteSheet& sheet, const
 }
 
 // One list: an array of sprite names, or one name.
-void readList(const JsonNode& value, std::vector<SpriteFrame>& list, const SpriteSheet& sheet, Anchor anchor,
-    const std::string& what)
+void readList(
+    const JsonNode& value, std::vector<SpriteFrame>& list, const SpriteSheet& sheet, Anchor anchor, FileReading& file)
 {
     bool warned = false;
     if (value.type() == JsonArray) {
         for (const JsonNode& name : value)
-            appendPiece(list, sheet, name.asString(), anchor, what, warned);
+            appendPiece(list, sheet, name.asString(), anchor, file, warned);
     } else {
-        appendPiece(list, sheet, value.asString(), anchor, what, warned);
+        appendPiece(list, sheet, value.asString(), anchor, file, warned);
     }
 }
 
 void readStrip(const JsonNode& object, PrefabStrip& strip, const SpriteSheet& sheet, const StripAnchors& anchors,
-    const std::string& what)
+    FileReading& file)
 {
     if (object.type() != JsonObject)
         return;
     for (const JsonNode& member : object) {
         const std::string_view name = member.name();
         if (name == "top")
-            readList(member, strip.top, sheet, anchors.top, what);
+            readList(member, strip.top, sheet, anchors.top, file);
         else if (name == "middle")
-            readList(member, strip.middle, sheet, anchors.middle, what);
+            readList(member, strip.middle, sheet, anchors.middle, file);
         else if (name == "bottom")
-            readList(member, strip.bottom, sheet, anchors.bottom, what);
+            readList(member, strip.bottom, sheet, anchors.bottom, file);
         else if (name == "solo")
-            readList(member, strip.solo, sheet, anchors.solo, what);
+            readList(member, strip.solo, sheet, anchors.solo, file);
     }
 }
 
@@ -123,6 +131,7 @@ void addPrefabDefsFromText(PrefabKind kind, std::string_view text, const std::st
     }
     const SpriteSheet& sheet = getSpriteRegistry().getSheet("prefab");
     PrefabRegistry& tables = registry();
+    FileReading file {what, {}};
     const JsonNode& members = root;
     for (const JsonNode& prefab : members) {
         const std::string name(prefab.name());
@@ -130,11 +139,11 @@ void addPrefabDefsFromText(PrefabKind kind, std::string_view text, const std::st
         switch (kind) {
         case PrefabKind::Column:
             tables.columnNames[key] = name;
-            readStrip(prefab, tables.columns[key], sheet, kColumnAnchors, what);
+            readStrip(prefab, tables.columns[key], sheet, kColumnAnchors, file);
             break;
         case PrefabKind::Row:
             tables.rowNames[key] = name;
-            readStrip(prefab, tables.rows[key], sheet, kRowAnchors, what);
+            readStrip(prefab, tables.rows[key], sheet, kRowAnchors, file);
             break;
         case PrefabKind::NineSlice: {
             tables.nineNames[key] = name;
@@ -144,11 +153,11 @@ void addPrefabDefsFromText(PrefabKind kind, std::string_view text, const std::st
             for (const JsonNode& part : prefab) {
                 const std::string_view side = part.name();
                 if (side == "left")
-                    readStrip(part, nine.left, sheet, kNineAnchors, what);
+                    readStrip(part, nine.left, sheet, kNineAnchors, file);
                 else if (side == "middle")
-                    readStrip(part, nine.middle, sheet, kNineAnchors, what);
+                    readStrip(part, nine.middle, sheet, kNineAnchors, file);
                 else if (side == "right")
-                    readStrip(part, nine.right, sheet, kNineAnchors, what);
+                    readStrip(part, nine.right, sheet, kNineAnchors, file);
             }
             break;
         }

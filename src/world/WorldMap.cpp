@@ -225,6 +225,14 @@ bool WorldMap::readGraph(std::span<const uint8_t> bytes, std::string_view source
         return false;
     }
     // The magic values are not checked: the file's layout alone decides.
+    WarningTally warnings;
+    bool whole = true;
+    if (count > kMaxStages) {
+        warnings.add(where(source) + "the graph claims " + std::to_string(count) + " stages; only the first "
+            + std::to_string(kMaxStages) + " are read");
+        count = kMaxStages;
+        whole = false;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t key = 0, doorMagic = 0, doorCount = 0;
         std::span<const uint8_t> blob;
@@ -233,8 +241,19 @@ bool WorldMap::readGraph(std::span<const uint8_t> bytes, std::string_view source
                 + std::to_string(stageMap.size()) + " stages");
             return false;
         }
+        if (doorCount > kMaxDoorsPerStage) {
+            // Its door records cannot be skipped without reading them: the rest of the file is
+            // not trusted.
+            logWarning(where(source) + "stage record " + std::to_string(i) + " claims " + std::to_string(doorCount)
+                + " doors (at most " + std::to_string(kMaxDoorsPerStage) + "); kept " + std::to_string(stageMap.size())
+                + " stages");
+            return false;
+        }
         auto stage = std::make_unique<StageInfo>();
         deserializeFields(*stage, blob);
+        // A stage is filed under its name's hash, a door under its name's: a record under another
+        // key would shadow or stand in for another stage, and every lookup by name would miss it.
+        bool keyed = NameHash(stage->name).value == key;
         for (uint32_t d = 0; d < doorCount; ++d) {
             uint32_t doorKey = 0;
             std::span<const uint8_t> doorBlob;
@@ -244,16 +263,28 @@ bool WorldMap::readGraph(std::span<const uint8_t> bytes, std::string_view source
                     + " runs past the end; kept " + std::to_string(stageMap.size()) + " stages");
                 return false;
             }
+            Door read;
+            deserializeFields(read, doorBlob);
+            if (NameHash(read.name).value != doorKey) {
+                warnings.add(where(source) + "a door record is not filed under its name's hash; it is dropped");
+                whole = false;
+                continue;
+            }
             Door& door = stage->doors[doorKey];
-            deserializeFields(door, doorBlob);
+            door = std::move(read);
             door.owner = stage.get();
         }
+        if (!keyed) {
+            warnings.add(where(source) + "a stage record is not filed under its name's hash; it is dropped");
+            whole = false;
+            continue;
+        }
         if (limitRead(*stage))
-            logWarning(where(source) + "stage record " + std::to_string(i)
-                + " holds sizes or places past the map's limits; they are pulled in");
+            warnings.add(
+                where(source) + "a stage record holds sizes or places past the map's limits; they are pulled in");
         stageMap[key] = std::move(stage);
     }
-    return true;
+    return whole;
 }
 
 bool WorldMap::readLayout(std::span<const uint8_t> bytes, std::string_view source)

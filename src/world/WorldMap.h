@@ -312,8 +312,14 @@ public:
     bool readGraph(std::span<const uint8_t> bytes, std::string_view source);
     bool readLayout(std::span<const uint8_t> bytes, std::string_view source);
 
-    // Files larger than this are no world map and are not read.
-    static constexpr size_t kMaxFileBytes = size_t(16) << 20;
+    // Files larger than this are no world map and are not read. A map of a few dozen stages with a
+    // handful of doors each is a few kilobytes; the caps below leave room for maps far larger
+    // than any we make, while a damaged or hostile graph costs a second at most to read and walk.
+    static constexpr size_t kMaxFileBytes = size_t(1) << 20;
+    // Stages of one map and doors of one stage; a graph that says more is damaged and the rest is
+    // not read (warned).
+    static constexpr uint32_t kMaxStages = 1024;
+    static constexpr uint32_t kMaxDoorsPerStage = 64;
     // What a file may say about sizes and places: a minimap of at most 4096 tiles a side, map
     // positions, offsets and door cells within a million pixels of the origin. Larger values are
     // damage; they are pulled to the limit (warned) so that no layout sum can overflow.

@@ -1,5 +1,6 @@
 #include "core/FileUtil.h"
 #include "core/SafeName.h"
+#include "support/FifoWatch.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -64,6 +65,35 @@ TEST(ReadWholeFile, ReadsAndRefusesOversized)
     EXPECT_FALSE(readWholeFile(dir.file("f.bin"), 2));
     EXPECT_FALSE(readWholeFile(dir.file("missing")));
     EXPECT_FALSE(readWholeFile(dir.path())); // a folder is not a file
+}
+
+TEST(ReadWholeFile, OnlyRegularFilesAreOpenedAndNothingWaits)
+{
+    TempFolder dir;
+    const std::string real = dir.write("real.dat", "bytes");
+    const std::string fifo = dir.file("pipe.dat");
+    ASSERT_TRUE(makeFifo(fifo));
+    const std::string link = dir.file("link.dat");
+    std::filesystem::create_symlink(real, link);
+
+    LogCapture log;
+    std::optional<Bytes> read;
+    EXPECT_TRUE(returnsWithoutWaitingOn(fifo, [&] { read = readWholeFile(fifo); })) << "a FIFO held the read";
+    EXPECT_FALSE(read.has_value());
+    EXPECT_TRUE(log.contains("pipe.dat\" is not a regular file")) << log.joined();
+    EXPECT_FALSE(readWholeFile("/dev/zero").has_value()) << "a device that never ends";
+    EXPECT_FALSE(readWholeFile(dir.path()).has_value()) << "a folder";
+
+    EXPECT_EQ(readWholeFile(link).value_or(Bytes {}).size(), 5U) << "links are followed by default";
+    EXPECT_FALSE(readWholeFile(link, 100, FollowLinks::No).has_value());
+    EXPECT_TRUE(readWholeFile(real, 100, FollowLinks::No).has_value());
+
+    std::FILE* stream = nullptr;
+    EXPECT_TRUE(returnsWithoutWaitingOn(fifo, [&] { stream = openRegularFileStream(fifo); }));
+    EXPECT_EQ(stream, nullptr);
+    stream = openRegularFileStream(real);
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
 }
 
 TEST(FolderListing, SortedBytewiseAndFiltered)

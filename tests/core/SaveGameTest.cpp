@@ -259,6 +259,9 @@ TEST(SaveImage, DamagedImagesStopWithWarningAndKeepWhatWasRead)
         {"last name cut short", cut(flnm + 8 + 9 + 8 + 0), "flag name 1 of 2", true, {{1, 11}, {2, 22}}, 2, 1},
         {"name count past the end", patch(flnm + 4, huge), "flag name 2 of 4294967280 is missing", true,
             {{1, 11}, {2, 22}}, 2, 2},
+        // A name filed under a hash that is not its own would name another flag falsely.
+        {"name under another hash", patch(flnm + 8, 0x12345678), "1 of the 2 flag names are not filed under", true,
+            {{1, 11}, {2, 22}}, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

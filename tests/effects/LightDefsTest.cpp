@@ -175,6 +175,31 @@ TEST_F(LightDefsTest, MembersOfTheWrongTypeKeepTheirDefaultsAndLongListsAreCut)
     EXPECT_EQ(def.mounted, kLightMountedNone);
 }
 
+// A file whose every entry runs past a cap says so once per kind of warning, with a count, however
+// many entries there are: a hostile file cannot flood the log.
+TEST_F(LightDefsTest, ARepeatedWarningIsLoggedOnceWithItsCount)
+{
+    std::string glows;
+    for (int i = 0; i < 70; ++i)
+        glows += std::string(i ? "," : "") + "{}";
+    std::string names;
+    for (int i = 0; i < 70; ++i)
+        names += std::string(i ? "," : "") + "\"n\"";
+    const std::string sprite = R"({"type": "animated", "variation": {"names": [)" + names + "]}}";
+    std::string text = "{";
+    for (int d = 0; d < 40; ++d)
+        text += std::string(d ? "," : "") + "\"L" + std::to_string(d) + R"(": {"on": {"glows": [)" + glows
+            + R"(], "sprites": [)" + sprite + "," + sprite + "]}}";
+    text += "}";
+    temp.write("lights/a.json", text);
+    LogCapture log;
+    loadLightDefsFrom(temp.file("lights"));
+    EXPECT_EQ(log.lines().size(), 2U) << log.joined();
+    EXPECT_TRUE(log.contains("more than 64 glows in one variant; the rest are skipped (40 times)")) << log.joined();
+    EXPECT_TRUE(log.contains("animation names in one variation; the rest are skipped (80 times)")) << log.joined();
+    EXPECT_EQ(lightDefByHash(NameHash("L39").value).on.glows.size(), 64U) << "every entry is still cut";
+}
+
 TEST_F(LightDefsTest, AMissingFolderOrAnUnknownNameGivesAnEmptyDefinition)
 {
     loadOne(R"({"Lamp": {"on": {"lights": [{}]}}})");

@@ -1,6 +1,7 @@
 // The HTTP uploader against a real server on the loopback interface: the start-of-play report,
 // the replay bundle (read back with the game's own tar reader), the removal of what was sent,
-// consent, the server's error replies, a stalled server and quitting.
+// consent and its withdrawal, the server's error replies, stalled and trickling servers, links and
+// FIFOs in the replay folder, the certificate check over TLS, and quitting.
 #include "feedback/CurlUploader.h"
 #include "feedback/ReplayFolder.h"
 
@@ -10,6 +11,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TempUserFolder.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -65,6 +67,20 @@ std::map<std::string, std::string> unbundle(const std::string& packed)
     return files;
 }
 
+struct HandleDeleter
+{
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using Handle = std::unique_ptr<CURL, HandleDeleter>;
+
+// Waits up to five seconds for `done`.
+template <typename Done> bool eventually(Done done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(10ms);
+    return done();
+}
+
 struct Uploader : ::testing::Test
 {
     TempUserFolder user;
@@ -90,10 +106,33 @@ struct Uploader : ::testing::Test
     void start(bool allowed)
     {
         gSaveGame.config().consentBits = allowed ? 3 : 2;
-        std::string refusal;
-        uploader = std::make_unique<curlHTTPuploader>(
-            allowed, FeedbackServer::fromAddress(server.address(), refusal), timing);
+        uploader = std::make_unique<curlHTTPuploader>(allowed, serverAt(server.address()), timing);
         ASSERT_TRUE(uploader->start());
+    }
+
+    static FeedbackServer serverAt(const std::string& address)
+    {
+        std::string refusal;
+        FeedbackServer taken = FeedbackServer::fromAddress(address, refusal);
+        EXPECT_TRUE(refusal.empty()) << refusal;
+        return taken;
+    }
+
+    // One start-of-play report on a handle of the test's own, with no worker running.
+    UploadResult reportOnce(const FeedbackServer& to)
+    {
+        gSaveGame.config().consentBits = 3;
+        curlHTTPuploader one(true, to, timing);
+        const Handle handle(curl_easy_init());
+        return one.postSessionStart(handle.get());
+    }
+
+    bool requested(const std::string& file) const
+    {
+        for (const LoopbackHttpServer::Request& request : server.requests())
+            if (request.path == kFolder + file)
+                return true;
+        return false;
     }
 
     std::string replay(const std::string& name, const std::string& bytes) const
@@ -197,12 +236,100 @@ TEST_F(Uploader, ConsentWithdrawnAfterTheReportSendsNoReplays)
     const std::string kept = replay("a.rpy", "stays");
     start(true);
     ASSERT_TRUE(server.waitForRequests(1));
-    gSaveGame.config().consentBits = 2; // the player said no meanwhile
+    gSaveGame.config().setUploadConsent(false); // the player said no meanwhile
     uploader->wake("x");
     std::this_thread::sleep_for(300ms);
     uploader->finish();
-    EXPECT_EQ(paths(), std::vector<std::string> {"POST " + kFolder + "sstart.php"});
+    // (A withdrawal before the report's reply was read gives up the report; the worker then reads
+    // the feed as one without consent does.)
+    EXPECT_FALSE(requested("replayup.php"));
     EXPECT_TRUE(fs::exists(kept));
+}
+
+TEST_F(Uploader, AWakeBeforeTheWithdrawalIsNotServedAfterIt)
+{
+    server.reply(kFolder + "sstart.php", kSuccess);
+    server.reply(kFolder + "replayup.php", kSuccess);
+    timing.betweenUploads = 600ms;
+    start(true);
+    ASSERT_TRUE(server.waitForRequests(1));
+    const std::string first = replay("a.rpy", "sent");
+    uploader->wake("x");
+    ASSERT_TRUE(server.waitForRequests(2)) << "the first wake after the report goes at once";
+    ASSERT_TRUE(eventually([&] { return !fs::exists(first); }));
+
+    // In the long wait after that upload: a wake with consent, then the player withdraws it.
+    const std::string kept = replay("b.rpy", "stays");
+    uploader->wake("x");
+    gSaveGame.config().setUploadConsent(false);
+    std::this_thread::sleep_for(timing.betweenUploads + 400ms);
+    uploader->finish();
+    EXPECT_EQ(server.requests().size(), 2U) << "the wake is served after the withdrawal: nothing goes";
+    EXPECT_TRUE(fs::exists(kept));
+}
+
+TEST_F(Uploader, WithdrawingConsentDropsAnUploadBeingSent)
+{
+    server.reply(kFolder + "sstart.php", kSuccess);
+    server.stall(kFolder + "replayup.php");
+    timing.stallSeconds = 60;
+    start(true);
+    ASSERT_TRUE(server.waitForRequests(1));
+    const std::string kept = replay("a.rpy", "stays");
+    uploader->wake("x");
+    ASSERT_TRUE(server.waitForRequests(2));
+    gSaveGame.config().setUploadConsent(false);
+
+    // The dropped upload is no server failure: the worker goes on, and with consent given again
+    // the next wake sends the replay.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_TRUE(uploader->isRunning());
+    server.reply(kFolder + "replayup.php", kSuccess);
+    gSaveGame.config().setUploadConsent(true);
+    uploader->wake("x");
+    EXPECT_TRUE(server.waitForRequests(3, 5.0)) << "the stalled upload still holds the worker";
+    EXPECT_TRUE(eventually([&] { return !fs::exists(kept); }));
+    uploader->finish();
+}
+
+TEST_F(Uploader, AServerThatTricklesIsAStall)
+{
+    // 5 bytes a second is far below a useful rate: the transfer is dropped once it has been that
+    // slow for the stall time, long before the whole feed would have come (ten seconds).
+    timing.stallSeconds = 1;
+    const std::string feed = "<Feed><Demo><LatestVer>9</LatestVer></Demo></Feed>";
+    server.trickle(kFolder + "ravazodure.xml", feed, 5);
+    curlHTTPuploader reader(false, serverAt(server.address()), timing);
+    const Handle handle(curl_easy_init());
+    EXPECT_FALSE(reader.fetchRavazodure(handle.get()));
+    EXPECT_FALSE(reader.getRavazodureStatus().newDemo) << "nothing of the trickle was taken";
+
+    server.reply(kFolder + "ravazodure.xml", feed);
+    EXPECT_TRUE(reader.fetchRavazodure(handle.get())) << "a server at full speed";
+    EXPECT_TRUE(reader.getRavazodureStatus().newDemo);
+}
+
+TEST_F(Uploader, TheServersCertificateIsChecked)
+{
+    LoopbackHttpServer secure(LoopbackHttpServer::Transport::Tls);
+    secure.reply(kFolder + "sstart.php", kSuccess);
+    const std::string trusted = user.documents() + "/server.pem";
+    std::ofstream(trusted) << secure.certificatePem();
+    const std::string port = secure.address().substr(secure.address().rfind(':'));
+
+    FeedbackServer selfSigned = serverAt(secure.address());
+    EXPECT_EQ(reportOnce(selfSigned), UploadResult::Failed) << "a self-signed server is not trusted";
+    FeedbackServer otherHost = serverAt("https://localhost" + port);
+    otherHost.trustedCertificates = trusted;
+    EXPECT_EQ(reportOnce(otherHost), UploadResult::Failed) << "a certificate for another host";
+    EXPECT_TRUE(secure.requests().empty()) << "no request reached the server";
+
+    FeedbackServer known = serverAt(secure.address());
+    known.trustedCertificates = trusted;
+    EXPECT_EQ(reportOnce(known), UploadResult::Success) << "the same server, trusted";
+    ASSERT_EQ(secure.requests().size(), 1U);
+    EXPECT_EQ(secure.requests()[0].path, kFolder + "sstart.php");
 }
 
 TEST_F(Uploader, ServerDownShortRepeatsTheReportAndKeepsTheReplays)
@@ -337,6 +464,27 @@ TEST(ReplayFolder, ABundleStopsAfterTheFileThatCrossesTheLimit)
 
     std::vector<ReplayFolder::Listed> none;
     EXPECT_FALSE(ReplayFolder::listForBundle(user.replays() + "/missing", none));
+}
+
+TEST(ReplayFolder, LinksAndFifosAreNeverFollowedSentOrRemoved)
+{
+    TempUserFolder user;
+    fs::create_directories(user.replays());
+    const std::string secret = user.documents() + "/secret.rpy";
+    std::ofstream(secret) << "the player's own file";
+    std::ofstream(user.replays() + "/real.rpy") << "a replay";
+    fs::create_symlink(secret, user.replays() + "/link.rpy");
+    ASSERT_EQ(::mkfifo((user.replays() + "/pipe.rpy").c_str(), 0600), 0);
+
+    std::vector<ReplayFolder::Listed> listed;
+    ASSERT_TRUE(ReplayFolder::listForBundle(user.replays(), listed));
+    ASSERT_EQ(listed.size(), 1U);
+    EXPECT_EQ(listed[0].name, "real.rpy");
+
+    EXPECT_EQ(ReplayFolder::cap(user.replays(), 0, 0), 1U) << "only the regular replay goes";
+    EXPECT_TRUE(fs::is_symlink(user.replays() + "/link.rpy"));
+    EXPECT_TRUE(fs::exists(secret));
+    EXPECT_TRUE(fs::is_fifo(user.replays() + "/pipe.rpy"));
 }
 
 TEST(ReplayFolder, TheCapRemovesTheOldestButNeverTheRecording)

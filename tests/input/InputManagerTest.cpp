@@ -9,6 +9,7 @@
 #include "core/MTRand.h"
 #include "core/SaveGame.h"
 #include "feedback/FeedbackUploader.h"
+#include "feedback/ReplayFolder.h"
 #include "input/InputLogHeaderData.h"
 #include "input/NullController.h"
 #include "input/PadRelay.h"
@@ -26,7 +27,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 using ::testing::ElementsAre;
 
@@ -319,6 +322,30 @@ TEST_F(ReplayRecordingTest, UploaderIsToldOnlyOnceTheFileIsComplete)
     EXPECT_THAT(seen.openWhenWoken, ElementsAre(0)) << "the recording was closed before the uploader heard of it";
     (void)manager.stopRecording();
     EXPECT_EQ(seen.paths.size(), 1u);
+}
+
+TEST_F(ReplayRecordingTest, EveryNewRecordingCapsTheFolderWhateverTheConsent)
+{
+    // With consent given an upload may still never come (no server address, a worker a failed
+    // reply ended), so the cap holds in both cases.
+    const int32_t kept = gSaveGame.config().consentBits;
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "uploads allowed" : "uploads off");
+        std::filesystem::remove_all(user.replays());
+        std::filesystem::create_directories(user.replays());
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        for (size_t i = 0; i < ReplayFolder::kCapFiles + 5; ++i) {
+            const std::string path = user.replays() + "/old" + std::to_string(i) + ".rpy";
+            std::ofstream(path) << "r";
+            std::filesystem::last_write_time(path, old);
+        }
+        gSaveGame.config().setUploadConsent(allowed);
+        ASSERT_TRUE(manager.startRecording(kLevel, "w1"));
+        (void)manager.stopRecording();
+        EXPECT_EQ(listFolderSorted(user.replays(), ".rpy").size(), ReplayFolder::kCapFiles + 1)
+            << "the cap's files and the new recording";
+    }
+    gSaveGame.config().consentBits = kept;
 }
 
 TEST_F(ReplayRecordingTest, RecordingsInTheSameSecondNeverReplaceEachOther)

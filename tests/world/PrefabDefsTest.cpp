@@ -112,6 +112,23 @@ TEST_F(PrefabDefsTest, HostileFilesAreRefusedOrBoundedWithAWarning)
         }
     }
     EXPECT_EQ(columnPrefabByName("long").middle.size(), kMaxPrefabPieces);
+
+    // Many overlong lists in one file: the warning comes once, with its count.
+    std::string many = "{";
+    for (int p = 0; p < 30; ++p)
+        many += std::string(p ? "," : "") + "\"p" + std::to_string(p)
+            + "\": {\"middle\": " + huge.substr(huge.find('['), huge.rfind(']') - huge.find('[') + 1) + "}";
+    many += "}";
+    TempFolder flood;
+    flood.write("columns/x.json", many);
+    {
+        LogCapture log;
+        loadPrefabDefsFrom(flood.path());
+        EXPECT_EQ(log.lines().size(), 1U) << log.joined();
+        EXPECT_TRUE(log.contains("pieces; the rest are dropped (30 times)")) << log.joined();
+    }
+    EXPECT_EQ(columnPrefabByName("p29").middle.size(), kMaxPrefabPieces);
+
     // Values of the wrong type add no pieces and no crash.
     TempFolder odd;
     odd.write("columns/x.json", R"({"p": 5, "q": {"top": {"a": 1}, "middle": [1, null, ["x"]]}})");

@@ -3,6 +3,7 @@
 #include "world/StateHashFile.h"
 
 #include "core/FileUtil.h"
+#include "support/FifoWatch.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -97,6 +98,14 @@ TEST(StateHashFile, DamagedFilesAreRefusedNamingTheCheck)
     LogCapture log;
     EXPECT_FALSE(readStateHashFile(folder.file("missing.hashes")));
     EXPECT_TRUE(log.contains("missing.hashes: state hashes could not be read")) << log.joined();
+
+    // A FIFO beside a replay is refused at once instead of waiting for a writer that never comes.
+    const std::string fifo = folder.file("pipe.hashes");
+    ASSERT_TRUE(makeFifo(fifo));
+    std::optional<StateHashes> read;
+    EXPECT_TRUE(returnsWithoutWaitingOn(fifo, [&] { read = readStateHashFile(fifo); }));
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(log.contains("pipe.hashes: state hashes could not be read")) << log.joined();
 }
 
 TEST(StateHashFile, TheReportNamesTheFirstDifferingTickAndItsParts)

@@ -217,7 +217,9 @@ TEST_F(WorldMapBuild, AGraphThatLiesAboutSizesOrRunsDeepStaysInItsLimits)
     {
         LogCapture log;
         ASSERT_TRUE(read.readGraph(image, "liar.grf"));
-        EXPECT_TRUE(log.contains("liar.grf: stage record 0"));
+        EXPECT_TRUE(log.contains("liar.grf: a stage record holds sizes or places past the map's limits; they are "
+                                 "pulled in (2 times)"))
+            << log.joined();
     }
     const Stage* ra = read.findStage("a");
     ASSERT_NE(ra, nullptr);

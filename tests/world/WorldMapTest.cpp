@@ -6,6 +6,7 @@
 #include "core/ByteIO.h"
 #include "core/FileUtil.h"
 #include "core/NameHash.h"
+#include "support/FifoWatch.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,16 @@ void expectSameStage(const WorldMap::StageInfo& a, const WorldMap::StageInfo& b)
         EXPECT_EQ(other->second.isExit, door.isExit);
         EXPECT_EQ(other->second.owner, &b) << "the door knows its stage";
     }
+}
+
+// The graph image of fill's map.
+Bytes filledGraphImage()
+{
+    WorldMap source("demo");
+    fill(source);
+    Bytes image;
+    source.writeGraph(image);
+    return image;
 }
 
 uint32_t u32At(const Bytes& bytes, size_t at)
@@ -178,10 +190,7 @@ TEST(WorldMapKeys, ConnectorKeysJoinTheDoorLabelsGreaterFirst)
 // damaged one is not made, and the log says where the file ended.
 TEST(WorldMapDamagedFiles, AGraphCutShortKeepsTheWholeStagesBeforeTheCut)
 {
-    WorldMap source("demo");
-    fill(source);
-    Bytes image;
-    source.writeGraph(image);
+    const Bytes image = filledGraphImage();
     const uint32_t firstKey = u32At(image, 8);
     const uint32_t firstBlob = u32At(image, 12);
     const size_t secondStage = 16 + firstBlob + 8 + [&] {
@@ -299,6 +308,84 @@ TEST(WorldMapDamagedFiles, ALayoutStopsAtAWrongMagicAndSkipsRecordsItCannotUse)
     EXPECT_TRUE(ok);
     for (const auto& [key, connector] : skipped->connectors())
         EXPECT_EQ(connector.ratio, 250);
+}
+
+// Every stage and door is filed under its name's hash: a record under another key would stand in
+// for another stage (or door) and no lookup by name would find it.
+TEST(WorldMapDamagedFiles, ARecordNotFiledUnderItsNamesHashIsDropped)
+{
+    WorldMap source("demo");
+    fill(source);
+    const Bytes image = filledGraphImage();
+    const uint32_t firstKey = u32At(image, 8);
+    const uint32_t firstBlob = u32At(image, 12);
+    const size_t firstDoorKey = 16 + firstBlob + 8;
+    const auto patched = [&](size_t at, uint32_t value) {
+        Bytes bytes = image;
+        for (size_t i = 0; i < 4; ++i)
+            bytes[at + i] = uint8_t(value >> (8 * i));
+        return bytes;
+    };
+
+    LogCapture log;
+    WorldMap stageMoved("demo");
+    EXPECT_FALSE(stageMoved.readGraph(patched(8, NameHash("elsewhere").value), "demo.grf"));
+    EXPECT_EQ(stageMoved.stages().size(), 1U);
+    EXPECT_EQ(stageMoved.findStage(firstKey), nullptr);
+    EXPECT_EQ(stageMoved.findStage(NameHash("elsewhere").value), nullptr) << "nor filed under the false key";
+    EXPECT_TRUE(log.contains("a stage record is not filed under its name's hash")) << log.joined();
+
+    WorldMap doorMoved("demo");
+    EXPECT_FALSE(doorMoved.readGraph(patched(firstDoorKey, 0x12345678), "demo.grf"));
+    ASSERT_EQ(doorMoved.stages().size(), 2U) << "the stage stays";
+    const size_t doorsBefore = source.findStage(firstKey)->doors.size();
+    EXPECT_EQ(doorMoved.findStage(firstKey)->doors.size(), doorsBefore - 1);
+    EXPECT_FALSE(doorMoved.findStage(firstKey)->doors.contains(0x12345678));
+    EXPECT_TRUE(log.contains("a door record is not filed under its name's hash")) << log.joined();
+}
+
+// A real map is a few dozen stages with a handful of doors each: counts far beyond that are
+// damage, and reading them is bounded however the file lies.
+TEST(WorldMapDamagedFiles, AGraphPastTheCapsIsReadOnlyUpToThem)
+{
+    WorldMap many("many");
+    for (uint32_t i = 0; i <= WorldMap::kMaxStages; ++i)
+        many.addStage("s" + std::to_string(i));
+    Bytes image;
+    many.writeGraph(image);
+    LogCapture log;
+    WorldMap read("many");
+    EXPECT_FALSE(read.readGraph(image, "many.grf"));
+    EXPECT_EQ(read.stages().size(), WorldMap::kMaxStages);
+    EXPECT_TRUE(log.contains("claims " + std::to_string(WorldMap::kMaxStages + 1) + " stages")) << log.joined();
+
+    WorldMap busy("busy");
+    WorldMap::StageInfo& hub = busy.addStage("hub");
+    for (uint32_t i = 0; i <= WorldMap::kMaxDoorsPerStage; ++i)
+        addMapDoor(hub, "d" + std::to_string(i), int(i), 0, true, true);
+    busy.addStage("after");
+    image.clear();
+    busy.writeGraph(image);
+    WorldMap doors("busy");
+    EXPECT_FALSE(doors.readGraph(image, "busy.grf"));
+    EXPECT_EQ(doors.findStage("hub"), nullptr);
+    EXPECT_TRUE(log.contains("claims " + std::to_string(WorldMap::kMaxDoorsPerStage + 1) + " doors")) << log.joined();
+}
+
+TEST_F(WorldMapFiles, AGraphOrLayoutThatIsAFifoIsNotWaitedOn)
+{
+    std::filesystem::create_directories(WorldMap::kFolder);
+    ASSERT_TRUE(makeFifo("worldmap/demo.grf"));
+    ASSERT_TRUE(makeFifo("worldmap/demo.map"));
+    LogCapture log;
+    WorldMap map("demo");
+    bool graph = true;
+    bool layout = true;
+    EXPECT_TRUE(returnsWithoutWaitingOn("worldmap/demo.grf", [&] { graph = map.loadGraph(); }));
+    EXPECT_TRUE(returnsWithoutWaitingOn("worldmap/demo.map", [&] { layout = map.loadLayout(); }));
+    EXPECT_FALSE(graph);
+    EXPECT_FALSE(layout);
+    EXPECT_TRUE(log.contains("not a regular file")) << log.joined();
 }
 
 TEST_F(WorldMapFiles, ANameThatIsNoPlainNameIsNeitherWrittenNorRead)

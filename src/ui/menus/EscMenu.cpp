@@ -90,14 +90,6 @@ float drawTitle(const char* key, float y)
     return height(drawMenuText(kMenuCentreX, y, key, menuNormalStyle(kAlignCentred)));
 }
 
-// Consent: on sets "allowed" and "answered"; off clears "allowed" and still counts as an answer.
-void setUploadConsent(bool allowed)
-{
-    int32_t& bits = gSaveGame.config().consentBits;
-    bits = allowed ? bits | SaveGame::ConfigData::kConsentUploadsAllowed | SaveGame::ConfigData::kConsentAnswered
-                   : (bits & ~SaveGame::ConfigData::kConsentUploadsAllowed) | SaveGame::ConfigData::kConsentAnswered;
-}
-
 int volumePercent(float scale) { return int(scale * 100.0f); }
 
 } // namespace
@@ -298,7 +290,9 @@ void EscMenu::optionsInput(MenuButtons in)
         return;
     if (s.selection == kFeedback) {
         if (in.use || in.left || in.right)
-            setUploadConsent(!gSaveGame.config().uploadsAllowed());
+            // The uploader reads the consent again before every upload: a withdrawal here stops
+            // whatever it has not yet sent.
+            gSaveGame.config().setUploadConsent(!gSaveGame.config().uploadsAllowed());
         return;
     }
     if (!in.use)
