@@ -312,7 +312,7 @@ DecodedSample MixerAudioBackend::decodeSample(const std::string& path, float pit
     // Only a regular file is handed to the decoder: a FIFO or device would hold the load for ever.
     std::FILE* file = openRegularFileStream(path);
     if (!file) {
-        out.warning = "not a regular file that can be read";
+        out.warning = "not a readable sound: it is no regular file that can be opened";
         return out;
     }
     Mix_Chunk* loaded = Mix_LoadWAV_RW(SDL_RWFromFP(file, SDL_TRUE), 1);

@@ -9,12 +9,14 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <stdexcept>
 
@@ -314,6 +316,12 @@ bool LoopbackHttpServer::waitForRequests(size_t count, double seconds) const
 
 void LoopbackHttpServer::serve()
 {
+    // A TLS write to a client that hung up raises SIGPIPE, which would end the test run: blocked on
+    // this thread, the write fails with EPIPE instead.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (!stopping) {
         pollfd wait {listener, POLLIN, 0};
         if (::poll(&wait, 1, kPollMillis) <= 0)
