@@ -18,6 +18,7 @@ public:
     bool isVSync() override;
     std::string currentStageName() override;
     void refreshGemCounter() override;
-    // Nothing while the renderer has no sprite render.
+    // Where the save game puts it, or in a free corner of the view when a key cap drawn this
+    // frame or the HUD's badges lie there; nothing while the renderer has no sprite render.
     void drawIcon(const SaveGameIconDraw& icon) override;
 };

@@ -19,6 +19,7 @@
 #include "platform/LinuxUserSystemSource.h"
 #include "platform/MixerAudioBackend.h"
 #include "platform/QuitSignals.h"
+#include "platform/TerminalLog.h"
 #include "platform/ToolkitAssertions.h"
 #include "render/GameRenderer.h"
 #include "tiles/TileDefs.h"
@@ -108,9 +109,9 @@ void MyApp::openLog()
         if (!logFile.Open(path, "a"))
             return;
     }
-    // Messages go to stderr as well as the file; the toolkit's default target would turn every
-    // warning from a data file into a dialog in front of the game.
-    delete wxLog::SetActiveTarget(new wxLogStderr());
+    // Warnings and errors go to the terminal as well as the file; the toolkit's default target
+    // would turn every warning from a data file into a dialog in front of the game.
+    delete wxLog::SetActiveTarget(new TerminalLog());
     new wxLogChain(new wxLogStderr(logFile.fp()));
 }
 

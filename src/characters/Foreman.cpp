@@ -8,6 +8,8 @@
 #include "script/NamedFlags.h"
 #include "world/World.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kVoice = "talk_dean";
@@ -83,6 +85,13 @@ void Foreman::update()
 void Foreman::stepPunt()
 {
     Miner& player = world().player();
+    // The knocks and the drop go through whatever lies there, but never off the map: a move past
+    // its last column or row is not made.
+    const int32_t lastCol = world().tiles.width() - 1, lastRow = world().tiles.height() - 1;
+    const auto moveTo = [&player, lastCol, lastRow](int32_t toCol, int32_t toRow) {
+        player.setCol(std::clamp(toCol, 0, std::max(0, lastCol)));
+        player.setRow(std::clamp(toRow, 0, std::max(0, lastRow)));
+    };
     const int32_t n = puntCounter;
     hint.wanted = 0;
     blinkLayer.play(hashOf("default"), true);
@@ -95,15 +104,13 @@ void Foreman::stepPunt()
             if (n == kKnockFrom)
                 (void)soundPlayer().playSound(kThud, 1.0f, 0.0f);
             player.playAnimation(false, hashOf("bunted"));
-            player.setCol(player.col() + 1);
+            moveTo(player.col() + 1, player.row());
             puntLanded = true;
         }
     } else if (puntLanded) {
         player.forceButton(1);
         player.playAnimation(true, hashOf("fall_loop"));
-        if (n == kDiagonalAt)
-            player.setCol(player.col() + 1);
-        player.setRow(player.row() + 1);
+        moveTo(player.col() + (n == kDiagonalAt ? 1 : 0), player.row() + 1);
     }
     if (++puntCounter >= kPuntTicks)
         state = StateIdle;

@@ -47,10 +47,14 @@ void RawInputState::keyDown(int code)
 {
     if (!isTableKeyCode(code))
         return;
-    lastKeyCode = code;
-    keys[static_cast<size_t>(code)] |= 3;
+    // A key the system repeats while it is held is no new key: only a fresh press becomes the
+    // last key, so a rebinding started by a long press of Return waits for the next key.
+    const size_t i = static_cast<size_t>(code);
+    if ((keys[i] & 1) == 0 || (sinceAgeing[i] & kReleasePending) != 0)
+        lastKeyCode = code;
+    keys[i] |= 3;
     // Down again after a release within the same frame: held, nothing pending.
-    sinceAgeing[static_cast<size_t>(code)] = kWentDown;
+    sinceAgeing[i] = kWentDown;
 }
 
 void RawInputState::keyUp(int code)

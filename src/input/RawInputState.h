@@ -42,7 +42,8 @@ public:
     // Clears the live bit of every key, taps not yet aged included (focus loss, screen-mode toggle).
     void releaseAllKeys();
     int lastKey() const { return lastKeyCode; }
-    // The code of the latest key-down (0 when none or already taken), then 0.
+    // The code of the latest key that went down (0 when none or already taken), then 0. The
+    // system's repeats of a held key do not count.
     int takeLastKey();
     void clearLastKey() { lastKeyCode = 0; }
 

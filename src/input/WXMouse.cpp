@@ -128,6 +128,12 @@ bool WXMouse::wasPressed(int button) const
     return previousFor(button, p) && (p & 7) == 3;
 }
 
+bool WXMouse::wentDown(int button) const
+{
+    uint8_t p = 0;
+    return previousFor(button, p) && (p & 2) != 0;
+}
+
 bool WXMouse::leftReleased() const
 {
     uint8_t p = 0;

@@ -70,6 +70,9 @@ public:
     // Read the byte latched by the last update; a button without a slot answers false.
     bool isDown(int button) const;
     bool wasPressed(int button) const;
+    // The button went down before the last update, whether or not it was let go again before it:
+    // a click that falls between two slow frames still counts once.
+    bool wentDown(int button) const;
     // Left button (ControlButton 9) let go at the last update / not held.
     bool leftReleased() const;
     bool leftUp() const;

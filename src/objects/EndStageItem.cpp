@@ -1,13 +1,13 @@
 #include "objects/EndStageItem.h"
 
 #include "characters/Miner.h"
-#include "core/GameControl.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
 #include "input/GameControllerInterface.h"
 #include "input/InputManager.h"
 #include "input/sound/SoundPlayer.h"
+#include "objects/BaseDoor.h"
 #include "render/FreetypeRenderer.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteFrame.h"
@@ -178,7 +178,11 @@ void EndStageItem::update()
         const GameControllerInterface* device = gameplayInput().activeDevice();
         if (device && device->wasPressed(kUseButton)) {
             gScreenFades.releaseFade(4);
-            gameControl().goToStage(nullptr, destination.c_str(), false);
+            // Left as through a door: the passage is recorded and the save resumes in the next
+            // stage, so quitting there does not send the player back here.
+            const char* here = world().levelName();
+            (void)Objects::BaseDoor::travelTo(
+                world(), destination, "", std::string(here ? here : "") + ":" + destination);
         }
         break;
     }

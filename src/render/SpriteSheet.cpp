@@ -153,6 +153,14 @@ void SpriteSheet::addPackedFrame(uint32_t id, uint32_t x, uint32_t y, uint32_t w
         static_cast<float>(x), static_cast<float>(y), 0, 0, withoutPadding(w, padding), withoutPadding(h, padding));
 }
 
+void SpriteSheet::setFrameSize(uint32_t id, float w, float h)
+{
+    if (const auto found = frames.find(id); found != frames.end()) {
+        found->second.width = w;
+        found->second.height = h;
+    }
+}
+
 void SpriteSheet::buildFromPack(const TexturePack& pack)
 {
     clearFrames();

@@ -66,6 +66,9 @@ public:
     void buildFromPack(const TexturePack& pack);
     // Stores a frame for a packed image whose w and h include the padding (no rectangle).
     void addPackedFrame(uint32_t id, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+    // Draws a frame at another size from the same texels (a picture packed smaller than it is
+    // shown); an id without a frame is left alone.
+    void setFrameSize(uint32_t id, float w, float h);
     void setSize(uint32_t w, uint32_t h)
     {
         width = w;

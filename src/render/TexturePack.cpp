@@ -400,7 +400,7 @@ void TexturePack::addDirectory(const std::string& folder, bool stripExtension, c
     const bool haveNormals = fs::is_directory(normals, error), haveLums = fs::is_directory(lums, error);
     hasNormals_ = false;
     hasLum_ = false;
-    std::puts("Enumerating object files in current directory:");
+    logMessage("Enumerating object files in current directory: " + folder);
 
     for (const std::string& file : listFolderSorted(folder, ".png")) {
         const auto colour = loadPng((base / file).string());

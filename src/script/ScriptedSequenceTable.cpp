@@ -17,6 +17,8 @@ constexpr std::array kRows = {
     ScriptedSequenceRow {"demo_gate_rumble", "GateRumbleSequence", true, false},
     // The demo's last stage "w2": keeps the stage-end item standing at its marker.
     ScriptedSequenceRow {"demo_stage_end", "StageEndSequence", false, false},
+    // The hall of shrines, the route's end: the credits while the player stands at their marker.
+    ScriptedSequenceRow {"demo_credits", "CreditsRoll", false, false},
 };
 
 } // namespace
@@ -25,7 +27,7 @@ std::span<const ScriptedSequenceRow> scriptedSequenceTable() { return kRows; }
 
 const ScriptedSequenceRow* findScriptedSequenceRow(std::string_view name)
 {
-    // Ten rows, looked up once per registration: a plain walk.
+    // A dozen rows, looked up once per registration: a plain walk.
     for (const ScriptedSequenceRow& row : kRows) {
         if (name == row.name)
             return &row;

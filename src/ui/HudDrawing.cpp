@@ -173,6 +173,38 @@ void viewRect(int& left, int& top, int& right, int& bottom)
     }
 }
 
+// Tells the shown world's HUD where a key cap or pad glyph was drawn (in the current camera's
+// pixels), so that what the HUD draws later in the frame keeps off it.
+void noteKeyCap(int x0, int y0, int x1, int y1)
+{
+    World* shown = currentWorld();
+    if (!shown)
+        return;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    viewRect(left, top, right, bottom);
+    shown->hud().noteKeyCap({x0 - left, y0 - top, x1 - left, y1 - top});
+}
+
+int tilesFor(int pixels) { return (pixels - 1) / 8 + 1; }
+
+// While the HUD draws its badges, a box that would reach over them moves down until it clears
+// them: its panel with the rim, and for a dialogue box the name tab above it. (left, top) is the
+// view's top-left in the current camera's pixels.
+void keepOffHudBadges(Placement& p, int w, int h, bool dialogue, int left, int top)
+{
+    const World* shown = currentWorld();
+    const IntRect badges = shown ? shown->hudBadgeArea() : IntRect {};
+    if (!badges.hasArea())
+        return;
+    constexpr int kRim = 8, kTabRise = 14, kTabLeft = 10;
+    const int panelTop = p.contentTop + h - tilesFor(h) * 8;
+    const IntRect box(p.contentLeft - kRim - (dialogue ? kTabLeft : 0) - left,
+        panelTop - kRim - (dialogue ? kTabRise : 0) - top, p.contentLeft + tilesFor(w) * 8 + kRim - left,
+        p.contentTop + h + kRim - top);
+    if (box.overlaps(badges))
+        p.contentTop += badges.y1 - box.y0;
+}
+
 Placement placeBubble(uint32_t flags, int ax, int ay, int w, int h, bool dialogue)
 {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -239,10 +271,9 @@ Placement placeBubble(uint32_t flags, int ax, int ay, int w, int h, bool dialogu
         break;
     }
     }
+    keepOffHudBadges(p, w, h, dialogue, left, top);
     return p;
 }
-
-int tilesFor(int pixels) { return (pixels - 1) / 8 + 1; }
 
 // The tail of panel styles 1-3 (16 x 32, its tip at the bottom-left corner); other styles have none.
 void drawTail(uint32_t style, const Placement& p, uint32_t argb)
@@ -414,6 +445,7 @@ IntPoint drawPadButton(int padButton, int x, int y, uint32_t argb, uint32_t flag
         const SpriteFrame glyph
             = kObjectsSheet.makeScaledFrame(736.0f + 16.0f * float(padButton), 416, 0, 0, 16, 16, float(s));
         submit(float(x + 2 * s), float(y - 2 * s), glyph, argb);
+        noteKeyCap(x + 2 * s, y - 2 * s, x + 18 * s, y + 14 * s);
     }
     return {28 * s, 28 * s};
 }
@@ -431,6 +463,7 @@ IntPoint drawKeyCap(
     const int s = scaleOf(flags);
     if (draw) {
         drawPanel(flags | kKeyCapStyle, float(x), float(y), 2, 2, capArgb);
+        noteKeyCap(x - 8 * s, y - 8 * s, x + 24 * s, y + 24 * s);
         // Right, left, down, up; the keypad's set lies 32 px to the right.
         static constexpr IntPoint kArrows[4] = {{960, 384}, {976, 384}, {960, 400}, {976, 400}};
         if (arrow >= kArrowRight && arrow <= kArrowUp) {
@@ -455,15 +488,18 @@ IntPoint drawWideKeyCap(
     wCells = std::max(wCells, hCells);
     if (draw) {
         drawPanel(flags, float(x), float(y), wCells, hCells, capArgb);
+        noteKeyCap(x - 8 * s, y - 8 * s, x + (wCells * 8 + 8) * s, y + (hCells * 8 + 8) * s);
         TextStyle style = kDefaultText;
         style.align = kAlignCentred;
         style.colour = glyphArgb;
         style.scale = 0.5f * float(s);
+        // The text is drawn on its baseline; measured at 0 its bounds run from minus the line's
+        // descent ("top") to its ascent ("bottom"). The line's middle goes on the face's middle.
         const TextBounds scaled = measureText(label, style);
         const float innerW = float(wCells * 8 * s), innerH = float(hCells * 8 * s);
         TextBounds drawn;
-        gFontRenderer->drawString(&drawn, float(x) + innerW / 2,
-            float(y) + (innerH - (scaled.bottom - scaled.top)) / 2 - scaled.top, label, &style);
+        gFontRenderer->drawString(
+            &drawn, float(x) + innerW / 2, float(y) + innerH / 2 + (scaled.bottom + scaled.top) / 2, label, &style);
     }
     return {(wCells * 8 + 16) * s, (hCells * 8 + 16) * s};
 }

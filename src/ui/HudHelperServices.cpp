@@ -4,6 +4,7 @@
 #include "render/SpriteRender.h"
 #include "ui/HudDrawing.h"
 #include "ui/ItemNotices.h"
+#include "ui/MenuText.h"
 
 // The boxes, prompts and icons that are whole in one call lie over the lit picture wherever they
 // are drawn from; a bare panel is left where its caller draws it, with the caller's text.
@@ -58,6 +59,17 @@ void HudHelperServices::drawDialogueBox(uint32_t flags, int anchorX, int anchorY
 {
     const HudLayerScope hud(currentSpriteRender());
     ::drawDialogueBox(flags, anchorX, anchorY, textKey, nameKey, textArgb, panelArgb, maxChars, showContinue);
+}
+
+void HudHelperServices::drawCredits(float titleY, uint8_t alpha)
+{
+    // A sheet of the menus' pale wall behind the lines, whose styles are made for it.
+    constexpr uint32_t kSheet = 0xE8DCC8u, kSheetAlpha = 235;
+    constexpr float kLeft = 80.0f, kAbove = 22.0f;
+    constexpr int kWideTiles = 60, kHighTiles = 30;
+    const HudLayerScope hud(currentSpriteRender());
+    ::drawPanel(7, kLeft, titleY - kAbove, kWideTiles, kHighTiles, (kSheetAlpha * alpha / 255u) << 24 | kSheet);
+    drawCreditLines(titleY, alpha);
 }
 
 void HudHelperServices::addItemNotice(uint32_t abilityHash) { ::addItemNotice(gItemNotices, abilityHash); }

@@ -20,6 +20,7 @@ public:
         const std::string& textKey, uint8_t alpha, int variant) override;
     void drawDialogueBox(uint32_t flags, int anchorX, int anchorY, uint32_t textKey, uint32_t nameKey,
         uint32_t textArgb, uint32_t panelArgb, int maxChars, bool showContinue) override;
+    void drawCredits(float titleY, uint8_t alpha) override;
     void addItemNotice(uint32_t abilityHash) override;
     void drawItemNotices() override;
 };

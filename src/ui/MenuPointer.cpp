@@ -27,7 +27,8 @@ void MenuPointer::beginFrame(uint32_t pageNow)
     movedNow = started && at != last;
     started = true;
     last = at;
-    clickedNow = gMouse->wasPressed(BTN_FCDOWN);
+    // A click whose press and release both came since the last frame counts too.
+    clickedNow = gMouse->wentDown(BTN_FCDOWN);
     heldNow = gMouse->isDown(BTN_FCDOWN);
     if (movedNow || clickedNow)
         visible = true;

@@ -25,3 +25,9 @@ TextStyle menuCentredLightStyle();
 // Draws the text of a key in the current language (a missing key shows the key itself) and
 // returns where it went, in view pixels.
 TextBounds drawMenuText(float x, float y, const char* key, const TextStyle& style);
+
+// The credits page: the title "menu credits" centred at (320, titleY), then the headings (as rows
+// not highlighted) and the names (light), three columns at x 160, 320 and 480, every colour's
+// opacity scaled by alpha (0-255). The pause menu's credits page draws them at y 74.
+constexpr float kCreditsTitleY = 74.0f;
+void drawCreditLines(float titleY, uint8_t alpha = 255);

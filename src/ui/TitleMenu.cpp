@@ -218,10 +218,17 @@ void TitleMenu::tick()
     }
     drawLogo();
 
-    const GameControllerInterface* device = gameplayInput().activeDevice();
-    const bool up = device && (device->wasPressed(BTN_DPUP) || device->wasPressed(BTN_RSUP));
-    const bool down = device && (device->wasPressed(BTN_DPDOWN) || device->wasPressed(BTN_RSDOWN));
-    bool confirm = device && device->wasPressed(BTN_FCDOWN);
+    // The gameplay device as the player bound it, and the menus' fixed keys (Return, the arrows,
+    // W and S) beside it: a player who bound "use" to another key still picks a slot with Return.
+    const auto pressed = [](int button) {
+        for (const InputManager* input : {&gameplayInput(), &menuInput()})
+            if (const GameControllerInterface* device = input->activeDevice(); device && device->wasPressed(button))
+                return true;
+        return false;
+    };
+    const bool up = pressed(BTN_DPUP) || pressed(BTN_RSUP);
+    const bool down = pressed(BTN_DPDOWN) || pressed(BTN_RSDOWN);
+    bool confirm = pressed(BTN_FCDOWN);
     // The mouse: the row under a pointer that moved is highlighted, a click on a row confirms it.
     pointer.beginFrame(uint32_t(page));
     if (page != kStartingPage) {
@@ -376,6 +383,8 @@ void TitleMenu::draw()
     };
     switch (page) {
     case kFeedbackPage:
+        // The question above its two answers.
+        drawKey(kCentreX, kPageTitleY, "menu feedback question", titleStyle(kAlignCentred));
         drawHighlight(highlightY(cursor), kHighlightTiles, kHighlightColour);
         drawCentredRow(0, rowY(0), "menu send feedback");
         drawCentredRow(1, rowY(1), "menu no feedback");

@@ -3,8 +3,8 @@
 // backdrop stage of its own under the menu with the player held still and the HUD off. Over it the
 // menu asks once whether feedback may be sent, lists the three save slots with their completion and
 // the stage each stands on, and continues a slot, starts a new game, erases a slot or quits. Read
-// by the gameplay input's active device and the mouse. Owned by the game controller; GUI thread
-// only.
+// by the gameplay input's active device, the menus' fixed keys and the mouse. Owned by the game
+// controller; GUI thread only.
 
 #include "core/SaveGame.h"
 #include "ui/MenuPointer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the game band (the world's HUD pass, objects, characters, script commands) needs of the HUD
 // drawing helpers, which sit in the ui layer above: panels, boxes, the small glyphs, button
-// prompts, bubbles, hint and dialogue boxes, and the item notices. The ui layer implements it
+// prompts, bubbles, hint and dialogue boxes, the credits and the item notices. The ui layer implements it
 // (HudHelperServices) and the app installs it for the program's life; tests that do not care get
 // the base, which draws nothing and measures 0 x 0. GUI thread only.
 
@@ -68,6 +68,9 @@ public:
         (void)flags, (void)anchorX, (void)anchorY, (void)textKey, (void)nameKey, (void)textArgb, (void)panelArgb,
             (void)maxChars, (void)showContinue;
     }
+    // The credits as the pause menu lists them, on a panel of the menus' wall, their title at
+    // (320, titleY) of the 640 x 360 view; everything's opacity scaled by alpha (0-255).
+    virtual void drawCredits(float titleY, uint8_t alpha) { (void)titleY, (void)alpha; }
     // Queues the "get" banner of a newly gained ability (its name hash).
     virtual void addItemNotice(uint32_t abilityHash) { (void)abilityHash; }
     // The oldest queued item notice, once per drawn frame of the HUD pass.

@@ -3,9 +3,12 @@
 // the HUD, the replay label and the stage banner are shown, and the gem holders counted at load.
 // State only: the world's draw pass draws it. Owned by its `World` (`world.hud()`); GUI thread only.
 
+#include "core/IntRect.h"
 #include "world/DigitCounter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class StageHud
 {
@@ -31,6 +34,23 @@ public:
     // The HUD pass draws (the title's backdrop hides it).
     bool isShown() const { return shown; }
     void setShown(bool on) { shown = on; }
+    // Where the HUD pass draws its badges and counters on the 640 x 360 HUD view, in every stage
+    // mode: what else lies over the view (speech boxes, the saving icon, a panel placed in the
+    // stage) keeps off it while the HUD is drawn.
+    static constexpr IntRect kBadgeArea {500, 20, 624, 58};
+
+    // The key caps and pad glyphs drawn this frame, in HUD view pixels, so that what is drawn
+    // after them (the saving icon) can keep off them. The frame empties the list as it starts to
+    // draw; a list that fills up (no frame drawing, as under a menu) keeps its first entries.
+    static constexpr size_t kMaxKeyCaps = 32;
+    void beginFrame() { keyCaps.clear(); }
+    void noteKeyCap(const IntRect& area)
+    {
+        if (keyCaps.size() < kMaxKeyCaps)
+            keyCaps.push_back(area);
+    }
+    const std::vector<IntRect>& keyCapsThisFrame() const { return keyCaps; }
+
     // The "Playing: " label of a replayed stage.
     bool showsReplayLabel() const { return replayLabel; }
     void setReplayLabel(bool on) { replayLabel = on; }
@@ -76,4 +96,5 @@ private:
     int32_t timerStart = 0;
     uint32_t timerValue = 0;
     bool timerRunning = false;
+    std::vector<IntRect> keyCaps;
 };

@@ -233,6 +233,9 @@ public:
     // What the HUD shows of the stage: counters, the time-attack timer, the labels shown.
     StageHud& hud() { return hudState; }
     const StageHud& hud() const { return hudState; }
+    // The HUD view's area of the badges and counters while this frame's HUD pass draws them (the
+    // HUD shown in the stage and on the screen); no area otherwise.
+    IntRect hudBadgeArea() const;
     // The NameHash of the loaded stage's name: the key of its save-game record.
     uint32_t stageHash() const { return stageKey; }
 

@@ -58,8 +58,14 @@ void drawHudFrame(SpriteRender& sprites, const HudFrame& f)
 
 } // namespace
 
+IntRect World::hudBadgeArea() const
+{
+    return hudState.isShown() && gameControl().isHudVisible() ? StageHud::kBadgeArea : IntRect {};
+}
+
 void World::drawPasses(float alpha)
 {
+    hudState.beginFrame();
     const int32_t micro = int32_t(std::min<uint64_t>(frameMicros(), INT32_MAX));
     const int32_t cx = view.viewCentre().x;
     const int32_t cy = view.viewCentre().y;

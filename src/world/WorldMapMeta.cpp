@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 std::shared_ptr<WorldMapMeta> gWorldMapMeta;
 
@@ -29,6 +30,31 @@ std::string thumbsFolder()
 }
 
 uint32_t rgbaWord(const uint8_t* p) { return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// The picture `by` times smaller on each side (at least one pixel), each pixel the mean of the
+// block it stands for.
+RgbaImage shrunkCopy(const RgbaImage& image, int by)
+{
+    RgbaImage out;
+    out.width = std::max(1, image.width / by);
+    out.height = std::max(1, image.height / by);
+    out.pixels.assign(size_t(out.width) * size_t(out.height) * 4, 0);
+    if (image.pixels.size() < size_t(image.width) * size_t(image.height) * 4)
+        return out;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            uint32_t count = 0;
+            for (int j = y * by; j < std::min(image.height, (y + 1) * by); ++j)
+                for (int i = x * by; i < std::min(image.width, (x + 1) * by); ++i, ++count)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += image.pixels[(size_t(j) * size_t(image.width) + size_t(i)) * 4 + size_t(c)];
+            for (int c = 0; c < 4; ++c)
+                out.pixels[(size_t(y) * size_t(out.width) + size_t(x)) * 4 + size_t(c)]
+                    = uint8_t(count ? sum[c] / count : 0);
+        }
+    return out;
+}
 
 } // namespace
 
@@ -182,11 +208,61 @@ void WorldMapMeta::pump()
 {
     if (!dirty)
         return;
-    if (!pack.pack())
+    if (!packPage())
         logWarning("world-map minimaps: not every picture fits the 2048 x 2048 page; the rest are not shown");
     uploadMinimapTexture();
-    sheet.buildFromPack(pack);
+    const TexturePack& page = minimapPage();
+    sheet.buildFromPack(page);
+    // A picture packed smaller is drawn at its own size from its copy, so the map's boxes and door
+    // points still meet it.
+    for (const auto& [name, times] : shrunk)
+        if (const auto image = pack.find(name))
+            sheet.setFrameSize(NameHash(name).value, float(image->colour.width), float(image->colour.height));
     ++uploads;
+}
+
+bool WorldMapMeta::packPage()
+{
+    fitted.reset();
+    shrunk.clear();
+    if (pack.pack())
+        return true;
+    // The largest picture (as it would be packed) is halved, the copies packed again, until all
+    // fit; a picture halved down to a single pixel stops the search.
+    std::map<std::string, int> times;
+    const auto sizeOf = [&times](const TexturePack::PackImage& image) {
+        const auto found = times.find(image.name);
+        const int by = found != times.end() ? found->second : 1;
+        return std::pair {std::max(1, image.colour.width / by), std::max(1, image.colour.height / by)};
+    };
+    for (;;) {
+        const TexturePack::PackImage* largest = nullptr;
+        int64_t largestArea = 0;
+        for (const auto& image : pack.images()) {
+            const auto [w, h] = sizeOf(*image);
+            if (int64_t(w) * h > largestArea) {
+                largestArea = int64_t(w) * h;
+                largest = image.get();
+            }
+        }
+        if (!largest || largestArea <= 1)
+            return false;
+        const auto halved = times.find(largest->name);
+        times[largest->name] = halved != times.end() ? halved->second * 2 : 2;
+        auto copies = std::make_unique<TexturePack>(kPackSide, kPackSide, false);
+        for (const auto& image : pack.images()) {
+            const auto by = times.find(image->name);
+            copies->addBitmap(by != times.end() ? shrunkCopy(image->colour, by->second) : image->colour, image->name);
+        }
+        if (copies->pack()) {
+            fitted = std::move(copies);
+            shrunk = times;
+            for (const auto& [name, by] : shrunk)
+                logWarning("world-map minimaps: \"" + name + "\" is packed " + std::to_string(by)
+                    + " times smaller so that every picture fits the 2048 x 2048 page");
+            return true;
+        }
+    }
 }
 
 void WorldMapMeta::uploadMinimapTexture()
@@ -198,7 +274,7 @@ void WorldMapMeta::uploadMinimapTexture()
     if (!texture || !texture->valid())
         return;
     RgbaImage page;
-    pack.renderToBitmap(page);
+    minimapPage().renderToBitmap(page);
     const int width = std::min(page.width, texture->width());
     const int height = std::min(page.height, texture->height());
     // The texture counts its rows from the bottom, the page from the top.
@@ -211,7 +287,12 @@ void WorldMapMeta::uploadMinimapTexture()
     dirty = false;
 }
 
-void WorldMapMeta::clearMinimapPack() { pack.clear(); }
+void WorldMapMeta::clearMinimapPack()
+{
+    pack.clear();
+    fitted.reset();
+    shrunk.clear();
+}
 
 // --- lookups ----------------------------------------------------------------------------------
 

@@ -76,10 +76,11 @@ public:
     const Swatch& tileSwatch(int cell) const;
 
     // When the pack is dirty: packs it, copies the page into the "worldmap" texture and rebuilds
-    // the sheet; nothing otherwise.
+    // the sheet; nothing otherwise. Pictures that do not all fit the page are packed from copies
+    // in which the largest are halved until all fit (warned), each drawn at its own size.
     void pump();
-    // Copies the pack's page into the "worldmap" texture and clears the dirty flag; nothing when
-    // the pack is clean, and the flag stays set while the texture does not exist.
+    // Copies the page into the "worldmap" texture and clears the dirty flag; nothing when the pack
+    // is clean, and the flag stays set while the texture does not exist.
     void uploadMinimapTexture();
     void clearMinimapPack();
 
@@ -98,6 +99,8 @@ public:
     const std::map<uint32_t, WorldMapInfo>& maps() const { return descriptions; }
     const std::map<uint32_t, uint32_t>& levelToMap() const { return levelMaps; }
     TexturePack& minimapPack() { return pack; }
+    // What the page holds: the pack, or the copies fitted onto it by the last pump.
+    const TexturePack& minimapPage() const { return fitted ? *fitted : pack; }
     const SpriteSheet& minimapSheet() const { return sheet; }
     bool minimapPackDirty() const { return dirty; }
     void setMinimapPackDirty(bool value) { dirty = value; }
@@ -108,7 +111,14 @@ private:
     std::map<uint32_t, WorldMapInfo> descriptions;
     std::map<uint32_t, uint32_t> levelMaps;
     bool dirty = false;
+    // Packs the pictures, or fits their copies onto the page (`fitted`); false when even that
+    // failed.
+    bool packPage();
+
     TexturePack pack;
+    std::unique_ptr<TexturePack> fitted;
+    // The pictures `fitted` holds smaller than they are: by name, how many times smaller.
+    std::map<std::string, int> shrunk;
     SpriteSheet sheet;
     std::vector<Swatch> swatches;
     int uploads = 0;

@@ -221,6 +221,36 @@ TEST_F(StartedApp, ThePauseMenuChangesAndSavesTheSettingsAndBindings)
     gGameplayKeyboard->applyWasdPreset();
 }
 
+// The title answers the menus' fixed keys whatever the gameplay bindings: with use bound to U and
+// down to J, the arrows move the highlight and Return picks the slot, while J and U still work as
+// the player bound them.
+TEST_F(StartedApp, TheTitleTakesTheMenuKeysWhateverTheGameplayBindings)
+{
+    struct Rebound
+    {
+        Rebound()
+        {
+            (void)gGameplayKeyboard->bindKey(BTN_FCDOWN, 'U');
+            (void)gGameplayKeyboard->bindKey(BTN_DPDOWN, 'J');
+        }
+        ~Rebound() { gGameplayKeyboard->applyWasdPreset(); }
+    } rebound;
+    TitleMenu* title = app->core().titleMenu();
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->currentPage(), TitleMenu::kPickSavePage);
+    frame();
+    EXPECT_EQ(title->cursorRow(), 0);
+    tap(WXK_DOWN);
+    EXPECT_EQ(title->cursorRow(), 1);
+    tap('J');
+    EXPECT_EQ(title->cursorRow(), 2) << "the gameplay binding moves it too";
+    tap(WXK_UP);
+    tap('W');
+    EXPECT_EQ(title->cursorRow(), 0);
+    tap(WXK_RETURN);
+    EXPECT_EQ(title->currentPage(), TitleMenu::kStartingPage) << "Return picks the slot";
+}
+
 // The frame after a quit request closes the main window; a refused close is asked again by the
 // frame after.
 TEST_F(StartedApp, AQuitRequestClosesTheWindowWithTheNextFrame)

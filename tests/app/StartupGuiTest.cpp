@@ -303,6 +303,10 @@ TEST(Startup, OpensTheWindowWritesTheLogAndExitsCleanlyOnClose)
     EXPECT_EQ(WEXITSTATUS(*status), 0) << game.output();
     // The close handler ran: the editor's window layout was kept.
     EXPECT_TRUE(std::filesystem::is_regular_file(product + "/Editor/LevelEditor.ini"));
+    // Nothing went wrong, so the terminal that started the game stayed empty: the log's messages
+    // went to "Log.txt" only.
+    EXPECT_EQ(game.output(), "");
+    EXPECT_NE(readText(product + "/Log.txt").find("Enumerating object files"), std::string::npos);
 }
 
 // Ctrl+C in the terminal that ran the game (SIGINT) and a stop request (SIGTERM) end it the way

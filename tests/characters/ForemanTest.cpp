@@ -157,6 +157,38 @@ TEST_F(ForemanTest, PuntOfAPlayerElsewhereOnlyFreezesItAndAsksItToSit)
     EXPECT_EQ(thuds(), 0) << "the thud belongs to the first knock only";
 }
 
+// A foreman by the map's right edge and foot: the knocks and the drop stop at the last column and
+// row of the map, so the punt never leaves the player outside it.
+TEST(ForemanAtTheEdge, PuntKeepsThePlayerInsideTheMap)
+{
+    loadDemoSheet("dean");
+    StageFolder folder;
+    RecordingRenderer renderer;
+    RecordingSoundPlayer sounds;
+    ObjectStage stage {R"(
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+)"};
+    auto foreman = stage.make<Foreman>(ObjectTypeRegistry::instance().typeByName("foreman"), 7, 2);
+    ASSERT_NE(foreman, nullptr);
+    foreman->buildVisuals();
+    foreman->reset();
+    stage.placePlayer(9, 2);
+    auto script = startScript(stage.world, "AnimateActor dean punt\n");
+    for (int i = 0; i < 12; ++i) {
+        stage.tick();
+        const Miner& p = stage.world.player();
+        EXPECT_TRUE(p.col() >= 0 && p.col() < 10 && p.row() >= 0 && p.row() < 5)
+            << "tick " << i + 1 << ": " << p.col() << "," << p.row();
+    }
+    EXPECT_EQ(stage.world.player().col(), 9);
+    EXPECT_EQ(stage.world.player().row(), 4);
+    EXPECT_EQ(foreman->state, Foreman::StateIdle);
+}
+
 TEST_F(ForemanTest, DropPlaysTheCharactersPlopAndWaitsForTheIdleLoop)
 {
     struct Case

@@ -13,6 +13,8 @@
 #include "support/GameplayFakeDevice.h"
 #include "support/GroundStageTest.h"
 #include "support/ScopedTileDefs.h"
+#include "support/StageFolder.h"
+#include "world/LevelHeader.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -118,10 +120,17 @@ TEST_F(StageEnd, ReachingItRecordsTheStageAsFinishedShowsTheResultsAndLeadsOn)
     EXPECT_EQ(sprites[0].frame.width, 288.0f);
     EXPECT_EQ(sprites[1].colour, 0xD0FFFFFFu);
 
+    // The use button leads on as a door does: the save, written, resumes in the next stage.
+    stages.writeLevel("mine_puzzles.dat", levelBytes(LevelHeader {}, "....\n####"));
     EXPECT_TRUE(control.calls.empty() || control.calls.back().rfind("goToStage", 0) != 0);
     step(controlButtonBit(BTN_FCDOWN));
     ASSERT_FALSE(control.calls.empty());
     EXPECT_EQ(control.calls.back(), "goToStage - mine_puzzles");
+    SaveGame saved;
+    ASSERT_EQ(saved.load(), SaveGame::LoadResult::Loaded);
+    EXPECT_EQ(saved.header().resumeStage, "mine_puzzles");
+    EXPECT_EQ(saved.header().fromStage, "w1");
+    EXPECT_EQ(saved.getFlag("w1:mine_puzzles"), 1) << "the passage is recorded as a door's";
 }
 
 TEST_F(StageEnd, AFinishedStageShowsTheGoalBehindAndTimeAttackListsTheTimes)

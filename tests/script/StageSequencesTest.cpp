@@ -3,11 +3,13 @@
 // explosions.
 #include "characters/Miner.h"
 #include "core/GameRandom.h"
+#include "core/IntPoint.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "input/ControlButton.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptedSequenceMarker.h"
+#include "render/BasicCamera.h"
 #include "script/NamedFlags.h"
 #include "script/ScriptedSequence.h"
 #include "script/ScriptedSequenceRegistry.h"
@@ -388,6 +390,90 @@ TEST(ResultsScreen, ListsTheSavesProgressOnAPanelOverTheMarkersArea)
         EXPECT_FALSE(results->isFinished());
         EXPECT_FALSE(results->endsOnReset());
     }
+}
+
+// The hall of shrines' credits: nothing while the player is away from their marker; standing in
+// its area they fade in over half a second and stay; walking on, they fade out.
+TEST(CreditsRoll, ShowsTheCreditsWhileThePlayerStandsAtTheirMarker)
+{
+    struct CreditsLog final : HudServices
+    {
+        std::vector<int> alphas;
+        std::vector<float> titles;
+        void drawCredits(float titleY, uint8_t alpha) override
+        {
+            titles.push_back(titleY);
+            alphas.push_back(alpha);
+        }
+    };
+    SequenceStage s;
+    CreditsLog hud;
+    Current<HudServices>::Scope hudScope(hud);
+    s.marker("credits", 1, 10, 3, 3);
+    s.stage.placePlayer(6, 12);
+    auto credits = s.start("demo_credits");
+    s.step();
+    credits->drawOverlay(0.0f, kFrame);
+    EXPECT_TRUE(hud.alphas.empty()) << "away from the marker";
+    s.stage.placePlayer(2, 12);
+    s.step(); // its frame draws the first step of the fade
+    ASSERT_EQ(hud.alphas.size(), 1u);
+    EXPECT_LT(hud.alphas.front(), 255);
+    for (int frame = 0; frame < 40; ++frame)
+        credits->drawOverlay(0.0f, kFrame);
+    ASSERT_EQ(hud.alphas.size(), 41u);
+    EXPECT_TRUE(std::is_sorted(hud.alphas.begin(), hud.alphas.end()));
+    EXPECT_EQ(hud.alphas[30], 255) << "whole within thirty frames";
+    EXPECT_EQ(hud.alphas.back(), 255);
+    EXPECT_EQ(hud.titles.back(), 74.0f) << "where the pause menu's credits page has them";
+    s.stage.placePlayer(8, 12);
+    s.step();
+    hud.alphas.clear();
+    for (int frame = 0; frame < 40; ++frame)
+        credits->drawOverlay(0.0f, kFrame);
+    EXPECT_FALSE(hud.alphas.empty());
+    EXPECT_LE(hud.alphas.size(), 30u) << "faded out within half a second";
+    EXPECT_TRUE(std::is_sorted(hud.alphas.rbegin(), hud.alphas.rend())) << "fading";
+    EXPECT_FALSE(credits->isFinished());
+}
+
+// Once part of the panel is in view it is kept wholly in the view and off the HUD's badges, with
+// its text; out of view it stays at the marker.
+TEST(ResultsScreen, APanelPartlyInViewIsKeptInItAndOffTheHudBadges)
+{
+    struct PanelLog final : HudServices
+    {
+        std::vector<IntPoint> panels;
+        void drawPanel(uint32_t, float x, float y, int, int, uint32_t) override { panels.push_back({int(x), int(y)}); }
+    };
+    SequenceStage s;
+    PanelLog hud;
+    Current<HudServices>::Scope hudScope(hud);
+    ScopedFonts fonts;
+    // The lift hall's: 10 x 5 cells whose right end lies past the view at the stage's top-left.
+    s.marker("result_screen", 13, 1, 10, 5);
+    auto results = s.start("result_screen");
+    BasicCamera& camera = *s.renderer.getCamera();
+    camera.setZoom(BasicCamera::kZoomIn, 2);
+    const auto drawnAt = [&](int centreX, int centreY) {
+        camera.setCentre(centreX, centreY);
+        hud.panels.clear();
+        results->drawFront(0.0f, kFrame);
+        return hud.panels.empty() ? IntPoint {-1, -1} : hud.panels.back();
+    };
+    // View 0..640 x 0..360: moved left until its rim ends at 640, then down until its rim clears
+    // the badges' foot (58), a shorter move than the 140 px left of them.
+    EXPECT_EQ(drawnAt(320, 180), (IntPoint {640 - 8 - 320, 58 + 8}));
+    // A view that shows it whole, the badges over the sky above it: at the marker.
+    EXPECT_EQ(drawnAt(600, 140), (IntPoint {13 * 32, 32}));
+    // Out of view: where the marker is.
+    EXPECT_EQ(drawnAt(320, 2000), (IntPoint {13 * 32, 32}));
+    // The text follows the panel: the values at its middle.
+    (void)drawnAt(320, 180);
+    const auto& calls = fonts.fonts.calls;
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.find("@472.000000,") != std::string::npos;
+    })) << ::testing::PrintToString(calls);
 }
 
 } // namespace

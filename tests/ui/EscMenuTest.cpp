@@ -23,6 +23,7 @@
 #include "support/DrawnTextLog.h"
 #include "support/FakePadBackend.h"
 #include "support/LogCapture.h"
+#include "support/PlayViewScene.h"
 #include "support/RecordingFonts.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
@@ -36,6 +37,10 @@
 
 #include <wx/defs.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -428,6 +433,92 @@ TEST_F(PauseMenu, TheMouseHighlightsTheRowUnderItAndAClickUsesIt)
     EXPECT_EQ(selection(), 2u);
 }
 
+// The options page drawn for real on the menu's backdrop from the build's images: of a two-way
+// setting's two values the chosen one stands out from the wall more than the other, whichever it
+// is. Oracle: the two pictures with the setting on and off differ only in the two labels; each
+// label's ink is measured against the wall between its letters.
+TEST(PauseMenuPixels, TheChosenValueOfATwoWaySettingStandsOutOnTheWall)
+{
+    PlayViewScene scene;
+    ASSERT_TRUE(scene.startPlayView());
+    WorkingFolder inData(std::getenv("KESTRUNE_DATA_DIR"));
+    gFontRenderer->setFont(2);
+    gFontRenderer->setFont(1);
+    ASSERT_TRUE(gTextTable.load(1));
+    const int keptConsent = gSaveGame.config().consentBits;
+    gameplayInput().setActiveSlot(1);
+    menuInput().setActiveSlot(1);
+    EscMenu menu;
+    menu.enter();
+    const auto frame = [&] {
+        menuInput().beginFrame(0);
+        menuInput().update(0);
+        menu.tick();
+    };
+    const auto tap = [&](int code) {
+        keyboardsKeyDown(code);
+        frame();
+        keyboardsKeyUp(code);
+        frame();
+    };
+    tap(kDown);
+    tap(kUse);
+    ASSERT_EQ(menu.state().page, EscMenuState::kOptionsPage);
+    ASSERT_EQ(menu.state().selection, 0u) << "the feedback row is not highlighted";
+    scene.drawPlayView();
+    // What the screen shows under a full light: the lit colour (target 0) and the glow of what
+    // shines by itself, as the wall does (target 2), added.
+    const auto picture = [&](bool allowed) {
+        gSaveGame.config().consentBits = allowed ? 3 : 2;
+        frame();
+        scene.drawPlayView();
+        std::vector<uint8_t> shown(scene.targets[0].size());
+        for (size_t i = 0; i < shown.size(); ++i)
+            shown[i] = uint8_t(std::min(255, int(scene.targets[0][i]) + int(scene.targets[2][i])));
+        return shown;
+    };
+    const std::vector<uint8_t> on = picture(true), off = picture(false);
+    gSaveGame.config().consentBits = keptConsent;
+    const auto luma
+        = [](const std::vector<uint8_t>& p, size_t i) { return 0.299 * p[i] + 0.587 * p[i + 1] + 0.114 * p[i + 2]; };
+    // How far a label's ink lies from the wall around it, in each picture; the label's half of the
+    // screen is left (yes, at 360 of the view) or right (no, at 440) of x 400.
+    struct Contrast
+    {
+        double on, off;
+    };
+    const auto contrastOf = [&](bool leftHalf) {
+        int x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1;
+        for (int y = 0; y < 720; ++y)
+            for (int x = leftHalf ? 0 : 800; x < (leftHalf ? 800 : 1280); ++x) {
+                const size_t i = (size_t(y) * 1280 + size_t(x)) * 4;
+                if (!std::equal(&on[i], &on[i] + 4, &off[i]))
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        double inkOn = 0, inkOff = 0, wall = 0;
+        int ink = 0, bare = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t i = (size_t(y) * 1280 + size_t(x)) * 4;
+                if (std::equal(&on[i], &on[i] + 4, &off[i])) {
+                    wall += luma(on, i);
+                    ++bare;
+                } else {
+                    inkOn += luma(on, i);
+                    inkOff += luma(off, i);
+                    ++ink;
+                }
+            }
+        EXPECT_GT(ink, 20);
+        EXPECT_GT(bare, 20);
+        wall /= std::max(bare, 1);
+        return Contrast {std::abs(inkOn / std::max(ink, 1) - wall), std::abs(inkOff / std::max(ink, 1) - wall)};
+    };
+    const Contrast yes = contrastOf(true), no = contrastOf(false);
+    EXPECT_GT(yes.on, 1.5 * yes.off) << "\"Yes\" chosen stands out: " << yes.on << " against " << yes.off;
+    EXPECT_GT(no.off, 1.5 * no.on) << "\"No\" chosen stands out: " << no.off << " against " << no.on;
+}
+
 // --- the controls page ------------------------------------------------------------------------
 
 TEST(ControlsPageMoves, LeftAndRightFollowTheColumns)
@@ -503,6 +594,37 @@ TEST_F(ControlsPageTest, BindingAKeyAnotherButtonUsesSwapsTheTwo)
     ASSERT_TRUE(bytes.has_value());
     reread.loadConfigBytes(*bytes);
     EXPECT_EQ(reread.binding(BTN_FCDOWN), 'W');
+}
+
+// However slow the frames: Return held long enough for the system to repeat it starts the wait
+// (its repeats bind nothing), and a click whose press and release both come between two frames
+// starts it too.
+TEST_F(ControlsPageTest, ALongPressOrAQuickClickStartsTheWaitForAKey)
+{
+    tap(kDown, 4); // the use row
+    keyDown(kUse);
+    frame();
+    keyDown(kUse); // the system's repeats of the held key
+    keyDown(kUse);
+    frame();
+    keyUp(kUse);
+    frame();
+    EXPECT_TRUE(menu.state().rebinding) << "still waiting for a key";
+    tap('U');
+    EXPECT_FALSE(menu.state().rebinding);
+    EXPECT_EQ(gGameplayKeyboard->binding(BTN_FCDOWN), 'U');
+
+    const DrawnText* recall = text("menu ctrl recall");
+    ASSERT_NE(recall, nullptr);
+    gMouse->setPosition(int(recall->x) + 2, int(recall->y) - 4);
+    frame();
+    ASSERT_TRUE(highlighted("menu ctrl recall"));
+    gMouse->buttonDown(kMouseLeftSlot);
+    gMouse->buttonUp(kMouseLeftSlot);
+    frame();
+    EXPECT_TRUE(menu.state().rebinding) << "the quick click started the wait";
+    tap('K');
+    EXPECT_EQ(gGameplayKeyboard->binding(BTN_FCUP), 'K');
 }
 
 TEST_F(ControlsPageTest, ThePresetRowsApplyTheirLayouts)

@@ -5,6 +5,7 @@
 #include "ui/HudDrawing.h"
 
 #include "characters/Miner.h"
+#include "core/IntRect.h"
 #include "core/NameHash.h"
 #include "input/ControlButton.h"
 #include "input/InputManager.h"
@@ -21,12 +22,14 @@
 #include "ui/ItemNotices.h"
 #include "world/CurrentWorld.h"
 #include "world/DigitCounter.h"
+#include "world/StageHud.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -350,6 +353,45 @@ TEST_F(HudDrawing, BubbleTakesTheFirstSideThatFitsElseSitsAboveClampedToTheView)
     EXPECT_EQ(at.y + 304, 200 - 32 - 3); // 300 rounds up to 38 tiles of 8
 }
 
+// A speech box never lies over the HUD's badges while the HUD draws them: one that the placement
+// rules put there (its name tab or its top edge) moves down until it clears them; with the HUD
+// hidden the rules place it as they say.
+TEST_F(HudDrawing, SpeechBoxesKeepOffTheHudBadges)
+{
+    WorkingFolder inData(std::getenv("KESTRUNE_DATA_DIR"));
+    ASSERT_TRUE(gTextTable.load(1));
+    const uint32_t speech = NameHash("hud test speech").value, name = NameHash("dean name").value;
+    ASSERT_TRUE(gTextTable.hasKey(speech) && gTextTable.hasKey(name));
+    World* const previousShown = currentWorld();
+    BaseWorld* const previousActive = activeWorldOrEditor();
+    World world;
+    setCurrentWorlds(&world, &world);
+    // Everything the box drew but its tail (turned at the anchor), as one rectangle of the view.
+    const auto boxAt = [&](int anchorY) {
+        renderer.sprites.reset();
+        drawDialogueBox(1, 580, anchorY, speech, name, 0xFF000000u, kBubbleColour, -1, true);
+        int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+        for (const RecordedSprite& r : sprites())
+            if (r.rotation == 0.0f && r.frame.width > 0) {
+                x0 = std::min(x0, int(r.x)), y0 = std::min(y0, int(r.y));
+                x1 = std::max(x1, int(r.x + r.frame.width)), y1 = std::max(y1, int(r.y + r.frame.height));
+            }
+        return x1 < x0 ? IntRect {} : IntRect(x0, y0, x1, y1);
+    };
+    world.hud().setShown(false);
+    int anchorY = 0;
+    for (int y = 100; y <= 260 && anchorY == 0; y += 4)
+        if (boxAt(y).overlaps(StageHud::kBadgeArea))
+            anchorY = y;
+    ASSERT_NE(anchorY, 0) << "some anchor puts the box over the badges' corner";
+    world.hud().setShown(true);
+    const IntRect kept = boxAt(anchorY);
+    EXPECT_FALSE(kept.overlaps(StageHud::kBadgeArea))
+        << kept.x0 << "," << kept.y0 << " - " << kept.x1 << "," << kept.y1;
+    EXPECT_EQ(kept.y0, StageHud::kBadgeArea.y1) << "moved down just far enough";
+    setCurrentWorlds(previousShown, previousActive);
+}
+
 TEST_F(HudDrawing, PromptBubbleSitsBesideThePlayerWithItsIconAndPrompts)
 {
     World* const previousShown = currentWorld();
@@ -545,6 +587,41 @@ TEST_F(HudPixels, KeyCapPromptDrawsTheCapWithTheBoundArrowOnIt)
         }
     EXPECT_GT(ink, 20);
     EXPECT_GT(bare, 20);
+}
+
+// A wide key cap's label sits in the middle of the cap's face, at both sizes. Oracle: the cap drawn
+// again with its label in the face's own colour; where the two pictures differ is the label's ink.
+TEST_F(HudPixels, WideKeyCapCentresItsLabelOnTheFace)
+{
+    WorkingFolder inData(std::getenv("KESTRUNE_DATA_DIR"));
+    gFontRenderer->setFont(2);
+    gFontRenderer->setFont(1);
+    constexpr uint32_t kFace = 0xFFFFFFFFu, kInk = 0xFF000000u;
+    for (const uint32_t flags : {4u, 4u | kHudDouble}) {
+        const int s = flags & kHudDouble ? 2 : 1;
+        const IntPoint size = drawWideKeyCap("Enter", 100, 60, kInk, kFace, false, flags);
+        const int faceW = size.x - 16 * s, faceH = size.y - 16 * s;
+        (void)drawWideKeyCap("Enter", 100, 60, kInk, kFace, true, flags);
+        drawPlayView();
+        const std::vector<uint8_t> inked = targets[0];
+        (void)drawWideKeyCap("Enter", 100, 60, kFace, kFace, true, flags);
+        drawPlayView();
+        // Target pixels: the view is shown twice its size.
+        int top = INT32_MAX, bottom = -1, left = INT32_MAX, right = -1;
+        for (int y = 2 * (60 - 8 * s); y < 2 * (60 + faceH + 8 * s); ++y)
+            for (int x = 2 * (100 - 8 * s); x < 2 * (100 + faceW + 8 * s); ++x) {
+                const size_t i = (size_t(y) * 1280 + size_t(x)) * 4;
+                if (std::equal(&inked[i], &inked[i] + 4, &targets[0][i]))
+                    continue;
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+        ASSERT_GE(bottom, top) << "the label is drawn, flags " << flags;
+        EXPECT_GE(top, 2 * 60) << "the label stays on the face, flags " << flags;
+        EXPECT_LE(bottom, 2 * (60 + faceH)) << "flags " << flags;
+        EXPECT_NEAR((top + bottom + 1) / 2.0, 2 * (60 + faceH / 2.0), 2.0 * s) << "flags " << flags;
+        EXPECT_NEAR((left + right + 1) / 2.0, 2 * (100 + faceW / 2.0), 2.0 * s) << "flags " << flags;
+    }
 }
 
 TEST_F(HudPixels, DialogueBoxTypesItsTextInsideThePanel)

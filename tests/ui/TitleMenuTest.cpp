@@ -5,8 +5,13 @@
 #include "core/PigStore.h"
 #include "core/SaveGame.h"
 #include "effects/ScreenFadeManger.h"
+#include "render/TextTable.h"
+#include "render/TextTableFormat.h"
+#include "support/DrawnTextLog.h"
+#include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/TempFolder.h"
+#include "support/TempUserFolder.h"
 #include "support/WorkingFolder.h"
 #include "ui/SaveCompletion.h"
 #include "world/WorldMap.h"
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +94,50 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
         EXPECT_GT(title.camera().viewCentre().x, 0);
         EXPECT_LT(title.camera().viewCentre().x, title.tiles.width() * 32);
     }
+}
+
+// The first start asks its question above its two answers, both centred on the view.
+TEST(TitleMenu, TheFirstStartShowsItsQuestionAboveTheAnswers)
+{
+    // A text table whose texts are their keys: the font double sees the keys whatever table an
+    // earlier test loaded.
+    TempFolder texts;
+    {
+        std::vector<TextEntry> entries;
+        scanTextEntries(u"#menu feedback question\tmenu feedback question\n#menu send feedback\tmenu send "
+                        u"feedback\n#menu no feedback\tmenu no feedback",
+            entries, "test");
+        std::filesystem::create_directories(texts.file("text"));
+        ASSERT_TRUE(writeCompiledText(texts.file("text/en.bin").c_str(), entries));
+        const WorkingFolder inTexts(texts.path());
+        ASSERT_TRUE(gTextTable.load(kLanguageEnglish));
+    }
+    const std::string data = std::getenv("KESTRUNE_DATA_DIR");
+    WorkingFolder inData(data);
+    setPigStore(std::make_shared<PigStore>(data));
+    TempUserFolder home;
+    RecordingRenderer renderer;
+    RecordingGameControl control;
+    control.currentMode = GameMode::Title;
+    DrawnTextLog fonts;
+    FreetypeRenderer* const previousFonts = std::exchange(gFontRenderer, &fonts);
+    gSaveGame.config().consentBits = 0;
+    {
+        TitleMenu title;
+        title.enter();
+        ASSERT_EQ(title.currentPage(), TitleMenu::kFeedbackPage);
+        title.forceFrame(true, 16'666);
+        title.tick();
+        const DrawnText* question = fonts.find("menu feedback question");
+        const DrawnText* yes = fonts.find("menu send feedback");
+        const DrawnText* no = fonts.find("menu no feedback");
+        ASSERT_TRUE(question && yes && no);
+        EXPECT_LT(question->y, yes->y);
+        EXPECT_LT(yes->y, no->y);
+        EXPECT_EQ(question->x, 320.0f);
+        EXPECT_EQ(question->style.align, kAlignCentred);
+    }
+    gFontRenderer = previousFonts;
 }
 
 } // namespace

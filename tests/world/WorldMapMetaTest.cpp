@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -164,6 +165,41 @@ TEST(WorldMapMeta, ThumbnailsReplaceShippedPicturesAndArePackedOnlyWhenChanged)
     WorldMapMeta shipped;
     shipped.loadMinimapImagesFrom(folder.file("basemap"), folder.file("no_thumbs"));
     EXPECT_EQ(shipped.minimapPack().find("op01")->colour.width, 6);
+}
+
+// One picture too large for the page does not blank the others: they are packed as they are, and
+// the large one from a copy halved until it fits, drawn at its own size (warned).
+TEST(WorldMapMeta, APictureTooLargeForThePageIsShrunkAndTheRestArePacked)
+{
+    TempFolder folder;
+    writePng(folder.file("basemap/huge.png"), filled(3000, 40, 0xFF0000FFu));
+    writePng(folder.file("basemap/op01.png"), filled(6, 3, 0xFF00FF00u));
+    writePng(folder.file("basemap/w1.png"), filled(9, 6, 0xFFFF0000u));
+    WorldMapMeta meta;
+    meta.loadMinimapImagesFrom(folder.file("basemap"), folder.file("no_thumbs"));
+    LogCapture log;
+    meta.pump();
+    EXPECT_TRUE(log.contains("\"huge\" is packed 2 times smaller")) << log.joined();
+    EXPECT_FALSE(log.contains("the rest are not shown"));
+    const SpriteSheet& sheet = meta.minimapSheet();
+    RgbaImage page;
+    meta.minimapPage().renderToBitmap(page);
+    // Each small picture's frame cuts its own pixels out of the page.
+    for (const auto& [name, w, h, rgba] : {std::tuple {"op01", 6, 3, 0xFF00FF00u}, {"w1", 9, 6, 0xFFFF0000u}}) {
+        const SpriteFrame& frame = sheet.getFrame(NameHash(name).value);
+        EXPECT_EQ(frame.width, float(w)) << name;
+        EXPECT_EQ(frame.height, float(h)) << name;
+        const int x = int(frame.u * float(page.width)), y = int(frame.v * float(page.height));
+        const uint8_t* pixel = &page.pixels[(size_t(y) * size_t(page.width) + size_t(x)) * 4];
+        EXPECT_EQ(pixel[0] | pixel[1] << 8 | pixel[2] << 16 | uint32_t(pixel[3]) << 24, rgba) << name;
+    }
+    // The large one: shown 3000 x 40 from 1500 x 20 texels of the page.
+    const SpriteFrame& huge = sheet.getFrame(NameHash("huge").value);
+    EXPECT_EQ(huge.width, 3000.0f);
+    EXPECT_EQ(huge.height, 40.0f);
+    EXPECT_NEAR(huge.uSize * float(page.width), 1500.0f, 0.5f);
+    // The pack itself keeps the full picture: thumbnails are written as they are.
+    EXPECT_EQ(meta.minimapPack().find("huge")->colour.width, 3000);
 }
 
 } // namespace

@@ -320,16 +320,18 @@ void paintDemoHudArt(DemoSpriteImage& objects)
 
 void paintDemoMenuBackdrop(DemoSpriteImage& hud)
 {
-    // A stone wall tile: courses of bricks, each with a lighter top edge.
+    // A wall of pale sandstone: courses of bricks, each with a lighter top edge. The menus write
+    // in black with a grey shadow and show the value not chosen in a faded rose, so the wall is
+    // light: black reads strongest on it and the faded value fades.
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
             const int course = y / 16, offset = course % 2 ? 16 : 0;
             const bool mortar = y % 16 == 15 || (x + offset) % 32 == 31;
-            const uint8_t tone = uint8_t(70 + 9 * ((x + offset) / 32 + course) % 4 * 6);
-            DemoColour c
-                = mortar ? DemoColour {35, 30, 28, 255} : DemoColour {tone, uint8_t(tone - 8), uint8_t(tone - 16), 255};
+            const uint8_t tone = uint8_t(196 + 9 * ((x + offset) / 32 + course) % 4 * 4);
+            DemoColour c = mortar ? DemoColour {168, 156, 140, 255}
+                                  : DemoColour {tone, uint8_t(tone - 8), uint8_t(tone - 20), 255};
             if (!mortar && y % 16 == 0)
-                c = {uint8_t(tone + 30), uint8_t(tone + 22), uint8_t(tone + 14), 255};
+                c = {uint8_t(tone + 20), uint8_t(tone + 16), uint8_t(tone + 8), 255};
             hud.set(384 + x, y, c);
         }
 }

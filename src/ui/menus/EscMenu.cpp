@@ -54,34 +54,6 @@ constexpr int kBarWidth = 200;
 constexpr int kBarHeight = 8;
 constexpr int kBarArea = 100;
 
-struct CreditLine
-{
-    float x;
-    float dy;
-    const char* key;
-    bool heading;
-};
-constexpr CreditLine kCreditLines[] = {
-    {160, 0, "cr head design", true},
-    {320, 0, "cr head prog", true},
-    {480, 0, "cr head art", true},
-    {160, 18, "cr name pelk", false},
-    {320, 18, "cr name drusa", false},
-    {480, 18, "cr name wemo", false},
-    {160, 46, "cr head music", true},
-    {320, 46, "cr head bass", true},
-    {480, 46, "cr head guitar", true},
-    {160, 64, "cr name tiroa", false},
-    {320, 64, "cr name galm", false},
-    {480, 64, "cr name osko", false},
-    {320, 92, "cr head spec", true},
-    {320, 110, "cr name spec1", false},
-    {320, 128, "cr name spec2", false},
-    {320, 146, "cr name spec3", false},
-    {320, 172, "cr sound notice", false},
-    {320, 190, "cr sound notice2", false},
-};
-
 float height(const TextBounds& b) { return b.bottom - b.top; }
 
 // A page title centred at (320, y); its height places the rows below it.
@@ -406,14 +378,7 @@ void EscMenu::creditsInput(const MenuButtons& in)
         s.page = EscMenuState::kMainPage;
 }
 
-void EscMenu::drawCredits()
-{
-    const float y0 = drawTitle("menu credits", 74.0f) + 74.0f;
-    const TextStyle heading = menuNormalStyle(kAlignCentred);
-    const TextStyle name = menuCentredLightStyle();
-    for (const CreditLine& line : kCreditLines)
-        drawMenuText(line.x, y0 + line.dy, line.key, line.heading ? heading : name);
-}
+void EscMenu::drawCredits() { drawCreditLines(kCreditsTitleY); }
 
 void EscMenu::drawNotice() const
 {
