@@ -29,6 +29,21 @@ protected:
         press(BTN_FCDOWN);
         runTicks(16);
     }
+    // From the start to the awake hero `wanted`: the card left, the hero swapped when the other
+    // one was drawn, the choice fixed.
+    void chooseHero(int32_t wanted)
+    {
+        start("op_opening");
+        ASSERT_EQ(stage(), "op_opening");
+        leaveTitle();
+        if (hero() != wanted) {
+            press(BTN_DPRIGHT);
+            runTicks(6);
+        }
+        ASSERT_EQ(hero(), wanted);
+        press(BTN_FCDOWN);
+        runTicks(6);
+    }
 };
 
 } // namespace
@@ -74,16 +89,7 @@ TEST_F(OpeningSequence, EitherHeroWalksOntoTheMinesAndFallsIntoTheNextStage)
 {
     for (const int32_t wanted : {0, 1}) {
         SCOPED_TRACE(wanted ? "second hero" : "first hero");
-        start("op_opening");
-        ASSERT_EQ(stage(), "op_opening");
-        leaveTitle();
-        if (hero() != wanted) {
-            press(BTN_DPRIGHT);
-            runTicks(6);
-        }
-        ASSERT_EQ(hero(), wanted);
-        press(BTN_FCDOWN);
-        runTicks(6);
+        ASSERT_NO_FATAL_FAILURE(chooseHero(wanted));
 
         // Awake: a press sits the hero up, holding a direction walks.
         press(towardStrip());
@@ -115,6 +121,30 @@ TEST_F(OpeningSequence, EitherHeroWalksOntoTheMinesAndFallsIntoTheNextStage)
         EXPECT_EQ(gSaveGame.header().resumeStage, "op_falling_free");
         EXPECT_EQ(gSaveGame.header().fromStage, "op_opening");
         EXPECT_EQ(gSaveGame.getFlag("character"), wanted);
+        (void)gameplayInput().stopRecording();
+        core.reset();
+    }
+}
+
+// A hero who never lets go of the direction walks off the far end of the strip to the wall: the
+// ground there is blown away too, so the hero falls and the scene moves on without a step back.
+TEST_F(OpeningSequence, AHeroHoldingTheDirectionPastTheStripStillFalls)
+{
+    for (const int32_t wanted : {0, 1}) {
+        SCOPED_TRACE(wanted ? "second hero" : "first hero");
+        ASSERT_NO_FATAL_FAILURE(chooseHero(wanted));
+        press(towardStrip());
+        pad.device.nextMask = controlButtonBit(towardStrip());
+        const int farWall = hero() != 0 ? 1 : world().tiles.width() - 2;
+        bool reachedTheWall = false;
+        for (int tick = 0; tick < 400 && stage() == "op_opening"; ++tick) {
+            runTicks(1);
+            if (stage() == "op_opening" && world().player().col() == farWall)
+                reachedTheWall = true;
+        }
+        pad.device.nextMask = 0;
+        EXPECT_TRUE(reachedTheWall) << "the hero walked past the strip to the far wall";
+        ASSERT_EQ(stage(), "op_falling_free") << "the ground at the far wall went too";
         (void)gameplayInput().stopRecording();
         core.reset();
     }

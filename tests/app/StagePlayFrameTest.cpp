@@ -1284,6 +1284,51 @@ TEST_F(StagePlayFrame, HubLoreTerminalOpensItsPanelAndRecordsItsEntry)
     EXPECT_EQ(gSaveGame.levelRecord(shown().stageHash()).foundBits & 1, 1);
 }
 
+// The hall of shrines is the world's end: the player passes under the results panel over the
+// shrines, then walks on past the doors into the gallery and stands under the credits, which fade
+// in over the stage with the panel out of view (their frames are kept).
+TEST_F(StagePlayFrame, HallOfShrinesEndsWithTheResultsPanelAndTheCredits)
+{
+    constexpr int kPanelCol = 14, kCreditsCol = 37;
+    ASSERT_NO_FATAL_FAILURE(enterStage("fast_travel"));
+    EXPECT_EQ(shown().runningSequences().size(), 2u) << "the results panel and the credits";
+    const auto walkTo = [this](int col) {
+        MyApp::applyGameKey(true, kRightKey, 0);
+        for (int tick = 0; tick < 60 && shown().player().col() < col; ++tick)
+            runTicks(1);
+        MyApp::applyGameKey(false, kRightKey, 0);
+        runTicks(6);
+    };
+    // The bright rows of the view's upper third: the panel's text or the credits' lines.
+    const auto brightRows = [this] {
+        int rows = 0;
+        for (int y = 0; y < kScreenHeight / 3; ++y) {
+            int bright = 0;
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const uint8_t* p = &composed[(size_t(y) * kScreenWidth + size_t(x)) * 4];
+                bright += std::min({p[0], p[1], p[2]}) > 200 ? 1 : 0;
+            }
+            rows += bright > 8 ? 1 : 0;
+        }
+        return rows;
+    };
+    walkTo(kPanelCol);
+    ASSERT_EQ(shown().player().col(), kPanelCol);
+    core->tick();
+    capture("stage_hub_results_panel.png");
+    const int panelRows = brightRows();
+    EXPECT_GT(panelRows, 10) << "the results panel's lines show";
+    walkTo(kCreditsCol);
+    ASSERT_EQ(shown().player().col(), kCreditsCol);
+    for (int frame = 0; frame < 60; ++frame)
+        core->tick();
+    capture("stage_hub_credits.png");
+    EXPECT_GT(brightRows(), 10) << "the credits show";
+    // The panel's area over the shrines (columns 10 to 18, its rim 8 pixels out) lies left of the
+    // view, so nothing pulls it over the credits.
+    EXPECT_LT(screenOf(19 * kCell + 8, 0).x, 0) << "the results panel is out of view";
+}
+
 // The end of the demo's first mine: w2's stage-end item stands one step down the cave's left slope.
 // The player walking onto it hears the fanfare, w2 is recorded as finished, the results panel
 // slides in (its frame is kept) and the use button leads on to the puzzle mine.
@@ -1678,6 +1723,31 @@ TEST_F(StagePlayFrame, LiftHallCageCarriesThePlayerUpToTheResultsPanel)
     EXPECT_EQ(shown().runningSequences().size(), 2u) << "the small title ended";
     EXPECT_EQ(shown().player().row(), kTopRow) << "standing on the ledge";
     capture("stage_lift_hall_top.png");
+}
+
+// The puzzle mine and the lift hall are lamplit: their frames at the start, once the small title has
+// gone, are about as bright as w1's under its open sky, and in the lift hall the bottom stop, where
+// the cage is called, stands out lit.
+TEST_F(StagePlayFrame, PuzzleMineAndLiftHallAreLitAsBrightlyAsW1)
+{
+    // The mean brightness (the channels' sum) of the stage's frame below the HUD's badges.
+    const auto brightness = [this](const char* stage, int ticks) {
+        enterStage(stage);
+        runTicks(ticks);
+        capture(std::string("stage_") + stage + "_lit.png");
+        const Colour mean = meanColour(composed, kScreenWidth, 0, 120, kScreenWidth, kScreenHeight - 120);
+        return mean[0] + mean[1] + mean[2];
+    };
+    const double w1 = brightness("w1", 20);
+    const double mine = brightness("mine_puzzles", 20);
+    EXPECT_GT(mine, 0.8 * w1) << "the puzzle mine against w1's " << w1;
+    const double hall = brightness("lift_hall", 20);
+    EXPECT_GT(hall, 0.8 * w1) << "the lift hall against w1's " << w1;
+    constexpr int kStopCol = 9, kStopRow = 17;
+    ASSERT_TRUE(inView(kStopCol, kStopRow));
+    const IntPoint stop = screenOf(kStopCol * kCell, kStopRow * kCell);
+    const Colour atStop = meanColour(composed, kScreenWidth, stop.x, stop.y, kCell * kZoom, kCell * kZoom);
+    EXPECT_GT(atStop[0] + atStop[1] + atStop[2], hall) << "the cage's call point is lit above the hall";
 }
 
 // The collapsing cave: explosions go off around the camera until the stage returns to its

@@ -4,7 +4,9 @@
 // runs in seconds and names the segment line that fails; the save's claims are checked against the
 // game's save in memory.
 #include "support/KeyStagePlay.h"
+#include "ui/MenuRegistry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +26,28 @@ TEST_F(HeadlessRoute, EverySegmentAfterTheTitlePlaysOnFromTheOpening)
         }
     }
     keys().releaseHeldKeys();
+    EXPECT_TRUE(keys().checkSaved(gSaveGame));
+    EXPECT_TRUE(keys().checkStagesVisited(gSaveGame));
+}
+
+// The newcomer's route the same way, with the pause menu there to open: a door walked past, the
+// drill met once, the game paused and resumed; it still reaches the hall of shrines.
+TEST_F(HeadlessRoute, TheNewcomersSegmentsStillReachTheEnd)
+{
+    const std::vector<std::string> segments = newcomerSegments();
+    ASSERT_TRUE(std::any_of(
+        segments.begin(), segments.end(), [](const std::string& path) { return path.rfind(newcomerFolder(), 0) == 0; }))
+        << "no segments in " << newcomerFolder();
+    GameTaskFactory tasks = worldsOnlyTasks();
+    tasks.makeEscMenu = [] { return MenuRegistry::instance().create(GameMode::EscMenu); };
+    start(GameCore::kOpeningStage, std::move(tasks));
+    for (const std::string& segment : segments) {
+        if (std::filesystem::path(segment).filename() != "00_title.keys") {
+            ASSERT_TRUE(keys().playFile(segment));
+        }
+    }
+    keys().releaseHeldKeys();
+    EXPECT_EQ(keys().currentStage(), "fast_travel");
     EXPECT_TRUE(keys().checkSaved(gSaveGame));
     EXPECT_TRUE(keys().checkStagesVisited(gSaveGame));
 }

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 class DemoStagePlay : public ::testing::Test
 {
@@ -50,11 +51,12 @@ protected:
         return folder ? folder : "";
     }
 
-    // The controller's loading frame and one tick of the stage.
-    void start(const char* stage)
+    // The controller's loading frame and one tick of the stage; the controller's tasks are plain
+    // play worlds unless `tasks` says otherwise.
+    void start(const char* stage, GameTaskFactory tasks = worldsOnlyTasks())
     {
         gSaveGame.setResumePoint(stage, "", "");
-        core = std::make_unique<GameCore>(worldsOnlyTasks());
+        core = std::make_unique<GameCore>(std::move(tasks));
         core->setStartMode(GameMode::Play);
         core->tick();
         runTicks(1);

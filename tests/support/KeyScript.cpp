@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 namespace {
@@ -301,13 +302,38 @@ std::string playthroughFolder()
     return std::string(source ? source : ".") + "/tests/data/playthrough";
 }
 
+std::string newcomerFolder() { return playthroughFolder() + "_newcomer"; }
+
+namespace {
+
+// The .keys files of a folder, by file name.
+std::map<std::string, std::string> segmentsIn(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+        if (entry.is_regular_file() && entry.path().extension() == ".keys")
+            files[entry.path().filename().string()] = entry.path().string();
+    return files;
+}
+
+} // namespace
+
 std::vector<std::string> playthroughSegments()
 {
     std::vector<std::string> files;
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(playthroughFolder(), failed))
-        if (entry.is_regular_file() && entry.path().extension() == ".keys")
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
+    for (const auto& [name, path] : segmentsIn(playthroughFolder()))
+        files.push_back(path);
     return files;
+}
+
+std::vector<std::string> newcomerSegments()
+{
+    std::map<std::string, std::string> files = segmentsIn(playthroughFolder());
+    for (const auto& [name, path] : segmentsIn(newcomerFolder()))
+        files[name] = path;
+    std::vector<std::string> paths;
+    for (const auto& [name, path] : files)
+        paths.push_back(path);
+    return paths;
 }

@@ -93,3 +93,9 @@ std::optional<KeyScript> readKeyScriptFile(const std::string& path, std::string&
 // (KESTRUNE_SOURCE_DIR), sorted bytewise by file name.
 std::string playthroughFolder();
 std::vector<std::string> playthroughSegments();
+// The newcomer's play-through: the same route played with a newcomer's mistakes. Its folder
+// (tests/data/playthrough_newcomer) holds the segments that differ; the rest are the
+// play-through's. The files of both by file name, a newcomer's segment in place of the
+// play-through's of the same name.
+std::string newcomerFolder();
+std::vector<std::string> newcomerSegments();

@@ -115,6 +115,21 @@ LevelHeader dark(LevelHeader h)
     return h;
 }
 
+// A lamplit working: the ambient light is warm and strong and the player's own light wide, so every
+// puzzle piece and landing reads at a glance, as in the stages under the open sky.
+LevelHeader lamplit(LevelHeader h)
+{
+    h.ambient[0] = 235;
+    h.ambient[1] = 220;
+    h.ambient[2] = 190;
+    h.lightMultiplier = 0xA000; // 1.25
+    h.playerLight[0] = 255;
+    h.playerLight[1] = 236;
+    h.playerLight[2] = 200;
+    h.playerLightRadius = 720;
+    return h;
+}
+
 // A map of the rows' size whose front cells `place` fills from their symbols (false refuses the
 // stage); behind the ground (below row 6) the back layer shows dirt, above it the sky.
 template <class Place> std::optional<TileMap> mapOfRows(const std::vector<const char*>& rows, Place&& place)
@@ -307,22 +322,24 @@ std::vector<Stage> stages()
                 "BrrrrrrrrrrrrrrrrrrrrrrrrrrrrB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The fast-travel hub: a hall of shrines, each lit once the player has come from its stage.
+        // The fast-travel hub and the world's end: a hall of shrines, each lit once the player has
+        // come from its stage, and past its doors the gallery with the results panel, the credits
+        // and, at the far wall, the hall's last scene.
         {"fast_travel", header(3, 6, 255),
             {
-                "BBBBBBBBBBBBBBBBBBBB",
-                "B..................B",
-                "B..................B",
-                "B..................B",
-                "B..................B",
-                "B..................B",
-                "B..................B",
-                "BddddddddddddddddddB",
-                "BBBBBBBBBBBBBBBBBBBB",
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+                "B..........................................B",
+                "B..........................................B",
+                "B..........................................B",
+                "B..........................................B",
+                "B..........................................B",
+                "B..........................................B",
+                "BddddddddddddddddddddddddddddddddddddddddddB",
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The lift hall (from the puzzle mine, and the shrine hall): the cage elevator up a shaft to a ledge where the
-        // results panel hangs, the small title on arrival, and a door to the collapsing cave.
-        {"lift_hall", header(3, 17, 1),
+        // The lift hall (from the puzzle mine, and the shrine hall), lamplit: the cage elevator up a shaft to a ledge
+        // where the results panel hangs, the small title on arrival, and a door to the collapsing cave.
+        {"lift_hall", lamplit(header(3, 17, 1)),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
                 "B............................B",
@@ -432,8 +449,8 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddddddBBBBBdddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The puzzle mine, between w2 and the lift hall: corridors of tile-family puzzles.
-        {"mine_puzzles", dark(header(2, 6, 1)), minePuzzleRows()},
+        // The puzzle mine, between w2 and the lift hall: corridors of tile-family puzzles, lamplit.
+        {"mine_puzzles", lamplit(header(2, 6, 1)), minePuzzleRows()},
         // The opening scene: the hero asleep on the left (the first hero) or the right (the second),
         // a strip of landmines under the ground between them and a hollow below it, into which the
         // hero falls when the mines go off; the fall leads to "op_falling_free", whose door leads on

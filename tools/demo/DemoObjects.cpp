@@ -25,9 +25,13 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/PropertyDescriptor.h"
 #include "objects/StaticDeco.h"
+#include "tiles/TileMap.h"
+#include "world/BaseWorld.h"
+#include "world/CurrentWorld.h"
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -189,8 +193,9 @@ std::vector<ObjectRecord> checkpointPosts(const std::string& stage)
 // The boss stage: the door back to the collapsing cave; five office moles at their jobs (the player walks
 // over them and they glance up); the seated boar, whose talk leans him in and sets him smoking;
 // the foreman behind his desk, whose talk kicks a player standing past the desk into the hole
-// beyond; the drill hanging in its shaft, lit when the player reaches the lower corridor and set
-// going when the player digs into its shaft; the sleeping giant in the hall at the shaft's foot,
+// beyond; the drill hanging in its shaft, lit when the player reaches the lower corridor (where a
+// hint warns of it) and set going when the player digs into its shaft (where a hint says to dig
+// down); the sleeping giant in the hall at the shaft's foot,
 // woken by talking to it from the area before it, and the door there on to the rocket pad.
 std::vector<ObjectRecord> bossStageObjects()
 {
@@ -202,6 +207,13 @@ std::vector<ObjectRecord> bossStageObjects()
     records.push_back(placed("boss_drill", 24, 6));
     records.push_back(cutsceneTrigger("demo_boss_wake", 19, 8, 4, 5));
     records.push_back(cutsceneTrigger("demo_boss_chase", 24, 14, 3, 6));
+    // The drill is announced before it moves: a warning while the player stands in the lower
+    // corridor, and the way out (down) once in its shaft.
+    records.push_back(
+        placed("hint_zone", 19, 8, {{"Script", text("hint drill")}, {"Width", number(4)}, {"Height", number(5)}}));
+    records.push_back(placed("hint_zone", 24, 14,
+        {{"Script", text("hint drill run")}, {"Button (left)", choice(1)}, {"Width", number(3)},
+            {"Height", number(12)}}));
     records.push_back(placed("varaha", 33, 55, {{"Exectute Script on Talk", text("demo_varaha_talk")}}));
     records.push_back(marker("varaha_interact", 29, 57, 3));
     records.push_back(door(37, 57, "op_rocket", 1));
@@ -363,7 +375,7 @@ std::vector<ObjectRecord> prefabDecorations(const std::string& stage)
 std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
 {
     if (stage == "fast_travel")
-        return {placed("trigger_cutscene", 18, 4,
+        return {placed("trigger_cutscene", 42, 4,
             {{"Filename", text("demo_hub_end")}, {"Trigger every entry", number(1)}, {"Width", number(1)},
                 {"Height", number(3)}})};
     if (stage == "w2")
@@ -629,6 +641,96 @@ std::vector<ObjectRecord> lightFixtures(const std::string& stage)
     };
 }
 
+// Sets the stored fields of a block spawner to the cell it stands on in the map being placed, as
+// the level editor leaves a spawner it placed over a tile: the type, the four crusts, the health
+// and the seven state bytes.
+void storeCellUnder(Objects::GameObject& object)
+{
+    const BaseWorld* placing = activeWorldOrEditor();
+    if (!placing || !placing->tiles.contains(object.col, object.row))
+        return;
+    const TileCell cell = placing->tiles.tileAt(object.col, object.row);
+    SerialFieldList list = object.fields();
+    if (list.size() != 13)
+        return;
+    *static_cast<uint16_t*>(list[0].target) = cell.type;
+    for (size_t i = 0; i < 4; ++i)
+        *static_cast<uint8_t*>(list[1 + i].target) = cell.crust[i];
+    *static_cast<uint16_t*>(list[5].target) = cell.health;
+    const uint8_t bytes[]
+        = {cell.fallCounter, cell.fillTag, cell.image, cell.blendImage, cell.spare, cell.state2, cell.state};
+    for (size_t i = 0; i < std::size(bytes); ++i)
+        *static_cast<uint8_t*>(list[6 + i].target) = bytes[i];
+}
+
+// The hall of shrines, the end of the route: the results panel hangs over the shrines, far enough
+// from the credits at the gallery's end that the two are never in view together. The gallery past
+// the hall's doors: walking in lights its lamps (a counter each entry raises) and walking on to
+// the credits dims them again (one that lowers it); the use button lights a hung lamp, a stomp on
+// the floor further on makes the floor glow, and the hall's shrines light their own lamp from the start (a
+// trigger that finds them lying in its area). A waterfall pours in front of the path, a column top
+// stands far behind it; bounce mushrooms grow out of the walls and the ceiling out of reach. The
+// dirt at the foot of the waterfall grows back once after it is dug, and a trigger notes the dig.
+// The cast of the demo's characters sits along the gallery. Then the credits, while the player stands under them, and
+// at the far wall the hall's last scene.
+std::vector<ObjectRecord> hallGallery(const std::string& stage)
+{
+    if (stage != "fast_travel")
+        return {};
+    const auto style = [](const char* name) { return Setting {"Style", text(name)}; };
+    const auto enabledBy = [](const char* flag) { return Setting {"Enabled by Flag\n", text(flag)}; };
+    return {
+        sequence("result_screen", 2),
+        marker("result_screen", 10, 1, 9, 4),
+        sequence("demo_credits", 3),
+        marker("credits", 33, 1, 9, 6),
+        placed("trig_flag_inc", 20, 4, {{"Flag", text("%gallery_lamps")}, {"Width", number(1)}, {"Height", number(3)}}),
+        placed("trig_flag_dec", 32, 4, {{"Flag", text("%gallery_lamps")}, {"Width", number(1)}, {"Height", number(3)}}),
+        placed("light_fixture", 20, 5, {style("Wall Torch"), enabledBy("%gallery_lamps")}),
+        placed("light_fixture", 31, 5, {style("Wall Torch"), enabledBy("%gallery_lamps")}),
+        placed("trig_intr_flag_set", 24, 6, {{"Flag", text("%panel_lamp")}, {"Set To", number(1)}}),
+        placed("hint_zone", 23, 6,
+            {{"Script", text("hint lamp")}, {"Button (left)", choice(9)}, {"Width", number(3)}, {"Height", number(1)}}),
+        placed("light_deco", 25, 1, {style("Mine Bulb, Large Hung"), enabledBy("%panel_lamp")}),
+        placed("trig_stomp_flag_set", 27, 6, {{"Flag", text("%floor_glow")}, {"Set To", number(1)}}),
+        placed("hint_zone", 27, 6,
+            {{"Script", text("hint stomp")}, {"Button (left)", choice(10)}, {"Width", number(1)},
+                {"Height", number(1)}}),
+        placed("light_point", 27, 6,
+            {{"Red", number(120)}, {"Green", number(220)}, {"Blue", number(160)}, {"Radius", number(200)},
+                enabledBy("%floor_glow")}),
+        placed("trig_obj_flag_set", 5, 6,
+            {{"Flag", text("%shrines_lit")},
+                {"Triggering Object type\n(Blank for all objects)", text("portal_fast_travel")}, {"Set To", number(1)},
+                {"Width", number(9)}, {"Height", number(1)}}),
+        placed("light_deco", 9, 1, {style("Mine Bulb, Small Hung"), enabledBy("%shrines_lit")}),
+        placed("waterfall_front", 30, 1, {{"Width", number(1)}, {"Height", number(6)}}),
+        still("deco_static_backest", 28, 4, "prefab", "column_top.png"),
+        placed("block_spawner", 30, 7, {}, storeCellUnder),
+        placed("trig_block_flag_set", 30, 7,
+            {{"Flag", text("$demo_dug_by_the_falls")}, {"Triggering Block type\n(Blank for all blocks)", text("")},
+                {"Set To", number(1)}, {"Trigger while the block is not there", number(1)}}),
+        placed("mushboom_right", 1, 3),
+        placed("mushboom_left", 42, 2),
+        placed("mushboom_down", 37, 1),
+        // A signboard far behind the credits, and the cast sitting along the gallery to see the
+        // player off.
+        placed("nineslice_backest", 35, 2, {{"Style", text("signboard")}, {"Width", number(4)}, {"Height", number(2)}}),
+        character("miner_hildi", 21, 6, {}),
+        character("miner_macoran", 26, 6, {}),
+        character("miner_grayson", 28, 6, {}),
+        character("miner_rederix", 29, 6, {}),
+        character("npc_matheson", 31, 6, {}),
+        character("npc_mowg", 33, 6, {}),
+        character("npc_swartz", 34, 6, {}),
+        character("npc_adrick", 35, 6, {}),
+        character("npc_cletus", 36, 6, {}),
+        character("npc_porcino", 38, 6, {}),
+        character("npc_fisher", 39, 6, {}),
+        character("npc_cultist", 40, 6, {}),
+    };
+}
+
 // A stop of the rival's route with its links, as the level editor's widget leaves them.
 ObjectRecord waypoint(
     int32_t col, int32_t row, int32_t id, const char* action, const char* direction, const std::string& flag = "")
@@ -667,9 +769,13 @@ std::vector<ObjectRecord> rivalAndRoute(const std::string& stage)
 }
 
 // The opening scene of "op_opening": its sequence, the two heroes' start cells and character
-// panels, the landmine strip in the ground between them, the flag triggers the scene waits for (a
-// few steps from either start the hero grows curious, stepping over the strip lights the fuses,
-// and the hollow under it reports the fall), and in "op_falling_free" the door on to "op01".
+// panels, the landmine strip under the whole ground from wall to wall (the sweep starts at the
+// hero's wall, so a hero who walks on to the far wall still has the ground blown away underfoot),
+// the flag triggers the scene waits for (a few steps from either start the hero grows curious,
+// stepping onto the middle of the ground lights the fuses, and the hollow under it reports the
+// fall). In "op_falling_free", where the fall lands: the thud of the landing (a jolt of the screen,
+// dust in front, behind and far behind), a hint that the door on the right leads on, and the door
+// on to "op01".
 std::vector<ObjectRecord> openingScene(const std::string& stage)
 {
     if (stage == "op_opening") {
@@ -679,19 +785,48 @@ std::vector<ObjectRecord> openingScene(const std::string& stage)
             marker("hildi_start", 34, 6, 1, 1),
             marker("fred_box", 3, 1, 6, 4),
             marker("hildi_box", 31, 1, 6, 4),
-            marker("landmines", 12, 7, 16, 2),
+            marker("landmines", 1, 7, 38, 2),
             flagTrigger("%curious", 9, 6, 1, 1),
             flagTrigger("%curious", 30, 6, 1, 1),
             flagTrigger("%ignite", 12, 6, 16, 1),
-            flagTrigger("%fell", 12, 11, 16, 2),
+            flagTrigger("%fell", 1, 11, 38, 2),
             // The hollow's far end leads down into the falling cave too, so the world map joins the
             // two stages; the fall under the strip changes the stage before a hero could walk there.
             placed("portal_exit", 37, 12, {{"Level", text("op_falling_free")}}),
         };
     }
     if (stage == "op_falling_free")
-        return {door(16, 6, "op01"), placed("portal_entry", 3, 6, {{"Source Level", text("op_opening")}})};
+        return {
+            door(16, 6, "op01"),
+            placed("portal_entry", 3, 6, {{"Source Level", text("op_opening")}}),
+            placed("cutscene", 1, 1, {{"Filename", text("demo_falling_land")}}),
+            animated("effect_front", 3, 6, "fx", "impact"),
+            animated("effect_back", 4, 6, "fx", "run_dust"),
+            animated("effect_backest", 8, 3, "fx", "explosion"),
+            placed("hint_zone", 2, 5,
+                {{"Script", text("hint door")}, {"Button (left)", choice(9)}, {"Width", number(13)},
+                    {"Height", number(2)}}),
+        };
     return {};
+}
+
+} // namespace
+
+namespace {
+
+// A point light's colour and reach.
+struct LampLight
+{
+    int32_t red, green, blue, radius;
+};
+constexpr LampLight kStopLamp {255, 220, 140, 200};
+constexpr LampLight kHallLamp {200, 185, 150, 420};
+
+ObjectRecord lamp(int32_t col, int32_t row, const LampLight& light)
+{
+    return placed("light_point", col, row,
+        {{"Red", number(light.red)}, {"Green", number(light.green)}, {"Blue", number(light.blue)},
+            {"Radius", number(light.radius)}});
 }
 
 } // namespace
@@ -711,6 +846,18 @@ std::vector<ObjectRecord> stageSequenceObjects(const std::string& stage)
             door(2, 17, "mine_puzzles"),
             door(4, 17, "fast_travel", 2),
             marker("cage_stop", 9, 17),
+            // The call point: a hint with the use button while the player stands at the bottom
+            // stop, and a lamp just over it and over the top stop.
+            placed("hint_zone", 8, 17,
+                {{"Script", text("hint cage")}, {"Button (left)", choice(9)}, {"Width", number(3)},
+                    {"Height", number(1)}}),
+            lamp(9, 16, kStopLamp),
+            lamp(9, 5, kStopLamp),
+            // Hall lamps along the shaft and under the ledge, so the hall's walls read too.
+            lamp(4, 12, kHallLamp),
+            lamp(16, 12, kHallLamp),
+            lamp(25, 13, kHallLamp),
+            lamp(18, 3, kHallLamp),
             marker("cage_stop", 9, 6),
             marker("spindle", 9, 1),
             marker("result_screen", 13, 1, 10, 5),
@@ -808,5 +955,7 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), rival.begin(), rival.end());
     std::vector<ObjectRecord> opening = openingScene(stage);
     records.insert(records.end(), opening.begin(), opening.end());
+    std::vector<ObjectRecord> gallery = hallGallery(stage);
+    records.insert(records.end(), gallery.begin(), gallery.end());
     return records;
 }
