@@ -253,13 +253,20 @@ void DeferredLighting::swapLights()
     arcs_.clear();
     for (auto& bucket : buckets_)
         bucket.clear();
+    for (auto& instances : instances_)
+        instances.clear();
+    // One pass: a point light goes into its tier's bucket and, when it is on screen, its instance
+    // record is made at once, while the light is at hand.
     for (const RenderLight& light : submitted_) {
         if (light.kind == RenderLight::kArc) {
             arcs_.push_back(light);
         } else if (light.kind == RenderLight::kPoint) {
             const int tier = LightMeshTier::forRadius(light.radius);
-            if (tier >= 0)
-                buckets_[size_t(tier)].push_back(light);
+            if (tier < 0)
+                continue;
+            buckets_[size_t(tier)].push_back(light);
+            if (isVisible(light))
+                instances_[size_t(tier)].push_back(makeInstance(light));
         }
     }
     submitted_.clear();
@@ -401,7 +408,6 @@ void DeferredLighting::draw()
 
     drawAmbient();
     drawArcs();
-    cullInstances();
     drawPointLights();
 
     glUseProgram(0);

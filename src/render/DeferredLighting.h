@@ -89,7 +89,8 @@ public:
     // Light positions are view pixels (the renderer has taken the camera off), doubled when drawn.
     void addLight(const RenderLight& light) { submitted_.push_back(light); }
     // Sorts this tick's lights into the arc list and the tier buckets, dropping kinds other than
-    // point and arc and point lights of negative radius, and starts an empty submit list.
+    // point and arc and point lights of negative radius, makes the instance records of the point
+    // lights on screen (tierInstances), and starts an empty submit list.
     void swapLights();
     void setViewMatrix(const Matrix4& view);
     void setViewProjection(const Matrix4& viewProjection);
@@ -109,8 +110,8 @@ public:
     // with additive blending; leaves straight alpha blending set.
     void draw();
 
-    // The culled instances of one tier's bucket, in bucket order; rebuilt by draw(), or by hand
-    // (benchmarks) through cullInstances().
+    // The culled instances of one tier's bucket, in bucket order; made by swapLights(), or made
+    // again from the buckets by cullInstances().
     void cullInstances();
     const std::vector<LightInstance>& tierInstances(int tier) const { return instances_[size_t(tier)]; }
 

@@ -69,11 +69,30 @@ TEST(DeferredLightingSort, LightsGoToTheArcListOrTheTierTheirRadiusReaches)
     }
     EXPECT_EQ(LightMeshTier::table()[1].segments, 16);
 
+    // The same sort makes the instance records of the lights on screen, in bucket order: what
+    // culling the buckets again gives.
+    lighting.addLight(pointLight(10, 10, 70));
+    lighting.addLight(pointLight(900, 10, 80)); // off screen: in its bucket, not drawn
+    lighting.addLight(pointLight(20, 30, 100));
+    lighting.swapLights();
+    ASSERT_EQ(lighting.tierLights(1).size(), 3u);
+    ASSERT_EQ(lighting.tierInstances(1).size(), 2u);
+    EXPECT_EQ(lighting.tierInstances(1)[0].x, 20.0f);
+    EXPECT_EQ(lighting.tierInstances(1)[1].radius, 100.0f);
+    EXPECT_TRUE(lighting.tierInstances(0).empty());
+    const std::vector<LightInstance> sorted = lighting.tierInstances(1);
+    lighting.cullInstances();
+    ASSERT_EQ(lighting.tierInstances(1).size(), sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(lighting.tierInstances(1)[i].x, sorted[i].x);
+
     // A tick that submits nothing leaves nothing to draw.
     lighting.swapLights();
     EXPECT_TRUE(lighting.arcLights().empty());
-    for (int t = 0; t < LightMeshTier::kCount; ++t)
+    for (int t = 0; t < LightMeshTier::kCount; ++t) {
         EXPECT_TRUE(lighting.tierLights(t).empty());
+        EXPECT_TRUE(lighting.tierInstances(t).empty());
+    }
 }
 
 TEST(DeferredLightingSort, CullingTestsTheDoubledSquareAgainstTheScreen)
