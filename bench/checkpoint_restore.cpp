@@ -1,10 +1,11 @@
-// A checkpoint of a stage of 256 x 128 cells holding 2,000 objects of six kinds (flag setters,
+// A checkpoint of a stage of 1024 x 1024 cells holding 2,000 objects of six kinds (flag setters,
 // entry counters, object and block flag triggers, checkpoint posts and script markers, in turn,
 // scattered with a fixed seed): saving the snapshot and returning to it, timed in the same run as
 // a memcpy of the snapshot's blob bytes, the yardstick. Two cases, each with "ratio" as ours over
 // the memcpy:
 // - the return alone (objects made by their kinds and read from their blobs, reset and filed,
-//   the tile map copied back, the camera, flags and lighting);
+//   the tile map copied back, the camera, flags and lighting), whose aim is at most 2 ms: the
+//   "return_ms" counter against "aim_ms", and "within_aim" 1 when it is met;
 // - the save and the return together (the save writes every object's blob and copies the map).
 #include "RatioTimer.h"
 
@@ -29,8 +30,9 @@
 namespace {
 
 constexpr int kObjects = 2000;
-constexpr int32_t kWidth = 256;
-constexpr int32_t kHeight = 128;
+constexpr int32_t kWidth = 1024;
+constexpr int32_t kHeight = 1024;
+constexpr double kReturnAimMs = 2.0;
 
 std::shared_ptr<Objects::GameObject> objectOfKind(int which, int32_t col, int32_t row, ObjectType& kind)
 {
@@ -120,11 +122,11 @@ void BM_CheckpointReturnAgainstMemcpy(benchmark::State& state)
     Stage stage;
     const Bytes& blobs = stage.world.checkpoints().blobs();
     Bytes copy(blobs.size());
-    RatioTimer timer;
-    timer.ours = "return";
-    timer.theirs = "memcpy";
+    RatioTimer timer {"return", "memcpy", 1e3, "ms"};
     timer.run(
         state, [&] { stage.world.restoreCheckpoint(); }, [&] { copyBlobs(blobs, copy); });
+    state.counters["aim_ms"] = kReturnAimMs;
+    state.counters["within_aim"] = state.counters["return_ms"] <= kReturnAimMs ? 1 : 0;
     state.counters["objects"] = double(stage.world.objects().list().size());
     state.counters["blob_bytes"] = double(blobs.size());
 }
@@ -133,9 +135,7 @@ void BM_CheckpointSaveAndReturnAgainstMemcpy(benchmark::State& state)
 {
     Stage stage;
     Bytes copy(stage.world.checkpoints().blobs().size());
-    RatioTimer timer;
-    timer.ours = "save_return";
-    timer.theirs = "memcpy";
+    RatioTimer timer {"save_return", "memcpy", 1e3, "ms"};
     timer.run(
         state,
         [&] {
@@ -148,5 +148,5 @@ void BM_CheckpointSaveAndReturnAgainstMemcpy(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CheckpointReturnAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CheckpointSaveAndReturnAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckpointReturnAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckpointSaveAndReturnAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,16 +1,19 @@
 // Loading a 1024 x 1024 stage with 5,000 objects into a fresh world, as a stage change does it
 // (header, tile map with its grids, every object made through the kinds registry from its blob,
 // the index, the replay recording started on the level's bytes, the priming tick and the first
-// checkpoint),
-// against the least that reading the same file costs: a memcpy of its bytes into fresh memory
-// (raw), and zlib's inflate into fresh memory plus that memcpy (gzip). Fresh memory on both sides:
-// first touches of new pages cost more than the copy itself on a virtual machine, and a load
-// always lands in new memory. Both run in the same iterations, timed as this thread's CPU time (the
-// shared machine's other load stays out). The recording shares the level's bytes and writes them
-// on its own thread while the stage plays, so that write, like the kernel's later write-back, is
-// not in the figure; "ratio" is ours over the yardstick's. The raw case also reports the whole
-// process's CPU time for ours ("load_all_threads_ms"): the stage's end in the benchmark waits for
-// the recording's thread, so that figure holds the write as well.
+// checkpoint), against the least that reading the same file costs.
+// Raw: a memcpy of the file's bytes into memory that was touched before the clock starts (the aim:
+// at most 3x). The yardstick copies into the same buffer every time, so page faults, which on a
+// virtual machine swing a copy into fresh memory by several times, stay out of it; a load pays
+// for the fresh memory of its grids and objects, as a load in the game does.
+// Gzip: zlib's inflate into fresh memory plus that copy.
+// Both run in the same iterations, timed as this thread's CPU time (the shared machine's other
+// load stays out); "ratio" is ours over the yardstick's. The recording shares the level's bytes
+// and writes them on its own thread while the stage plays, so that write, like the kernel's later
+// write-back, is not in "ratio". The raw case gives the second figure with it: the whole process's
+// CPU time for a load ("load_all_threads_ms", the stage's end in the benchmark waits for the
+// recording's thread, so it holds the write as well) and its ratio to the copy
+// ("all_threads_ratio").
 #include "RatioTimer.h"
 
 #include "input/InputManager.h"
@@ -134,6 +137,8 @@ void BM_LoadRawLevel(benchmark::State& state)
     const Bytes& level = levelFile();
     RatioTimer timer {"load", "memcpy", 1e3, "ms", 1};
     timer.threadCpuTime = true;
+    // Touched before the clock starts: every page is mapped before the first copy is timed.
+    Bytes copy(level.size(), 0xA5);
     std::string recorded;
     double allThreadsSeconds = 0;
     int loads = 0;
@@ -146,14 +151,18 @@ void BM_LoadRawLevel(benchmark::State& state)
             ++loads;
         },
         [&] {
-            Bytes copy(level.begin(), level.end());
+            std::memcpy(copy.data(), level.data(), level.size());
             benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
         },
         [&] { removeRecording(std::exchange(recorded, {})); });
     removeRecording(recorded);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(level.size()));
     // Over every load, the warm-up's included.
-    state.counters["load_all_threads_ms"] = loads > 0 ? allThreadsSeconds / loads * 1e3 : 0;
+    const double allThreadsMs = loads > 0 ? allThreadsSeconds / loads * 1e3 : 0;
+    state.counters["load_all_threads_ms"] = allThreadsMs;
+    const double copyMs = state.counters["memcpy_ms"];
+    state.counters["all_threads_ratio"] = copyMs > 0 ? allThreadsMs / copyMs : 0;
 }
 
 void BM_LoadGzipLevel(benchmark::State& state)

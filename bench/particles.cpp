@@ -1,10 +1,14 @@
-// Particles: one step of a pool of 10,000 particles against a plain structure-of-arrays loop doing
-// the same arithmetic (new velocity, position, rotation, life, death test) on the same number of
-// slots (aim: at most 1.5x); and the tile collision of 5,000 live particles scattered over a
-// 64 x 64 map of ground with open caves, against a loop that only looks up each particle's cell and
-// the cell below it. "ratio" is ours over the yardstick.
+// Particles: one drawn frame of a pool of 10,000 particles, its step and its draw (every live
+// particle submitted to the sprite queue with its fade), against the plainest loop that does the
+// same work: one pass over plain arrays that moves each particle, ages it, and writes the record a
+// drawn particle becomes into a vector (aim: at most 1.5x); and the tile collision of 5,000 live
+// particles scattered over a 64 x 64 map of ground with open caves, against a loop that only looks
+// up each particle's cell and the cell below it. "ratio" is ours over the yardstick.
 #include "RatioTimer.h"
+#include "SubmitOnlySprites.h"
 #include "effects/ParticleEmitter.h"
+#include "render/DrawList.h"
+#include "render/GameRenderer.h"
 #include "tiles/TileMap.h"
 
 #include <benchmark/benchmark.h>
@@ -14,45 +18,55 @@
 
 namespace {
 
-struct PlainPool
+constexpr float kFadeFrames = 15.0f;
+
+// The particles as plain arrays, with what drawing one needs.
+struct PlainParticles
 {
     std::vector<float> x, y, vx, vy, ax, ay, rotation, spin, life;
     std::vector<uint8_t> alive;
-    explicit PlainPool(std::size_t n)
-        : x(n)
-        , y(n)
-        , vx(n, 0.5f)
-        , vy(n, -1.0f)
-        , ax(n)
-        , ay(n, 0.098f)
-        , rotation(n)
-        , spin(n, 0.01f)
-        , life(n, 1e9f)
+    std::vector<ParticleSprite> sprites;
+    std::vector<ComplexOverlaySpriteInstanceData> drawn;
+    explicit PlainParticles(std::size_t n, const ParticleSpawn& spawn)
+        : x(n, spawn.x)
+        , y(n, spawn.y)
+        , vx(n, spawn.vx)
+        , vy(n, spawn.vy)
+        , ax(n, spawn.ax)
+        , ay(n, spawn.ay)
+        , rotation(n, spawn.rotation)
+        , spin(n, spawn.spin)
+        , life(n, spawn.life)
         , alive(n, 1)
+        , sprites(n, ParticleSprite {spawn.colour, spawn.frame, spawn.overlayU, spawn.overlayV})
     {
+        drawn.reserve(n);
+    }
+
+    // One frame: move and age every particle, and write the record of each live one.
+    void frame(float dt)
+    {
+        drawn.clear();
+        const std::size_t n = x.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            vx[i] += ax[i] * dt;
+            vy[i] += ay[i] * dt;
+            x[i] += vx[i] * dt;
+            y[i] += vy[i] * dt;
+            rotation[i] += spin[i] * dt;
+            life[i] -= dt;
+            if (!(life[i] > 0.0f))
+                alive[i] = 0;
+            if (!alive[i])
+                continue;
+            uint32_t colour = sprites[i].colour;
+            if (life[i] <= kFadeFrames)
+                colour = (colour & 0x00FFFFFFu) | (uint32_t(float(colour >> 24) * life[i] / kFadeFrames) << 24);
+            drawn.push_back({x[i] - 0.25f, y[i] - 0.25f, sprites[i].frame, 0.0f, rotation[i], sprites[i].overlayU,
+                sprites[i].overlayV, 0.0f, 0.0f, colour});
+        }
     }
 };
-
-// The same arithmetic as the pool step, written as the plainest loop.
-int plainStep(PlainPool& p, float dt)
-{
-    int living = 0;
-    const std::size_t n = p.x.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const float nvx = p.vx[i] + p.ax[i] * dt;
-        const float nvy = p.vy[i] + p.ay[i] * dt;
-        p.x[i] += nvx * dt;
-        p.y[i] += nvy * dt;
-        p.vx[i] = nvx;
-        p.vy[i] = nvy;
-        p.rotation[i] += p.spin[i] * dt;
-        p.life[i] -= dt;
-        const int lives = p.life[i] > 0.0f ? 1 : 0;
-        p.alive[i] = uint8_t(p.alive[i] & lives);
-        living += lives;
-    }
-    return living;
-}
 
 class BenchEmitter : public SSEParticleEmitter
 {
@@ -63,26 +77,41 @@ public:
     }
 };
 
-void BM_PoolStepAgainstPlainLoop(benchmark::State& state)
+void BM_PoolStepAndDrawAgainstPlainLoop(benchmark::State& state)
 {
     constexpr int kParticles = 10000;
-    BenchEmitter emitter(kParticles - 4);
+    BenchEmitter emitter(kParticles);
     ParticleArrays& pool = emitter.lowPool;
-    for (int i = 0; i < kParticles - 4; ++i) {
-        ParticleSpawn s;
-        s.vx = 0.5f;
-        s.vy = -1.0f;
-        s.ay = 0.098f;
-        s.spin = 0.01f;
-        s.life = 1e9f;
-        emitter.addLowParticle(s);
-    }
-    PlainPool plain(std::size_t(pool.capacity));
+    ParticleSpawn spawn;
+    spawn.x = 300.0f;
+    spawn.y = 200.0f;
+    spawn.vx = 0.5f;
+    spawn.vy = -1.0f;
+    spawn.ay = 0.098f;
+    spawn.spin = 0.01f;
+    spawn.life = 1e9f;
+    spawn.colour = 0xC0FFE0A0u;
+    spawn.frame = {32.0f, 32.0f, 32.0f / 1024, 64.0f / 1024, 32.0f / 1024, 32.0f / 1024, -0.5f, -0.5f};
+    for (int i = 0; i < kParticles; ++i)
+        emitter.addLowParticle(spawn);
+    PlainParticles plain(std::size_t(pool.capacity), spawn);
     const ParticleScene scene;
+    SubmitOnlySprites sprites;
+    SubmitOnlyRenderer renderer(sprites);
+    const Current<GameRenderer>::Scope installed(renderer);
     RatioTimer timer;
     timer.theirs = "plain_loop";
     timer.run(
-        state, [&] { pool.step(emitter, 1.0f, scene); }, [&] { benchmark::DoNotOptimize(plainStep(plain, 1.0f)); });
+        state,
+        [&] {
+            pool.step(emitter, 1.0f, scene);
+            emitter.drawPool(pool);
+        },
+        [&] {
+            plain.frame(1.0f);
+            benchmark::DoNotOptimize(plain.drawn.data());
+        },
+        [&] { sprites.clear(); });
     benchmark::DoNotOptimize(pool.x[0]);
 }
 
@@ -146,5 +175,5 @@ void BM_TileCollisionOf5000Particles(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PoolStepAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoolStepAndDrawAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileCollisionOf5000Particles)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -4,7 +4,9 @@
 // defers new textures to that moment), so the case asks for it and checks that it exists at the
 // image's size; a reload of the same size writes in place at the next update.
 // All count the decoded RGBA bytes, so bytes_per_second compares directly; "ratio" is a load's time
-// per image over the decode-only time.
+// per image over the decode-only time (aim for the first load: at most 1.5). Both are timed as the
+// whole process's CPU time: the software GL driver uploads on this thread, and the decoding helpers
+// would count too if the manager handed them the file; the shared machine's other load stays out.
 #include "core/FileUtil.h"
 #include "platform/PngImage.h"
 #include "platform/gl/GLHeaders.h"
@@ -13,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -61,6 +63,14 @@ struct ImageFolder
     }
 };
 
+// The CPU time of every thread of the process so far.
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // `fresh`: every load makes a new texture (the first load of an image); otherwise the image is
 // reloaded into its texture of the same size (a hot reload).
 void pngLoadAndUpload(benchmark::State& state, bool fresh)
@@ -74,7 +84,7 @@ void pngLoadAndUpload(benchmark::State& state, bool fresh)
     GLTextureManager textures(folder.path, false);
     double loadSeconds = 0, decodeSeconds = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = processCpuSeconds();
         if (fresh)
             textures.releaseTextures();
         // Linking the image as some texture's companion queues exactly one load of it.
@@ -91,16 +101,16 @@ void pngLoadAndUpload(benchmark::State& state, bool fresh)
             state.SkipWithError("the image was not made into a texture of its size");
             break;
         }
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = processCpuSeconds();
         RgbaImage image;
         std::string error;
         if (!decodePng(folder.png, image, error))
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(image.pixels.data());
-        const auto t2 = std::chrono::steady_clock::now();
-        const double load = std::chrono::duration<double>(t1 - t0).count();
+        const double t2 = processCpuSeconds();
+        const double load = t1 - t0;
         loadSeconds += load;
-        decodeSeconds += std::chrono::duration<double>(t2 - t1).count();
+        decodeSeconds += t2 - t1;
         state.SetIterationTime(load);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);

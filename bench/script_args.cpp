@@ -1,15 +1,26 @@
-// The script argument reader on a 1,000-line script and on one 10 KB argument line, against a plain
-// split of the same text on blanks into a list of words in the same run ("ratio" is ours over the
-// split; the aim is at most 3). Each line is read against its command's argument list from the command table, as the
-// stand-ins and the commands read them, into members made once per list.
+// Loading a 1,000-line script whole, as a stage's cutscene loads it (the controller made on its
+// stage, the file opened through the data store and read, every line cut into its command and its
+// arguments read into the command's fields), against reading the same file into memory and
+// splitting each line on blanks into a list of words; and the script argument reader alone on the
+// same lines and on one 10 KB argument line, against the same split of the same text. All in the
+// same run; "ratio" is ours over the split; the aim is at most 3. For the reader alone, each line is
+// read against its command's argument list from the command table, as the stand-ins and the
+// commands read them, into members made once per list.
 #include "RatioTimer.h"
 
+#include "core/FileUtil.h"
+#include "core/PigStore.h"
 #include "script/CutComTable.h"
+#include "script/CutsceneController.h"
 #include "script/ScriptArgs.h"
+#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +147,71 @@ void BM_ScriptOf1000Lines(benchmark::State& state)
         });
 }
 
+// A data folder with the script as a loose file, installed as the game's data store while it lives.
+struct ScriptFolder
+{
+    std::string path;
+    std::shared_ptr<PigStore> previous = gPigStore;
+
+    explicit ScriptFolder(const std::string& text)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        std::filesystem::create_directories(pattern + "/scripts");
+        if (!writeFileAtomically(pattern + "/scripts/bench.txt", Bytes(text.begin(), text.end())))
+            return;
+        path = pattern;
+        setPigStore(std::make_shared<PigStore>(path));
+    }
+    ~ScriptFolder()
+    {
+        setPigStore(previous);
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+};
+
+void BM_ScriptLoadOf1000Lines(benchmark::State& state)
+{
+    std::string text;
+    for (const Line& line : script())
+        text += std::string(line.command) + " " + line.arguments + "\n";
+    ScriptFolder folder(text);
+    if (folder.path.empty()) {
+        state.SkipWithError("no script folder");
+        return;
+    }
+    World stage;
+    stage.tiles.resize(32, 16);
+    stage.objects().reset();
+    size_t entries = 0;
+    RatioTimer timer {"load", "read_split", 1e6, "us"};
+    timer.run(
+        state,
+        [&] {
+            CutsceneController controller(stage);
+            controller.loadScript("bench");
+            entries = controller.scriptEntries().size();
+        },
+        [&] {
+            const auto bytes = readWholeFile(folder.path + "/scripts/bench.txt");
+            const std::string_view all(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+            size_t words = 0;
+            for (size_t start = 0; start < all.size();) {
+                size_t end = all.find('\n', start);
+                if (end == std::string_view::npos)
+                    end = all.size();
+                words += splitOnBlanks(all.substr(start, end - start));
+                start = end + 1;
+            }
+            benchmark::DoNotOptimize(words);
+        });
+    if (entries != 1000)
+        state.SkipWithError("the script did not load every line");
+    state.counters["lines"] = double(entries);
+}
+
 void BM_One10KBArgumentLine(benchmark::State& state)
 {
     std::string text = "Hildi [";
@@ -165,6 +241,7 @@ void BM_Unclosed10KBArgumentLine(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_ScriptLoadOf1000Lines)->UseManualTime();
 BENCHMARK(BM_ScriptOf1000Lines)->UseManualTime();
 BENCHMARK(BM_Unclosed10KBArgumentLine)->UseManualTime();
 BENCHMARK(BM_One10KBArgumentLine)->UseManualTime();
