@@ -140,7 +140,7 @@ struct Descent
     {
         gEmitterManager.clear();
         stage = std::make_unique<World>();
-        stage->tiles = shaft();
+        stage->tiles() = shaft();
         stage->objects().reset();
         stage->player().placeAt(kWidth - 1, kHeight - 4);
         stage->player().active = 1;
@@ -152,7 +152,7 @@ struct Descent
         drill->buildVisuals();
         drill->reset();
         setNamedFlag(stage.get(), "%drill_move", 1);
-        scene.map = &stage->tiles;
+        scene.map = &stage->tiles();
     }
     // One frame: the logic tick when due, the drill's back pass, the particles stepped and drawn.
     // Answers the particle slots stepped.

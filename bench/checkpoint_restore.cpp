@@ -94,7 +94,7 @@ struct Stage
     Stage()
     {
         setCurrentWorlds(&world, &world);
-        world.tiles.resize(kWidth, kHeight);
+        world.tiles().resize(kWidth, kHeight);
         world.objects().reset();
         std::mt19937 random(7);
         for (int i = 0; i < kObjects; ++i) {

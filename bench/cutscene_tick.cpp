@@ -40,7 +40,7 @@ void cutsceneTick(benchmark::State& state)
 {
     wxLogNull quiet;
     World world;
-    world.tiles.resize(32, 16);
+    world.tiles().resize(32, 16);
     world.objects().reset();
     std::string text;
     for (int i = 0; i < kLines; ++i)

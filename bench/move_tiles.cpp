@@ -26,11 +26,11 @@ void moveTiles(benchmark::State& state, int32_t side, int32_t width, int32_t hei
 {
     wxLogNull quiet;
     World world;
-    world.tiles.resize(width, height);
+    world.tiles().resize(width, height);
     for (int32_t x = 0; x < side; ++x)
         for (int32_t y = 0; y < side; ++y)
-            world.tiles.tileDataAt(x, y).type = kRock;
-    const TileMap start = world.tiles;
+            world.tiles().tileDataAt(x, y).type = kRock;
+    const TileMap start = world.tiles();
     world.objects().reset();
     auto script = std::make_shared<CutsceneController>(world);
     world.addSequence(script);
@@ -55,19 +55,19 @@ void moveTiles(benchmark::State& state, int32_t side, int32_t width, int32_t hei
         [&] {
             for (int32_t x = 0; x < side; ++x) {
                 for (int32_t y = side - 1; y >= 0; --y) {
-                    world.tiles.setTileCell(x, y + distance, world.tiles.tileAt(x, y));
-                    world.tiles.setTileCell(x, y, TileCell {});
+                    world.tiles().setTileCell(x, y + distance, world.tiles().tileAt(x, y));
+                    world.tiles().setTileCell(x, y, TileCell {});
                 }
             }
             benchmark::ClobberMemory();
         },
-        [&] { world.tiles = start; });
+        [&] { world.tiles() = start; });
     // The tiles arrive at the next commit; checked once, outside the timing.
-    world.tiles = start;
+    world.tiles() = start;
     CutComRegistry::instance().createFromBytes(name, blob, script.get())->update();
-    world.tiles.rotateActivityGrids();
-    world.tiles.commitMovedTiles();
-    if (world.tiles.tileAt(side - 1, side - 1 + distance).type != kRock || world.tiles.tileAt(0, 0).type != 0)
+    world.tiles().rotateActivityGrids();
+    world.tiles().commitMovedTiles();
+    if (world.tiles().tileAt(side - 1, side - 1 + distance).type != kRock || world.tiles().tileAt(0, 0).type != 0)
         std::abort();
     state.counters["cells"] = double(side) * side;
 }

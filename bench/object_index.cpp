@@ -31,7 +31,7 @@ struct Stage
     World world;
     explicit Stage(int count)
     {
-        world.tiles.resize(kMapWidth, kMapHeight);
+        world.tiles().resize(kMapWidth, kMapHeight);
         world.objects().reset();
         std::mt19937 random(1234);
         for (int i = 0; i < count; ++i) {

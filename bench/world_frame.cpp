@@ -109,11 +109,11 @@ struct Stage
             return;
 
         // The stage repeated from the top-left corner, cut off at the map's edges.
-        const TileMap stage = world.tiles;
-        world.tiles.resize(mapSide, mapSide);
+        const TileMap stage = world.tiles();
+        world.tiles().resize(mapSide, mapSide);
         for (int32_t row = 0; row < mapSide; row += stage.height())
             for (int32_t col = 0; col < mapSide; col += stage.width())
-                world.tiles.copyRegionFrom(stage, 0, 0, stage.width(), stage.height(), col, row);
+                world.tiles().copyRegionFrom(stage, 0, 0, stage.width(), stage.height(), col, row);
         world.camera().setMaxRow(mapSide - 6);
         // The object index covers the map it was made for: made again for the grown map, with the
         // stage's own objects filed again.

@@ -28,10 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BaseWorld world;
     const int32_t positions[][2] = {{320, 180}, {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}, {-5000, 123456}};
     for (int32_t index = 0; index < 10; ++index) {
-        world.background = index;
         for (const auto& p : positions) {
-            world.backgroundOffsetX = p[0]; // doubles the camera: the widest range the pass sees
-            world.backgroundOffsetY = p[1];
+            StageSettings stage = world.stageSettings();
+            stage.background = index;
+            stage.backgroundOffsetX = p[0]; // doubles the camera: the widest range the pass sees
+            stage.backgroundOffsetY = p[1];
+            world.setStageSettings(stage);
             world.drawBackground(p[0], p[1]);
             renderer.sprites.reset();
         }

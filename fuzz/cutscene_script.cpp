@@ -22,7 +22,7 @@ World& stage()
 {
     static World* const world = [] {
         auto* w = new World();
-        w->tiles.resize(16, 8);
+        w->tiles().resize(16, 8);
         w->objects().reset();
         w->player().placeAt(2, 4);
         return w;

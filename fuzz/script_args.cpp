@@ -24,7 +24,7 @@ World& markerStage()
 {
     static World* const world = [] {
         auto* w = new World();
-        w->tiles.resize(16, 16);
+        w->tiles().resize(16, 16);
         w->objects().reset();
         const char* names[] = {"a", "door", "\"q\"", ""};
         int32_t cell = 0;

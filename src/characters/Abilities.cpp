@@ -42,14 +42,14 @@ void impact(TileMap& map, int32_t col, int32_t row, int32_t amount, int32_t dire
 // A cell the miner may move into: in the map and not occupied (miners count, pushed tiles too).
 bool freeCell(World& stage, int32_t col, int32_t row)
 {
-    return stage.tiles.contains(col, row) && !stage.isCellOccupied(col, row, OccupancyQuery::Characters, 0, true);
+    return stage.tiles().contains(col, row) && !stage.isCellOccupied(col, row, OccupancyQuery::Characters, 0, true);
 }
 
 } // namespace
 
 bool BasicCharge::update(Miner* miner, MinerControls* controls, AbilityOutput* out)
 {
-    TileMap& map = miner->world().tiles;
+    TileMap& map = miner->world().tiles();
     if (active) {
         active = advance(map, out) ? 1 : 0;
         return true;
@@ -126,7 +126,7 @@ bool BasicBoarsplosion::update(Miner* miner, MinerControls* controls, AbilityOut
     }
     if (!controls->abilityHeld)
         return false;
-    blast(miner->world().tiles, miner->col(), miner->row());
+    blast(miner->world().tiles(), miner->col(), miner->row());
     cooldownLeft = kCooldown;
     if (miner->hitAboveTicks == 0)
         miner->hitAbove();
@@ -195,14 +195,14 @@ bool TargetedBreakAbility::update(Miner* miner, MinerControls* controls, Ability
     case Aiming:
         if (controls->abilityHeld) {
             // The sign stays inside the map: a break aimed outside it would hit nothing.
-            const TileMap& map = miner->world().tiles;
+            const TileMap& map = miner->world().tiles();
             targetCol = std::clamp(targetCol + controls->lookX, 0, std::max(map.width() - 1, 0));
             targetRow = std::clamp(targetRow + controls->lookY, 0, std::max(map.height() - 1, 0));
         } else
             state = Firing;
         return true;
     default:
-        impact(miner->world().tiles, targetCol, targetRow, kPower, TileDir::None, 1);
+        impact(miner->world().tiles(), targetCol, targetRow, kPower, TileDir::None, 1);
         targetCol = 0;
         targetRow = 0;
         state = Idle;

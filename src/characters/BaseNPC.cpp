@@ -120,8 +120,8 @@ bool BaseNPC::standsOnGround() const
     if (!stage)
         return false;
     const int64_t below = int64_t(row) + 1;
-    return below <= INT32_MAX && stage->tiles.contains(col, int32_t(below))
-        && stage->tiles.tileAt(col, int32_t(below)).type != 0;
+    return below <= INT32_MAX && stage->tiles().contains(col, int32_t(below))
+        && stage->tiles().tileAt(col, int32_t(below)).type != 0;
 }
 
 void BaseNPC::drawBack(float alpha, int32_t elapsed)

@@ -212,7 +212,7 @@ void BossDriller::stop(float volume)
 void BossDriller::update()
 {
     World& stage = world();
-    TileMap& map = stage.tiles;
+    TileMap& map = stage.tiles();
     SoundPlayer& sounds = soundPlayer();
     Miner& player = stage.player();
 
@@ -354,7 +354,7 @@ void BossDriller::throwChunks(const DrillerTread& tread, const WallGrip& grip)
     const float x = right ? float(grip.col) * kCell - 4.0f : float(grip.col) * kCell + 36.0f;
     const float h = right ? -1.0f : 1.0f;
     const float top = float(grip.row) * kCell;
-    const uint16_t image = inWorld() ? tileImageId(world().tiles.tileAt(grip.col, grip.row).type, 0) : 0;
+    const uint16_t image = inWorld() ? tileImageId(world().tiles().tileAt(grip.col, grip.row).type, 0) : 0;
     ChunkEmitterSettings s;
     s.xMin = x;
     s.yMin = top;

@@ -429,7 +429,7 @@ void Miner::stompReaction(World& world)
     for (int col = cellCol - kStompReach; col <= cellCol + kStompReach; ++col)
         for (int row = cellRow - kStompReach; row <= cellRow + kStompReach; ++row)
             if (inMap(world, col, row))
-                (void)tileReact(world.tiles, col, row, TileTrigger::Stomp, BlockReactionArgs {0, 0, 1});
+                (void)tileReact(world.tiles(), col, row, TileTrigger::Stomp, BlockReactionArgs {0, 0, 1});
 }
 
 void Miner::moveByAbility(TickState& tick)
@@ -609,7 +609,7 @@ void Miner::idle(TickState& tick)
             break;
         default: {
             const bool dirtBelow = inMap(world, cellCol, cellRow + 1)
-                && tileMaterial(world.tiles.tileAt(cellCol, cellRow + 1).type) == TileMaterial::Dirt;
+                && tileMaterial(world.tiles().tileAt(cellCol, cellRow + 1).type) == TileMaterial::Dirt;
             request(dirtBelow ? MinerAnim::Sniff : MinerAnim::Prance);
             break;
         }
@@ -654,7 +654,7 @@ void Miner::blocked(TickState& tick)
         direction = TileDir::Up;
     }
     const bool holding = isHoldingUpMiner();
-    const uint16_t type = world.tiles.tileAt(targetCol, targetRow).type;
+    const uint16_t type = world.tiles().tileAt(targetCol, targetRow).type;
     const uint16_t power = holding ? 0 : type == lastDigType ? uint16_t((combo + 2) * 4) : 8;
     if (c.calm) {
         if (!holding)
@@ -665,7 +665,7 @@ void Miner::blocked(TickState& tick)
     }
     if (!holding) {
         const int answer = tileReact(
-            world.tiles, targetCol, targetRow, TileTrigger::Push, BlockReactionArgs {pushTicks, direction, 1});
+            world.tiles(), targetCol, targetRow, TileTrigger::Push, BlockReactionArgs {pushTicks, direction, 1});
         if (answer == Block::kHandled) { // the push is building up
             ++pushTicks;
             pushing = 1;
@@ -694,7 +694,7 @@ void Miner::dig(
 {
     World& world = *tick.world;
     const int answer
-        = tileReact(world.tiles, targetCol, targetRow, TileTrigger::Impact, BlockReactionArgs {power, direction, 1});
+        = tileReact(world.tiles(), targetCol, targetRow, TileTrigger::Impact, BlockReactionArgs {power, direction, 1});
     const MinerAnim digName = targetRow == cellRow ? MinerAnim::SideDig
         : targetRow > cellRow                      ? MinerAnim::DownDig
                                                    : MinerAnim::UpDig;
@@ -801,7 +801,7 @@ void Miner::freeMove(TickState& tick)
     // the map's last row counts as no ground.
     const int landing = cellRow + 2;
     if (inMap(world, col, landing) && solid(world, col, landing, TileDir::Down)
-        && world.tiles.activityAt(col, landing).fellOut == 0) {
+        && world.tiles().activityAt(col, landing).fellOut == 0) {
         request(MinerAnim::JumpDown);
         queue(col, cellRow + 1, MinerAnim::JumpDown, 0, 0);
         queue(col, cellRow + 1, MinerAnim::Standing, 1, 1);
@@ -856,8 +856,8 @@ int Miner::fallingTileAbove() const
             return 0;
         if (!solid(*world, cellCol, row, TileDir::None) && !solid1(*world, cellCol, row, TileDir::None))
             continue;
-        const TileCell& cell = world->tiles.tileAt(cellCol, row);
-        const TileActivity& activity = world->tiles.activityAt(cellCol, row);
+        const TileCell& cell = world->tiles().tileAt(cellCol, row);
+        const TileActivity& activity = world->tiles().activityAt(cellCol, row);
         const bool falling = cell.fallCounter != 0 || activity.carried.fallCounter != 0 || (cell.flags & kFallingFlag);
         return falling ? i : 0;
     }
@@ -872,7 +872,7 @@ void Miner::queue(int col, int row, MinerAnim animation, uint8_t keepControls, u
 void Miner::reserve(World& world, int col, int row) const
 {
     if (inMap(world, col, row))
-        world.tiles.activityAt(col, row).pushed = 1;
+        world.tiles().activityAt(col, row).pushed = 1;
 }
 
 void Miner::request(MinerAnim animation) { playAnimation(false, minerAnimHash(animation)); }
@@ -881,7 +881,7 @@ void Miner::force(MinerAnim animation) { playAnimation(true, minerAnimHash(anima
 
 bool Miner::isRequested(MinerAnim animation) const { return requested == minerAnimHash(animation); }
 
-bool Miner::inMap(const World& world, int col, int row) const { return world.tiles.contains(col, row); }
+bool Miner::inMap(const World& world, int col, int row) const { return world.tiles().contains(col, row); }
 
 bool Miner::solid(World& world, int col, int row, int direction) const
 {

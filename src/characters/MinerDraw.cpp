@@ -139,7 +139,7 @@ void Miner::drawShadow(SpriteRender& sprites, float x, float fromY, float toY, f
     const World* world = worldIfAny();
     if (!world)
         return;
-    const TileMap& tiles = world->tiles;
+    const TileMap& tiles = world->tiles();
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     tiles.activeRegion(x0, x1, y0, y1);
     const int64_t below = int64_t(cellRow) + 1;
@@ -173,7 +173,7 @@ void Miner::syncAnimation()
     }
     if (clock.finished && current == kFrolic && sinceStart == kFrolicEndTicks) {
         const World* world = worldIfAny();
-        const bool blocked = world && holdsTile(world->tiles, cellCol, int64_t(cellRow) - 1);
+        const bool blocked = world && holdsTile(world->tiles(), cellCol, int64_t(cellRow) - 1);
         const uint32_t next = blocked ? kCantDigUp : kFrolicLeap;
         requested = current = next;
         startAnimation(next);

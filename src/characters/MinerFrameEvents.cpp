@@ -19,9 +19,9 @@ constexpr int kTurnDustOffset = -16;
 // neighbour of a miner at the edge of the integer range is outside the map, not an overflow.
 int materialAt(const World& world, int64_t col, int64_t row)
 {
-    if (col < 0 || row < 0 || col >= world.tiles.width() || row >= world.tiles.height())
+    if (col < 0 || row < 0 || col >= world.tiles().width() || row >= world.tiles().height())
         return -1;
-    return tileMaterial(world.tiles.tileAt(int32_t(col), int32_t(row)).type);
+    return tileMaterial(world.tiles().tileAt(int32_t(col), int32_t(row)).type);
 }
 
 struct FrameEvent

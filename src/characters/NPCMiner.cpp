@@ -379,7 +379,7 @@ void NPCMiner::walk(int32_t direction)
                 playAnimation(turnAnimation, false);
         }
     }
-    const TileMap& map = world().tiles;
+    const TileMap& map = world().tiles();
     if (map.width() <= 0 || map.height() <= 0)
         return;
     target = std::clamp<int64_t>(target, 0, map.width() - 1);

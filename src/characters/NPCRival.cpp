@@ -45,7 +45,7 @@ bool NPCRival::isActive() const
     if (!world)
         return false;
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    world->tiles.activeRegion(x0, x1, y0, y1);
+    world->tiles().activeRegion(x0, x1, y0, y1);
     return col() >= x0 && col() <= x1 && row() >= y0 && row() <= y1;
 }
 

@@ -87,13 +87,13 @@ bool DecoObject::supportCell(int32_t* outCol, int32_t* outRow) const
 bool DecoObject::isValid()
 {
     BaseWorld* stage = Objects::tileWorldOf(*this);
-    if (!stage || !stage->tiles.contains(col, row))
+    if (!stage || !stage->tiles().contains(col, row))
         return false;
     int32_t supportCol = 0;
     int32_t supportRow = 0;
     if (!supportCell(&supportCol, &supportRow))
         return holdsSomething(*stage, col, row);
-    if (!stage->tiles.contains(supportCol, supportRow) || !holdsSomething(*stage, supportCol, supportRow))
+    if (!stage->tiles().contains(supportCol, supportRow) || !holdsSomething(*stage, supportCol, supportRow))
         return false;
     return !holdsSomething(*stage, col, row);
 }
@@ -109,27 +109,27 @@ bool DecoObject::isSupportIntact()
     int32_t x1 = 0;
     int32_t y0 = 0;
     int32_t y1 = 0;
-    stage->tiles.activeRegion(x0, x1, y0, y1);
-    if (col < x0 || col > x1 || row < y0 || row > y1 || !stage->tiles.contains(col, row))
+    stage->tiles().activeRegion(x0, x1, y0, y1);
+    if (col < x0 || col > x1 || row < y0 || row > y1 || !stage->tiles().contains(col, row))
         return true;
-    return stage->tiles.activityAt(col, row).carried.type == 0;
+    return stage->tiles().activityAt(col, row).carried.type == 0;
 }
 
 bool DecoObject::followSupport(BaseWorld& stage)
 {
     int32_t supportCol = 0;
     int32_t supportRow = 0;
-    if (!supportCell(&supportCol, &supportRow) || !stage.tiles.contains(supportCol, supportRow)
-        || stage.tiles.activityAt(supportCol, supportRow).vacated == 0)
+    if (!supportCell(&supportCol, &supportRow) || !stage.tiles().contains(supportCol, supportRow)
+        || stage.tiles().activityAt(supportCol, supportRow).vacated == 0)
         return false;
     // Right, left, below, above: the first that received the support's tile this tick.
     static constexpr int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (const auto& step : kSteps) {
         const int32_t nextCol = supportCol + step[0];
         const int32_t nextRow = supportRow + step[1];
-        if (!stage.tiles.contains(nextCol, nextRow))
+        if (!stage.tiles().contains(nextCol, nextRow))
             continue;
-        const TileActivity& arrived = stage.tiles.activityAt(nextCol, nextRow);
+        const TileActivity& arrived = stage.tiles().activityAt(nextCol, nextRow);
         if (arrived.arrival == 1 && arrived.originCol == supportCol && arrived.originRow == supportRow) {
             setCell(col + step[0], row + step[1]);
             return true;
@@ -173,7 +173,7 @@ void DecoObject::update()
     // or breaks like any other.
     if (willStick && followSupport(stage))
         return;
-    if (row + 1 < stage.tiles.height() && stage.tiles.tileAt(col, row + 1).type == 0 && willFall) {
+    if (row + 1 < stage.tiles().height() && stage.tiles().tileAt(col, row + 1).type == 0 && willFall) {
         setRow(row + 1);
         falling = true;
         landed = false;
@@ -202,10 +202,10 @@ bool DecoObject::onDisturbed(int32_t how)
 int32_t DecoObject::damageCell(float alpha)
 {
     const BaseWorld* stage = Objects::tileWorldOf(*this);
-    if (!stage || !stage->tiles.contains(col, row))
+    if (!stage || !stage->tiles().contains(col, row))
         return 0;
-    const TileCell& tile = stage->tiles.tileAt(col, row);
-    const TileActivity& activity = stage->tiles.activityAt(col, row);
+    const TileCell& tile = stage->tiles().tileAt(col, row);
+    const TileActivity& activity = stage->tiles().activityAt(col, row);
     if (tile.type != 0 && tile.health < kTileHealthFull) {
         const int32_t now = damageStep(tile.health);
         if (activity.damageFlash == 0)

@@ -103,7 +103,7 @@ void EndStageItem::collectResults()
     World& stage = world();
     const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stage.stageHash());
     resultLines.clear();
-    if (stage.stageMode == StageTimeAttack) {
+    if (stage.stageSettings().stageMode == StageTimeAttack) {
         const uint32_t time = stage.finishTimeAttack();
         resultLines.push_back({"ed ta 1", "", true});
         resultLines.push_back({"ed ta 2", formatTime(time), true});

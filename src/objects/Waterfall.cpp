@@ -336,7 +336,7 @@ void Waterfall::drawPass(Pass asked, int32_t elapsed)
         return;
     IntRect view;
     const World* stage = worldIfAny();
-    const uint32_t tint = stage ? stage->tiles.backTint() : 0xffffffffu;
+    const uint32_t tint = stage ? stage->tiles().backTint() : 0xffffffffu;
     submit(*sprites, backest, tint, viewOf(*this, view));
 }
 

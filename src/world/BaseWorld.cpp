@@ -6,20 +6,20 @@ BaseWorld::BaseWorld()
     : night(gSaveGame.getFlag("timeofday") > 0 ? 1 : 0)
     , tileLink(std::make_unique<WorldTileLink>(*this, nullptr))
 {
-    tiles.setWorld(tileLink.get());
-    tiles.setEffects(tileLink.get());
+    tileMap.setWorld(tileLink.get());
+    tileMap.setEffects(tileLink.get());
 }
 
 void BaseWorld::linkTilesToPlayWorld(World& play)
 {
     tileLink = std::make_unique<WorldTileLink>(*this, &play);
-    tiles.setWorld(tileLink.get());
-    tiles.setEffects(tileLink.get());
+    tileMap.setWorld(tileLink.get());
+    tileMap.setEffects(tileLink.get());
 }
 
 bool BaseWorld::isTileOccupied(int col, int row, int flags, int direction)
 {
-    return tiles.isOccupied(col, row, flags, direction);
+    return tileMap.isOccupied(col, row, flags, direction);
 }
 
 bool BaseWorld::isMinerOccupied(int, int, int, int) { return false; }
@@ -27,7 +27,7 @@ bool BaseWorld::isObjectOccupied(int, int, int, int) { return false; }
 
 bool BaseWorld::isCellOccupied(int col, int row, int flags, int direction, bool checkPushed)
 {
-    if (checkPushed && tiles.isPushed(col, row))
+    if (checkPushed && tileMap.isPushed(col, row))
         return true;
     return isTileOccupied(col, row, flags, direction) || isMinerOccupied(col, row, flags, direction)
         || isObjectOccupied(col, row, flags, direction);
@@ -35,14 +35,20 @@ bool BaseWorld::isCellOccupied(int col, int row, int flags, int direction, bool 
 
 void BaseWorld::setBackground(int32_t index)
 {
-    background = index;
-    tiles.setLevelBackTint();
+    stage.background = index;
+    tileMap.setLevelBackTint();
 }
 
 void BaseWorld::setBackgroundOffset(int32_t y)
 {
-    backgroundOffsetY = y;
-    backgroundOffsetX = 0;
+    stage.backgroundOffsetY = y;
+    stage.backgroundOffsetX = 0;
+}
+
+void BaseWorld::setAmbientLight(const std::array<uint16_t, 3>& colour, uint16_t multiplier)
+{
+    stage.ambient = colour;
+    stage.lightMultiplier = multiplier;
 }
 
 void BaseWorld::addLightZone(int32_t col, int32_t row, int32_t red, int32_t green, int32_t blue, int32_t radius)

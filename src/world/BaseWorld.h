@@ -6,8 +6,10 @@
 
 #include "core/GameTask.h"
 #include "tiles/TileMap.h"
+#include "world/StageSettings.h"
 #include "world/WorldTileLink.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,15 +25,6 @@ struct LightZone
     int32_t radius = 0;
 };
 
-// How a stage is played; 0 is resolved at load (story without gem holders, else arcade).
-enum StageMode : int32_t
-{
-    StageAuto = 0,
-    StageStory = 1,
-    StageArcade = 2,
-    StageTimeAttack = 3,
-};
-
 // The background set a stage's `background` number names ("Forest" becomes "NightForest" at
 // night); null for 4 (no background) and for every number outside the table.
 const char* backgroundSetName(int32_t index, bool night);
@@ -39,11 +32,8 @@ const char* backgroundSetName(int32_t index, bool night);
 class BaseWorld : public GameTask
 {
 public:
-    static constexpr int32_t kDefaultBackground = 1;
-    static constexpr uint8_t kDefaultMusicVolume = 100;
-    static constexpr int32_t kNoWater = -1;
-    static constexpr int32_t kDefaultWaterOffset = 13;
-    static constexpr int32_t kDefaultWaterKind = 2;
+    static constexpr int32_t kDefaultBackground = StageSettings::kDefaultBackground;
+    static constexpr int32_t kNoWater = StageSettings::kNoWater;
 
     // Empty tile map and light zones, the defaults below, and `night` from the story flag
     // "timeofday". The tile map reaches this world through its link.
@@ -88,37 +78,31 @@ public:
     // The translucent water body and the surface strip over the objects.
     void drawWaterFront(uint32_t tick, float alpha, int32_t leftCol, int32_t topRow, int32_t rightCol);
 
-    // The stage settings, filled by the level loader.
-    int32_t background = kDefaultBackground;
-    uint32_t reserved28 = 0; // kept only so that the editor writes it back
-    int32_t stageMode = StageAuto;
-    int32_t music = 0;
-    uint8_t musicVolume = kDefaultMusicVolume;
-    uint8_t musicOcclusion = 0;
-    uint8_t usePreviousMusic = 0;
-    uint16_t ambient[3] = {};
-    uint16_t lightMultiplier = 0; // 32768 = 1.0
-    uint16_t playerLight[3] = {};
-    uint16_t playerLightRadius = 0;
-    uint16_t playerLightHeight = 0; // stored and written back; the play world lights at a fixed height
-    int32_t waterRow = kNoWater;
-    int32_t waterOffset = kDefaultWaterOffset;
-    int32_t waterKind = kDefaultWaterKind;
-    int32_t waveStyle = 0;
-    int32_t cameraYOffset = 0;
-    uint8_t night = 0;
-    TileMap tiles;
-    int32_t startCol = 0;
-    int32_t startRow = 0;
-    int32_t backgroundOffsetY = 0;
-    int32_t backgroundOffsetX = 0;
+    // The stage settings: the level loader fills them, the world reads them, and the editor's stage
+    // dialog and undo history replace them whole. The background and the ambient light change in
+    // play only through the operations above and below.
+    const StageSettings& stageSettings() const { return stage; }
+    void setStageSettings(const StageSettings& settings) { stage = settings; }
+    // The music the stage counts as its own (a script's stop or preempt, the crash's silence).
+    void setMusic(int32_t index) { stage.music = index; }
+    // A script's ambience: the ambient colour (0..255 each) and the light multiplier.
+    void setAmbientLight(const std::array<uint16_t, 3>& colour, uint16_t multiplier);
+    // The story flag "timeofday" was set when the world was made.
+    bool isNight() const { return night != 0; }
+    TileMap& tiles() { return tileMap; }
+    const TileMap& tiles() const { return tileMap; }
 
 protected:
     // A play world's constructor gives the link its miners.
     void linkTilesToPlayWorld(World& play);
 
+    // The play world's own load rules write single settings (the resolved stage mode, the start
+    // cell, the kept music, the night light).
+    StageSettings stage;
+    TileMap tileMap;
     std::vector<LightZone> lightZones;
 
 private:
+    uint8_t night = 0;
     std::unique_ptr<WorldTileLink> tileLink;
 };

@@ -252,11 +252,11 @@ const char* backgroundSetName(int32_t index, bool night)
 
 void BaseWorld::applyLighting(int32_t x, int32_t y)
 {
-    float r = float(ambient[0]) / 255.0f;
-    float g = float(ambient[1]) / 255.0f;
-    float b = float(ambient[2]) / 255.0f;
-    float m = float(lightMultiplier) / 32768.0f;
-    if (night && background == 0) {
+    float r = float(stage.ambient[0]) / 255.0f;
+    float g = float(stage.ambient[1]) / 255.0f;
+    float b = float(stage.ambient[2]) / 255.0f;
+    float m = float(stage.lightMultiplier) / 32768.0f;
+    if (night && stage.background == 0) {
         r *= 0.5f;
         g *= 0.5f;
         b = b * 0.5f + kNightBlue;
@@ -280,7 +280,7 @@ void BaseWorld::applyLighting(int32_t x, int32_t y)
 
 void BaseWorld::drawBackground(int32_t x, int32_t y)
 {
-    const char* setName = backgroundSetName(background, night != 0);
+    const char* setName = backgroundSetName(stage.background, night != 0);
     if (!setName)
         return;
     const std::vector<BackgroundLayer> layers = backgroundLayersByName(setName);
@@ -294,8 +294,8 @@ void BaseWorld::drawBackground(int32_t x, int32_t y)
     gameRenderer().getScreenSize(&W, &H);
     camera->setCentre(kViewCentreX, kViewCentreY);
     camera->apply();
-    const int64_t X = int64_t(x) + backgroundOffsetX;
-    const int64_t Y = int64_t(y) + backgroundOffsetY - 180;
+    const int64_t X = int64_t(x) + stage.backgroundOffsetX;
+    const int64_t Y = int64_t(y) + stage.backgroundOffsetY - 180;
     const SpriteSheet& sheet = getSpriteRegistry().getSheet("bgs");
     for (const BackgroundLayer& layer : layers) {
         SpriteFrame frame = sheet.getFrame(layer.imageHash);

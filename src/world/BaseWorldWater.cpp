@@ -87,17 +87,18 @@ float waterSurfaceShift(int32_t offset, int32_t style, uint32_t tick, float alph
 void BaseWorld::drawWaterBack(uint32_t tick, float alpha, int32_t leftCol, int32_t topRow, int32_t rightCol)
 {
     SpriteRender* sprites = currentSpriteRender();
-    if (waterRow < 0 || !sprites || topRow >= waterRow)
+    if (stage.waterRow < 0 || !sprites || topRow >= stage.waterRow)
         return;
-    const float s = waterSurfaceShift(waterOffset, waveStyle, tick, alpha);
+    const float s = waterSurfaceShift(stage.waterOffset, stage.waveStyle, tick, alpha);
     const uint32_t tiles = NameHash("tiles").value;
-    const float surface = float(int64_t(waterRow) * 32) + s;
+    const float surface = float(int64_t(stage.waterRow) * 32) + s;
     struct Strip
     {
         int32_t row;
         float dy, height, overlayU;
     };
-    const Strip strips[] = {{waterRow - 2, -15, 10, kBackOverlayNear}, {waterRow - 3, -21, 8, kBackOverlayFar}};
+    const Strip strips[]
+        = {{stage.waterRow - 2, -15, 10, kBackOverlayNear}, {stage.waterRow - 3, -21, 8, kBackOverlayFar}};
     for (int64_t k = leftCol; k <= rightCol; ++k) {
         for (const Strip& strip : strips) {
             const WaveFrames f = waveFrames(k, strip.row, tick);
@@ -114,11 +115,11 @@ void BaseWorld::drawWaterBack(uint32_t tick, float alpha, int32_t leftCol, int32
 void BaseWorld::drawWaterFront(uint32_t tick, float alpha, int32_t leftCol, int32_t topRow, int32_t rightCol)
 {
     SpriteRender* sprites = currentSpriteRender();
-    if (waterRow < 0 || !sprites)
+    if (stage.waterRow < 0 || !sprites)
         return;
-    const float s = waterSurfaceShift(waterOffset, waveStyle, tick, alpha);
+    const float s = waterSurfaceShift(stage.waterOffset, stage.waveStyle, tick, alpha);
     const uint32_t tiles = NameHash("tiles").value;
-    const float surface = float(int64_t(waterRow) * 32) + s;
+    const float surface = float(int64_t(stage.waterRow) * 32) + s;
     const float bodyX = float(int64_t(leftCol) * 32 - 32);
 
     SpriteFrame upper = kTilesSheet.makeFrame(576, 704, 0, 0, 32, 32);
@@ -130,15 +131,15 @@ void BaseWorld::drawWaterFront(uint32_t tick, float alpha, int32_t leftCol, int3
     deep.height = 256;
     sprites->addComplex(bodyX, surface + 124, 0, tiles, &deep, kBodyColour);
 
-    if (topRow >= waterRow)
+    if (topRow >= stage.waterRow)
         return;
-    const int32_t row = waterRow - 1;
+    const int32_t row = stage.waterRow - 1;
     const float y = float(int64_t(row) * 32) + s + 24;
     for (int64_t k = leftCol; k <= rightCol; ++k) {
         const WaveFrames f = waveFrames(k, row, tick);
         const int n = floorMod(k + int64_t(tick % kWaveFrames), kWaveFrames);
-        const float overlayNow = float(frontOverlayColumn(waterKind, n) * 32) / 1024.0f;
-        const float overlayNext = float(frontOverlayColumn(waterKind, (n + 1) % kWaveFrames) * 32) / 1024.0f;
+        const float overlayNow = float(frontOverlayColumn(stage.waterKind, n) * 32) / 1024.0f;
+        const float overlayNext = float(frontOverlayColumn(stage.waterKind, (n + 1) % kWaveFrames) * 32) / 1024.0f;
         const SpriteFrame now = waveFrame(f.now, 13, 13);
         const SpriteFrame next = waveFrame(f.next, 13, 13);
         const float x = float(k * 32);

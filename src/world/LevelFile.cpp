@@ -127,7 +127,9 @@ Bytes writeLevelFile(const BaseWorld& world, std::span<const ObjectRecord> objec
 {
     const auto gemHolders = std::count_if(
         objects.begin(), objects.end(), [](const ObjectRecord& r) { return r.kind == kObjectGemHolder; });
-    return writeLevelFile(LevelHeader::fromWorld(world, uint32_t(gemHolders)), world.tiles, objects);
+    return writeLevelFile(
+        LevelHeader::fromStage(world.stageSettings(), world.tiles().stageFlag() != 0, uint32_t(gemHolders)),
+        world.tiles(), objects);
 }
 
 bool saveLevelFile(const std::string& path, std::span<const uint8_t> level) { return writeFileAtomically(path, level); }

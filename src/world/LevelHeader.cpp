@@ -1,7 +1,6 @@
 #include "world/LevelHeader.h"
 
 #include "core/Log.h"
-#include "world/BaseWorld.h"
 
 #include <algorithm>
 #include <array>
@@ -197,61 +196,61 @@ void LevelHeader::keepStartInside(int32_t width, int32_t height, std::string_vie
     startRow = row;
 }
 
-void LevelHeader::applyTo(BaseWorld& world, Form form) const
+StageSettings LevelHeader::stageSettings(Form form) const
 {
-    world.reserved28 = reserved28;
-    world.startCol = int32_t(startCol);
-    world.startRow = int32_t(startRow);
-    world.backgroundOffsetY = backgroundOffsetY;
-    world.backgroundOffsetX = backgroundOffsetX;
-    world.waterKind = waterKind;
-    world.waveStyle = waveStyle;
-    world.waterRow = waterRow;
-    world.waterOffset = waterOffset;
-    world.cameraYOffset = cameraYOffset;
-    world.music = music;
-    world.stageMode = stageMode;
-    std::copy_n(ambient, 3, world.ambient);
-    world.lightMultiplier = lightMultiplier;
-    std::copy_n(playerLight, 3, world.playerLight);
-    world.playerLightHeight = playerLightHeight;
-    world.playerLightRadius = playerLightRadius;
-    world.musicVolume = musicVolume;
-    world.musicOcclusion = musicOcclusion;
-    world.usePreviousMusic = usePreviousMusic() ? 1 : 0;
-    if (form == Form::Legacy) {
-        world.background = BaseWorld::kDefaultBackground;
-    } else {
-        world.tiles.setLevelBackTint();
-        world.background = background < kBackgroundCount ? background : BaseWorld::kDefaultBackground;
-    }
+    StageSettings stage;
+    stage.reserved28 = reserved28;
+    stage.startCol = int32_t(startCol);
+    stage.startRow = int32_t(startRow);
+    stage.backgroundOffsetY = backgroundOffsetY;
+    stage.backgroundOffsetX = backgroundOffsetX;
+    stage.waterKind = waterKind;
+    stage.waveStyle = waveStyle;
+    stage.waterRow = waterRow;
+    stage.waterOffset = waterOffset;
+    stage.cameraYOffset = cameraYOffset;
+    stage.music = music;
+    stage.stageMode = stageMode;
+    std::copy_n(ambient, 3, stage.ambient.begin());
+    stage.lightMultiplier = lightMultiplier;
+    std::copy_n(playerLight, 3, stage.playerLight.begin());
+    stage.playerLightHeight = playerLightHeight;
+    stage.playerLightRadius = playerLightRadius;
+    stage.musicVolume = musicVolume;
+    stage.musicOcclusion = musicOcclusion;
+    stage.usePreviousMusic = usePreviousMusic() ? 1 : 0;
+    if (form == Form::Legacy)
+        stage.background = StageSettings::kDefaultBackground;
+    else
+        stage.background = background < kBackgroundCount ? background : StageSettings::kDefaultBackground;
+    return stage;
 }
 
-LevelHeader LevelHeader::fromWorld(const BaseWorld& world, uint32_t gemHolders)
+LevelHeader LevelHeader::fromStage(const StageSettings& stage, bool tileMapOption, uint32_t gemHolders)
 {
     LevelHeader h;
-    h.background = uint8_t(world.background);
-    h.music = uint8_t(world.music);
-    h.stageMode = uint8_t(world.stageMode);
-    h.musicVolume = world.musicVolume;
-    h.musicOcclusion = world.musicOcclusion;
-    h.playerLightHeight = world.playerLightHeight;
-    h.startCol = uint32_t(world.startCol);
-    h.startRow = uint32_t(world.startRow);
-    h.reserved28 = world.reserved28;
-    h.cameraYOffset = world.cameraYOffset;
+    h.background = uint8_t(stage.background);
+    h.music = uint8_t(stage.music);
+    h.stageMode = uint8_t(stage.stageMode);
+    h.musicVolume = stage.musicVolume;
+    h.musicOcclusion = stage.musicOcclusion;
+    h.playerLightHeight = stage.playerLightHeight;
+    h.startCol = uint32_t(stage.startCol);
+    h.startRow = uint32_t(stage.startRow);
+    h.reserved28 = stage.reserved28;
+    h.cameraYOffset = stage.cameraYOffset;
     h.gemHolderCount = gemHolders;
-    h.flags = world.tiles.stageFlag() != 0 ? kFlagTileMapOption : 0;
-    h.setUsePreviousMusic(world.usePreviousMusic != 0);
-    h.backgroundOffsetY = world.backgroundOffsetY;
-    std::copy_n(world.ambient, 3, h.ambient);
-    h.lightMultiplier = world.lightMultiplier;
-    std::copy_n(world.playerLight, 3, h.playerLight);
-    h.playerLightRadius = world.playerLightRadius;
-    h.waterRow = world.waterRow;
-    h.waterOffset = world.waterOffset;
-    h.waterKind = uint8_t(world.waterKind);
-    h.waveStyle = uint8_t(world.waveStyle);
-    h.backgroundOffsetX = world.backgroundOffsetX;
+    h.flags = tileMapOption ? kFlagTileMapOption : 0;
+    h.setUsePreviousMusic(stage.usePreviousMusic != 0);
+    h.backgroundOffsetY = stage.backgroundOffsetY;
+    std::copy_n(stage.ambient.begin(), 3, h.ambient);
+    h.lightMultiplier = stage.lightMultiplier;
+    std::copy_n(stage.playerLight.begin(), 3, h.playerLight);
+    h.playerLightRadius = stage.playerLightRadius;
+    h.waterRow = stage.waterRow;
+    h.waterOffset = stage.waterOffset;
+    h.waterKind = uint8_t(stage.waterKind);
+    h.waveStyle = uint8_t(stage.waveStyle);
+    h.backgroundOffsetX = stage.backgroundOffsetX;
     return h;
 }

@@ -7,14 +7,13 @@
 
 #include "core/ByteIO.h"
 #include "core/FourCC.h"
+#include "world/StageSettings.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
-
-class BaseWorld;
 
 struct LevelHeader
 {
@@ -118,10 +117,10 @@ struct LevelHeader
     // map. Legacy files, whose header fields are the blob's own bytes, often need this.
     void keepStartInside(int32_t width, int32_t height, std::string_view source);
 
-    // The stage settings into a world, with the loader's rules: a background set of 10 or more
-    // reads as 1 and the legacy form always has set 1.
-    void applyTo(BaseWorld& world, Form form) const;
-    // A header for writing a world's stage: the writer's defaults, the world's settings and the
-    // count of gem holders the file will carry.
-    static LevelHeader fromWorld(const BaseWorld& world, uint32_t gemHolders);
+    // The stage settings the header carries, with the loader's rules: a background set of 10 or
+    // more reads as 1 and the legacy form always has set 1.
+    StageSettings stageSettings(Form form) const;
+    // A header for writing a stage: the writer's defaults, the stage's settings, the tile map's
+    // option flag and the count of gem holders the file will carry.
+    static LevelHeader fromStage(const StageSettings& stage, bool tileMapOption, uint32_t gemHolders);
 };

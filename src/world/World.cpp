@@ -33,7 +33,7 @@ constexpr int64_t kSleepMarginMicros = 500;
 
 World::World()
 {
-    music = kNoMusic;
+    stage.music = kNoMusic;
     linkTilesToPlayWorld(*this);
     minerPart.add(std::make_unique<Miner>(0, 0));
     clock.start();
@@ -111,7 +111,7 @@ void World::advanceClock()
 
 uint32_t World::finishTimeAttack()
 {
-    if (stageMode != StageTimeAttack)
+    if (stage.stageMode != StageTimeAttack)
         return 0;
     int32_t& best = gSaveGame.levelRecord(NameHash(stageName).value).bestTime;
     const uint32_t timer = hudState.timer();
@@ -123,7 +123,7 @@ uint32_t World::finishTimeAttack()
 
 void World::refreshGemCounter()
 {
-    if (stageMode != StageStory)
+    if (stage.stageMode != StageStory)
         return;
     hudState.setCollectedCount(gSaveGame.gemCount());
     hudState.goalCounter().setValue(uint32_t(hudState.collectedCount()));

@@ -184,7 +184,7 @@ public:
     // In story mode the HUD shows the save's gem total; other modes keep their counters.
     void refreshGemCounter();
 
-    void setStageMode(int32_t mode) { stageMode = mode; }
+    void setStageMode(int32_t mode) { stage.stageMode = mode; }
     // In time attack: stops the timer, keeps it as the stage record's best time when it is smaller
     // (compared unsigned, so -1 means no time yet) and returns it; other modes return 0.
     uint32_t finishTimeAttack();
@@ -294,9 +294,9 @@ private:
     uint64_t accumulator = 0;
     uint64_t frameTime = 0;
     Stopwatch clock;
-    WorldCamera view {tiles};
+    WorldCamera view {tileMap};
     StageHud hudState;
-    WorldObjects objectPart {*this, tiles};
+    WorldObjects objectPart {*this, tileMap};
     WorldMiners minerPart {*this};
     CheckpointState checkpointPart;
     uint32_t stageKey = 0;

@@ -16,7 +16,7 @@ int32_t World::saveCheckpoint()
         return 0;
     const Miner& saver = player(); // a world without a player cannot keep a checkpoint
     CheckpointState& snapshot = checkpointPart;
-    snapshot.tiles = tiles;
+    snapshot.tiles = tileMap;
     snapshot.clearObjects();
     snapshot.collectedBits = gSaveGame.levelRecord(stageKey).collectedBits;
     // Objects removed in this tick are still listed, and saved.
@@ -29,8 +29,8 @@ int32_t World::saveCheckpoint()
     snapshot.playerCol = saver.col();
     snapshot.playerRow = saver.row();
     snapshot.localFlags = flags;
-    std::copy(std::begin(ambient), std::end(ambient), std::begin(snapshot.ambient));
-    snapshot.lightMultiplier = lightMultiplier;
+    std::copy(std::begin(stage.ambient), std::end(stage.ambient), std::begin(snapshot.ambient));
+    snapshot.lightMultiplier = stage.lightMultiplier;
     return checkpointPart.recordSave();
 }
 
@@ -56,7 +56,7 @@ void World::restoreCheckpoint()
     player().placeAt(snapshot.playerCol, snapshot.playerRow);
     player().active = 1;
 
-    tiles = snapshot.tiles;
+    tileMap = snapshot.tiles;
     objectPart.clearPending();
     objectPart.reset();
     objectPart.rebuildIndex();
@@ -72,14 +72,14 @@ void World::restoreCheckpoint()
     }
     objectPart.compactAndReset();
 
-    view.setCellUnclamped(snapshot.playerCol, snapshot.playerRow + cameraYOffset);
+    view.setCellUnclamped(snapshot.playerCol, snapshot.playerRow + stage.cameraYOffset);
     objectPart.pushCamera();
     view.clampTarget();
     view.settleAfterReturn();
 
     flags = snapshot.localFlags;
-    std::copy(std::begin(snapshot.ambient), std::end(snapshot.ambient), std::begin(ambient));
-    lightMultiplier = snapshot.lightMultiplier;
+    std::copy(std::begin(snapshot.ambient), std::end(snapshot.ambient), std::begin(stage.ambient));
+    stage.lightMultiplier = snapshot.lightMultiplier;
     view.shake().reset();
     gEmitterManager.clear();
     checkpointPart.runReturnHooks(*this);

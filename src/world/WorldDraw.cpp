@@ -97,7 +97,7 @@ void World::drawPasses(float alpha)
     drawStagePass(StagePass::FrontTiles, alpha);
     {
         ParticleScene scene;
-        scene.map = &tiles;
+        scene.map = &tileMap;
         scene.hasPlayer = true;
         scene.playerCol = player().col();
         scene.playerRow = player().row();
@@ -117,10 +117,10 @@ void World::drawPasses(float alpha)
         light.x = x + kPlayerLightOffset;
         light.y = y + kPlayerLightOffset;
         light.height = kPlayerLightHeight;
-        light.red = playerLight[0];
-        light.green = playerLight[1];
-        light.blue = playerLight[2];
-        light.radius = playerLightRadius;
+        light.red = stage.playerLight[0];
+        light.green = stage.playerLight[1];
+        light.blue = stage.playerLight[2];
+        light.radius = stage.playerLightRadius;
         gameRenderer().addLight(light);
     }
     eachDrawn([&](Objects::GameObject& o) { o.drawFront(alpha, micro); });
@@ -154,7 +154,7 @@ void World::drawHud()
     (void)player(); // the HUD belongs to a world with a player
     SpriteRender* sprites = currentSpriteRender();
     if (sprites) {
-        switch (stageMode) {
+        switch (stage.stageMode) {
         case StageStory:
             drawHudFrame(*sprites, {352, 320, 32, 557, 23});
             drawHudFrame(*sprites, {416, 320, 16, 566, 28});
@@ -247,10 +247,10 @@ void World::drawStagePass(StagePass pass, float alpha)
         drawWaterBack(tick, alpha, frameRect.x0, frameRect.y0, frameRect.x1);
         break;
     case StagePass::BackTiles:
-        tiles.drawBackLayer(camera);
+        tileMap.drawBackLayer(camera);
         break;
     case StagePass::FrontTiles:
-        tiles.drawFrontLayer(alpha, camera);
+        tileMap.drawFrontLayer(alpha, camera);
         break;
     case StagePass::WaterFront:
         drawWaterFront(tick, alpha, frameRect.x0, frameRect.y0, frameRect.x1);

@@ -118,7 +118,7 @@ void World::leaveEmpty(const std::string& what)
 {
     logWarning("no level could be loaded from " + what + "; the world stays empty");
     stageName.clear();
-    tiles = TileMap();
+    tileMap = TileMap();
     objectPart.reset();
     player().placeAt(0, 0);
     player().active = 1;
@@ -140,19 +140,21 @@ bool World::loadLevelBytes(
     std::optional<ObjectsChunk>& chunk = layout->chunk;
     header->keepStartInside(shape->width, shape->height, opened);
 
-    header->applyTo(*this, form);
-    if (usePreviousMusic && getNamedFlag(this, kIgnoreKeepMusicFlag) == 0 && soundPlayer().isMusicAudible())
-        music = LevelHeader::kMusicKeep;
-    soundPlayer().setMusicFadeTarget(float(musicVolume));
-    soundPlayer().setMusicParameter(float(musicOcclusion));
-    if (background == 0 && night)
-        std::fill(std::begin(playerLight), std::end(playerLight), kNightPlayerLight);
+    stage = header->stageSettings(form);
+    if (form != LevelHeader::Form::Legacy)
+        tileMap.setLevelBackTint();
+    if (stage.usePreviousMusic && getNamedFlag(this, kIgnoreKeepMusicFlag) == 0 && soundPlayer().isMusicAudible())
+        stage.music = LevelHeader::kMusicKeep;
+    soundPlayer().setMusicFadeTarget(float(stage.musicVolume));
+    soundPlayer().setMusicParameter(float(stage.musicOcclusion));
+    if (stage.background == 0 && isNight())
+        std::fill(std::begin(stage.playerLight), std::end(stage.playerLight), kNightPlayerLight);
 
-    if (!tiles.load(level, tileOffset)) {
+    if (!tileMap.load(level, tileOffset)) {
         logWarning(opened + ": the tile map cannot be read; the level is not loaded");
         return false;
     }
-    view.setMaxRow(tiles.height() - WorldCamera::kMarginRows);
+    view.setMaxRow(tileMap.height() - WorldCamera::kMarginRows);
     objectPart.reset();
     if (BasicCamera* camera = gameRenderer().getCamera()) {
         camera->setZoom(BasicCamera::kZoomIn, 2);
@@ -178,8 +180,8 @@ bool World::loadLevelBytes(
     if (!replayStarted) {
         std::shared_ptr<Objects::GameObject> found;
         if (findEntryPoint(arrival, found, entryName)) {
-            startCol = found->col;
-            startRow = found->row;
+            stage.startCol = found->col;
+            stage.startRow = found->row;
         }
         (void)gameplayInput().startRecording(shared, recorded, opened);
         replayPlayback = false;
@@ -226,8 +228,8 @@ bool World::startReplay(std::span<const uint8_t> tail, const std::string& opened
     stageName = saved.resumeStage.empty() ? std::string(kDefaultReplayStage) : stageNameOfPath(saved.resumeStage);
     std::shared_ptr<Objects::GameObject> found;
     if (findEntryPoint(nullIfEmpty(saved.fromStage), found, nullIfEmpty(saved.entryName))) {
-        startCol = found->col;
-        startRow = found->row;
+        stage.startCol = found->col;
+        stage.startRow = found->row;
     }
     replayPlayback = true;
     return true;
@@ -238,10 +240,10 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     // Stage mode and HUD.
     const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stageKey);
     hudState.setCollectedCount(std::popcount(uint32_t(record.collectedBits) & kGemBitsMask));
-    if (stageMode == StageAuto)
-        stageMode = hudState.gemHolderCount() < 1 ? StageStory : StageArcade;
+    if (stage.stageMode == StageAuto)
+        stage.stageMode = hudState.gemHolderCount() < 1 ? StageStory : StageArcade;
     FTPUploader* uploader = gFeedbackUploader.get();
-    switch (stageMode) {
+    switch (stage.stageMode) {
     case StageStory:
         if (uploader)
             uploader->showDemoNotice(1);
@@ -265,7 +267,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
 
     // One player, at the start cell.
     minerPart.keepOnlyPlayer();
-    player().placeAt(startCol, startRow);
+    player().placeAt(stage.startCol, stage.startRow);
     player().active = 1;
 
     objectPart.rebuildIndex();
@@ -276,7 +278,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
 
     view.settleAt(player());
     if (view.followsPlayer())
-        view.followMiner(player(), cameraYOffset);
+        view.followMiner(player(), stage.cameraYOffset);
 
     gEmitterManager.clear();
 
@@ -293,7 +295,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     view.clampTarget();
     view.snapToTarget();
     const IntPoint cell = view.targetCell();
-    tiles.setActiveRegion(cell.x - WorldCamera::kMarginColumns, cell.x + WorldCamera::kMarginColumns,
+    tileMap.setActiveRegion(cell.x - WorldCamera::kMarginColumns, cell.x + WorldCamera::kMarginColumns,
         cell.y - WorldCamera::kMarginRows, cell.y + WorldCamera::kMarginRows);
     applyLighting(cell.x * kCellPixels, cell.y * kCellPixels);
 
@@ -330,7 +332,7 @@ void World::runLoadSequences()
 void World::playStageMusic()
 {
     SoundPlayer& sound = soundPlayer();
-    switch (music) {
+    switch (stage.music) {
     case LevelHeader::kMusicQuiet:
         sound.setMusicParameter(float(LevelHeader::kQuietOcclusion));
         sound.setMusicFadeTarget(float(LevelHeader::kQuietVolume));
@@ -342,7 +344,7 @@ void World::playStageMusic()
         break;
     default:
         // A number without a theme passes no name, and the music stays as it is.
-        sound.playMusic(musicThemeEvent(music));
+        sound.playMusic(musicThemeEvent(stage.music));
         break;
     }
 }

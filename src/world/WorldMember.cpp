@@ -18,4 +18,4 @@ WorldMiners& WorldMember::worldMiners() const { return world().miners(); }
 
 StageHud& WorldMember::worldHud() const { return world().hud(); }
 
-TileMap& WorldMember::worldTiles() const { return world().tiles; }
+TileMap& WorldMember::worldTiles() const { return world().tiles(); }

@@ -150,7 +150,7 @@ uint32_t randomHash()
 WorldStateHash WorldStateHash::of(World& world)
 {
     WorldStateHash h;
-    h.parts[Tiles] = tilesHash(world.tiles);
+    h.parts[Tiles] = tilesHash(world.tiles());
     h.parts[Objects] = objectsHash(world);
     h.parts[Miners] = minersHash(world);
     h.parts[Flags] = flagsHash(world);

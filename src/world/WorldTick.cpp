@@ -60,13 +60,13 @@ void World::logicTick()
     objectPart.update(view.targetCell().x, view.targetCell().y);
 
     if (!view.isFreeCameraOn() && view.followsPlayer())
-        view.followMiner(player(), cameraYOffset);
+        view.followMiner(player(), stage.cameraYOffset);
     if (view.isFreeCameraDragging()) {
         const IntPoint free = view.freeCameraPosition();
-        player().placeAt(free.x / kCellPixels, free.y / kCellPixels + cameraYOffset - 3);
+        player().placeAt(free.x / kCellPixels, free.y / kCellPixels + stage.cameraYOffset - 3);
         for (const auto& [cell, type] : debugTilePaints)
-            if (cell.x >= 0 && cell.y >= 0 && cell.x < tiles.width() && cell.y < tiles.height())
-                tiles.placeTile(cell.x, cell.y, type);
+            if (cell.x >= 0 && cell.y >= 0 && cell.x < tileMap.width() && cell.y < tileMap.height())
+                tileMap.placeTile(cell.x, cell.y, type);
         debugTilePaints.clear();
     }
     stepSequences();
@@ -83,10 +83,10 @@ void World::updateActiveTileWindow()
     const auto widen
         = [](int32_t v, int32_t by) { return int32_t(std::clamp<int64_t>(int64_t(v) + by, INT32_MIN, INT32_MAX)); };
     // setActiveRegion pulls the bounds inside the map and rotates the activity grids.
-    tiles.setActiveRegion(widen(box.x0, -kTileWindowColumns), widen(box.x1, kTileWindowColumns),
+    tileMap.setActiveRegion(widen(box.x0, -kTileWindowColumns), widen(box.x1, kTileWindowColumns),
         widen(box.y0, -kTileWindowRows), widen(box.y1, kTileWindowRows));
-    tiles.commitMovedTiles();
-    tiles.thinkActiveRegion();
+    tileMap.commitMovedTiles();
+    tileMap.thinkActiveRegion();
 }
 
 void World::developerFrameKeys()

@@ -75,7 +75,7 @@ TEST_F(RocketSequences, LiftOffFromThePadEndsInTheVaultWhereTheRocketCrashes)
     EXPECT_EQ(world().player().col(), kVaultRocketCol + 1);
     EXPECT_EQ(world().player().row(), kVaultRocketRow + 2);
     const uint16_t dirt = tileTypeByName("dirt");
-    ASSERT_EQ(world().tiles.tileAt(kVaultRocketCol + 1, 5).type, dirt);
+    ASSERT_EQ(world().tiles().tileAt(kVaultRocketCol + 1, 5).type, dirt);
     const int32_t checkpointsBefore = world().checkpointCount();
     const std::string slot = user.savedGames() + "/" + gSaveGame.slotFileName();
     EXPECT_FALSE(std::filesystem::exists(slot));
@@ -85,7 +85,7 @@ TEST_F(RocketSequences, LiftOffFromThePadEndsInTheVaultWhereTheRocketCrashes)
     EXPECT_EQ(world().player().visible, 1);
     EXPECT_TRUE(std::filesystem::exists(slot)) << "the game is saved with the crash done";
     EXPECT_TRUE(called("playSound", "crash"));
-    EXPECT_NE(world().tiles.tileAt(kVaultRocketCol + 1, 5).type, dirt) << "the ground under the rocket broke";
+    EXPECT_NE(world().tiles().tileAt(kVaultRocketCol + 1, 5).type, dirt) << "the ground under the rocket broke";
     runTicks(12);
     EXPECT_GT(world().checkpointCount(), checkpointsBefore) << "a checkpoint after the crash";
     EXPECT_TRUE(called("playMusic", "happy_theme"));
@@ -101,6 +101,6 @@ TEST_F(RocketSequences, LaterVisitToTheVaultLeavesTheStageAsItIs)
     runTicks(40);
     EXPECT_EQ(world().player().visible, 1);
     EXPECT_EQ(world().player().col(), startCol) << "the hero stays where the stage put them";
-    EXPECT_EQ(world().tiles.tileAt(kVaultRocketCol + 1, 5).type, dirt);
+    EXPECT_EQ(world().tiles().tileAt(kVaultRocketCol + 1, 5).type, dirt);
     EXPECT_FALSE(called("playSound", "crash"));
 }

@@ -39,6 +39,7 @@
 #include "script/NamedFlags.h"
 #include "support/FrameClock.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/StageEdit.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 #include "tiles/BlockRegistry.h"
@@ -213,7 +214,7 @@ protected:
     }
     Colour cellOnSheet(int col, int row) const
     {
-        const TileCell cell = shown().tiles.tileAt(col, row);
+        const TileCell cell = shown().tiles().tileAt(col, row);
         const uint16_t image = tileImageId(cell.type, cell.image);
         const int x = image % 32 * kCell + kMiddleInset, y = image / 32 * kCell + kMiddleInset;
         return meanColour(tilesSheet.pixels, tilesSheet.width, x, y, kMiddle, kMiddle);
@@ -229,7 +230,7 @@ protected:
     // below it: the edge blends and crusts of its neighbours stay clear of its middle.
     bool embedded(int col, int row, uint16_t type) const
     {
-        const TileMap& map = shown().tiles;
+        const TileMap& map = shown().tiles();
         const auto typeAt = [&map](int c, int r) { return map.contains(c, r) ? map.tileAt(c, r).type : uint16_t(0); };
         return typeAt(col - 1, row) == type && typeAt(col + 1, row) == type && typeAt(col, row - 1) != 0
             && typeAt(col, row + 1) != 0;
@@ -300,7 +301,7 @@ protected:
     }
     double channelRatioOnSheet(int col, int row, std::pair<int, int> channels) const
     {
-        const TileCell cell = shown().tiles.tileAt(col, row);
+        const TileCell cell = shown().tiles().tileAt(col, row);
         const uint16_t image = tileImageId(cell.type, cell.image);
         return medianRatio(tilesSheet.pixels, tilesSheet.width, image % 32 * kCell + kMiddleInset,
             image / 32 * kCell + kMiddleInset, kMiddle, channels);
@@ -333,11 +334,12 @@ protected:
         const uint16_t dirt = tileTypeByName("dirt");
         const uint16_t rock = tileTypeByName("rock");
         // The surface strips reach a cell above the water line.
-        const int32_t dryRows = world.waterRow >= 0 ? world.waterRow - 1 : world.tiles.height();
+        const int32_t dryRows
+            = world.stageSettings().waterRow >= 0 ? world.stageSettings().waterRow - 1 : world.tiles().height();
         dirtCells = rockCells = 0;
-        for (int row = 0; row < std::min(world.tiles.height(), dryRows); ++row)
-            for (int col = 0; col < world.tiles.width(); ++col) {
-                const uint16_t type = world.tiles.tileAt(col, row).type;
+        for (int row = 0; row < std::min(world.tiles().height(), dryRows); ++row)
+            for (int col = 0; col < world.tiles().width(); ++col) {
+                const uint16_t type = world.tiles().tileAt(col, row).type;
                 if ((type != dirt && type != rock) || !inView(col, row) || !embedded(col, row, type)
                     || underTitleMenu(col, row))
                     continue;
@@ -413,7 +415,7 @@ TEST_F(StagePlayFrame, TitleShowsItsBackdropStageRunning)
     // The menu covers the middle of the screen; dirt lies beside it.
     EXPECT_GE(dirtCells, 1) << "between the grass line and the cave";
     // The flooded cave under the shaft shows the water's blue.
-    const int waterRow = shown().waterRow;
+    const int waterRow = shown().stageSettings().waterRow;
     ASSERT_GE(waterRow, 0);
     const Colour water = cellOnScreen(8, waterRow + 1);
     EXPECT_GT(water[2], water[0] + 10) << "water shows (" << water[0] << ", " << water[1] << ", " << water[2] << ")";
@@ -423,7 +425,7 @@ TEST_F(StagePlayFrame, TitlePlayerStandsLitBeforeItsBackdropAndWater)
 {
     settledTitle();
     ASSERT_STREQ(shown().levelName(), "title_mine");
-    ASSERT_GE(shown().waterRow, 0);
+    ASSERT_GE(shown().stageSettings().waterRow, 0);
     capture("title_player_frame.png");
 
     // The middle of the player's picture (clear of the frame number and the corner mark) as drawn,
@@ -451,7 +453,7 @@ TEST_F(StagePlayFrame, TitlePlayerStandsLitBeforeItsBackdropAndWater)
     // A sky cell above the ground shows the backdrop, not the empty screen behind it.
     constexpr int kSkyCol = 4, kSkyRow = 5;
     ASSERT_TRUE(inView(kSkyCol, kSkyRow));
-    ASSERT_EQ(shown().tiles.tileAt(kSkyCol, kSkyRow).type, 0);
+    ASSERT_EQ(shown().tiles().tileAt(kSkyCol, kSkyRow).type, 0);
     const Colour sky = cellOnScreen(kSkyCol, kSkyRow);
     // Under the water line the cave is tinted blue: a cell clear of the menu's notices, which lie
     // over the lit picture in their own colours.
@@ -460,17 +462,20 @@ TEST_F(StagePlayFrame, TitlePlayerStandsLitBeforeItsBackdropAndWater)
         return p.x >= 0 && p.y >= 0 && p.x + kMiddle * kZoom <= kScreenWidth && p.y + kMiddle * kZoom <= kScreenHeight;
     };
     int waterCol = 0;
-    while (waterCol < shown().tiles.width()
-        && (!middleOnScreen(waterCol, shown().waterRow + 1) || underTitleMenu(waterCol, shown().waterRow + 1, true)))
+    while (waterCol < shown().tiles().width()
+        && (!middleOnScreen(waterCol, shown().stageSettings().waterRow + 1)
+            || underTitleMenu(waterCol, shown().stageSettings().waterRow + 1, true)))
         ++waterCol;
-    ASSERT_LT(waterCol, shown().tiles.width());
-    const Colour water = cellOnScreen(waterCol, shown().waterRow + 1);
+    ASSERT_LT(waterCol, shown().tiles().width());
+    const Colour water = cellOnScreen(waterCol, shown().stageSettings().waterRow + 1);
 
     // The same frame without the player's light, the background and the water.
-    shown().playerLight[0] = shown().playerLight[1] = shown().playerLight[2] = 0;
-    shown().background = 4; // no set has this number
-    const int32_t waterRow = shown().waterRow;
-    shown().waterRow = -1;
+    editStage(shown(), [&](StageSettings& s) {
+        s.playerLight.fill(uint16_t(0));
+        s.background = 4; // no set has this number
+    });
+    const int32_t waterRow = shown().stageSettings().waterRow;
+    editStage(shown(), [&](StageSettings& s) { s.waterRow = -1; });
     core->tick();
     composed = renderer->frameRunner().readImageTopDown();
     player.drawnPosition(&x, &y);
@@ -551,16 +556,16 @@ TEST_F(StagePlayFrame, W1GateRumblesAndOpensWhenThePlayerReachesTheLever)
     ASSERT_EQ(shown().runningSequences().size(), 1u) << "the stage's container started its sequence";
     constexpr int kGateCol = 21, kGateRow = 7;
     const uint16_t blue = tileTypeByName("phase_blue");
-    ASSERT_EQ(shown().tiles.tileAt(kGateCol, kGateRow).type, blue);
+    ASSERT_EQ(shown().tiles().tileAt(kGateCol, kGateRow).type, blue);
     runTicks(2);
     constexpr int32_t kBlue = 1;
-    const auto gateSolid = [&] { return isPhaseSolid(shown().tiles, kGateCol, kGateRow, kBlue); };
+    const auto gateSolid = [&] { return isPhaseSolid(shown().tiles(), kGateCol, kGateRow, kBlue); };
     EXPECT_TRUE(gateSolid()) << "the wall stands while the player is away";
 
     // Onto the lever's right-hand column, with the camera snapped to where it follows the player.
     shown().player().placeAt(12, 7);
     WorldCamera& camera = shown().camera();
-    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
     camera.setCell(target.x, target.y);
     runTicks(1);
     core->tick();
@@ -587,8 +592,8 @@ TEST_F(StagePlayFrame, W1RedWallOpensAfterThePlayerWalksPastTheCutsceneTrigger)
     ASSERT_NO_FATAL_FAILURE(enterStage("w1"));
     constexpr int kWallCol = 28, kWallRow = 7;
     constexpr int32_t kRed = 0;
-    ASSERT_EQ(shown().tiles.tileAt(kWallCol, kWallRow).type, tileTypeByName("phase_red"));
-    const auto wallSolid = [&] { return isPhaseSolid(shown().tiles, kWallCol, kWallRow, kRed); };
+    ASSERT_EQ(shown().tiles().tileAt(kWallCol, kWallRow).type, tileTypeByName("phase_red"));
+    const auto wallSolid = [&] { return isPhaseSolid(shown().tiles(), kWallCol, kWallRow, kRed); };
     EXPECT_TRUE(wallSolid());
     ASSERT_EQ(shown().objects().ofType(kObjectCutsceneTrigger).size(), 1u);
 
@@ -601,7 +606,7 @@ TEST_F(StagePlayFrame, W1RedWallOpensAfterThePlayerWalksPastTheCutsceneTrigger)
     // Before the wall, with the camera snapped to it.
     shown().player().placeAt(25, 7);
     WorldCamera& camera = shown().camera();
-    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
     camera.setCell(target.x, target.y);
     runTicks(1);
     core->tick();
@@ -628,8 +633,8 @@ TEST_F(StagePlayFrame, W1GreenWallOpensByItsFlagTriggerAndThePostTakesThePlayerB
     ASSERT_NO_FATAL_FAILURE(enterStage("w1"));
     constexpr int kWallCol = 7, kWallRow = 7;
     constexpr int32_t kGreen = 2;
-    ASSERT_EQ(shown().tiles.tileAt(kWallCol, kWallRow).type, tileTypeByName("phase_green"));
-    const auto wallSolid = [&] { return isPhaseSolid(shown().tiles, kWallCol, kWallRow, kGreen); };
+    ASSERT_EQ(shown().tiles().tileAt(kWallCol, kWallRow).type, tileTypeByName("phase_green"));
+    const auto wallSolid = [&] { return isPhaseSolid(shown().tiles(), kWallCol, kWallRow, kGreen); };
     EXPECT_TRUE(wallSolid());
     EXPECT_EQ(shown().checkpointCount(), 1) << "the load keeps the first checkpoint";
     core->tick();
@@ -655,7 +660,7 @@ TEST_F(StagePlayFrame, W1GreenWallOpensByItsFlagTriggerAndThePostTakesThePlayerB
     constexpr int kPostCol = 22, kPostRow = 7;
     shown().player().placeAt(kPostCol, kPostRow);
     WorldCamera& camera = shown().camera();
-    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
     camera.setCell(target.x, target.y);
     runTicks(1);
     EXPECT_EQ(shown().checkpointCount(), 2);
@@ -678,13 +683,13 @@ TEST_F(StagePlayFrame, W1GreenWallOpensByItsFlagTriggerAndThePostTakesThePlayerB
     capture("stage_w1_checkpoint_glow.png");
 
     // Dig the ground ahead, then die: the player is back on the post and the ground is whole.
-    const uint16_t ground = shown().tiles.tileAt(kPostCol + 2, kPostRow + 1).type;
+    const uint16_t ground = shown().tiles().tileAt(kPostCol + 2, kPostRow + 1).type;
     ASSERT_NE(ground, 0);
-    (void)shown().tiles.placeTile(kPostCol + 2, kPostRow + 1, 0);
+    (void)shown().tiles().placeTile(kPostCol + 2, kPostRow + 1, 0);
     shown().requestCheckpointRestore();
     runTicks(1);
     EXPECT_EQ(shown().player().col(), kPostCol);
-    EXPECT_EQ(shown().tiles.tileAt(kPostCol + 2, kPostRow + 1).type, ground);
+    EXPECT_EQ(shown().tiles().tileAt(kPostCol + 2, kPostRow + 1).type, ground);
     EXPECT_EQ(shown().localFlag(NameHash("phase_green").value), 1) << "the switch was set before the save";
     runTicks(30);
     core->tick();
@@ -764,7 +769,7 @@ TEST_F(StagePlayFrame, DemoColdWarnsThePlayerWalkingByInW1)
     ASSERT_EQ(shown().objects().ofType(102).size(), 1u) << "cold";
     shown().player().placeAt(kColdCol - 1, kRow);
     WorldCamera& camera = shown().camera();
-    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
     camera.setCell(target.x, target.y);
     runTicks(20);
     core->tick();
@@ -802,7 +807,7 @@ TEST_F(StagePlayFrame, DemoColdWarnsInJapaneseAfterShiftL)
 
     shown().player().placeAt(kColdCol - 1, kRow);
     WorldCamera& camera = shown().camera();
-    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
     camera.setCell(target.x, target.y);
     runTicks(40);
     core->tick();
@@ -870,7 +875,7 @@ TEST_F(StagePlayFrame, DemoCharactersSitInOp01AndTalkWithTheUseButton)
     // Wotan at his bench, the camera on him, through a few working ticks.
     shown().player().placeAt(22, kRow);
     WorldCamera& camera = shown().camera();
-    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
     camera.setCell(target.x, target.y);
     const auto wotan = std::dynamic_pointer_cast<NPCMiner>(shown().objects().ofType(57).front());
     ASSERT_NE(wotan, nullptr);
@@ -923,7 +928,7 @@ TEST_F(StagePlayFrame, W2WaterfallPoolAndMushroomBouncer)
 
     shown().player().placeAt(12, 11); // on the funnel's left slope, beside the pool
     WorldCamera& camera = shown().camera();
-    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
     camera.setCell(target.x, target.y);
     runTicks(4);
     core->tick();
@@ -997,8 +1002,8 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     RecordingSoundPlayer sound;
     ASSERT_NO_FATAL_FAILURE(enterStage("op01"));
     const uint16_t truss = tileTypeByName("truss");
-    ASSERT_EQ(shown().tiles.tileAt(37, 8).type, tileTypeByName("rock"));
-    ASSERT_EQ(shown().tiles.tileAt(28, 7).type, 0);
+    ASSERT_EQ(shown().tiles().tileAt(37, 8).type, tileTypeByName("rock"));
+    ASSERT_EQ(shown().tiles().tileAt(28, 7).type, 0);
     // This one and the first pit's, where the rival digs.
     ASSERT_EQ(shown().objects().ofType(kObjectCutsceneTrigger).size(), 2u);
 
@@ -1016,7 +1021,7 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     core->tick();
     capture("stage_op01_wake_banner.png");
     EXPECT_FALSE(gScreenFades.fades(0).empty()) << "the sky behind darkened";
-    EXPECT_GT(shown().ambient[0], shown().ambient[2]) << "the light warmed";
+    EXPECT_GT(shown().stageSettings().ambient[0], shown().stageSettings().ambient[2]) << "the light warmed";
 
     // The script waits for the use button before the door opens.
     constexpr int kUseKey = 13; // Return
@@ -1030,10 +1035,10 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     MyApp::applyGameKey(false, kUseKey, 0);
     runTicks(20);
     for (int col = 27; col <= 30; ++col)
-        EXPECT_EQ(shown().tiles.tileAt(col, 7).type, truss) << col;
-    EXPECT_EQ(shown().tiles.tileAt(25, 7).type, tileTypeByName("dirt")) << "the pit's floor rose";
-    EXPECT_EQ(shown().tiles.tileAt(37, 8).type, 0) << "the rock broke";
-    EXPECT_EQ(shown().music, 1) << "the abyss theme is the stage's own";
+        EXPECT_EQ(shown().tiles().tileAt(col, 7).type, truss) << col;
+    EXPECT_EQ(shown().tiles().tileAt(25, 7).type, tileTypeByName("dirt")) << "the pit's floor rose";
+    EXPECT_EQ(shown().tiles().tileAt(37, 8).type, 0) << "the rock broke";
+    EXPECT_EQ(shown().stageSettings().music, 1) << "the abyss theme is the stage's own";
     EXPECT_TRUE(gScreenFades.fades(0).empty() || gScreenFades.fades(0).back()->state == ScreenFadeManger::FadingOut);
     EXPECT_GE(shown().checkpointCount(), 1) << "the bridged stage was saved";
     size_t switchedOn = 0;
@@ -1050,7 +1055,7 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     EXPECT_EQ(open, 1u);
 
     shown().player().placeAt(28, 6);
-    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
     camera.setCell(target.x, target.y);
     runTicks(2);
     core->tick();
@@ -1181,13 +1186,13 @@ TEST_F(StagePlayFrame, W2ChestOpensUnderThePlayerAndTheBombsBreakTheLedge)
     const uint16_t dirt = tileTypeByName("dirt");
     int ledgeDirt = 0;
     for (int col = 25; col <= 30; ++col)
-        ledgeDirt += shown().tiles.tileAt(col, 7).type == dirt ? 1 : 0;
+        ledgeDirt += shown().tiles().tileAt(col, 7).type == dirt ? 1 : 0;
     ASSERT_EQ(ledgeDirt, 6);
 
     // Onto the chest, with the camera snapped to it.
     shown().player().placeAt(29, 6);
     WorldCamera& camera = shown().camera();
-    const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+    const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
     camera.setCell(target.x, target.y);
     runTicks(2);
     core->tick();
@@ -1207,7 +1212,7 @@ TEST_F(StagePlayFrame, W2ChestOpensUnderThePlayerAndTheBombsBreakTheLedge)
     EXPECT_EQ(shown().objects().ofType(kBomb).size(), 0u);
     int left = 0;
     for (int col = 25; col <= 30; ++col)
-        left += shown().tiles.tileAt(col, 7).type == dirt ? 1 : 0;
+        left += shown().tiles().tileAt(col, 7).type == dirt ? 1 : 0;
     EXPECT_LT(left, ledgeDirt) << "the blasts broke some of the ledge";
 }
 
@@ -1407,7 +1412,7 @@ TEST_F(StagePlayFrame, W2IsLitByItsFixturesAndTheFirstStepDownSwitchesTheLampsOn
     const auto standAt = [&](int col, int row) {
         shown().player().placeAt(col, row);
         WorldCamera& camera = shown().camera();
-        const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+        const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
         camera.setCell(target.x, target.y);
         runTicks(3);
         core->tick();
@@ -1594,7 +1599,7 @@ TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
     int compared = 0, matched = 0;
     for (int row = 8; row <= 10; ++row)
         for (int col = 1; col <= 6; ++col) {
-            const TileCell cell = shown().tiles.tileAt(col, row);
+            const TileCell cell = shown().tiles().tileAt(col, row);
             const uint16_t image = tileImageId(cell.type, cell.image);
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i) {
@@ -1776,11 +1781,11 @@ TEST_F(StagePlayFrame, Op01RivalFollowsItsRouteAroundThePitAndAScriptWalksBoth)
     const Miner& rival = *shown().miners().at(1);
     EXPECT_EQ(rival.col(), 13);
     EXPECT_EQ(rival.row(), 8);
-    EXPECT_NE(shown().tiles.tileAt(16, 8).type, 0);
+    EXPECT_NE(shown().tiles().tileAt(16, 8).type, 0);
     runTicks(40);
     core->tick();
     capture("stage_op01_rival_waits.png");
-    EXPECT_EQ(shown().tiles.tileAt(16, 8).type, 0) << "the pocket in the right wall";
+    EXPECT_EQ(shown().tiles().tileAt(16, 8).type, 0) << "the pocket in the right wall";
     EXPECT_EQ(rival.col(), 14);
     EXPECT_EQ(rival.row(), 8);
 
@@ -1836,7 +1841,7 @@ TEST_F(StagePlayFrame, BossStageOfficeForemanDrillAndGiant)
         shown().player().placeAt(col, row);
         shown().player().active = 1;
         WorldCamera& camera = shown().camera();
-        const IntPoint target = camera.targetFromMiner(shown().player(), shown().cameraYOffset);
+        const IntPoint target = camera.targetFromMiner(shown().player(), shown().stageSettings().cameraYOffset);
         camera.setCell(target.x, target.y);
         camera.snapToTarget();
     };

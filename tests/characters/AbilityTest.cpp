@@ -33,7 +33,7 @@ std::string solidMap()
     return picture;
 }
 
-bool isRock(const World& world, int col, int row) { return world.tiles.tileAt(col, row).type != 0; }
+bool isRock(const World& world, int col, int row) { return world.tiles().tileAt(col, row).type != 0; }
 
 // Kinds spawned by the abilities, recorded by a stand-in factory for as long as the test runs.
 class SpawnedKind

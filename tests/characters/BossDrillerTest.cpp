@@ -82,7 +82,7 @@ protected:
     void SetUp() override
     {
         gEmitterManager.clear();
-        stage.world.tiles = tileMapFromAscii(shaftPicture(), legend());
+        stage.world.tiles() = tileMapFromAscii(shaftPicture(), legend());
         stage.world.objects().reset();
         drill = stage.make<BossDriller>(ObjectTypeRegistry::instance().typeByName("boss_drill"), kShaftCol, 0);
         ASSERT_NE(drill, nullptr);
@@ -173,7 +173,7 @@ TEST_F(BossDrillerTest, SixHundredFramesOfDescentDrillWhatTheRulesSayAndStopOnTh
 {
     // The model starts from the map as loaded.
     ShaftModel model;
-    const TileMap& map = stage.world.tiles;
+    const TileMap& map = stage.world.tiles();
     for (int row = 0; row < map.height(); ++row) {
         std::array<ShaftModel::Cell, 3> line {};
         for (int c = 0; c < 3; ++c) {
@@ -231,7 +231,7 @@ TEST_F(BossDrillerTest, ItCarriesThePlayerOnTopAndCrushesItInTheDrillRow)
     // The drill hangs three rows lower, its body clear of dirt, and the player stands on it.
     for (int r = 0; r < 10; ++r)
         for (int c = 3; c <= 5; ++c)
-            stage.world.tiles.clearTile(c, r);
+            stage.world.tiles().clearTile(c, r);
     drill->setRow(3);
     drill->prevRow = 3;
     stage.placePlayer(4, 2);
@@ -254,7 +254,7 @@ TEST_F(BossDrillerTest, ItCarriesThePlayerOnTopAndCrushesItInTheDrillRow)
 
     // A player standing in the drill row blocks it and goes back to the checkpoint.
     const int32_t row = drill->row;
-    stage.world.tiles.clearTile(5, row + 7);
+    stage.world.tiles().clearTile(5, row + 7);
     stage.placePlayer(5, row + 7);
     stage.tick();
     EXPECT_TRUE(stage.world.checkpoints().isRestoreRequested());

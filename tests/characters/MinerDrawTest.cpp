@@ -65,7 +65,7 @@ protected:
         setCurrentWorlds(world.get(), world.get());
         TileLegend legend;
         legend.add('d', "dirt").add('s', "sand").add('v', "vine").add('w', "plank").add('r', "rock").add('m', "iron");
-        world->tiles = tileMapFromAscii(R"(
+        world->tiles() = tileMapFromAscii(R"(
             ........
             ........
             .w.r....
@@ -73,7 +73,7 @@ protected:
             dddddddd
         )",
             legend);
-        world->tiles.setActiveRegion(0, 7, 0, 4);
+        world->tiles().setActiveRegion(0, 7, 0, 4);
     }
     void TearDown() override
     {
@@ -155,7 +155,7 @@ TEST_F(MinerDrawTest, GroundShadowByTheCellBelow)
         SCOPED_TRACE(c.what);
         stand(c.col, c.prevRow);
         player().setRow(c.row);
-        world->tiles.activityAt(6, 3).arrival = c.arriving ? 1 : 0;
+        world->tiles().activityAt(6, 3).arrival = c.arriving ? 1 : 0;
         player().playAnimation(true, hashOf(c.animation));
         const auto sprites = drawn(0.5f);
         const bool shadow = !sprites.empty() && sprites.front().texture == hashOf("effects");

@@ -164,7 +164,7 @@ TEST(MinerControlsTest, DeveloperHoverAndItsVisibilityToggle)
 TEST(MinerTest, ScriptedRecordsAreTakenOnceAndTheLockKeepsTheDeviceOut)
 {
     HoldingWorld home;
-    home.world.tiles.resize(8, 8);
+    home.world.tiles().resize(8, 8);
     GameplayFakeDevice device(1);
     Miner& miner = home.world.player();
     miner.placeAt(3, 3);
@@ -291,7 +291,7 @@ TEST(MinerTest, PlaceAtResetsTheStateButKeepsTheScriptedRecord)
 TEST(MinerTest, AnInactiveMinerOnlyCounts)
 {
     HoldingWorld home;
-    home.world.tiles.resize(4, 4);
+    home.world.tiles().resize(4, 4);
     Miner& miner = home.miner(1, 1);
     miner.forceButton(0);
     miner.update();

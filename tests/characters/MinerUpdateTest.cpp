@@ -157,9 +157,9 @@ public:
     // The map with 'P' over the player's cell, then the requested and the playing animation.
     std::string picture()
     {
-        std::string text = tileMapToAscii(world.tiles, symbols);
-        const int width = world.tiles.width();
-        if (world.tiles.contains(player().col(), player().row()))
+        std::string text = tileMapToAscii(world.tiles(), symbols);
+        const int width = world.tiles().width();
+        if (world.tiles().contains(player().col(), player().row()))
             text[size_t(player().row() * (width + 1) + player().col())] = 'P';
         return text + "\n" + minerAnimationName(player().requestedAnimation()) + "/"
             + minerAnimationName(player().currentAnimation());
@@ -253,9 +253,9 @@ TEST_F(MinerUpdateTest, MovesDigsAndPushesByTheTileAnswers)
 TEST_F(MinerUpdateTest, SameTypeDigsGrowTheComboAndItsPowerUntilTheMinerDigsThroughAtARun)
 {
     MinerField field("P......\nddddddd\n#######");
-    field.world.tiles.setTileCell(2, 0, field.world.tiles.tileAt(0, 1)); // a row of dirt to dig along
+    field.world.tiles().setTileCell(2, 0, field.world.tiles().tileAt(0, 1)); // a row of dirt to dig along
     for (int col = 3; col < 7; ++col)
-        field.world.tiles.setTileCell(col, 0, field.world.tiles.tileAt(0, 1));
+        field.world.tiles().setTileCell(col, 0, field.world.tiles().tileAt(0, 1));
     std::vector<std::string> digs;
     for (int tick = 0; tick < 12; ++tick) {
         reactionLog().clear();
@@ -363,7 +363,7 @@ TEST_F(MinerUpdateTest, GroundStompStrikesOnTheSecondTickAndReactsAroundOnTheThi
     field.tick(0);
     EXPECT_EQ(miner.stompHit, 0);
     EXPECT_TRUE(sounds.namesOf("playSound").empty());
-    EXPECT_EQ(field.world.tiles.activityAt(2, 2).pushed, 1) << "the queued cells are reserved";
+    EXPECT_EQ(field.world.tiles().activityAt(2, 2).pushed, 1) << "the queued cells are reserved";
 
     field.tick(0);
     EXPECT_EQ(miner.stompHit, 1);
@@ -462,7 +462,7 @@ TEST_F(MinerUpdateTest, AMinerOnTheHeadTakesAllDigPower)
     reactionLog().clear();
     field.tick(buttonMask("R"));
     EXPECT_EQ(joined(reactionLog()), "impact 0") << "sideways too";
-    EXPECT_EQ(field.world.tiles.tileAt(2, 1).type, tileTypeByName("dirt"));
+    EXPECT_EQ(field.world.tiles().tileAt(2, 1).type, tileTypeByName("dirt"));
 }
 
 TEST_F(MinerUpdateTest, HeldRecallAsksTheWorldForItsCheckpointAfterSixTicks)
@@ -501,22 +501,22 @@ TEST_F(MinerUpdateTest, IdleMinerBracesUnderFallingTilesWithinFourRows)
         MinerField field("#\n.\n.\n.\n.\nP\n#");
         const int tileRow = c.rowsAbove ? 5 - c.rowsAbove : 0;
         if (c.rowsAbove) {
-            field.world.tiles.setTileCell(0, tileRow, field.world.tiles.tileAt(0, 0));
-            field.world.tiles.setTileCell(0, 0, TileCell {});
-            field.world.tiles.tileDataAt(0, tileRow).fallCounter = 3;
+            field.world.tiles().setTileCell(0, tileRow, field.world.tiles().tileAt(0, 0));
+            field.world.tiles().setTileCell(0, 0, TileCell {});
+            field.world.tiles().tileDataAt(0, tileRow).fallCounter = 3;
         }
         field.tick(0);
         EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), c.animation) << c.rowsAbove;
     }
 
     MinerField bumped(".\nd\nP\n#");
-    bumped.world.tiles.tileDataAt(0, 1).flags = 0x08;
+    bumped.world.tiles().tileDataAt(0, 1).flags = 0x08;
     bumped.player().hitAbove();
     bumped.tick(0);
     EXPECT_EQ(minerAnimationName(bumped.player().requestedAnimation()), "hit_above") << "no brace after a bump";
     EXPECT_EQ(bumped.player().hitAboveTicks, Miner::kHitAboveTicks - 1);
     MinerField running("d..\nP..\n###");
-    running.world.tiles.tileDataAt(0, 0).fallCounter = 1;
+    running.world.tiles().tileDataAt(0, 0).fallCounter = 1;
     running.tick(buttonMask("R"));
     EXPECT_EQ(minerAnimationName(running.player().requestedAnimation()), "oh_shit_run");
     EXPECT_EQ(running.player().col(), 1);
@@ -560,7 +560,7 @@ TEST_F(MinerUpdateTest, AMinerWorksOnItsOwnWorldWhicheverWorldIsShown)
 {
     MinerField field("Pd.\n###");
     World shown;
-    shown.tiles.resize(3, 2);
+    shown.tiles().resize(3, 2);
     setCurrentWorlds(&shown, &shown);
     field.play("R");
     EXPECT_EQ(field.picture(), expectedPicture("P..\n###", "side_dig/side_dig"));
@@ -585,7 +585,7 @@ TEST_F(MinerUpdateTest, CalmMinerFrolicsAndNeverDigs)
 TEST_F(MinerUpdateTest, AStepDownOntoATileThatStartsToFallPeersInstead)
 {
     MinerField field("P..\n#..\n##.");
-    field.beforeUpdate = [](World& world) { world.tiles.activityAt(1, 2).fellOut = 1; };
+    field.beforeUpdate = [](World& world) { world.tiles().activityAt(1, 2).fellOut = 1; };
     field.tick(buttonMask("R"));
     EXPECT_EQ(minerAnimationName(field.player().requestedAnimation()), "peer");
     EXPECT_FALSE(field.player().hasQueuedSteps());

@@ -160,7 +160,7 @@ TEST(AreaObjects, BlockTriggerWatchesItsOwnCell)
         trigger->invert = r.invert;
         stage.insert(114, trigger);
         if (!r.tileThere)
-            stage.world.tiles.clearTile(3, 2);
+            stage.world.tiles().clearTile(3, 2);
         trigger->reset();
         stage.tick(2);
         EXPECT_EQ(trigger->log, r.fires ? "eww" : "");

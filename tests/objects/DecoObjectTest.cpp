@@ -163,8 +163,8 @@ TEST(DecoObjectKinds, FallingDecorationLandsOrBreaksTickByTick)
         auto deco = stage.make<DecoObject>(kDecoTop, r.col, 0);
         ASSERT_NE(deco, nullptr);
         deco->willFall = r.willFall;
-        stage.world.tiles.clearTile(1, 1);
-        stage.world.tiles.clearTile(4, 1);
+        stage.world.tiles().clearTile(1, 1);
+        stage.world.tiles().clearTile(4, 1);
         std::string seen;
         while (seen.size() < std::string(r.ticks).size() && seen.find('x') == std::string::npos) {
             stage.tick();
@@ -191,7 +191,7 @@ TEST(DecoObjectKinds, StickyDecorationFollowsItsPushedTile)
         SCOPED_TRACE(sticky ? "sticky" : "not sticky");
         ObjectStage stage(kMap);
         stage.placePlayer(5, 2);
-        stage.insert(0, std::make_shared<StageHand>([](World& world) { world.tiles.moveTile(1, 1, 2, 1); }));
+        stage.insert(0, std::make_shared<StageHand>([](World& world) { world.tiles().moveTile(1, 1, 2, 1); }));
         auto deco = stage.make<DecoObject>(kDecoBottom, 1, 2);
         ASSERT_NE(deco, nullptr);
         deco->willStick = sticky;
@@ -217,8 +217,8 @@ TEST(DecoObjectKinds, StickyDecorationFollowsItsPushedTile)
     )");
     stage.placePlayer(5, 2);
     stage.insert(0, std::make_shared<StageHand>([](World& world) {
-        world.tiles.moveTile(1, 2, 1, 1);
-        world.tiles.moveTile(2, 1, 3, 1);
+        world.tiles().moveTile(1, 2, 1, 1);
+        world.tiles().moveTile(2, 1, 3, 1);
     }));
     auto carried = stage.make<DecoObject>(kDecoTop, 1, 1);
     auto crushed = stage.make<DecoObject>(kDecoTop, 3, 1);
@@ -255,8 +255,8 @@ TEST(DecoObjectKinds, PictureOverATileShowsItsDamage)
     RecordingRenderer renderer;
     auto deco = stage.make<DecoObject>(kDecoOver, 1, 1);
     ASSERT_NE(deco, nullptr);
-    TileCell& tile = stage.world.tiles.tileDataAt(1, 1);
-    TileActivity& activity = stage.world.tiles.activityAt(1, 1);
+    TileCell& tile = stage.world.tiles().tileDataAt(1, 1);
+    TileActivity& activity = stage.world.tiles().activityAt(1, 1);
     const struct
     {
         uint16_t health;
@@ -281,7 +281,7 @@ TEST(DecoObjectKinds, PictureOverATileShowsItsDamage)
     // A tile moving into an empty cell shows the damage it carries.
     auto empty = std::make_shared<DecoObject>(0, 0, DecoObject::AttachNone);
     stage.insert(kDecoOver, empty);
-    TileActivity& arriving = stage.world.tiles.activityAt(0, 0);
+    TileActivity& arriving = stage.world.tiles().activityAt(0, 0);
     arriving.arrival = 1;
     arriving.carried.type = 1;
     arriving.carried.health = 0;
@@ -327,7 +327,7 @@ TEST(DecoObjectKinds, PicturesBehindTheTilesNeedNoSupport)
         ASSERT_EQ(sprites.size(), 1u);
         EXPECT_EQ(
             sprites[0].call, kind == kDecoUnder ? RecordedSprite::Call::Complex : RecordedSprite::Call::ComplexBG);
-        EXPECT_EQ(sprites[0].colour, kind == kDecoUnder ? 0xFFFFFFFFu : stage.world.tiles.backTint());
+        EXPECT_EQ(sprites[0].colour, kind == kDecoUnder ? 0xFFFFFFFFu : stage.world.tiles().backTint());
         EXPECT_EQ(sprites[0].x, 32.0f);
         Bytes blob;
         serializeFields(blob, *made);

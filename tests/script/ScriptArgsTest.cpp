@@ -131,7 +131,7 @@ struct MarkerStage
     World world;
     MarkerStage()
     {
-        world.tiles.resize(40, 30);
+        world.tiles().resize(40, 30);
         world.objects().reset();
         place("door", 4, 5, 3, 2);
         place("dot", 7, 8, 1, 1);

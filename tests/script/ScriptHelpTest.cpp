@@ -24,7 +24,7 @@ struct MarkerStage
 
     MarkerStage()
     {
-        world.tiles.resize(40, 30);
+        world.tiles().resize(40, 30);
         world.objects().reset();
     }
 

@@ -129,7 +129,7 @@ struct SequenceStage
 
     SequenceStage()
     {
-        world.tiles.resize(60, 40);
+        world.tiles().resize(60, 40);
         world.objects().reset();
         world.camera().setMaxRow(34);
         world.player().placeAt(20, 10);

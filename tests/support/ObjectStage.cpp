@@ -20,7 +20,7 @@ ObjectStage::ObjectStage(std::string_view picture, std::string_view tileDefs, co
     , previousShown(currentWorld())
     , previousActive(activeWorldOrEditor())
 {
-    world.tiles = tileMapFromAscii(picture, TileLegend().add('#', "rock"));
+    world.tiles() = tileMapFromAscii(picture, TileLegend().add('#', "rock"));
     world.objects().reset();
     setCurrentWorlds(&world, &world);
 }

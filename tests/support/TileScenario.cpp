@@ -93,7 +93,7 @@ TileScenario::TileScenario(std::string_view picture, const TileLegend& legend)
         }
         ++col;
     }
-    playWorld->tiles = tileMapFromAscii(tilesOnly, symbols);
+    playWorld->tiles() = tileMapFromAscii(tilesOnly, symbols);
     playWorld->objects().reset();
     Miner& player = playWorld->player();
     const IntPoint first = miners.empty() ? IntPoint {kAway, kAway} : miners.front();
@@ -110,7 +110,7 @@ TileScenario::~TileScenario()
     setCurrentWorlds(previousShown, previousActive);
 }
 
-TileMap& TileScenario::map() { return playWorld->tiles; }
+TileMap& TileScenario::map() { return playWorld->tiles(); }
 
 TileScenario& TileScenario::at(int tick, const TileStimulus& stimulus)
 {
@@ -262,11 +262,11 @@ std::string minerAnimationName(uint32_t hash)
     return "?";
 }
 
-std::string TileScenario::frontPicture() const { return tileMapToAscii(playWorld->tiles, symbols); }
+std::string TileScenario::frontPicture() const { return tileMapToAscii(playWorld->tiles(), symbols); }
 
 std::string TileScenario::picture() const
 {
-    const TileMap& tiles = playWorld->tiles;
+    const TileMap& tiles = playWorld->tiles();
     std::string text;
     for (int row = 0; row < tiles.height(); ++row) {
         if (row > 0)

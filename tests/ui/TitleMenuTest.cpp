@@ -87,12 +87,12 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
         EXPECT_EQ(title.player().col(), startCol);
         EXPECT_GE(title.player().row(), startRow);
         int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        title.tiles.activeRegion(x0, x1, y0, y1);
+        title.tiles().activeRegion(x0, x1, y0, y1);
         EXPECT_EQ(x0, 0) << "the logic ticks made the whole small stage think";
-        EXPECT_EQ(x1, title.tiles.width() - 1);
+        EXPECT_EQ(x1, title.tiles().width() - 1);
         // The camera looks at the stage: the view centre lies inside the map.
         EXPECT_GT(title.camera().viewCentre().x, 0);
-        EXPECT_LT(title.camera().viewCentre().x, title.tiles.width() * 32);
+        EXPECT_LT(title.camera().viewCentre().x, title.tiles().width() * 32);
     }
 }
 

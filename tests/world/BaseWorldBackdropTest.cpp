@@ -3,9 +3,11 @@
 #include "world/BaseWorld.h"
 
 #include "core/NameHash.h"
+#include "core/SaveGame.h"
 #include "effects/BackgroundDefs.h"
 #include "render/SpriteRegistry.h"
 #include "support/RecordingRenderer.h"
+#include "support/StageEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +70,13 @@ TEST(StageLightingTest, AmbientNightAndZones)
     };
     for (const auto& c : cases) {
         ViewRecordingRenderer renderer;
+        gSaveGame.setFlag("timeofday", c.night ? 1 : 0); // read as the world is made
         BaseWorld world;
-        world.ambient[0] = world.ambient[1] = world.ambient[2] = c.ambient;
-        world.lightMultiplier = c.multiplier;
-        world.night = c.night ? 1 : 0;
-        world.background = c.background;
+        editStage(world, [&](StageSettings& s) {
+            s.ambient.fill(c.ambient);
+            s.lightMultiplier = c.multiplier;
+            s.background = c.background;
+        });
         for (const LightZone& z : c.zones)
             world.addLightZone(z.col, z.row, z.red, z.green, z.blue, z.radius);
         world.applyLighting(320, 640);
@@ -88,7 +92,7 @@ TEST(StageLightingTest, ZoneOnTheCameraGivesExactlyItsColour)
 {
     ViewRecordingRenderer renderer;
     BaseWorld world;
-    world.ambient[0] = 17;
+    editStage(world, [&](StageSettings& s) { s.ambient[0] = 17; });
     world.addLightZone(3, 4, 200, 100, 50, 320);
     world.applyLighting(96, 128);
     EXPECT_EQ(renderer.ambientRed(), 200.0f / 255.0f);
@@ -145,7 +149,7 @@ protected:
         bgs.setPadding(0); // the registry's sheet may hold a padded sheet loaded by another test
         bgs.addEntry(NameHash("test_strip.png").value, {0, 0, 100, 50});
         renderer.getCamera()->setZoom(BasicCamera::kZoomIn, 2);
-        world.background = 3;
+        editStage(world, [&](StageSettings& s) { s.background = 3; });
     }
     void TearDown() override { addBackgroundDefsFromText(R"({"Ruin": {}})", "reset"); }
 
@@ -318,7 +322,7 @@ TEST_F(BackgroundPassTest, LayersInOrderUnderTheViewCameraWhichIsRestored)
 {
     setLayers({layer(kScrollFit, 0, 0), layer(kScrollFit, 7, 9)});
     renderer.getCamera()->setCentre(1000, 2000);
-    world.backgroundOffsetX = 12345; // fit ignores the camera entirely
+    editStage(world, [&](StageSettings& s) { s.backgroundOffsetX = 12345; }); // fit ignores the camera entirely
     world.drawBackground(1000, 2000);
     EXPECT_EQ(submitted(), (Lines {"img 0,0 100x50", "img 100,0 100x50", "img 7,9 100x50", "img 107,9 100x50"}));
     EXPECT_EQ(renderer.calls, (Lines {"view 0,0 640x360", "view 680,1820 640x360"}));
@@ -333,15 +337,17 @@ TEST_F(BackgroundPassTest, StageOffsetsAndNumbersWithoutASet)
     l.scrollSpeedY = 8;
     setLayers({l});
     // X = 100 + 20, Y = 180 + 30 - 180: the copy moves left by 120 and up by 30.
-    world.backgroundOffsetX = 20;
-    world.backgroundOffsetY = 30;
+    editStage(world, [&](StageSettings& s) {
+        s.backgroundOffsetX = 20;
+        s.backgroundOffsetY = 30;
+    });
     world.drawBackground(100, 180);
     EXPECT_EQ(submitted(), Lines {"img -120,330 100x50"});
 
     for (int32_t none : {4, 10, -1}) {
         renderer.sprites.reset();
         renderer.calls.clear();
-        world.background = none;
+        editStage(world, [&](StageSettings& s) { s.background = none; });
         world.drawBackground(100, 180);
         EXPECT_TRUE(renderer.sprites.calls.empty()) << none;
         EXPECT_TRUE(renderer.calls.empty()) << none; // the camera is left alone

@@ -4,6 +4,7 @@
 
 #include "core/NameHash.h"
 #include "support/RecordingRenderer.h"
+#include "support/StageEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,11 @@ class WaterPassTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        world.waterRow = 10;
-        world.waterOffset = 13;
-        world.waveStyle = 0;
+        editStage(world, [&](StageSettings& s) {
+            s.waterRow = 10;
+            s.waterOffset = 13;
+            s.waveStyle = 0;
+        });
     }
     std::vector<RecordedSprite> back(uint32_t tick, float alpha, int32_t left, int32_t top, int32_t right)
     {
@@ -122,7 +125,7 @@ TEST_F(WaterPassTest, BobOfEachWaveStyle)
         {4, 49, 0.348022f, 0.0f},
     };
     for (const auto& c : cases) {
-        world.waveStyle = c.style;
+        editStage(world, [&](StageSettings& s) { s.waveStyle = c.style; });
         const auto sprites = back(c.tick, c.alpha, 0, 0, 0);
         ASSERT_EQ(sprites.size(), 4u);
         EXPECT_NEAR(sprites[0].y, 320 + 13 - 15 + c.bob, 1e-3) << "style " << c.style;
@@ -153,7 +156,7 @@ TEST_F(WaterPassTest, BodyAndFrontStripOverlayByKind)
         {7, -3, 1, 3, 3},
     };
     for (const auto& c : cases) {
-        world.waterKind = c.kind;
+        editStage(world, [&](StageSettings& s) { s.waterKind = c.kind; });
         const auto sprites = front(c.tick, 0.5f, c.col, 9, c.col);
         ASSERT_EQ(sprites.size(), 4u);
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " column " << c.col);
@@ -186,12 +189,12 @@ TEST_F(WaterPassTest, BodyAndFrontStripOverlayByKind)
 
 TEST_F(WaterPassTest, NoWaterAndViewsBelowTheSurface)
 {
-    world.waterRow = -1;
+    editStage(world, [&](StageSettings& s) { s.waterRow = -1; });
     EXPECT_TRUE(back(0, 0.0f, 0, 0, 20).empty());
     EXPECT_TRUE(front(0, 0.0f, 0, 0, 20).empty());
 
     // The view's top row at or below the water row: the body only.
-    world.waterRow = 10;
+    editStage(world, [&](StageSettings& s) { s.waterRow = 10; });
     for (int32_t top : {10, 11}) {
         EXPECT_TRUE(back(0, 0.0f, 0, top, 20).empty()) << top;
         EXPECT_EQ(front(0, 0.0f, 0, top, 20).size(), 2u) << top;

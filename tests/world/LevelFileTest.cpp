@@ -4,6 +4,7 @@
 
 #include "support/AllocationWatch.h"
 #include "support/LogCapture.h"
+#include "support/StageEdit.h"
 #include "support/StageFolder.h"
 #include "support/TempFolder.h"
 #include "tiles/TileMap.h"
@@ -129,12 +130,14 @@ TEST(LevelFile, DamagedObjectsChunksAreRefusedOrCutWithAWarning)
 TEST(LevelFile, WriterLaysOutHeaderTilesObjectsAndTail)
 {
     BaseWorld world;
-    world.tiles.resize(3, 2);
+    world.tiles().resize(3, 2);
     TileCell cell;
     cell.type = 5;
-    world.tiles.setTileCell(2, 1, cell);
-    world.startCol = 1;
-    world.music = 9;
+    world.tiles().setTileCell(2, 1, cell);
+    editStage(world, [&](StageSettings& s) {
+        s.startCol = 1;
+        s.music = 9;
+    });
     const std::vector<ObjectRecord> objects = {record(15, 0, 0, ""), record(1, 1, 0, "x"), record(15, 2, 0, "")};
     const Bytes file = writeLevelFile(world, objects);
 

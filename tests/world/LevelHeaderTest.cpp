@@ -204,13 +204,10 @@ TEST(LevelHeader, LegacyFormReadsTheBlobsOwnBytesAndNeverPastThem)
     EXPECT_EQ(h->backgroundOffsetY, 0) << "bytes past the blob read as zero";
     EXPECT_EQ(h->lightMultiplier, LevelHeader::kDefaultLightMultiplier);
 
-    BaseWorld world;
-    world.background = 5;
     LevelHeader stored = *h;
     stored.background = 3;
-    stored.applyTo(world, LevelHeader::Form::Legacy);
-    EXPECT_EQ(world.background, 1) << "legacy stages always use background set 1";
-    EXPECT_EQ(world.tiles.backTint(), TileMap::kNewMapBackTint) << "the level tint belongs to files with a header";
+    EXPECT_EQ(stored.stageSettings(LevelHeader::Form::Legacy).background, 1)
+        << "legacy stages always use background set 1";
 }
 
 TEST(LevelHeader, BackgroundSetsPastTheTableReadAsSetOne)
@@ -218,10 +215,7 @@ TEST(LevelHeader, BackgroundSetsPastTheTableReadAsSetOne)
     for (const auto& [stored, loaded] : {std::pair {0, 0}, {3, 3}, {9, 9}, {10, 1}, {12, 1}, {255, 1}}) {
         LevelHeader h;
         h.background = uint8_t(stored);
-        BaseWorld world;
-        h.applyTo(world, LevelHeader::Form::Long);
-        EXPECT_EQ(world.background, loaded) << stored;
-        EXPECT_EQ(world.tiles.backTint(), TileMap::kLevelBackTint);
+        EXPECT_EQ(h.stageSettings(LevelHeader::Form::Long).background, loaded) << stored;
     }
 }
 
@@ -266,28 +260,27 @@ TEST(LevelHeader, WriterDefaultsAndHeaderFromAWorld)
     EXPECT_EQ(fresh.waterKind, 2);
     EXPECT_EQ(fresh.reserved17, 0);
 
-    // The world's settings go out and come back in unchanged.
-    BaseWorld world;
-    world.background = 4;
-    world.music = 253;
-    world.stageMode = 2;
-    world.musicVolume = 66;
-    world.musicOcclusion = 100;
-    world.usePreviousMusic = 1;
-    world.startCol = 8;
-    world.startRow = 3;
-    world.reserved28 = 77;
-    world.cameraYOffset = -1;
-    world.waterRow = 12;
-    world.waveStyle = 2;
-    world.backgroundOffsetX = 5;
-    world.tiles.setStageFlag(1);
-    const LevelHeader h = LevelHeader::fromWorld(world, 3);
+    // A stage's settings go out and come back in unchanged.
+    StageSettings stage;
+    stage.background = 4;
+    stage.music = 253;
+    stage.stageMode = 2;
+    stage.musicVolume = 66;
+    stage.musicOcclusion = 100;
+    stage.usePreviousMusic = 1;
+    stage.startCol = 8;
+    stage.startRow = 3;
+    stage.reserved28 = 77;
+    stage.cameraYOffset = -1;
+    stage.waterRow = 12;
+    stage.waveStyle = 2;
+    stage.backgroundOffsetX = 5;
+    const LevelHeader h = LevelHeader::fromStage(stage, true, 3);
     EXPECT_EQ(h.gemHolderCount, 3u);
     EXPECT_EQ(h.flags, LevelHeader::kFlagTileMapOption | LevelHeader::kFlagUsePreviousMusic);
 
-    BaseWorld back;
-    LevelHeader::read(bytesOf(h), "round trip")->applyTo(back, LevelHeader::Form::Long);
+    const StageSettings back = LevelHeader::read(bytesOf(h), "round trip")->stageSettings(LevelHeader::Form::Long);
+    EXPECT_TRUE(back == stage) << "every setting, the defaults too";
     EXPECT_EQ(back.background, 4);
     EXPECT_EQ(back.music, 253);
     EXPECT_EQ(back.stageMode, 2);

@@ -1,11 +1,13 @@
 // A stage's backdrop drawn for real: the demo data folder's background sets, "bgs", "tiles" and
 // "objects" textures on a headless OpenGL renderer, the lighting, background and water passes of a
 // small world, and a few pixels of the composed image checked against hand-computed colours.
+#include "core/SaveGame.h"
 #include "effects/BackgroundDefs.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GLRenderer.h"
 #include "render/SpriteRegistry.h"
 #include "support/GBufferPainter.h"
+#include "support/StageEdit.h"
 #include "world/BaseWorld.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +40,15 @@ protected:
         loadBackgroundDefsFrom(data + "/objdefs/bgs");
         renderer->getCamera()->setZoom(BasicCamera::kZoomIn, 2);
 
-        world.background = 0;
-        world.night = 0;
-        world.ambient[0] = world.ambient[1] = world.ambient[2] = 255;
-        world.lightMultiplier = 32768;
-        world.waterRow = 6; // surface at 6 x 32 + 13 = 205
-        world.waterOffset = 13;
-        world.waveStyle = 0;
-        world.waterKind = 2;
+        editStage(world, [](StageSettings& settings) {
+            settings.background = 0;
+            settings.ambient.fill(255);
+            settings.lightMultiplier = 32768;
+            settings.waterRow = 6; // surface at 6 x 32 + 13 = 205
+            settings.waterOffset = 13;
+            settings.waveStyle = 0;
+            settings.waterKind = 2;
+        });
     }
     void TearDown() override
     {
@@ -56,15 +59,16 @@ protected:
 
     // The passes of one frame with the camera centre at (320, 180): the view is world (0, 0) to
     // (640, 360), each world pixel two screen pixels.
-    void frame()
+    void frame() { frame(world); }
+    void frame(BaseWorld& stage)
     {
         BasicCamera* camera = renderer->getCamera();
         camera->setCentre(320, 180);
         camera->apply();
-        world.applyLighting(320, 180);
-        world.drawBackground(320, 180);
-        world.drawWaterBack(3, 0.0f, -2, -2, 22);
-        world.drawWaterFront(3, 0.0f, -2, -2, 22);
+        stage.applyLighting(320, 180);
+        stage.drawBackground(320, 180);
+        stage.drawWaterBack(3, 0.0f, -2, -2, 22);
+        stage.drawWaterFront(3, 0.0f, -2, -2, 22);
         renderer->renderFrame();
         composed = renderer->frameRunner().readImageTopDown();
     }
@@ -107,8 +111,11 @@ TEST_F(StageBackdropFrame, SkyHillsAndWaterUnderTheStageLight)
 
 TEST_F(StageBackdropFrame, NightForestDimsTheAmbient)
 {
-    world.night = 1;
-    frame();
+    // The time of day is the story's, taken when a world is made.
+    gSaveGame.setFlag("timeofday", 1);
+    BaseWorld night;
+    night.setStageSettings(world.stageSettings());
+    frame(night);
     // "NightForest" fills its sky with (16, 22, 48); the night ambient is (0.5, 0.5, 0.578).
     expectNear(at(100, 20), 16 * 0.5, 22 * 0.5, 48 * (0.5 + 0.078431375), "night sky");
 }

@@ -1,4 +1,5 @@
 #include "characters/Miner.h"
+#include "support/StageEdit.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ struct CameraStage
 
     CameraStage()
     {
-        world.tiles.resize(100, 50);
+        world.tiles().resize(100, 50);
         world.camera().setMaxRow(44);
     }
 
@@ -28,7 +29,7 @@ struct CameraStage
         p.setFacing(facing);
     }
 
-    IntPoint target() { return world.camera().targetFromMiner(world.player(), world.cameraYOffset); }
+    IntPoint target() { return world.camera().targetFromMiner(world.player(), world.stageSettings().cameraYOffset); }
 };
 
 TEST(WorldCamera, TargetFollowsTheStepAndLooksAhead)
@@ -56,7 +57,7 @@ TEST(WorldCamera, TargetFollowsTheStepAndLooksAhead)
     };
     for (const Row& row : rows) {
         CameraStage stage;
-        stage.world.cameraYOffset = row.yOffset;
+        editStage(stage.world, [&](StageSettings& settings) { settings.cameraYOffset = row.yOffset; });
         stage.step(49, 50, 50, 50);
         ASSERT_EQ(stage.target().x, 54);
         stage.step(row.fromCol, row.fromRow, row.toCol, row.toRow, row.facing);

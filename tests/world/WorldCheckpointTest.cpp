@@ -82,11 +82,11 @@ protected:
     void expectMatchesSnapshot()
     {
         const CheckpointState& snapshot = world.checkpoints();
-        ASSERT_EQ(world.tiles.width(), snapshot.tiles.width());
-        ASSERT_EQ(world.tiles.height(), snapshot.tiles.height());
-        for (int row = 0; row < world.tiles.height(); ++row)
-            for (int col = 0; col < world.tiles.width(); ++col)
-                EXPECT_EQ(world.tiles.tileAt(col, row).type, snapshot.tiles.tileAt(col, row).type)
+        ASSERT_EQ(world.tiles().width(), snapshot.tiles.width());
+        ASSERT_EQ(world.tiles().height(), snapshot.tiles.height());
+        for (int row = 0; row < world.tiles().height(); ++row)
+            for (int col = 0; col < world.tiles().width(); ++col)
+                EXPECT_EQ(world.tiles().tileAt(col, row).type, snapshot.tiles.tileAt(col, row).type)
                     << "cell " << col << "," << row;
         const auto& listed = world.objects().list();
         ASSERT_EQ(listed.size(), snapshot.objects().size());
@@ -121,10 +121,10 @@ TEST_F(Checkpoints, AReturnAfterDiggingPushingAndFlagsRebuildsTheSnapshot)
 
     // Dig the rock, push the far marker two cells on and change what a trigger writes, walk over
     // both triggers, take an item, bring a rival and leave an object pending.
-    const uint16_t rock = world.tiles.tileAt(6, 3).type;
+    const uint16_t rock = world.tiles().tileAt(6, 3).type;
     ASSERT_NE(rock, 0);
-    (void)world.tiles.placeTile(6, 3, 0);
-    (void)world.tiles.placeTile(8, 2, rock);
+    (void)world.tiles().placeTile(6, 3, 0);
+    (void)world.tiles().placeTile(8, 2, rock);
     auto pushed = world.objects().list()[2].object;
     pushed->setCol(pushed->col + 2);
     dynamic_cast<FlagSetTrigger&>(*world.objects().list()[0].object).setTo = 99;
@@ -145,8 +145,8 @@ TEST_F(Checkpoints, AReturnAfterDiggingPushingAndFlagsRebuildsTheSnapshot)
     tick();
 
     expectMatchesSnapshot();
-    EXPECT_EQ(world.tiles.tileAt(6, 3).type, rock) << "the dug rock is back";
-    EXPECT_EQ(world.tiles.tileAt(8, 2).type, 0);
+    EXPECT_EQ(world.tiles().tileAt(6, 3).type, rock) << "the dug rock is back";
+    EXPECT_EQ(world.tiles().tileAt(8, 2).type, 0);
     EXPECT_EQ(world.objects().list()[2].object->col, 18) << "the pushed marker is back";
     EXPECT_FALSE(world.localFlags().contains(NameHash("seen").value)) << "a local flag set since is gone";
     EXPECT_EQ(getNamedFlag(&world, "%before"), 3);
@@ -158,7 +158,7 @@ TEST_F(Checkpoints, AReturnAfterDiggingPushingAndFlagsRebuildsTheSnapshot)
     EXPECT_EQ(world.camera().targetCell().x, 10) << "the camera settles on the player, clamped";
 
     // A second death after more digging comes back to the same snapshot.
-    (void)world.tiles.placeTile(6, 3, 0);
+    (void)world.tiles().placeTile(6, 3, 0);
     world.requestCheckpointRestore();
     tick();
     expectMatchesSnapshot();
@@ -172,21 +172,21 @@ TEST_F(Checkpoints, OffMeansNoSaveAndNoReturnUntilOnAgain)
     EXPECT_FALSE(world.checkpoints().hasCheckpoint());
     EXPECT_EQ(world.checkpointCount(), 0);
     EXPECT_EQ(world.saveCheckpoint(), 0);
-    (void)world.tiles.placeTile(6, 3, 0);
+    (void)world.tiles().placeTile(6, 3, 0);
     world.setTickCount(40);
     world.requestCheckpointRestore();
     EXPECT_EQ(world.tickCount(), 0) << "the request still resets the tick count";
     tick();
-    EXPECT_EQ(world.tiles.tileAt(6, 3).type, 0) << "nothing restored";
+    EXPECT_EQ(world.tiles().tileAt(6, 3).type, 0) << "nothing restored";
     EXPECT_EQ(world.checkpoints().restartCount(), 0);
 
     world.enableCheckpoints();
     EXPECT_FALSE(world.checkpoints().hasCheckpoint()) << "turning them on keeps nothing yet";
     EXPECT_EQ(world.saveCheckpoint(), 1) << "the count starts again";
-    (void)world.tiles.placeTile(7, 3, 1);
+    (void)world.tiles().placeTile(7, 3, 1);
     world.requestCheckpointRestore();
     tick();
-    EXPECT_EQ(world.tiles.tileAt(7, 3).type, 0);
+    EXPECT_EQ(world.tiles().tileAt(7, 3).type, 0);
     EXPECT_EQ(world.checkpoints().restartCount(), 1);
 }
 

@@ -123,7 +123,7 @@ TEST_F(WorldLoading, StageNamesComeFromTheArchiveElseTheLevelsFolder)
         world.loadLevel(nullptr, "w1", nullptr);
         EXPECT_STREQ(world.levelName(), "w1");
         EXPECT_EQ(world.player().col(), 1);
-        EXPECT_EQ(world.tiles.width(), 20);
+        EXPECT_EQ(world.tiles().width(), 20);
         EXPECT_EQ(world.stageHash(), NameHash("w1").value);
         EXPECT_TRUE(control.calls.empty()) << "a stage name does not change the window title";
     }
@@ -131,8 +131,8 @@ TEST_F(WorldLoading, StageNamesComeFromTheArchiveElseTheLevelsFolder)
     World world;
     world.loadLevel(nullptr, "w1", nullptr);
     // The arrival cell; the priming tick may already have let the player fall from it.
-    EXPECT_EQ(world.startCol, 4) << "the archive's entry wins over the loose file";
-    EXPECT_EQ(world.startRow, 2);
+    EXPECT_EQ(world.stageSettings().startCol, 4) << "the archive's entry wins over the loose file";
+    EXPECT_EQ(world.stageSettings().startRow, 2);
     EXPECT_EQ(world.player().col(), 4);
 }
 
@@ -146,8 +146,8 @@ TEST_F(WorldLoading, MissingStageLoadsTheFromStageAtTheEntryLeadingToTheMissingO
     World world;
     world.loadLevel(nullptr, "w9", "hub");
     EXPECT_STREQ(world.levelName(), "hub");
-    EXPECT_EQ(world.startCol, 7);
-    EXPECT_EQ(world.startRow, 3);
+    EXPECT_EQ(world.stageSettings().startCol, 7);
+    EXPECT_EQ(world.stageSettings().startRow, 3);
     EXPECT_EQ(world.player().col(), 7);
     EXPECT_TRUE(log.contains("\"w9\" could not be loaded; \"hub\" is loaded instead")) << log.joined();
 }
@@ -171,7 +171,7 @@ TEST_F(WorldLoading, StageThatCannotBeOpenedLeavesAnEmptyWorldThatRuns)
     ObservedWorld world;
     world.loadLevel(nullptr, "nowhere", nullptr);
     EXPECT_EQ(world.levelName(), nullptr);
-    EXPECT_EQ(world.tiles.width(), 0);
+    EXPECT_EQ(world.tiles().width(), 0);
     EXPECT_EQ(world.miners().size(), 1u);
     EXPECT_EQ(world.player().active, 1);
     EXPECT_TRUE(log.contains("no level could be loaded from the stage \"nowhere\"")) << log.joined();
@@ -387,8 +387,8 @@ TEST_F(WorldLoading, LevelsThatLieAreRefusedBeforeTheyCost)
         EXPECT_TRUE(log.contains(c.warning)) << log.joined();
         EXPECT_EQ(world.levelName(), nullptr) << "the level is refused (and no fallback stage exists)";
         EXPECT_FALSE(gameplayInput().isRecording()) << "a refused level is never recorded";
-        EXPECT_EQ(world.startCol, 9) << "the refused header's start cell never reaches the world";
-        EXPECT_EQ(world.waterRow, 3) << "nor its water row";
+        EXPECT_EQ(world.stageSettings().startCol, 9) << "the refused header's start cell never reaches the world";
+        EXPECT_EQ(world.stageSettings().waterRow, 3) << "nor its water row";
         if (AllocationWatch::available()) {
             EXPECT_LT(peak, 2 * kMaxLevelBytes);
         }
@@ -409,8 +409,8 @@ TEST_F(WorldLoading, DamagedStagesAreMendedWithOneWarningEach)
     World world;
     world.loadLevel(nullptr, "w1", nullptr);
     ASSERT_STREQ(world.levelName(), "w1");
-    EXPECT_EQ(world.startCol, 0) << "a start left of the map moves to its first column";
-    EXPECT_EQ(world.startRow, 5) << "and below it to its last row";
+    EXPECT_EQ(world.stageSettings().startCol, 0) << "a start left of the map moves to its first column";
+    EXPECT_EQ(world.stageSettings().startRow, 5) << "and below it to its last row";
     EXPECT_EQ(world.player().col(), 0);
     EXPECT_TRUE(log.contains("the start cell (-16, 40) lies outside the 20 x 6 map; the player starts at (0, 5)"))
         << log.joined();
@@ -528,7 +528,7 @@ TEST_F(WorldLoading, StageModeAndHudFollowTheGemHolders)
         World world;
         world.loadLevel(nullptr, "w1", nullptr);
         SCOPED_TRACE("mode " + std::to_string(c.mode) + ", holders " + std::to_string(c.holders));
-        EXPECT_EQ(world.stageMode, c.resolved);
+        EXPECT_EQ(world.stageSettings().stageMode, c.resolved);
         EXPECT_EQ(world.hud().collectedCount(), c.collected);
         EXPECT_EQ(world.hud().goalCounter().value(), c.goal);
         EXPECT_EQ(world.hud().isTimerRunning(), c.timer);
@@ -590,7 +590,7 @@ TEST_F(WorldLoading, StageMusicAndTheRunningMusicItMayKeep)
             calls.push_back(line);
         }
         EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(world.music, c.stageMusic);
+        EXPECT_EQ(world.stageSettings().music, c.stageMusic);
     }
 }
 
@@ -708,7 +708,7 @@ TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)
     EXPECT_EQ(world.camera().maxRow(), 34);
     // The priming tick moved the tile window around the target and the player at (30, 20).
     int32_t x0, x1, y0, y1;
-    world.tiles.activeRegion(x0, x1, y0, y1);
+    world.tiles().activeRegion(x0, x1, y0, y1);
     EXPECT_EQ(x0, 6);
     EXPECT_EQ(x1, 56);
     EXPECT_EQ(y0, 4);
@@ -724,7 +724,7 @@ TEST_F(WorldLoading, NightStagesWithoutABackgroundLightThePlayerGrey)
         gSaveGame.setFlag("timeofday", night);
         World world;
         world.loadLevel(nullptr, "w1", nullptr);
-        EXPECT_EQ(world.playerLight[0], grey ? 180 : 128) << background << night;
+        EXPECT_EQ(world.stageSettings().playerLight[0], grey ? 180 : 128) << background << night;
     }
 }
 
@@ -941,26 +941,26 @@ TEST_F(WorldLoading, GeneratedVariantsLoadWithTheirVersionsRules)
         SCOPED_TRACE(row.file);
         World world;
         world.loadLevelFile(nullptr, (folder + row.file).c_str(), nullptr);
-        ASSERT_EQ(world.tiles.width(), 24) << "the tile map starts after the header of its version";
-        EXPECT_EQ(world.tiles.tileAt(1, 7).type, 1);
-        EXPECT_EQ(world.background, 1) << "set 12 reads as 1";
-        EXPECT_EQ(world.startCol, 5);
-        EXPECT_EQ(world.startRow, 6);
+        ASSERT_EQ(world.tiles().width(), 24) << "the tile map starts after the header of its version";
+        EXPECT_EQ(world.tiles().tileAt(1, 7).type, 1);
+        EXPECT_EQ(world.stageSettings().background, 1) << "set 12 reads as 1";
+        EXPECT_EQ(world.stageSettings().startCol, 5);
+        EXPECT_EQ(world.stageSettings().startRow, 6);
         EXPECT_EQ(world.player().col(), 5);
-        EXPECT_EQ(world.cameraYOffset, row.cameraYOffset);
-        EXPECT_EQ(world.musicVolume, row.volume);
-        EXPECT_EQ(world.musicOcclusion, row.occlusion);
-        EXPECT_EQ(world.usePreviousMusic, row.previous);
-        EXPECT_EQ(world.playerLightHeight, row.lightHeight);
-        EXPECT_EQ(world.ambient[2], row.ambient);
-        EXPECT_EQ(world.lightMultiplier, row.multiplier);
-        EXPECT_EQ(world.playerLightRadius, row.radius);
-        EXPECT_EQ(world.waterRow, row.waterRow);
-        EXPECT_EQ(world.waterOffset, row.waterOffset);
-        EXPECT_EQ(world.waterKind, row.waterKind);
-        EXPECT_EQ(world.waveStyle, row.waveStyle);
-        EXPECT_EQ(world.backgroundOffsetX, row.offsetX);
-        EXPECT_EQ(world.tiles.backTint(), TileMap::kLevelBackTint);
+        EXPECT_EQ(world.stageSettings().cameraYOffset, row.cameraYOffset);
+        EXPECT_EQ(world.stageSettings().musicVolume, row.volume);
+        EXPECT_EQ(world.stageSettings().musicOcclusion, row.occlusion);
+        EXPECT_EQ(world.stageSettings().usePreviousMusic, row.previous);
+        EXPECT_EQ(world.stageSettings().playerLightHeight, row.lightHeight);
+        EXPECT_EQ(world.stageSettings().ambient[2], row.ambient);
+        EXPECT_EQ(world.stageSettings().lightMultiplier, row.multiplier);
+        EXPECT_EQ(world.stageSettings().playerLightRadius, row.radius);
+        EXPECT_EQ(world.stageSettings().waterRow, row.waterRow);
+        EXPECT_EQ(world.stageSettings().waterOffset, row.waterOffset);
+        EXPECT_EQ(world.stageSettings().waterKind, row.waterKind);
+        EXPECT_EQ(world.stageSettings().waveStyle, row.waveStyle);
+        EXPECT_EQ(world.stageSettings().backgroundOffsetX, row.offsetX);
+        EXPECT_EQ(world.tiles().backTint(), TileMap::kLevelBackTint);
         EXPECT_FALSE(world.isPlayingBack());
     }
 
@@ -968,15 +968,17 @@ TEST_F(WorldLoading, GeneratedVariantsLoadWithTheirVersionsRules)
         World legacy;
         legacy.loadLevelFile(nullptr, (folder + "legacy.dat").c_str(), nullptr);
         EXPECT_STREQ(legacy.levelName(), "legacy");
-        EXPECT_EQ(legacy.tiles.width(), 24) << "the blob starts the file";
-        EXPECT_EQ(legacy.background, 1);
-        EXPECT_EQ(legacy.cameraYOffset, 2) << "the blob's own version 1";
-        EXPECT_EQ(legacy.startCol, 5) << "the first cell's type lies where the start column would";
-        EXPECT_EQ(legacy.startRow, 6) << "and its health where the start row would";
+        EXPECT_EQ(legacy.tiles().width(), 24) << "the blob starts the file";
+        EXPECT_EQ(legacy.stageSettings().background, 1);
+        EXPECT_EQ(legacy.stageSettings().cameraYOffset, 2) << "the blob's own version 1";
+        EXPECT_EQ(legacy.stageSettings().startCol, 5) << "the first cell's type lies where the start column would";
+        EXPECT_EQ(legacy.stageSettings().startRow, 6) << "and its health where the start row would";
         EXPECT_EQ(legacy.player().col(), 5);
         EXPECT_GE(legacy.player().row(), 6) << "arrives on the start cell; the priming tick may let it fall";
-        EXPECT_LT(legacy.player().row(), legacy.tiles.height());
-        EXPECT_EQ(legacy.tiles.tileAt(5, 6).type, 0) << "the generated legacy stage starts on a free cell";
+        EXPECT_LT(legacy.player().row(), legacy.tiles().height());
+        EXPECT_EQ(legacy.tiles().tileAt(5, 6).type, 0) << "the generated legacy stage starts on a free cell";
+        EXPECT_EQ(legacy.tiles().backTint(), TileMap::kNewMapBackTint)
+            << "the level tint belongs to files with a header";
         EXPECT_EQ(legacy.stageHash(), NameHash("legacy").value) << "a file without objects still keys its record";
         EXPECT_TRUE(gameplayInput().isRecording());
     }
@@ -1007,10 +1009,12 @@ TEST_F(WorldLoading, DemoStagesLoadFromTheGeneratedArchive)
         World world;
         world.loadLevel(nullptr, row.stage, nullptr);
         EXPECT_STREQ(world.levelName(), row.stage);
-        EXPECT_EQ(world.tiles.width(), row.width) << row.stage;
-        EXPECT_EQ(world.waterRow, row.waterRow) << row.stage;
-        EXPECT_EQ(world.tiles.tileAt(world.startCol, world.startRow).type, 0) << row.stage << ": the start is free";
-        EXPECT_NE(world.tiles.tileAt(world.startCol, world.startRow + 1).type, 0) << row.stage << ": on ground";
+        EXPECT_EQ(world.tiles().width(), row.width) << row.stage;
+        EXPECT_EQ(world.stageSettings().waterRow, row.waterRow) << row.stage;
+        EXPECT_EQ(world.tiles().tileAt(world.stageSettings().startCol, world.stageSettings().startRow).type, 0)
+            << row.stage << ": the start is free";
+        EXPECT_NE(world.tiles().tileAt(world.stageSettings().startCol, world.stageSettings().startRow + 1).type, 0)
+            << row.stage << ": on ground";
         const Bytes loose = readWholeFile(data + "/levels/" + row.stage + ".dat").value_or(Bytes {});
         EXPECT_EQ(readNamedLevel(row.stage), loose) << "the archive and the loose file agree";
     }

@@ -5,6 +5,7 @@
 #include "script/ScriptedSequence.h"
 #include "support/QuadTreeShape.h"
 #include "support/RecordingObject.h"
+#include "support/StageEdit.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct Stage
 
     Stage()
     {
-        world.tiles.resize(40, 30);
+        world.tiles().resize(40, 30);
         world.objects().reset();
     }
 
@@ -69,10 +70,10 @@ public:
 TEST(WorldOccupancy, PushedCellsAreOccupiedWhenAskedInsideTheMapOnly)
 {
     World world;
-    world.tiles.resize(8, 8);
-    world.tiles.activityAt(2, 2).pushed = 1;
-    world.tiles.prevActivityAt(3, 3).pushed = 1;
-    world.tiles.activityAt(4, 4).pushed = 2; // only the value 1 marks a push
+    world.tiles().resize(8, 8);
+    world.tiles().activityAt(2, 2).pushed = 1;
+    world.tiles().prevActivityAt(3, 3).pushed = 1;
+    world.tiles().activityAt(4, 4).pushed = 2; // only the value 1 marks a push
     struct Case
     {
         int col;
@@ -248,7 +249,7 @@ TEST(WorldObjects, EverythingAWorldTakesInKnowsTheWorld)
     EXPECT_EQ(&queued->worldCamera(), &world.camera());
     EXPECT_EQ(&queued->worldMiners(), &world.miners());
     EXPECT_EQ(&queued->worldHud(), &world.hud());
-    EXPECT_EQ(&queued->worldTiles(), &world.tiles);
+    EXPECT_EQ(&queued->worldTiles(), &world.tiles());
 
     auto running = std::make_shared<CountingSequence>();
     auto loading = std::make_shared<CountingSequence>();
@@ -494,12 +495,12 @@ TEST(WorldMiners, NearestInRowTiesAndOwnershipOfThePlayer)
 TEST(WorldStage, DefaultsOfAFreshWorld)
 {
     World world;
-    EXPECT_EQ(world.background, 1);
-    EXPECT_EQ(world.music, 255);
-    EXPECT_EQ(world.musicVolume, 100);
-    EXPECT_EQ(world.waterRow, -1);
-    EXPECT_EQ(world.waterOffset, 13);
-    EXPECT_EQ(world.waterKind, 2);
+    EXPECT_EQ(world.stageSettings().background, 1);
+    EXPECT_EQ(world.stageSettings().music, 255);
+    EXPECT_EQ(world.stageSettings().musicVolume, 100);
+    EXPECT_EQ(world.stageSettings().waterRow, -1);
+    EXPECT_EQ(world.stageSettings().waterOffset, 13);
+    EXPECT_EQ(world.stageSettings().waterKind, 2);
     EXPECT_TRUE(world.hud().isShown());
     EXPECT_TRUE(world.camera().followsPlayer());
     EXPECT_TRUE(world.checkpoints().isEnabled());
@@ -507,11 +508,11 @@ TEST(WorldStage, DefaultsOfAFreshWorld)
     EXPECT_EQ(world.levelName(), nullptr);
 
     world.setBackground(4);
-    EXPECT_EQ(world.tiles.backTint(), 0xff585888u);
-    world.backgroundOffsetX = 9;
+    EXPECT_EQ(world.tiles().backTint(), 0xff585888u);
+    editStage(world, [&](StageSettings& settings) { settings.backgroundOffsetX = 9; });
     world.setBackgroundOffset(-40);
-    EXPECT_EQ(world.backgroundOffsetY, -40);
-    EXPECT_EQ(world.backgroundOffsetX, 0);
+    EXPECT_EQ(world.stageSettings().backgroundOffsetY, -40);
+    EXPECT_EQ(world.stageSettings().backgroundOffsetX, 0);
     world.addLightZone(1, 2, 3, 4, 5, 6);
     ASSERT_EQ(world.queuedLightZones().size(), 1u);
     EXPECT_EQ(world.queuedLightZones()[0].radius, 6);

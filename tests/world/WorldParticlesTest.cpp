@@ -15,7 +15,7 @@ TEST(WorldParticles, TileEffectsBecomeEmittersAndACheckpointRestoreDropsThem)
     World world;
     world.checkpoints().setEnabled(true);
     ASSERT_NE(world.saveCheckpoint(), 0);
-    TileEffects& effects = world.tiles.effects();
+    TileEffects& effects = world.tiles().effects();
     effects.spawnTileCrumble(0, 0, 2, 2, 1);
     effects.spawnTileChunks(0, 2, 2, 3);
     effects.spawnTileMist(0, 0, 2, 2, 1);

@@ -116,7 +116,7 @@ TEST(WorldTileLink, StageFlagsGoToTheMapsOwnWorldByNameAndByHash)
     World other;
     setCurrentWorlds(&shown, &shown);
     const uint32_t gate = NameHash("gate").value;
-    TileWorld& link = other.tiles.world();
+    TileWorld& link = other.tiles().world();
 
     link.setNamedFlag("%gate", 5);
     EXPECT_EQ(other.localFlag(gate), 5);
@@ -126,7 +126,7 @@ TEST(WorldTileLink, StageFlagsGoToTheMapsOwnWorldByNameAndByHash)
     link.setLocalFlag(gate, 9);
     EXPECT_EQ(link.getNamedFlag("%gate"), 9) << "by name, the same flag as by hash";
     EXPECT_EQ(shown.localFlag(gate), 1);
-    EXPECT_EQ(shown.tiles.world().getNamedFlag("%gate"), 1);
+    EXPECT_EQ(shown.tiles().world().getNamedFlag("%gate"), 1);
 
     setCurrentWorlds(nullptr, nullptr);
     EXPECT_EQ(link.getNamedFlag("%gate"), 9) << "no world shown at all";

@@ -23,10 +23,10 @@ struct SmallStage
 {
     SmallStage()
     {
-        world.tiles.resize(8, 6);
+        world.tiles().resize(8, 6);
         for (int col = 0; col < 8; ++col)
-            world.tiles.setTileCell(col, 5, TileCell {.type = 2});
-        world.tiles.setBackTile(3, 2, 4);
+            world.tiles().setTileCell(col, 5, TileCell {.type = 2});
+        world.tiles().setBackTile(3, 2, 4);
         for (const int col : {2, 6}) {
             auto object = std::make_shared<RecordingObject>(col, 4, kind.log);
             objects.push_back(object);
@@ -60,14 +60,15 @@ TEST(WorldStateHash, EachChangeMovesItsOwnPartAndNoOther)
 {
     constexpr std::size_t kNone = WorldStateHash::kPartCount;
     const Mutation mutations[] = {
-        {"a front cell's type", WorldStateHash::Tiles, [](SmallStage& s) { s.world.tiles.setTileCell(4, 5, {}); }},
+        {"a front cell's type", WorldStateHash::Tiles, [](SmallStage& s) { s.world.tiles().setTileCell(4, 5, {}); }},
         {"a front cell's second state byte", WorldStateHash::Tiles,
-            [](SmallStage& s) { s.world.tiles.tileDataAt(0, 5).state2 = 1; }},
+            [](SmallStage& s) { s.world.tiles().tileDataAt(0, 5).state2 = 1; }},
         {"a front cell's crust", WorldStateHash::Tiles,
-            [](SmallStage& s) { s.world.tiles.tileDataAt(7, 5).crust[3] = 2; }},
+            [](SmallStage& s) { s.world.tiles().tileDataAt(7, 5).crust[3] = 2; }},
         {"a back cell's image", WorldStateHash::Tiles,
-            [](SmallStage& s) { s.world.tiles.backTileDataAt(3, 2).image = 1; }},
-        {"a phase pool", WorldStateHash::Tiles, [](SmallStage& s) { s.world.tiles.stageState().phaseHealth()[1] = 9; }},
+            [](SmallStage& s) { s.world.tiles().backTileDataAt(3, 2).image = 1; }},
+        {"a phase pool", WorldStateHash::Tiles,
+            [](SmallStage& s) { s.world.tiles().stageState().phaseHealth()[1] = 9; }},
         {"an object's cell", WorldStateHash::Objects, [](SmallStage& s) { s.objects[1]->setCol(7); }},
         {"an object's field", WorldStateHash::Objects, [](SmallStage& s) { s.objects[0]->tiny = 10; }},
         {"one object more", WorldStateHash::Objects,

@@ -18,6 +18,7 @@
 #include "support/RecordingObject.h"
 #include "support/RecordingRenderer.h"
 #include "support/ScopedTileDefs.h"
+#include "support/StageEdit.h"
 #include "world/CurrentWorld.h"
 #include "world/World.h"
 
@@ -146,7 +147,7 @@ struct TickStage
 
     TickStage()
     {
-        world.tiles.resize(200, 100);
+        world.tiles().resize(200, 100);
         world.objects().reset();
         world.camera().setMaxRow(94);
         world.player().placeAt(30, 20);
@@ -231,7 +232,7 @@ TEST(WorldTick, LogicTickRunsItsStepsInOrder)
     // player's cell before its update (30, 20), widened by 24 columns and 16 rows and pulled inside
     // the map.
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    s.world.tiles.activeRegion(x0, x1, y0, y1);
+    s.world.tiles().activeRegion(x0, x1, y0, y1);
     EXPECT_EQ(std::vector<int32_t>({x0, x1, y0, y1}), std::vector<int32_t>({6, 54, 4, 36}));
     EXPECT_EQ(s.world.objects().list().size(), 18u) << "the removed object is gone";
     ASSERT_EQ(s.world.objects().pending().size(), 1u) << "the spawned object waits";
@@ -409,13 +410,15 @@ TEST(WorldTick, StagePassesDrawAroundTheCamera)
     ScopedMinerSheets miners;
     TickStage s;
     s.world.miners().add(std::make_unique<Miner>(25, 15, "sboar"));
-    s.world.stageMode = StageStory;
-    s.world.background = 3;
-    s.world.waterRow = 17;
-    s.world.tiles.setBackTile(19, 15, 1);
+    editStage(s.world, [&](StageSettings& settings) {
+        settings.stageMode = StageStory;
+        settings.background = 3;
+        settings.waterRow = 17;
+    });
+    s.world.tiles().setBackTile(19, 15, 1);
     TileCell dirt;
     dirt.type = 1;
-    s.world.tiles.setTileCell(21, 15, dirt);
+    s.world.tiles().setTileCell(21, 15, dirt);
     s.place(20, 15, "drawn");
     s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "sequence"));
     s.frame(false);
@@ -455,9 +458,11 @@ TEST(WorldTick, PassesRunInTheirFixedOrder)
 {
     TickStage s;
     ScopedFonts fonts;
-    s.world.stageMode = StageStory;
-    s.world.playerLightRadius = 90;
-    s.world.playerLight[0] = 200;
+    editStage(s.world, [&](StageSettings& settings) {
+        settings.stageMode = StageStory;
+        settings.playerLightRadius = 90;
+        settings.playerLight[0] = 200;
+    });
     s.place(20, 15, "drawn");
     s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "sequence"));
     s.world.name("w1");
@@ -560,7 +565,7 @@ TEST(WorldTick, HudOfEachStageMode)
         const auto saved = record;
         record.bestTime = row.bestTime;
         record.collectedBits = 0b1011 | (1 << 20); // three gems and a pearl
-        s.world.stageMode = row.mode;
+        editStage(s.world, [&](StageSettings& settings) { settings.stageMode = row.mode; });
         s.world.setTimer(-12); // twelve ticks of a running timer: two seconds
         s.frame(false);
         std::vector<std::array<float, 4>> frames;

@@ -713,7 +713,7 @@ bool writeDemoLevels(const std::string& dataFolder)
         // The objects (DemoObjects.cpp), made over the stage's tiles as the editor makes them (a
         // tile watcher reads its tile).
         BaseWorld placing;
-        placing.tiles = *map;
+        placing.tiles() = *map;
         World* const shown = currentWorld();
         BaseWorld* const active = activeWorldOrEditor();
         setCurrentWorlds(shown, &placing);

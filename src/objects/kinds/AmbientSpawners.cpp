@@ -284,7 +284,7 @@ void WaterDrop::drawFront(float alpha, int32_t elapsed)
 {
     World* holder = worldIfAny();
     // A drop that falls past the bottom of the map meets nothing more.
-    const float bottom = holder ? float(holder->tiles.height()) * kCell : 0.0f;
+    const float bottom = holder ? float(holder->tiles().height()) * kCell : 0.0f;
     for (auto it = drops.begin(); it != drops.end();) {
         Drop& drop = *it;
         const float startX = drop.x;

@@ -24,7 +24,7 @@ BlockSpawner::BlockSpawner(int32_t col, int32_t row)
 {
     // The shown world's map (the stage's, also while the level editor runs).
     const World* shown = currentWorld();
-    const TileCell live = shown ? shown->tiles.tileAt(col, row) : TileCell {};
+    const TileCell live = shown ? shown->tiles().tileAt(col, row) : TileCell {};
     storedCell.type = live.type;
     if (live.type != 0) {
         copyState(storedCell, live);

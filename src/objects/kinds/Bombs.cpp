@@ -92,7 +92,7 @@ void BasicBomb::breakApart()
         return;
     DecoObject::breakApart();
     if (BaseWorld* stage = Objects::tileWorldOf(*this))
-        blast(stage->tiles, col, row, kBlastColumns, kBlastRows, kBlastReach);
+        blast(stage->tiles(), col, row, kBlastColumns, kBlastRows, kBlastReach);
 }
 
 void BasicBomb::blast(TileMap& map, int32_t col, int32_t row, int32_t columns, int32_t rows, int32_t reach)
@@ -148,10 +148,10 @@ void RollingBomb::update()
     if (!burnFuse())
         return;
     BaseWorld* stage = Objects::tileWorldOf(*this);
-    if (!stage || prevRow >= stage->tiles.height() - 1 || !occupied(*stage, col, prevRow + 1, kBombFlags))
+    if (!stage || prevRow >= stage->tiles().height() - 1 || !occupied(*stage, col, prevRow + 1, kBombFlags))
         return;
     if (rollDirection == TileDir::Right) {
-        if (col < stage->tiles.width() - 1 && !occupied(*stage, col + 1, row, kBombFlags))
+        if (col < stage->tiles().width() - 1 && !occupied(*stage, col + 1, row, kBombFlags))
             setCol(col + 1);
         else
             rollDirection = TileDir::Left;
@@ -181,7 +181,7 @@ void ShellBomb::update()
     for (int32_t i = 0; i < kStepsPerTick; ++i) {
         const int64_t toCol = int64_t(col) + step.x;
         const int64_t toRow = int64_t(row) + step.y;
-        if (toCol < 0 || toRow < 0 || toCol >= stage->tiles.width() || toRow >= stage->tiles.height()
+        if (toCol < 0 || toRow < 0 || toCol >= stage->tiles().width() || toRow >= stage->tiles().height()
             || occupied(*stage, int32_t(toCol), int32_t(toRow), kShellFlags)) {
             detonate();
             return;
@@ -196,7 +196,7 @@ void ShellBomb::detonate()
         return;
     remove();
     if (BaseWorld* stage = Objects::tileWorldOf(*this))
-        BasicBomb::blast(stage->tiles, col, row, kBlastCells, kBlastCells, kBlastReach);
+        BasicBomb::blast(stage->tiles(), col, row, kBlastCells, kBlastCells, kBlastReach);
     const float x = float(col) * DecoObject::kCellPixels;
     const float y = float(row) * DecoObject::kCellPixels;
     gEmitterManager.spawnObjectCrumble(kTailImage, x - DecoObject::kCellPixels, y, false);

@@ -64,7 +64,7 @@ void Butterfly::update()
         flightSpeed
             = player.prevCol() < col ? kMinSpeed + gameRand() % kSpeedSpread : -(gameRand() % kSpeedSpread) - kMinSpeed;
     }
-    TileMap& map = world().tiles;
+    TileMap& map = world().tiles();
     if (resting) {
         const int32_t below = row + 1;
         if (col >= 0 && col < map.width() && below >= 0 && below < map.height()

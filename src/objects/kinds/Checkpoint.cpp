@@ -70,7 +70,7 @@ std::vector<PropertyDescriptor> Checkpoint::editorProperties()
 
 void Checkpoint::reset()
 {
-    if (world().stageMode == World::kStageTimeAttack)
+    if (world().stageSettings().stageMode == World::kStageTimeAttack)
         remove();
 }
 

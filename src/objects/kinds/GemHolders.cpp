@@ -151,7 +151,7 @@ bool CollectibleHolder::isValidOnLoad() { return acceptsId(gemId, looks.kindName
 
 void CollectibleHolder::reset()
 {
-    if (world().stageMode == StageTimeAttack) {
+    if (world().stageSettings().stageMode == StageTimeAttack) {
         imageId = Collectibles::kTimeBonusImage;
         ghost = false;
         timeBonus = true;

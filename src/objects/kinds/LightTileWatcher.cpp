@@ -13,7 +13,7 @@ const ObjectKindRegistration kRegistered("light_tile_watcher", objectFactory<Lig
 const TileCell& watchedCell(const LightTileWatcher& watcher, int32_t col, int32_t row)
 {
     const BaseWorld* world = Objects::tileWorldOf(watcher);
-    return world ? world->tiles.tileAt(col, row) : TileMap::emptyTile();
+    return world ? world->tiles().tileAt(col, row) : TileMap::emptyTile();
 }
 
 } // namespace

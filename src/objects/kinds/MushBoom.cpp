@@ -132,7 +132,7 @@ void MushBoom::throwPlayer(int32_t direction)
     int32_t toCol = 0;
     int32_t toRow = 0;
     const int32_t taken = throwReach(
-        stage.tiles, col, row, direction,
+        stage.tiles(), col, row, direction,
         [&](int32_t c, int32_t r) { return stage.isCellOccupied(c, r, OccupancyQuery::Characters, 0, true); }, &toCol,
         &toRow);
     if (taken == 0)
@@ -156,7 +156,7 @@ void MushBoom::throwPlayer(int32_t direction)
 void MushBoom::pushTile(int32_t direction)
 {
     World& stage = world();
-    TileMap& tiles = stage.tiles;
+    TileMap& tiles = stage.tiles();
     if (!tiles.contains(col, row))
         return;
     int32_t x0 = 0;

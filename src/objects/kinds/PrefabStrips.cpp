@@ -57,7 +57,7 @@ PrefabPiecePen::PrefabPiecePen(SpriteRender& sprites, const Objects::GameObject&
 {
     if (backTint) {
         const BaseWorld* stage = Objects::tileWorldOf(object);
-        colour = stage ? stage->tiles.backTint() : TileMap::kNewMapBackTint;
+        colour = stage ? stage->tiles().backTint() : TileMap::kNewMapBackTint;
     }
 }
 

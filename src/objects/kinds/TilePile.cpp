@@ -37,7 +37,7 @@ std::vector<PropertyDescriptor> TilePile::editorProperties()
 bool TilePile::isValid()
 {
     BaseWorld* stage = Objects::tileWorldOf(*this);
-    if (!stage || row == INT32_MAX || !stage->tiles.contains(col, row) || !stage->tiles.contains(col, row + 1))
+    if (!stage || row == INT32_MAX || !stage->tiles().contains(col, row) || !stage->tiles().contains(col, row + 1))
         return false;
     constexpr int32_t kFlags = OccupancyQuery::TilePile;
     return stage->isCellOccupied(col, row + 1, kFlags, 0, true) && !stage->isCellOccupied(col, row, kFlags, 0, true);
@@ -46,9 +46,9 @@ bool TilePile::isValid()
 void TilePile::buildVisuals()
 {
     const BaseWorld* stage = Objects::tileWorldOf(*this);
-    if (!stage || row == INT32_MAX || !stage->tiles.contains(col, row + 1))
+    if (!stage || row == INT32_MAX || !stage->tiles().contains(col, row + 1))
         return;
-    const TileCell& below = stage->tiles.tileAt(col, row + 1);
+    const TileCell& below = stage->tiles().tileAt(col, row + 1);
     baseImage = tileImageId(below.type, below.image);
 }
 

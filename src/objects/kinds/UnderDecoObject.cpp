@@ -61,7 +61,7 @@ void UnderDecoObject::drawPicture(float alpha, bool inBackTint) const
     }
     const BaseWorld* stage = Objects::tileWorldOf(*this);
     sprites->addComplexBG(
-        x, y, 0.0f, kObjectsSheet, &frame, stage ? stage->tiles.backTint() : TileMap::kNewMapBackTint);
+        x, y, 0.0f, kObjectsSheet, &frame, stage ? stage->tiles().backTint() : TileMap::kNewMapBackTint);
 }
 
 void UnderDecoObject::drawBackest(float alpha, int32_t elapsed)

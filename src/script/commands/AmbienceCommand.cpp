@@ -56,10 +56,11 @@ public:
         if (!stage)
             return;
         if (!started) {
-            start[0] = stage->ambient[0];
-            start[1] = stage->ambient[1];
-            start[2] = stage->ambient[2];
-            start[3] = stage->lightMultiplier;
+            const StageSettings& now = stage->stageSettings();
+            start[0] = now.ambient[0];
+            start[1] = now.ambient[1];
+            start[2] = now.ambient[2];
+            start[3] = now.lightMultiplier;
             total = ticks;
             started = true;
         }
@@ -72,10 +73,7 @@ private:
     void write(World& stage, float p) const
     {
         const auto at = [p](uint16_t from, uint16_t to) { return uint16_t(int32_t(from + (to - from) * p)); };
-        stage.ambient[0] = at(start[0], red);
-        stage.ambient[1] = at(start[1], green);
-        stage.ambient[2] = at(start[2], blue);
-        stage.lightMultiplier = at(start[3], multiplier);
+        stage.setAmbientLight({at(start[0], red), at(start[1], green), at(start[2], blue)}, at(start[3], multiplier));
     }
 
     int32_t ticks = 0;

@@ -37,10 +37,10 @@ public:
     CutComStatus update() override
     {
         World* stage = stageOf(*this);
-        if (!stage || !cellInMapOrWarn(stage->tiles, "DamageTile", cell.x, cell.y))
+        if (!stage || !cellInMapOrWarn(stage->tiles(), "DamageTile", cell.x, cell.y))
             return CutComStatus::Done;
-        (void)tileReact(
-            stage->tiles, cell.x, cell.y, TileTrigger::BreakTile, BlockReactionArgs {int32_t(amount), TileDir::Up, 0});
+        (void)tileReact(stage->tiles(), cell.x, cell.y, TileTrigger::BreakTile,
+            BlockReactionArgs {int32_t(amount), TileDir::Up, 0});
         return CutComStatus::Done;
     }
 

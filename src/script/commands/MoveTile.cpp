@@ -35,7 +35,7 @@ public:
         World* stage = stageOf(*this);
         if (!stage)
             return CutComStatus::Done;
-        TileMap& map = stage->tiles;
+        TileMap& map = stage->tiles();
         if (!cellInMapOrWarn(map, commandName(), source.x, source.y)
             || !cellInMapOrWarn(map, commandName(), target.x, target.y))
             return CutComStatus::Done;

@@ -56,7 +56,7 @@ public:
         const IntPoint step = TileDir::step(direction);
         const int64_t dx = int64_t(step.x) * distance;
         const int64_t dy = int64_t(step.y) * distance;
-        TileMap& map = stage->tiles;
+        TileMap& map = stage->tiles();
         const Span cols = inMap(area.left, area.right, dx, map.width());
         const Span rows = inMap(area.top, area.bottom, dy, map.height());
         if (cols.lo != area.left || cols.hi != area.right || rows.lo != area.top || rows.hi != area.bottom)

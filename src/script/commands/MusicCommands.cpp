@@ -22,7 +22,7 @@ public:
     {
         soundPlayer().stopMusic();
         if (World* stage = stageOf(*this))
-            stage->music = World::kNoMusic;
+            stage->setMusic(World::kNoMusic);
         return CutComStatus::Done;
     }
 };
@@ -68,7 +68,7 @@ public:
     {
         World* stage = stageOf(*this);
         if (stage && theme != kNoMusicTheme)
-            stage->music = theme;
+            stage->setMusic(theme);
         return CutComStatus::Done;
     }
 

@@ -39,7 +39,7 @@ public:
         World* stage = stageOf(*this);
         if (!stage || area.left > area.right || area.top > area.bottom)
             return CutComStatus::Done;
-        TileMap& map = stage->tiles;
+        TileMap& map = stage->tiles();
         int32_t x0 = area.left;
         int32_t x1 = area.right;
         int32_t y0 = area.top;

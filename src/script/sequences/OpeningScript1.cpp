@@ -349,7 +349,7 @@ private:
         hildiBox = ScriptHelp::findMarkerArea(stage, "hildi_box", {});
         landmines = ScriptHelp::findMarkerArea(stage, "landmines", {0, 0, 100, 100});
         // The strip's width is a level's word: it is held to the map before the mines are made.
-        const int32_t mapWidth = stage.tiles.width();
+        const int32_t mapWidth = stage.tiles().width();
         landmines.col = std::clamp(landmines.col, 0, std::max(0, mapWidth - 1));
         landmines.width = std::clamp(landmines.width, 0, std::max(0, mapWidth - landmines.col));
         armed.assign(size_t(landmines.width), 0);
@@ -384,13 +384,13 @@ private:
         const int32_t k = sweepCol;
         sweepCol += second ? -1 : 1;
         int32_t x0 = k, x1 = k, y0 = landmines.row, y1 = landmines.row + landmines.height + 1;
-        stage.tiles.clampRect(x0, x1, y0, y1);
+        stage.tiles().clampRect(x0, x1, y0, y1);
         (void)soundPlayer().playSound("landmine", 1.0f, 0.0f);
         for (int32_t r = y0; r <= y1; ++r) {
             BlockReactionArgs args;
             args.amount = 65535;
             args.direction = 4;
-            (void)tileReact(stage.tiles, k, r, TileTrigger::Impact, args);
+            (void)tileReact(stage.tiles(), k, r, TileTrigger::Impact, args);
             gEmitterManager.spawnFlame(k, r);
         }
         (void)spawnFrontEffect(k, y0, {"explosion", false, 0, 0});

@@ -134,7 +134,7 @@ private:
             stage.camera().setCell(rocketCol + 1, rocketRow + 2);
             player.visible = 0;
             // No stage music: the crash brings its own sound.
-            stage.music = World::kNoMusic;
+            stage.setMusic(World::kNoMusic);
             return;
         }
         state = Done;
@@ -209,7 +209,7 @@ private:
                 BlockReactionArgs args;
                 args.amount = kDisturbAll;
                 args.direction = 4;
-                (void)tileReact(stage.tiles, col, row, TileTrigger::BreakTile, args);
+                (void)tileReact(stage.tiles(), col, row, TileTrigger::BreakTile, args);
             }
         }
     }

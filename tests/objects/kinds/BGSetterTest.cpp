@@ -5,6 +5,7 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
+#include "support/StageEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,13 @@ TEST(BGSetter, EnteringSetsTheBackgroundAndItsOffsetOnce)
     setter->yOffset = -60;
     stage.placePlayer(3, 10);
     stage.tick();
-    EXPECT_EQ(stage.world.background, 2);
-    EXPECT_EQ(stage.world.backgroundOffsetY, -60 - 10 * 8);
-    EXPECT_EQ(stage.world.backgroundOffsetX, 0);
+    EXPECT_EQ(stage.world.stageSettings().background, 2);
+    EXPECT_EQ(stage.world.stageSettings().backgroundOffsetY, -60 - 10 * 8);
+    EXPECT_EQ(stage.world.stageSettings().backgroundOffsetX, 0);
     // Staying inside does not set it again.
-    stage.world.background = 5;
+    editStage(stage.world, [&](StageSettings& s) { s.background = 5; });
     stage.tick();
-    EXPECT_EQ(stage.world.background, 5);
+    EXPECT_EQ(stage.world.stageSettings().background, 5);
 
     // A set the table lacks leaves the background as it is.
     auto odd = stage.make<BGSetter>(kBGSetter, 8, 10);
@@ -41,7 +42,7 @@ TEST(BGSetter, EnteringSetsTheBackgroundAndItsOffsetOnce)
     LogCapture log;
     stage.placePlayer(8, 10);
     stage.tick();
-    EXPECT_EQ(stage.world.background, 5);
+    EXPECT_EQ(stage.world.stageSettings().background, 5);
     EXPECT_TRUE(log.contains("background setter at (8, 10) names set 12")) << log.joined();
 
     const auto rows = setter->editorProperties();

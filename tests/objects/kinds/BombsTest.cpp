@@ -152,7 +152,8 @@ TEST_F(Blast, IsClampedToTheMapAndTheShellsIsSmall)
 {
     ObjectStage stage(fieldWithHollow(6, 6, 0, 0), kRecordingRock, recordingRegistry());
     stage.placePlayer(5, 5);
-    BasicBomb::blast(stage.world.tiles, 0, 0, BasicBomb::kBlastColumns, BasicBomb::kBlastRows, BasicBomb::kBlastReach);
+    BasicBomb::blast(
+        stage.world.tiles(), 0, 0, BasicBomb::kBlastColumns, BasicBomb::kBlastRows, BasicBomb::kBlastReach);
     ASSERT_FALSE(hits.empty());
     for (const auto& [cell, hit] : hits) {
         EXPECT_GE(cell.first, 0);

@@ -10,6 +10,7 @@
 #include "support/GameplayFakeDevice.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/StageEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,7 @@ TEST(CheckpointPost, TheSnapshotKeepsThePostIdleAndTimeAttackRemovesIt)
     s.step();
     EXPECT_EQ(s.stage.world.checkpointCount(), 2);
 
-    s.stage.world.stageMode = World::kStageTimeAttack;
+    editStage(s.stage.world, [&](StageSettings& settings) { settings.stageMode = World::kStageTimeAttack; });
     auto timed = s.post(8);
     EXPECT_TRUE(timed->isRemoved());
 }

@@ -39,9 +39,9 @@ const char* const kRock = R"(
 std::string tilesOf(const World& world)
 {
     std::string out;
-    for (int32_t row = 0; row < world.tiles.height(); ++row) {
-        for (int32_t col = 0; col < world.tiles.width(); ++col)
-            out += world.tiles.tileAt(col, row).type != 0 ? '#' : '.';
+    for (int32_t row = 0; row < world.tiles().height(); ++row) {
+        for (int32_t col = 0; col < world.tiles().width(); ++col)
+            out += world.tiles().tileAt(col, row).type != 0 ? '#' : '.';
         out += '/';
     }
     return out;
@@ -296,8 +296,8 @@ TEST_F(CondDeleterStage, DeletersActAtLoadAndTheObjectDeleterNeverJoinsTheWorld)
     {
         World world;
         loadGroundStage(world, records);
-        EXPECT_NE(world.tiles.tileAt(4, 4).type, 0);
-        EXPECT_NE(world.tiles.tileAt(5, 4).type, 0);
+        EXPECT_NE(world.tiles().tileAt(4, 4).type, 0);
+        EXPECT_NE(world.tiles().tileAt(5, 4).type, 0);
         // Only the object outside the rectangle is left; both deleters are gone.
         EXPECT_EQ(kinds(world), (std::vector<std::pair<ObjectType, int32_t>> {{kCameraBlock, 10}}));
         EXPECT_EQ(world.checkpoints().objects().size(), 1U);
@@ -305,12 +305,12 @@ TEST_F(CondDeleterStage, DeletersActAtLoadAndTheObjectDeleterNeverJoinsTheWorld)
     (void)gameplayInput().stopRecording();
     World again;
     loadGroundStage(again, records);
-    EXPECT_EQ(again.tiles.tileAt(4, 4).type, 0);
-    EXPECT_EQ(again.tiles.tileAt(5, 4).type, 0);
-    EXPECT_NE(again.tiles.tileAt(6, 4).type, 0);
+    EXPECT_EQ(again.tiles().tileAt(4, 4).type, 0);
+    EXPECT_EQ(again.tiles().tileAt(5, 4).type, 0);
+    EXPECT_NE(again.tiles().tileAt(6, 4).type, 0);
     EXPECT_EQ(kinds(again), (std::vector<std::pair<ObjectType, int32_t>> {{kCameraBlock, 10}}));
     // The cleared tiles stay cleared after a return: the snapshot was taken after the deleter.
     again.requestCheckpointRestore();
     tickOnce(again);
-    EXPECT_EQ(again.tiles.tileAt(4, 4).type, 0);
+    EXPECT_EQ(again.tiles().tileAt(4, 4).type, 0);
 }

@@ -178,7 +178,7 @@ TEST(FlagTriggers, BlockTriggerReadsOnlyItsOwnCell)
         ObjectStage stage(kFloor);
         stage.placePlayer(0, 1);
         if (r.rockCol >= 0)
-            (void)stage.world.tiles.placeTile(r.rockCol, 0, 1);
+            (void)stage.world.tiles().placeTile(r.rockCol, 0, 1);
         auto trigger = std::make_shared<FlagBlockSetTrigger>(3, 0);
         trigger->flagName = "%f";
         trigger->setTo = 9;

@@ -90,7 +90,7 @@ protected:
     // are then still all there).
     void dig(Objects::GameObject& holder)
     {
-        stage.world.tiles.clearTile(holder.col, holder.row);
+        stage.world.tiles().clearTile(holder.col, holder.row);
         gEmitterManager.clear();
         sound.clear();
         holder.update();
@@ -123,7 +123,7 @@ TEST_F(Collectibles, GemAndPearlTakenRecordTheirBitAndComeBackAsGhosts)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " #" + std::to_string(c.id));
         gSaveGame.reset();
-        stage.world.tiles.placeTile(3, 1, 1);
+        stage.world.tiles().placeTile(3, 1, 1);
         auto first = c.kind == kObjectGemHolder ? std::shared_ptr<CollectibleHolder>(place<GemHolder>(c.kind, c.id))
                                                 : place<PearlHolder>(c.kind, c.id);
         EXPECT_FALSE(first->ghost);
@@ -136,7 +136,7 @@ TEST_F(Collectibles, GemAndPearlTakenRecordTheirBitAndComeBackAsGhosts)
         EXPECT_EQ(emitters(), c.shown); // no crumble; a pearl sparkles before it goes
 
         // The next visit: the same collectible is a ghost that gives nothing but crumbs.
-        stage.world.tiles.placeTile(3, 1, 1);
+        stage.world.tiles().placeTile(3, 1, 1);
         auto again = c.kind == kObjectGemHolder ? std::shared_ptr<CollectibleHolder>(place<GemHolder>(c.kind, c.id))
                                                 : place<PearlHolder>(c.kind, c.id);
         EXPECT_TRUE(again->ghost);
@@ -235,7 +235,7 @@ TEST_F(Collectibles, TheFreeStandingPearlIsTakenFromBesideItAndStays)
         EXPECT_EQ(sound.namesOf("playSound").size(), c.taken ? 1U : 0U);
     }
     // The pearl of the same number is now a ghost, and a new free-standing one starts taken.
-    stage.world.tiles.placeTile(6, 1, 1);
+    stage.world.tiles().placeTile(6, 1, 1);
     auto pearl = place<PearlHolder>(kPearlKind, 4, 6);
     EXPECT_TRUE(pearl->ghost);
     auto standing = std::make_shared<EvilPearlHolder>(1, 0);
@@ -322,12 +322,12 @@ TEST_F(Collectibles, TheMushroomHealsUpToTheMostAndIsUsedUp)
         EXPECT_EQ(emitters(), "crumble "); // once
     }
     // Digging away its tile breaks it without healing.
-    stage.world.tiles.placeTile(4, 1, 1);
+    stage.world.tiles().placeTile(4, 1, 1);
     auto mushroom = stage.make<HealthPickUpObject>(kHealthKind, 4, 0);
     stage.placePlayer(0, 0);
     stage.world.player().maxHealth = 12;
     stage.world.player().health = 3;
-    stage.world.tiles.clearTile(4, 1);
+    stage.world.tiles().clearTile(4, 1);
     stage.tick();
     EXPECT_TRUE(mushroom->isRemoved());
     EXPECT_EQ(stage.world.player().health, 3);
@@ -384,14 +384,14 @@ TEST_F(CollectingStage, GemsTakenBeforeTheCheckpointStayTakenAfterADeath)
         World world;
         loadShown(world, records);
         ASSERT_EQ(gemsIn(world), "0 1 ");
-        EXPECT_EQ(world.stageMode, StageArcade); // gem holders make an automatic stage arcade
+        EXPECT_EQ(world.stageSettings().stageMode, StageArcade); // gem holders make an automatic stage arcade
         const auto record = [&world] { return gSaveGame.levelRecord(world.stageHash()).collectedBits; };
 
-        world.tiles.clearTile(5, 4);
+        world.tiles().clearTile(5, 4);
         tickOnce(world);
         EXPECT_EQ(record(), 0b01);
         EXPECT_EQ(world.saveCheckpoint(), 2);
-        world.tiles.clearTile(8, 4);
+        world.tiles().clearTile(8, 4);
         tickOnce(world);
         EXPECT_EQ(record(), 0b11);
         EXPECT_EQ(gemsIn(world), "");
@@ -400,7 +400,7 @@ TEST_F(CollectingStage, GemsTakenBeforeTheCheckpointStayTakenAfterADeath)
         tickOnce(world);
         EXPECT_EQ(record(), 0b01); // the gem taken since the checkpoint counts as not taken
         EXPECT_EQ(gemsIn(world), "1 ");
-        EXPECT_NE(world.tiles.tileAt(8, 4).type, 0);
+        EXPECT_NE(world.tiles().tileAt(8, 4).type, 0);
     }
     (void)gameplayInput().stopRecording();
     World again;

@@ -268,7 +268,7 @@ TEST_F(LightFixturesTest, AFixtureUnderATileLightsOnlyOnceItsCellIsDugOut)
     buried->drawLight(0.0f, 0);
     EXPECT_TRUE(renderer.lights.empty());
 
-    stage.world.tiles.setTileCell(2, 2, TileCell {});
+    stage.world.tiles().setTileCell(2, 2, TileCell {});
     buried->update();
     buried->drawLight(0.0f, 0);
     EXPECT_EQ(renderer.lights.size(), 1u);
@@ -304,7 +304,7 @@ TEST_F(LightFixturesTest, AHangingFixtureNeedsItsTileAndBreaksWhenItGoes)
     EXPECT_EQ(renderer.lights[0].x, 3 * 32 + 16.0f);
     EXPECT_EQ(renderer.lights[0].y, 1 * 32 + 16.0f);
 
-    stage.world.tiles.setTileCell(3, 2, TileCell {});
+    stage.world.tiles().setTileCell(3, 2, TileCell {});
     stage.tick();
     EXPECT_TRUE(lamp->isRemoved());
 }

@@ -9,6 +9,7 @@
 #include "script/NamedFlags.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
+#include "support/StageEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST_F(LightPointTest, ALightUnderATileWaitsForItsCellBeforeItShinesOrReadsItsFl
     under->drawLight(0.0f, 0);
     EXPECT_TRUE(renderer.lights.empty());
 
-    stage.world.tiles.setTileCell(2, 2, TileCell {});
+    stage.world.tiles().setTileCell(2, 2, TileCell {});
     setNamedFlag(&stage.world, "%lit", 1);
     under->update();
     EXPECT_TRUE(under->uncovered);
@@ -125,9 +126,9 @@ TEST_F(LightPointTest, ALightUnderATileWaitsForItsCellBeforeItShinesOrReadsItsFl
 
 TEST_F(LightPointTest, AWatcherSavesItsTileAndLeavesWhenTheTileChanges)
 {
-    TileCell rock = stage.world.tiles.tileAt(2, 2);
+    TileCell rock = stage.world.tiles().tileAt(2, 2);
     rock.image = 3;
-    stage.world.tiles.setTileCell(2, 2, rock);
+    stage.world.tiles().setTileCell(2, 2, rock);
     auto watcher = stage.make<LightTileWatcher>(kindOf("light_tile_watcher"), 2, 2);
     ASSERT_NE(watcher, nullptr);
     watcher->flagName = "%w";
@@ -143,7 +144,7 @@ TEST_F(LightPointTest, AWatcherSavesItsTileAndLeavesWhenTheTileChanges)
     EXPECT_EQ(copy.tileImage, 3);
     EXPECT_EQ(copy.flagName, "%w");
 
-    stage.world.tiles.tileDataAt(2, 2).image = 4; // cracked: same type, another image
+    stage.world.tiles().tileDataAt(2, 2).image = 4; // cracked: same type, another image
     watcher->update();
     EXPECT_TRUE(watcher->isRemoved());
 }
@@ -191,8 +192,7 @@ TEST_F(LightPointTest, AnAmbientZoneTintsTheAmbientNearItAndOneWithoutRadiusIsIg
     zone->green = 0;
     zone->blue = 0;
     zone->radius = 200;
-    stage.world.ambient[0] = stage.world.ambient[1] = stage.world.ambient[2] = 0;
-    stage.world.night = 0;
+    editStage(stage.world, [&](StageSettings& s) { s.ambient.fill(uint16_t(0)); });
     AmbientRecorder recorder;
     const Current<GameRenderer>::Scope installed(recorder);
     const struct

@@ -18,11 +18,11 @@ protected:
         : previousShown(currentWorld())
         , previousActive(activeWorldOrEditor())
     {
-        world.tiles.resize(4, 3);
+        world.tiles().resize(4, 3);
         TileCell cell;
         cell.type = 5;
         cell.image = 1;
-        world.tiles.setTileCell(2, 1, cell);
+        world.tiles().setTileCell(2, 1, cell);
         setCurrentWorlds(&world, &world);
     }
     ~LightTileWatcherTest() override { setCurrentWorlds(previousShown, previousActive); }
@@ -67,11 +67,11 @@ TEST_F(LightTileWatcherTest, ItLeavesOnTheFirstUpdateAfterTheTileChanges)
         TileCell original;
         original.type = 5;
         original.image = 1;
-        world.tiles.setTileCell(2, 1, original);
+        world.tiles().setTileCell(2, 1, original);
         LightTileWatcher watcher(2, 1);
         watcher.update();
         EXPECT_FALSE(watcher.isRemoved());
-        c.change(world.tiles);
+        c.change(world.tiles());
         watcher.update();
         const bool changed = std::string(c.what) != "nothing" && std::string(c.what) != "health";
         EXPECT_EQ(watcher.isRemoved(), changed);
@@ -84,7 +84,7 @@ TEST_F(LightTileWatcherTest, AWatcherOfAnEmptyCellStaysUntilATileFillsIt)
     EXPECT_EQ(watcher.tileType, 0);
     watcher.update();
     EXPECT_FALSE(watcher.isRemoved());
-    world.tiles.setTileCell(0, 0, TileCell {3});
+    world.tiles().setTileCell(0, 0, TileCell {3});
     watcher.update();
     EXPECT_TRUE(watcher.isRemoved());
 }

@@ -118,7 +118,7 @@ TEST_F(LightsDrawTest, ALightUnderATileLightsTheWallOnceTheTileIsDugOut)
     EXPECT_EQ(at(cx, cy), (Rgba {0, 0, 0, 255})) << "buried: the wall stays dark";
     EXPECT_EQ(at(cx + 50, cy - 50), (Rgba {0, 0, 0, 255}));
 
-    stage.world.tiles.setTileCell(5, 5, TileCell {});
+    stage.world.tiles().setTileCell(5, 5, TileCell {});
     under->update();
     frame({under.get()});
     for (const auto& [dx, dy] : {std::pair {0.0, 0.0}, {50.0, 0.0}, {-30.0, -90.0}, {0.0, 150.0}}) {

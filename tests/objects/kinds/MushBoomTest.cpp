@@ -151,13 +151,13 @@ TEST_F(MushBoomTest, ATileInItsCellIsShovedAlongTheThrow)
             ASSERT_TRUE(mush);
             stage.tick(1);
             ASSERT_FALSE(mush->isRemoved());
-            stage.world.tiles.placeTile(1, 1, stage.world.tiles.tileAt(0, 1).type);
+            stage.world.tiles().placeTile(1, 1, stage.world.tiles().tileAt(0, 1).type);
         }
         stage.tick(2); // the burst, then the tile arrives
         EXPECT_TRUE(mush->isRemoved());
         std::string after;
         for (int col = 0; col < 10; ++col)
-            after += stage.world.tiles.tileAt(col, 1).type != 0 ? '#' : '.';
+            after += stage.world.tiles().tileAt(col, 1).type != 0 ? '#' : '.';
         EXPECT_EQ(after, c.after);
         EXPECT_EQ(stage.world.player().col(), c.playerCol);
     }

@@ -130,7 +130,7 @@ TEST_F(RowDecoTest, EachKindDrawsOnItsOwnPassAndTheBackestInTheBackTint)
     far->drawBackest(0, 0);
     ASSERT_EQ(renderer.sprites.sprites().size(), 2u);
     EXPECT_EQ(renderer.sprites.sprites()[0].call, RecordedSprite::Call::ComplexBG);
-    EXPECT_EQ(renderer.sprites.sprites()[0].colour, stage.world.tiles.backTint());
+    EXPECT_EQ(renderer.sprites.sprites()[0].colour, stage.world.tiles().backTint());
 }
 
 TEST_F(RowDecoTest, NewRowsStartWithASeedOfTheirCellAndKeepTheirLayout)

@@ -55,7 +55,7 @@ TEST(TilePile, DrawsTheTileBelowUnderItsShapeOnBothPasses)
     pile->xOffset = 3;
     pile->yOffset = -4;
     pile->buildVisuals();
-    const TileCell& rock = stage.world.tiles.tileAt(2, 1);
+    const TileCell& rock = stage.world.tiles().tileAt(2, 1);
     EXPECT_EQ(pile->baseImage, tileImageId(rock.type, rock.image));
     // Half-way from the cell to its left.
     pile->prevCol = 1;

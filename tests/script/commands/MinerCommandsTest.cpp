@@ -60,7 +60,7 @@ TEST(MinerCommands, RelocatePlacesTheMinerAndTheCamera)
     EXPECT_EQ(rival.col(), 1);
     EXPECT_EQ(rival.row(), 0);
     EXPECT_EQ(rival.facing(), 1);
-    WorldCamera expected(s.stage.world.tiles);
+    WorldCamera expected(s.stage.world.tiles());
     expected.setCell(1, 0);
     EXPECT_EQ(s.stage.world.camera().targetCell(), expected.targetCell());
 }

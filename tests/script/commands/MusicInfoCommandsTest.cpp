@@ -12,6 +12,7 @@
 #include "support/ObjectStage.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/ScriptRun.h"
+#include "support/StageEdit.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -53,26 +54,26 @@ protected:
 TEST_F(MusicInfo, StopMusicStopsAndLeavesTheStageWithoutMusic)
 {
     sound.playMusic("main_theme");
-    stage.world.music = musicThemeId("main_theme");
+    editStage(stage.world, [&](StageSettings& s) { s.music = musicThemeId("main_theme"); });
     play(stage.world, "StopMusic\n");
     EXPECT_EQ(sound.namesOf("stopMusic").size(), 1u) << sound.transcript();
     EXPECT_EQ(sound.currentMusic(), "");
-    EXPECT_EQ(stage.world.music, World::kNoMusic);
+    EXPECT_EQ(stage.world.stageSettings().music, World::kNoMusic);
 }
 
 // "PlayMusic" plays the theme and leaves the stage's index; "PreemptMusic" sets the index and plays
 // nothing. A name that is not a theme's event (or none) refuses the line as the script loads.
 TEST_F(MusicInfo, PlayAndPreemptMusicTakeOnlyThemes)
 {
-    stage.world.music = 4;
+    editStage(stage.world, [&](StageSettings& s) { s.music = 4; });
     play(stage.world, "PlayMusic hype_theme\n");
     EXPECT_EQ(sound.namesOf("playMusic"), std::vector<std::string> {"hype_theme"});
-    EXPECT_EQ(stage.world.music, 4);
+    EXPECT_EQ(stage.world.stageSettings().music, 4);
 
     sound.clear();
     play(stage.world, "PreemptMusic main_theme\n");
-    EXPECT_EQ(stage.world.music, musicThemeId("main_theme"));
-    EXPECT_NE(stage.world.music, kNoMusicTheme);
+    EXPECT_EQ(stage.world.stageSettings().music, musicThemeId("main_theme"));
+    EXPECT_NE(stage.world.stageSettings().music, kNoMusicTheme);
     EXPECT_TRUE(sound.calls().empty()) << sound.transcript();
 
     for (const char* line : {"PlayMusic no_theme", "PlayMusic", "PreemptMusic Main_Theme", "PreemptMusic"}) {

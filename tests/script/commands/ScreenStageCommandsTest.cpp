@@ -13,6 +13,7 @@
 #include "support/ObjectStage.h"
 #include "support/RecordingGameControl.h"
 #include "support/ScriptRun.h"
+#include "support/StageEdit.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -150,12 +151,14 @@ TEST_F(ScreenStage, ChangeStageGoesThereAndStoresTheResumePoint)
 TEST_F(ScreenStage, ChangeAmbientLightIsDrawnTowardItsTarget)
 {
     const auto light = [this] {
-        return std::vector<int> {
-            stage.world.ambient[0], stage.world.ambient[1], stage.world.ambient[2], stage.world.lightMultiplier};
+        return std::vector<int> {stage.world.stageSettings().ambient[0], stage.world.stageSettings().ambient[1],
+            stage.world.stageSettings().ambient[2], stage.world.stageSettings().lightMultiplier};
     };
     const auto set = [this](uint16_t value) {
-        stage.world.ambient[0] = stage.world.ambient[1] = stage.world.ambient[2] = value;
-        stage.world.lightMultiplier = value;
+        editStage(stage.world, [&](StageSettings& s) {
+            s.ambient.fill(uint16_t(value));
+            s.lightMultiplier = value;
+        });
     };
     set(100);
     auto controller = start("ChangeAmbientLight #FF50C800 40100 4\nSetFlag %after\n");

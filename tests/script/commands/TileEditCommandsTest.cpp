@@ -111,7 +111,7 @@ protected:
     }
     // The same stepping the world's sequences alone: no object updates or draws between the lines.
     void step(const std::string& text) { ASSERT_TRUE(stepScriptToEnd(stage.world, *startScript(stage.world, text))); }
-    std::string picture() const { return tileMapToAscii(stage.world.tiles, legend); }
+    std::string picture() const { return tileMapToAscii(stage.world.tiles(), legend); }
 
     BlockRegistry registry = recordingRegistry();
     ObjectStage stage;
@@ -140,7 +140,7 @@ TEST_F(TileEdit, MoveAndPushTileCarryThePlayerByTheirOwnRule)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " with the player at (" + std::to_string(c.player.x) + ", "
             + std::to_string(c.player.y) + ")");
-        stage.world.tiles = tileMapFromAscii("..........\n..........\n..#.......\n##########", legend);
+        stage.world.tiles() = tileMapFromAscii("..........\n..........\n..#.......\n##########", legend);
         stage.placePlayer(c.player.x, c.player.y);
         startScript(stage.world, std::string(c.command) + " (2, 2) (5, 2)\n");
         stage.tick();
@@ -148,8 +148,8 @@ TEST_F(TileEdit, MoveAndPushTileCarryThePlayerByTheirOwnRule)
         EXPECT_EQ(stage.world.player().col(), c.after.x);
         EXPECT_EQ(stage.world.player().row(), c.after.y);
         stage.tick();
-        EXPECT_EQ(stage.world.tiles.tileAt(2, 2).type, 0);
-        EXPECT_EQ(stage.world.tiles.tileAt(5, 2).type, 1);
+        EXPECT_EQ(stage.world.tiles().tileAt(2, 2).type, 0);
+        EXPECT_EQ(stage.world.tiles().tileAt(5, 2).type, 1);
     }
 }
 
@@ -188,7 +188,7 @@ protected:
     void SetUp() override
     {
         TileEdit::SetUp();
-        stage.world.tiles
+        stage.world.tiles()
             = tileMapFromAscii("........\n........\n...##...\n...#g...\n........\n........\n########", legend);
         stage.placePlayer(0, 5);
     }
@@ -218,7 +218,7 @@ TEST_F(TileBlock, MoveTilesKeepsABlockWholeInEveryDirection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        stage.world.tiles
+        stage.world.tiles()
             = tileMapFromAscii("........\n........\n...##...\n...#g...\n........\n........\n########", legend);
         play(std::string(c.line) + "\n");
         stage.tick();
@@ -259,7 +259,7 @@ TEST_F(TileEdit, SpawnTilesPlacesAndInitialisesEveryCellInOrder)
     const std::vector<std::string> expected = {"init 1,0 2", "postInit 1,0 2", "init 1,1 2", "postInit 1,1 2",
         "init 2,0 2", "postInit 2,0 2", "init 2,1 2", "postInit 2,1 2"};
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(stage.world.tiles.tileAt(2, 1).type, 2);
+    EXPECT_EQ(stage.world.tiles().tileAt(2, 1).type, 2);
 
     gEvents.clear();
     LogCapture log;
@@ -267,12 +267,12 @@ TEST_F(TileEdit, SpawnTilesPlacesAndInitialisesEveryCellInOrder)
     ASSERT_EQ(gEvents.size(), 6u);
     EXPECT_EQ(gEvents[0].what, "init");
     EXPECT_EQ(gEvents[0].type, 0) << "the empty tile, with its own actions";
-    EXPECT_EQ(stage.world.tiles.tileAt(1, 0).type, 0);
+    EXPECT_EQ(stage.world.tiles().tileAt(1, 0).type, 0);
     EXPECT_EQ(gEvents[2].col, 8);
     EXPECT_EQ(gEvents[2].row, 3);
     EXPECT_EQ(gEvents[4].col, 9);
     EXPECT_EQ(gEvents[4].row, 3);
-    EXPECT_EQ(stage.world.tiles.tileAt(9, 3).type, 2);
+    EXPECT_EQ(stage.world.tiles().tileAt(9, 3).type, 2);
     EXPECT_TRUE(log.contains("SpawnTiles: the cells of [8,3,20,20] outside the map (10 x 4) are skipped."))
         << log.joined();
 }
@@ -281,7 +281,7 @@ TEST_F(TileEdit, SpawnTilesPlacesAndInitialisesEveryCellInOrder)
 // 0..65535), from below, without effects.
 TEST_F(TileEdit, DamageTileBreaksWithTheAmountFromBelow)
 {
-    stage.world.tiles.tileDataAt(4, 1).type = 2;
+    stage.world.tiles().tileDataAt(4, 1).type = 2;
     struct Case
     {
         const char* line;
