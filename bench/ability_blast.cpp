@@ -11,6 +11,7 @@
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
+#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,13 +73,16 @@ void bareLoop(const TileMap& map, int64_t& sum)
 void BM_BlastAgainstBareLoop(benchmark::State& state)
 {
     defineTiles();
-    TileMap map = groundMap();
+    // The map of a play world, whose particles the blast's flames join.
+    World world;
+    TileMap& map = world.tiles();
+    map = groundMap();
     int64_t sum = 0;
     RatioTimer {"blast", "bare_loop", 1e6, "us"}.run(
         state,
         [&] {
             BasicBoarsplosion::blast(map, kCentre, kCentre);
-            gEmitterManager.clear();
+            world.emitters().clear();
         },
         [&] { bareLoop(map, sum); });
     benchmark::DoNotOptimize(impacts);

@@ -10,6 +10,7 @@
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
+#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +70,10 @@ void BM_TenBlastsAgainstBareLoop(benchmark::State& state)
 {
     defineTiles();
     const TileMap field = rockField();
-    TileMap map = field;
+    // The map of a play world, whose particles the blasts' flames join.
+    World world;
+    TileMap& map = world.tiles();
+    map = field;
     int64_t sum = 0;
     RatioTimer {"blasts", "bare_loop", 1e6, "us"}.run(
         state,
@@ -81,7 +85,7 @@ void BM_TenBlastsAgainstBareLoop(benchmark::State& state)
         [&] { bareLoop(map, sum); },
         [&] {
             map = field;
-            gEmitterManager.clear();
+            world.emitters().clear();
         });
     int64_t broken = 0;
     for (int32_t row = 0; row < kHeight; ++row)

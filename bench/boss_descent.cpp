@@ -138,7 +138,6 @@ struct Descent
     // A fresh shaft with the drill at its top, set going.
     void prepare()
     {
-        gEmitterManager.clear();
         stage = std::make_unique<World>();
         stage->tiles() = shaft();
         stage->objects().reset();
@@ -146,7 +145,7 @@ struct Descent
         stage->player().active = 1;
         std::shared_ptr<Objects::GameObject> made;
         (void)ObjectTypeRegistry::instance().create(
-            ObjectTypeRegistry::instance().typeByName("boss_drill"), kShaftCol, 0, made);
+            *stage, ObjectTypeRegistry::instance().typeByName("boss_drill"), kShaftCol, 0, made);
         drill = std::dynamic_pointer_cast<BossDriller>(made);
         stage->objects().insert(ObjectTypeRegistry::instance().typeByName("boss_drill"), made);
         drill->buildVisuals();
@@ -163,11 +162,11 @@ struct Descent
         const float fraction = float(index % kFramesPerTick) / float(kFramesPerTick);
         drill->drawBack(fraction, kFrameMicros);
         int64_t slots = 0;
-        for (const auto& emitter : gEmitterManager.list())
+        for (const auto& emitter : stage->emitters().list())
             slots += emitter->lowPool.capacity + emitter->highPool.capacity;
-        gEmitterManager.update(kFrameMicros, scene);
-        gEmitterManager.drawLowPools();
-        gEmitterManager.drawHighPools();
+        stage->emitters().update(kFrameMicros, scene);
+        stage->emitters().drawLowPools();
+        stage->emitters().drawHighPools();
         queue.swapBuffers();
         return slots;
     }
@@ -219,7 +218,6 @@ void BM_BossDescentAgainstPlainSpritesAndParticles(benchmark::State& state)
     state.counters["rows"] = double(rows);
     state.counters["sprites"] = double(allSprites);
     state.counters["particle_slots"] = double(allSlots);
-    gEmitterManager.clear();
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 #include "objects/kinds/FlagTriggers.h"
 #include "render/NullGameRenderer.h"
 #include "script/NamedFlags.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -88,12 +87,9 @@ struct Stage
     NullGameRenderer renderer;
     Current<GameRenderer>::Scope installed {renderer};
     World world;
-    World* previousShown = currentWorld();
-    BaseWorld* previousActive = activeWorldOrEditor();
 
     Stage()
     {
-        setCurrentWorlds(&world, &world);
         world.tiles().resize(kWidth, kHeight);
         world.objects().reset();
         std::mt19937 random(7);
@@ -107,7 +103,6 @@ struct Stage
         setNamedFlag(&world, "%bench_0", 1);
         (void)world.saveCheckpoint();
     }
-    ~Stage() { setCurrentWorlds(previousShown, previousActive); }
 };
 
 void copyBlobs(const Bytes& blobs, Bytes& into)

@@ -46,7 +46,7 @@ struct Members
     {
         ints.clear(), words.clear(), reals.clear(), locations.clear(), rects.clear(), texts.clear(), lists.clear(),
             flags.clear();
-        ScriptArgs args(text.c_str());
+        ScriptArgs args(text.c_str(), nullptr);
         for (const CutComArgSpec& spec : specs) {
             switch (spec.kind) {
             case ScriptArgKind::Int:

@@ -3,6 +3,7 @@
 // blob of every registered kind. Refusals are fine; a crash, a hang or a read past the input is not.
 #include "objects/ObjectRecord.h"
 #include "objects/ObjectTypeRegistry.h"
+#include "world/BaseWorld.h"
 
 #include <wx/log.h>
 
@@ -11,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wxLogNull quiet;
     ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
     const std::span<const uint8_t> input(data, size);
+    // A stage that is not played, as the editor's map holds what it opens.
+    static BaseWorld stage;
 
     ByteReader reader(input);
     for (int records = 0; records < 64; ++records) {
@@ -18,18 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!record)
             break;
         std::shared_ptr<Objects::GameObject> object;
-        if (registry.createFromProperties(record->kind, record->col, record->row, record->blob, object, records % 2))
+        if (registry.createFromProperties(
+                stage, record->kind, record->col, record->row, record->blob, object, records % 2))
             (void)objectBlob(*object);
     }
 
     for (ObjectType kind = 0; kind < kObjectTypeCount; ++kind) {
         std::shared_ptr<Objects::GameObject> object;
-        if (!registry.createFromProperties(kind, 3, 4, input, object, false))
+        if (!registry.createFromProperties(stage, kind, 3, 4, input, object, false))
             continue;
         // What was read writes back and reads again to the same blob.
         const Bytes blob = objectBlob(*object);
         std::shared_ptr<Objects::GameObject> again;
-        if (registry.createFromProperties(kind, 3, 4, blob, again, false) && objectBlob(*again) != blob)
+        if (registry.createFromProperties(stage, kind, 3, 4, blob, again, false) && objectBlob(*again) != blob)
             __builtin_trap();
     }
     return 0;

@@ -51,8 +51,7 @@ void readAllKinds(const std::string& text, bool optional)
     std::string string;
     std::vector<std::string> list;
     bool flag = false;
-    ScriptArgs args(text.c_str());
-    args.world = &markerStage();
+    ScriptArgs args(text.c_str(), &markerStage());
     args.addInt(number, optional);
     args.addLocation(location, optional);
     args.addRect(rect, optional);

@@ -49,7 +49,10 @@ bool freeCell(World& stage, int32_t col, int32_t row)
 
 bool BasicCharge::update(Miner* miner, MinerControls* controls, AbilityOutput* out)
 {
-    TileMap& map = miner->world().tiles();
+    World* stage = miner->world();
+    if (!stage)
+        return false;
+    TileMap& map = stage->tiles();
     if (active) {
         active = advance(map, out) ? 1 : 0;
         return true;
@@ -99,7 +102,7 @@ bool BasicCharge::advance(TileMap& map, AbilityOutput* out)
         curCol += step.x;
         curRow += step.y;
         impact(map, curCol, curRow, kRushPower, direction, 0);
-        gEmitterManager.spawnFlame(curCol, curRow);
+        map.effects().spawnFlame(curCol, curRow);
         out->col = curCol;
         out->row = curRow;
     }
@@ -114,7 +117,7 @@ void BasicBoarsplosion::blast(TileMap& map, int32_t col, int32_t row)
         const int32_t power = powerAt(cell.distanceSquared);
         impact(map, cell.col, cell.row, power, TileDir::Up, 0);
         if (power > kFlameAbove)
-            gEmitterManager.spawnFlame(cell.col, cell.row);
+            map.effects().spawnFlame(cell.col, cell.row);
     }
 }
 
@@ -124,9 +127,10 @@ bool BasicBoarsplosion::update(Miner* miner, MinerControls* controls, AbilityOut
         --cooldownLeft;
         return false;
     }
-    if (!controls->abilityHeld)
+    World* stage = miner->world();
+    if (!controls->abilityHeld || !stage)
         return false;
-    blast(miner->world().tiles(), miner->col(), miner->row());
+    blast(stage->tiles(), miner->col(), miner->row());
     cooldownLeft = kCooldown;
     if (miner->hitAboveTicks == 0)
         miner->hitAbove();
@@ -135,7 +139,8 @@ bool BasicBoarsplosion::update(Miner* miner, MinerControls* controls, AbilityOut
 
 bool BasicItemDrop::onFinish(Miner* miner, MinerControls*, AbilityOutput*)
 {
-    (void)miner->world().objects().spawn(objectKind, miner->col(), miner->row());
+    if (World* stage = miner->world())
+        (void)stage->objects().spawn(objectKind, miner->col(), miner->row());
     cooldownLeft = cooldown;
     charging = 0;
     return false;
@@ -144,7 +149,10 @@ bool BasicItemDrop::onFinish(Miner* miner, MinerControls*, AbilityOutput*)
 bool BasicSuperMode::update(Miner* miner, MinerControls* controls, AbilityOutput* out)
 {
     (void)BasicChargedAbility::update(miner, controls, out);
-    World& stage = miner->world();
+    World* playing = miner->world();
+    if (!playing)
+        return true;
+    World& stage = *playing;
     const int32_t col = miner->col();
     const int32_t row = miner->row();
     if (freeCell(stage, col + 1, row))
@@ -175,7 +183,8 @@ bool BasicSuperMode::update(Miner* miner, MinerControls* controls, AbilityOutput
 
 bool BasicSuperMode::onFinish(Miner* miner, MinerControls*, AbilityOutput*)
 {
-    (void)miner->world().objects().spawn(kShellBomb, miner->col(), miner->row());
+    if (World* stage = miner->world())
+        (void)stage->objects().spawn(kShellBomb, miner->col(), miner->row());
     cooldownLeft = cooldown;
     charging = 0;
     return false;
@@ -183,6 +192,9 @@ bool BasicSuperMode::onFinish(Miner* miner, MinerControls*, AbilityOutput*)
 
 bool TargetedBreakAbility::update(Miner* miner, MinerControls* controls, AbilityOutput* out)
 {
+    World* stage = miner->world();
+    if (!stage)
+        return false;
     switch (state) {
     case Idle:
         if (controls->abilityHeld != 1)
@@ -195,14 +207,14 @@ bool TargetedBreakAbility::update(Miner* miner, MinerControls* controls, Ability
     case Aiming:
         if (controls->abilityHeld) {
             // The sign stays inside the map: a break aimed outside it would hit nothing.
-            const TileMap& map = miner->world().tiles();
+            const TileMap& map = stage->tiles();
             targetCol = std::clamp(targetCol + controls->lookX, 0, std::max(map.width() - 1, 0));
             targetRow = std::clamp(targetRow + controls->lookY, 0, std::max(map.height() - 1, 0));
         } else
             state = Firing;
         return true;
     default:
-        impact(miner->world().tiles(), targetCol, targetRow, kPower, TileDir::None, 1);
+        impact(stage->tiles(), targetCol, targetRow, kPower, TileDir::None, 1);
         targetCol = 0;
         targetRow = 0;
         state = Idle;

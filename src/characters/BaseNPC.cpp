@@ -27,6 +27,12 @@ NpcSpritePart::NpcSpritePart(const char* sheetName)
 {
 }
 
+void NpcSpritePart::setOwner(AnimationOwner* owner)
+{
+    sprite.setEventOwner(owner);
+    clock.setEventOwner(owner);
+}
+
 void NpcSpritePart::setIdle(uint32_t hash)
 {
     idleAnimation = hash;
@@ -90,6 +96,15 @@ BaseNPC::BaseNPC(int32_t col, int32_t row, const char* sheetName)
     : GameObject(col, row)
     , mainPart(sheetName)
 {
+    mainPart.setOwner(this);
+}
+
+void BaseNPC::addLayers(std::initializer_list<NpcSpritePart*> layers)
+{
+    for (NpcSpritePart* layer : layers) {
+        layer->setOwner(this);
+        extraParts.push_back(layer);
+    }
 }
 
 SerialFieldList BaseNPC::fields()
@@ -98,7 +113,7 @@ SerialFieldList BaseNPC::fields()
         makeInt32Field(mainPart.queuedAnimation)};
 }
 
-void BaseNPC::update() { hint.updateHint(); }
+void BaseNPC::update() { hint.updateHint(world()); }
 
 void BaseNPC::playAnimationTick()
 {
@@ -116,7 +131,7 @@ void BaseNPC::reset()
 
 bool BaseNPC::standsOnGround() const
 {
-    const World* stage = worldIfAny();
+    const World* stage = world();
     if (!stage)
         return false;
     const int64_t below = int64_t(row) + 1;
@@ -137,7 +152,7 @@ void BaseNPC::drawBack(float alpha, int32_t elapsed)
 void BaseNPC::drawOverlay(float alpha, int32_t elapsed)
 {
     (void)alpha;
-    Hinting::drawHint(elapsed, hint, kHintIcon, 0, kHintButton, kNoButton, "", 0);
+    Hinting::drawHint(world(), elapsed, hint, kHintIcon, 0, kHintButton, kNoButton, "", 0);
 }
 
 void BaseNPC::setIdleAnimation(uint32_t hash) { mainPart.setIdle(hash); }
@@ -160,7 +175,8 @@ void BaseNPC::updateTalkAndTouch(bool inZone, const char* selfActor, const std::
         // A character whose hint is switched off leaves it as it was: a hint already up stays.
         if (hintEnabled)
             hint.wanted = !talkScript.empty() ? 1 : 0;
-        if (world().player().wantsToInteract() && !talkScript.empty())
+        const World* stage = world();
+        if (stage && stage->player().wantsToInteract() && !talkScript.empty())
             startScript(talkScript, selfActor);
         else if (!touchScript.empty() && !touched)
             startScript(touchScript, selfActor);
@@ -169,14 +185,16 @@ void BaseNPC::updateTalkAndTouch(bool inZone, const char* selfActor, const std::
         hint.wanted = 0;
         touched = false;
     }
-    hint.updateHint();
+    hint.updateHint(world());
 }
 
 void BaseNPC::startScript(const std::string& name, const char* selfActor)
 {
-    World& stage = world();
-    auto controller = std::make_shared<CutsceneController>(stage);
+    World* stage = world();
+    if (!stage)
+        return;
+    auto controller = std::make_shared<CutsceneController>(*stage);
     controller->bindSelf(NameHash(selfActor).value);
     controller->loadScript(name);
-    stage.addSequence(controller);
+    stage->addSequence(controller);
 }

@@ -12,6 +12,7 @@
 #include "world/Hinting.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // animation 0; `sheetTexture` is the sheet name's hash.
     explicit NpcSpritePart(const char* sheetName);
 
+    // The character the layer plays for: its frame events act on that character's stage.
+    void setOwner(AnimationOwner* owner);
     // Idle, current and queued become `hash`; the sprite starts it at once.
     void setIdle(uint32_t hash);
     // Asks for an animation. A new one starts at once while the layer idles (or when forced) and
@@ -93,9 +96,11 @@ public:
     // Whether a script name from data may be opened: empty (no script) or a plain name. A name
     // that is neither is logged with `what` and the character's cell.
     bool acceptScriptName(const std::string& name, const char* what) const;
+    // The subclass's further layers (members of its own), which play for this character.
+    void addLayers(std::initializer_list<NpcSpritePart*> layers);
 
     NpcSpritePart mainPart;
-    // Further layers of the subclass, drawn after the main one in this order; not owned.
+    // Further layers of the subclass (addLayers), drawn after the main one in this order; not owned.
     std::vector<NpcSpritePart*> extraParts;
     int32_t offsetX = 0;
     int32_t offsetY = 0;

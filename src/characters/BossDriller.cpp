@@ -119,8 +119,8 @@ void BossDriller::reset()
     extentHeight = kPlayHeight;
     areaChanged();
     rider.reset();
-    if (inWorld()) {
-        const WorldObjects::ObjectList riders = world().objects().ofType(kRiderKind);
+    if (const ObjectHost* stage = host()) {
+        const WorldObjects::ObjectList riders = stage->objects().ofType(kRiderKind);
         if (!riders.empty())
             rider = riders.front();
     }
@@ -205,13 +205,17 @@ void BossDriller::stop(float volume)
     SoundPlayer& sounds = soundPlayer();
     (void)sounds.playSound("servo_stop", volume, 0.0f);
     sounds.releaseLoop("servo_loop");
-    world().camera().shake().randomImpulse(
-        -kJoltX, kJoltX, float(descent + 1), float(descent + 2), kJoltStiffness, kJoltDamping);
+    if (World* stage = world())
+        stage->camera().shake().randomImpulse(
+            -kJoltX, kJoltX, float(descent + 1), float(descent + 2), kJoltStiffness, kJoltDamping);
 }
 
 void BossDriller::update()
 {
-    World& stage = world();
+    World* playing = world();
+    if (!playing)
+        return;
+    World& stage = *playing;
     TileMap& map = stage.tiles();
     SoundPlayer& sounds = soundPlayer();
     Miner& player = stage.player();
@@ -313,7 +317,7 @@ BossDriller::WallGrip BossDriller::wallTest(int32_t side, float x, float y)
     const bool right = side == DrillerTread::kRightWall;
     grip.col = right ? int32_t(x + kCell) / 32 : int32_t(x - kCell) / 32;
     grip.row = int32_t(y) / 32;
-    World* stage = worldIfAny();
+    World* stage = world();
     if (!stage)
         return grip;
     const auto solid = [&](int32_t r) { return stage->isCellOccupied(grip.col, r, kWallAsker, side, true); };
@@ -354,7 +358,10 @@ void BossDriller::throwChunks(const DrillerTread& tread, const WallGrip& grip)
     const float x = right ? float(grip.col) * kCell - 4.0f : float(grip.col) * kCell + 36.0f;
     const float h = right ? -1.0f : 1.0f;
     const float top = float(grip.row) * kCell;
-    const uint16_t image = inWorld() ? tileImageId(world().tiles().tileAt(grip.col, grip.row).type, 0) : 0;
+    World* stage = world();
+    if (!stage)
+        return;
+    const uint16_t image = tileImageId(stage->tiles().tileAt(grip.col, grip.row).type, 0);
     ChunkEmitterSettings s;
     s.xMin = x;
     s.yMin = top;
@@ -377,7 +384,7 @@ void BossDriller::throwChunks(const DrillerTread& tread, const WallGrip& grip)
     s.frameY = float(cellY) * kCell;
     s.overlayX = 0.0f;
     s.overlayY = 320.0f;
-    gEmitterManager.addEmitter(
+    stage->emitters().addEmitter(
         std::make_shared<GenericChunkEmitter>(NameHash("tiles").value, s, GenericChunkEmitter::kHighPool));
 }
 
@@ -418,8 +425,8 @@ void BossDriller::drawBack(float alpha, int32_t elapsed)
     const Vec2f p = anchor(alpha);
     const Vec2f v = p - Vec2f(lastDrawnX, lastDrawnY);
     Vec2f w = v;
-    if (moving) {
-        const float e = std::abs(float(int32_t(world().camera().pixelY())) - p.y);
+    if (const World* stage = world(); moving && stage) {
+        const float e = std::abs(float(int32_t(stage->camera().pixelY())) - p.y);
         soundPlayer().adjustLoop("servo_loop", volumeForPixels(e), 0.0f);
         const float swayX = sway() + jitterX;
         w = v + Vec2f(swayX, sway() + jitterY);

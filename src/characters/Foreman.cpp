@@ -44,7 +44,7 @@ Foreman::Foreman(int32_t col, int32_t row)
     mainPart.setIdle(hashOf("sitting"));
     blinkLayer.setIdle(hashOf("default"));
     blinkLayer.play(hashOf("sit_blink"), false);
-    extraParts = {&blinkLayer};
+    addLayers({&blinkLayer});
 }
 
 SerialFieldList Foreman::fields()
@@ -63,7 +63,10 @@ bool Foreman::occupies(int32_t atCol, int32_t atRow)
 
 void Foreman::update()
 {
-    Miner& player = world().player();
+    World* stage = world();
+    if (!stage)
+        return;
+    Miner& player = stage->player();
     switch (state) {
     case StateIdle:
         blinkLayer.play(hashOf("sit_blink"), false);
@@ -74,20 +77,20 @@ void Foreman::update()
             state = StateIdle;
         break;
     case StatePunting:
-        stepPunt();
+        stepPunt(player);
         break;
     default:
         break;
     }
-    hint.updateHint();
+    hint.updateHint(world());
 }
 
-void Foreman::stepPunt()
+void Foreman::stepPunt(Miner& player)
 {
-    Miner& player = world().player();
     // The knocks and the drop go through whatever lies there, but never off the map: a move past
-    // its last column or row is not made.
-    const int32_t lastCol = world().tiles.width() - 1, lastRow = world().tiles.height() - 1;
+    // its last column or row is not made. Only update() punts, and only on a stage.
+    const TileMap& map = world()->tiles();
+    const int32_t lastCol = map.width() - 1, lastRow = map.height() - 1;
     const auto moveTo = [&player, lastCol, lastRow](int32_t toCol, int32_t toRow) {
         player.setCol(std::clamp(toCol, 0, std::max(0, lastCol)));
         player.setRow(std::clamp(toRow, 0, std::max(0, lastRow)));
@@ -126,7 +129,7 @@ void Foreman::doAction(const std::string& action)
         blinkLayer.play(hashOf("default"), true);
     } else if (action == "drop") {
         playAnimation(hashOf("drop_fred"), false);
-        const bool fred = getNamedFlag(&world(), "$character") == 0;
+        const bool fred = getNamedFlag(world(), "$character") == 0;
         blinkLayer.play(hashOf(fred ? "drop_fred_plop" : "drop_hildi_plop"), true);
         state = StateDropping;
     }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+class Miner;
+
 class Foreman : public ScriptedCharacter
 {
 public:
@@ -55,5 +57,5 @@ public:
     NpcSpritePart blinkLayer;
 
 private:
-    void stepPunt();
+    void stepPunt(Miner& player);
 };

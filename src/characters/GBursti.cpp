@@ -51,7 +51,7 @@ GBursti::GBursti(int32_t col, int32_t row)
     mainPart.setIdle(hashOf("base_chair"));
     blinkLayer.setIdle(hashOf("chair_blink"));
     idleLayer.setIdle(hashOf("chair_idle"));
-    extraParts = {&blinkLayer, &idleLayer};
+    addLayers({&blinkLayer, &idleLayer});
 }
 
 SerialFieldList GBursti::fields()
@@ -75,7 +75,10 @@ bool GBursti::occupies(int32_t atCol, int32_t atRow)
 
 void GBursti::update()
 {
-    const Miner& player = world().player();
+    const World* stage = world();
+    if (!stage)
+        return;
+    const Miner& player = stage->player();
     updateTalkAndTouch(occupies(player.col(), player.row()), kActorName, talkScript, touchScript, touched, hintEnabled);
 }
 

@@ -75,6 +75,8 @@ Miner::Miner(int col, int row, const char* sheetName)
     , sprite(sheet.c_str())
     , clock(sheet.c_str())
 {
+    sprite.setEventOwner(this);
+    clock.setEventOwner(this);
     placeAt(col, row);
 }
 
@@ -207,10 +209,13 @@ void Miner::playAnimation(bool force, uint32_t animation)
 
 void Miner::runDust(int offset)
 {
+    World* stage = world();
+    if (!stage)
+        return;
     const bool left = facingDir == TileDir::Left;
     const int half = offset / 2;
-    spawnFrontEffect(cellCol, cellRow, EffectSpec {"run_dust", left, left ? -8 - half : half + 8, -4});
-    if (getNamedFlag(worldIfAny(), "relic_pigirons") != kRelicOwned || relicEffectsOff)
+    (void)spawnFrontEffect(*stage, cellCol, cellRow, EffectSpec {"run_dust", left, left ? -8 - half : half + 8, -4});
+    if (getNamedFlag(stage, "relic_pigirons") != kRelicOwned || relicEffectsOff)
         return;
     const int shift = left ? -8 - offset : offset + 8;
     // 64-bit: a hostile level can place the miner at the edge of the integer range.
@@ -218,22 +223,22 @@ void Miner::runDust(int offset)
     const float y = float(int64_t(cellRow) * 32 + 20);
     constexpr uint32_t kSparkValue = uint32_t(-32768);
     for (int burst = 0; burst < 2; ++burst)
-        gEmitterManager.spawnSparks(x, y, facingDir, kSparkValue, true);
+        stage->emitters().spawnSparks(x, y, facingDir, kSparkValue, true);
 }
 
 void Miner::look(MinerControls controls)
 {
-    if (World* world = worldIfAny()) {
-        world->camera().setFollowPlayer(false);
-        world->camera().setCellUnclamped(cellCol + kLookCells * controls.lookX, cellRow + kLookCells * controls.lookY);
+    if (World* stage = world()) {
+        stage->camera().setFollowPlayer(false);
+        stage->camera().setCellUnclamped(cellCol + kLookCells * controls.lookX, cellRow + kLookCells * controls.lookY);
     }
     request(MinerAnim::Sit);
 }
 
 void Miner::endLook(MinerControls)
 {
-    if (World* world = worldIfAny())
-        world->camera().setFollowPlayer(true);
+    if (World* stage = world())
+        stage->camera().setFollowPlayer(true);
 }
 
 void Miner::readControls(MinerControls& out)
@@ -255,8 +260,8 @@ void Miner::readControls(MinerControls& out)
 
     if (pressed(BTN_FCUP))
         recallLatch = 1;
-    const World* world = worldIfAny();
-    if (world && world->checkpoints().canRestore() && recallLatch && held(BTN_FCUP)) {
+    const World* stage = world();
+    if (stage && stage->checkpoints().canRestore() && recallLatch && held(BTN_FCUP)) {
         out.recall = 1; // the latch stays, so the recall goes on while the button stays down
         return;
     }
@@ -307,7 +312,7 @@ void Miner::update()
     if (!active)
         return;
     TickState tick;
-    tick.world = worldIfAny();
+    tick.world = world();
     if (!tick.world)
         return; // a miner no world holds has no map to move on
 
@@ -416,9 +421,9 @@ bool Miner::walkQueue(TickState& tick)
 void Miner::strikeStomp(World& world)
 {
     soundPlayer().playSound("stomp_hit", 1.0f, 0.0f);
-    spawnBackEffect(cellCol, cellRow, EffectSpec {"stomp_wave", false, 0, 0});
+    (void)spawnBackEffect(world, cellCol, cellRow, EffectSpec {"stomp_wave", false, 0, 0});
     if (getNamedFlag(&world, "relic_generosity") == kRelicOwned && !relicEffectsOff)
-        gEmitterManager.spawnCashBurst(cellCol, cellRow);
+        world.emitters().spawnCashBurst(cellCol, cellRow);
     world.camera().shake().randomImpulse(
         kStompShakeMinX, kStompShakeMaxX, kStompShakeMinY, kStompShakeMaxY, kStompShakeStiffness, kStompShakeDamping);
     stompHit = 1;
@@ -481,7 +486,7 @@ void Miner::fall(TickState& tick)
     airborne = 1;
     if (!diving && c.stomp) {
         diving = 1;
-        gEmitterManager.spawnStompMist(tileTypeByName("dirt"), cellCol, cellRow);
+        world.emitters().spawnStompMist(tileTypeByName("dirt"), cellCol, cellRow);
     }
     if (!diving) {
         if (isRequested(MinerAnim::JumpDown) || isRequested(MinerAnim::PeerJump))
@@ -838,26 +843,26 @@ void Miner::afterMovement(World* world)
 
 bool Miner::isHoldingUpMiner() const
 {
-    World* world = worldIfAny();
-    if (!world)
+    World* stage = world();
+    if (!stage)
         return false;
-    return world->isMinerOccupied(cellCol, cellRow - 1, kAskerMiners, TileDir::Up)
-        && !solid1(*world, cellCol, cellRow, TileDir::Down);
+    return stage->isMinerOccupied(cellCol, cellRow - 1, kAskerMiners, TileDir::Up)
+        && !solid1(*stage, cellCol, cellRow, TileDir::Down);
 }
 
 int Miner::fallingTileAbove() const
 {
-    World* world = worldIfAny();
-    if (!world)
+    World* stage = world();
+    if (!stage)
         return 0;
     for (int i = 1; i <= kBraceRows; ++i) {
         const int row = cellRow - i;
-        if (!inMap(*world, cellCol, row))
+        if (!inMap(*stage, cellCol, row))
             return 0;
-        if (!solid(*world, cellCol, row, TileDir::None) && !solid1(*world, cellCol, row, TileDir::None))
+        if (!solid(*stage, cellCol, row, TileDir::None) && !solid1(*stage, cellCol, row, TileDir::None))
             continue;
-        const TileCell& cell = world->tiles().tileAt(cellCol, row);
-        const TileActivity& activity = world->tiles().activityAt(cellCol, row);
+        const TileCell& cell = stage->tiles().tileAt(cellCol, row);
+        const TileActivity& activity = stage->tiles().activityAt(cellCol, row);
         const bool falling = cell.fallCounter != 0 || activity.carried.fallCounter != 0 || (cell.flags & kFallingFlag);
         return falling ? i : 0;
     }

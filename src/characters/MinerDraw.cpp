@@ -136,10 +136,10 @@ void Miner::drawShadow(SpriteRender& sprites, float x, float fromY, float toY, f
 {
     if (current == kWalkIn || current == kWalkInLift || current == kWalkOut)
         return;
-    const World* world = worldIfAny();
-    if (!world)
+    const World* stage = world();
+    if (!stage)
         return;
-    const TileMap& tiles = world->tiles();
+    const TileMap& tiles = stage->tiles();
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     tiles.activeRegion(x0, x1, y0, y1);
     const int64_t below = int64_t(cellRow) + 1;
@@ -172,8 +172,8 @@ void Miner::syncAnimation()
         sinceStart = sinceRequest;
     }
     if (clock.finished && current == kFrolic && sinceStart == kFrolicEndTicks) {
-        const World* world = worldIfAny();
-        const bool blocked = world && holdsTile(world->tiles(), cellCol, int64_t(cellRow) - 1);
+        const World* stage = world();
+        const bool blocked = stage && holdsTile(stage->tiles(), cellCol, int64_t(cellRow) - 1);
         const uint32_t next = blocked ? kCantDigUp : kFrolicLeap;
         requested = current = next;
         startAnimation(next);

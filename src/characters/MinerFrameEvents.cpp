@@ -5,7 +5,6 @@
 #include "render/SpriteRegistry.h"
 #include "script/NamedFlags.h"
 #include "tiles/TileDefs.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <memory>
@@ -15,7 +14,7 @@ namespace {
 // The turn's dust lies this far behind the miner's facing.
 constexpr int kTurnDustOffset = -16;
 
-// The material of the tile at a cell of the current world; -1 outside the map. 64-bit cells: the
+// The material of the tile at a cell of the world; -1 outside the map. 64-bit cells: the
 // neighbour of a miner at the edge of the integer range is outside the map, not an overflow.
 int materialAt(const World& world, int64_t col, int64_t row)
 {
@@ -80,9 +79,15 @@ void registerOn(AnimationSet& set, int sheetIndex)
 
 } // namespace
 
-const char* DigSoundPlayCallback::soundName()
+World* worldOfOwner(AnimationOwner* owner)
 {
-    World* world = currentWorld();
+    const auto* member = dynamic_cast<const WorldMember*>(owner);
+    return member ? member->world() : nullptr;
+}
+
+const char* DigSoundPlayCallback::soundName(AnimationOwner* owner)
+{
+    World* world = worldOfOwner(owner);
     Miner* player = world ? world->miners().at(0) : nullptr;
     if (!player)
         return nullptr;
@@ -104,9 +109,9 @@ const char* DigSoundPlayCallback::soundName()
     }
 }
 
-const char* StepSoundPlayCallback::soundName()
+const char* StepSoundPlayCallback::soundName(AnimationOwner* owner)
 {
-    World* world = currentWorld();
+    World* world = worldOfOwner(owner);
     Miner* player = world ? world->miners().at(0) : nullptr;
     if (!player)
         return nullptr;
@@ -124,19 +129,18 @@ const char* StepSoundPlayCallback::soundName()
     }
 }
 
-Miner* minerOfSheet(int sheetIndex)
+Miner* minerOfSheet(World* world, int sheetIndex)
 {
-    World* world = currentWorld();
     if (!world)
         return nullptr;
-    const int32_t character = getNamedFlag("$character");
+    const int32_t character = getNamedFlag(world, "$character");
     const bool players = (sheetIndex == kBoarSheet && character == 0) || (sheetIndex == kHildiSheet && character == 1);
     return world->miners().at(players ? 0 : 1);
 }
 
-const char* DustupCallback::soundName()
+const char* DustupCallback::soundName(AnimationOwner* owner)
 {
-    if (Miner* miner = minerOfSheet(sheetIndex))
+    if (Miner* miner = minerOfSheet(worldOfOwner(owner), sheetIndex))
         miner->runDust(kTurnDustOffset);
     return nullptr;
 }
@@ -146,11 +150,12 @@ bool sweatFlipped(int sheetIndex, int facing)
     return facing == (sheetIndex == kHildiSheet ? TileDir::Right : TileDir::Left);
 }
 
-const char* SweatCallback::soundName()
+const char* SweatCallback::soundName(AnimationOwner* owner)
 {
-    if (Miner* miner = minerOfSheet(sheetIndex))
-        spawnFrontEffect(
-            miner->col(), miner->row(), EffectSpec {"sweat_drips", sweatFlipped(sheetIndex, miner->facing()), 0, 0});
+    World* world = worldOfOwner(owner);
+    if (Miner* miner = minerOfSheet(world, sheetIndex))
+        (void)spawnFrontEffect(*world, miner->col(), miner->row(),
+            EffectSpec {"sweat_drips", sweatFlipped(sheetIndex, miner->facing()), 0, 0});
     return nullptr;
 }
 

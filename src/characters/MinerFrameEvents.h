@@ -2,12 +2,14 @@
 // The miners' animation frame events: dig, step and thud sounds chosen by the tile under or beside
 // the player, and the dust and sweat effects of the turn and of holding up a block. Registered on
 // the "boar", "hildi" and "sboar" animation sets once at resource load. The sets are the process's
-// and know no world, and their events fire while the shown world draws its miners, so each callback
-// looks at the world on screen (currentWorld) when its frame comes. GUI thread only.
+// and know no world, so each callback works on the play world of the sprite's owner (the miner
+// whose sprite passed the frame), which the sprite hands it; a sprite of no world does nothing.
+// GUI thread only.
 
 #include "render/SoundPlayCallback.h"
 
 class Miner;
+class World;
 
 // The sheet index a callback is registered for: "boar" 0, "hildi" 1, "sboar" 2.
 constexpr int kBoarSheet = 0;
@@ -23,7 +25,7 @@ public:
         : side(side)
     {
     }
-    const char* soundName() override;
+    const char* soundName(AnimationOwner* owner) override;
 
 private:
     int side;
@@ -33,7 +35,7 @@ private:
 class StepSoundPlayCallback final : public SoundPlayCallback
 {
 public:
-    const char* soundName() override;
+    const char* soundName(AnimationOwner* owner) override;
 };
 
 // The turn's dust: runDust(-16) on the miner whose sheet this is; no sound.
@@ -44,7 +46,7 @@ public:
         : sheetIndex(sheetIndex)
     {
     }
-    const char* soundName() override;
+    const char* soundName(AnimationOwner* owner) override;
     bool changesGame() const override { return true; }
 
 private:
@@ -59,7 +61,7 @@ public:
         : sheetIndex(sheetIndex)
     {
     }
-    const char* soundName() override;
+    const char* soundName(AnimationOwner* owner) override;
     bool changesGame() const override { return true; }
 
 private:
@@ -70,7 +72,9 @@ private:
 // the other sheets when it faces left.
 bool sweatFlipped(int sheetIndex, int facing);
 
-// The miner a sheet's event belongs to: the player while the sheet is the player's own (index 0
-// while the story flag "$character" is 0, index 1 while it is 1), else the world's second miner;
-// null without a world or such a miner.
-Miner* minerOfSheet(int sheetIndex);
+// The miner a sheet's event belongs to in `world`: the player while the sheet is the player's own
+// (index 0 while the story flag "$character" is 0, index 1 while it is 1), else the world's second
+// miner; null without a world or such a miner.
+Miner* minerOfSheet(World* world, int sheetIndex);
+// The play world of an animation's owner (a world's member); null for none.
+World* worldOfOwner(AnimationOwner* owner);

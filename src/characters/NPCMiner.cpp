@@ -1,6 +1,7 @@
 #include "characters/NPCMiner.h"
 
 #include "characters/Miner.h"
+#include "characters/MinerFrameEvents.h"
 #include "core/GameRandom.h"
 #include "core/NameHash.h"
 #include "effects/EmitterManager.h"
@@ -12,7 +13,6 @@
 #include "render/SpriteRegistry.h"
 #include "render/SpriteRender.h"
 #include "script/NamedFlags.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 #include "world/WorldObjects.h"
 
@@ -69,17 +69,17 @@ std::map<std::string, CharacterDef>& definitions()
     return table;
 }
 
-// The wrench's strike throws chips off the bench of the first wotan of the shown world; the
-// animation plays the clang in every case.
+// The wrench's strike throws chips off the bench of the first wotan of the striking character's
+// world; the animation plays the clang in every case.
 class WotanWrenchCallback final : public SoundPlayCallback
 {
 public:
-    const char* soundName() override
+    const char* soundName(AnimationOwner* owner) override
     {
-        World* shown = currentWorld();
-        if (!shown)
+        World* stage = worldOfOwner(owner);
+        if (!stage)
             return "clang";
-        const WorldObjects::ObjectList found = shown->objects().ofType(kWotanKind);
+        const WorldObjects::ObjectList found = stage->objects().ofType(kWotanKind);
         if (found.empty())
             return "clang";
         const float x = float(found.front()->col) * 32.0f;
@@ -104,7 +104,7 @@ public:
         s.frameY = 352.0f;
         s.overlayX = 0.0f;
         s.overlayY = 320.0f;
-        gEmitterManager.addEmitter(
+        stage->emitters().addEmitter(
             std::make_shared<GenericChunkEmitter>(NameHash("objects").value, s, GenericChunkEmitter::kLowPool));
         return "clang";
     }
@@ -216,22 +216,26 @@ bool NPCMiner::occupied(int64_t atCol, int64_t atRow, int32_t flags, int32_t dir
     // A cell past the integer range is outside every map, where nothing stands.
     if (atCol < INT32_MIN || atCol > INT32_MAX || atRow < INT32_MIN || atRow > INT32_MAX)
         return false;
-    return world().isCellOccupied(int32_t(atCol), int32_t(atRow), flags, direction, true);
+    ObjectHost* stage = host();
+    return stage && stage->isCellOccupied(int32_t(atCol), int32_t(atRow), flags, direction, true);
 }
 
 void NPCMiner::update()
 {
     prevCol = col;
     prevRow = row;
+    World* stage = world();
+    if (!stage)
+        return;
     if (row < INT32_MAX && !occupied(col, int64_t(row) + 1, kFallAsker, kDown))
         setRow(row + 1);
-    const Miner& player = world().player();
+    const Miner& player = stage->player();
     const bool inZone = player.row() == row && std::abs(int64_t(player.col()) - int64_t(col)) <= 1;
     updateTalkAndTouch(inZone, actorName(), talkScript, touchScript, touched);
-    stepMode();
+    stepMode(*stage);
 }
 
-void NPCMiner::stepMode()
+void NPCMiner::stepMode(World& stage)
 {
     switch (mode) {
     case ModeWander:
@@ -262,7 +266,7 @@ void NPCMiner::stepMode()
             if (gameRand() % 80 == 0)
                 mode = ModeRest;
             for (int burst = 0; burst < 2; ++burst)
-                gEmitterManager.spawnSparks(
+                stage.emitters().spawnSparks(
                     float(col * 32 + kSparkX), float(row * 32 + kSparkY), 1, kSparkColour, true);
             --modeCounter;
         }
@@ -295,7 +299,8 @@ void NPCMiner::reset()
         BaseNPC::setIdleAnimation(sitAnimation);
         playAnimation(mainPart.idleAnimation, true);
     }
-    if (!spawnFlag.empty() && inWorld() && (getNamedFlag(&world(), spawnFlag) > 0) == spawnIfFalse)
+    World* stage = world();
+    if (!spawnFlag.empty() && stage && (getNamedFlag(stage, spawnFlag) > 0) == spawnIfFalse)
         remove();
 }
 
@@ -379,7 +384,10 @@ void NPCMiner::walk(int32_t direction)
                 playAnimation(turnAnimation, false);
         }
     }
-    const TileMap& map = world().tiles();
+    const ObjectHost* stage = host();
+    if (!stage)
+        return;
+    const TileMap& map = stage->tiles();
     if (map.width() <= 0 || map.height() <= 0)
         return;
     target = std::clamp<int64_t>(target, 0, map.width() - 1);
@@ -448,10 +456,12 @@ void NPCMiner::getMeetingSpot(int32_t& atCol, int32_t& atRow, int32_t& newFacing
         }
     };
     spot();
-    World& stage = world();
-    const bool blocked = stage.isTileOccupied(atCol, atRow, kMeetAsker, newFacing)
-        || stage.isMinerOccupied(atCol, atRow, kMeetAsker, newFacing)
-        || stage.isObjectOccupied(atCol, atRow, kMeetAsker, newFacing);
+    World* stage = world();
+    if (!stage)
+        return;
+    const bool blocked = stage->isTileOccupied(atCol, atRow, kMeetAsker, newFacing)
+        || stage->isMinerOccupied(atCol, atRow, kMeetAsker, newFacing)
+        || stage->isObjectOccupied(atCol, atRow, kMeetAsker, newFacing);
     if (blocked && hasTurn) {
         facing = newFacing;
         playAnimation(turnAnimation, false);

@@ -135,7 +135,7 @@ public:
     float fadeElapsed = 0.0f;
 
 private:
-    void stepMode();
+    void stepMode(World& stage);
     // Whether the cell is occupied for this character (the world's combined test).
     bool occupied(int64_t atCol, int64_t atRow, int32_t flags, int32_t direction) const;
 };

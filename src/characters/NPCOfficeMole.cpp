@@ -66,8 +66,11 @@ void NPCOfficeMole::buildVisuals()
 
 void NPCOfficeMole::update()
 {
-    const Miner& player = world().player();
+    const World* stage = world();
+    if (!stage)
+        return;
+    const Miner& player = stage->player();
     if (hasGlance && player.col() == col && player.row() == row)
         playAnimation(glanceAnimation, false);
-    hint.updateHint();
+    hint.updateHint(world());
 }

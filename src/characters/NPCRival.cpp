@@ -41,11 +41,11 @@ NPCRival::NPCRival(int col, int row)
 
 bool NPCRival::isActive() const
 {
-    const World* world = worldIfAny();
-    if (!world)
+    const World* stage = world();
+    if (!stage)
         return false;
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    world->tiles().activeRegion(x0, x1, y0, y1);
+    stage->tiles().activeRegion(x0, x1, y0, y1);
     return col() >= x0 && col() <= x1 && row() >= y0 && row() <= y1;
 }
 
@@ -84,11 +84,11 @@ void NPCRival::buildRoute(World& world)
 void NPCRival::followRoute(MinerControls& out)
 {
     out = MinerControls {};
-    World* world = worldIfAny();
-    if (!world)
+    World* stage = world();
+    if (!stage)
         return;
     if (needsRoute && !routeBuilt)
-        buildRoute(*world);
+        buildRoute(*stage);
     // Actions that move on within the tick may lead back to a waypoint already met in it: each is
     // met at most once a tick, so such a ring costs one pass a tick instead of never ending.
     std::set<int32_t> met;
@@ -111,10 +111,10 @@ void NPCRival::followRoute(MinerControls& out)
         int targetCol = 0, targetRow = 0;
         actionCell(col(), row(), w.direction, targetCol, targetRow);
         const auto targetOccupied
-            = [&] { return world->isCellOccupied(targetCol, targetRow, kAskerMiners, w.direction, true); };
+            = [&] { return stage->isCellOccupied(targetCol, targetRow, kAskerMiners, w.direction, true); };
         switch (w.action) {
         case Objects::NPCRivalWaypoint::ActionDigOnce:
-            currentWaypoint = w.advanceTarget(world);
+            currentWaypoint = w.advanceTarget(stage);
             // The poke stands for this tick; the next waypoint is taken up on the next.
             if (targetOccupied()) {
                 out.direction = w.direction;
@@ -126,19 +126,19 @@ void NPCRival::followRoute(MinerControls& out)
                 out.direction = w.direction;
                 return;
             }
-            currentWaypoint = w.advanceTarget(world);
+            currentWaypoint = w.advanceTarget(stage);
             break;
         case Objects::NPCRivalWaypoint::ActionStomp:
             out.stomp = 1;
-            currentWaypoint = w.advanceTarget(world);
+            currentWaypoint = w.advanceTarget(stage);
             return;
         case Objects::NPCRivalWaypoint::ActionWaitForFlag:
-            if (!w.flagTestPasses(world))
+            if (!w.flagTestPasses(stage))
                 return;
-            currentWaypoint = w.advanceTarget(world);
+            currentWaypoint = w.advanceTarget(stage);
             break;
         default:
-            currentWaypoint = w.advanceTarget(world);
+            currentWaypoint = w.advanceTarget(stage);
             break;
         }
     }
@@ -146,11 +146,11 @@ void NPCRival::followRoute(MinerControls& out)
 
 void NPCRival::steerToward(int targetCol, int targetRow, MinerControls& out)
 {
-    World* world = worldIfAny();
-    if (!world)
+    World* stage = world();
+    if (!stage)
         return;
     const int x = col(), y = row();
-    const auto solid = [world](int c, int r) { return world->isCellOccupied(c, r, kAskerMiners, TileDir::Down, true); };
+    const auto solid = [stage](int c, int r) { return stage->isCellOccupied(c, r, kAskerMiners, TileDir::Down, true); };
     // Toward the side of `side` (+1 right, -1 left): going down anyway, or with ground under the
     // next cell or the one below it (a drop of one cell at most), or something to dig there.
     const auto mayGo = [&](int side) {

@@ -45,7 +45,7 @@ Varaha::Varaha(int32_t col, int32_t row)
     offsetX = kOffsetX;
     offsetY = kOffsetY;
     facing = kFacingLeft;
-    extraParts = {&faceLayer, &armsLayer};
+    addLayers({&faceLayer, &armsLayer});
 }
 
 SerialFieldList Varaha::fields()
@@ -85,16 +85,19 @@ void Varaha::buildVisuals()
 
 void Varaha::update()
 {
-    Miner& player = world().player();
+    World* stage = world();
+    if (!stage)
+        return;
+    Miner& player = stage->player();
     std::shared_ptr<ScriptedSequenceMarker> area;
-    if (ScriptHelp::findMarker(world(), kInteractArea, area) && area->occupies(player.col(), player.row())) {
+    if (ScriptHelp::findMarker(*stage, kInteractArea, area) && area->occupies(player.col(), player.row())) {
         hint.wanted = talkScript.empty() ? 0 : 1;
         if (!talkScript.empty() && player.wantsToInteract())
             startScript(talkScript, kActorName);
     } else {
         hint.wanted = 0;
     }
-    hint.updateHint();
+    hint.updateHint(world());
 }
 
 void Varaha::doAction(const std::string& action)

@@ -4,8 +4,6 @@
 #include "effects/EmitterKinds.h"
 #include "tiles/TileDefs.h"
 
-EmitterManager gEmitterManager;
-
 namespace {
 constexpr float kMicrosPerFrame = 16666.0f;
 

@@ -1,8 +1,9 @@
 #pragma once
-// The live particle emitters of the stage on screen and the effect spawners that tile behaviours,
-// objects, the miners and sequences call. Every spawner builds one emitter of a kind (effects/
+// The live particle emitters of one stage and the effect spawners that its tile behaviours,
+// objects, miners and sequences call. Every spawner builds one emitter of a kind (effects/
 // EmitterKinds.h) and hands it to the manager, which advances it once per drawn frame and drops it
-// once it reports that it is finished. One instance, `gEmitterManager`. GUI thread only.
+// once it reports that it is finished. Owned by its play world (`world.emitters()`), so an effect
+// appears on the stage that made it and nowhere else. GUI thread only.
 // Directions are TileDir codes (tiles/Block.h); cells are tile cells, pixels stage pixels.
 
 #include "effects/ParticleEmitter.h"
@@ -63,5 +64,3 @@ public:
 private:
     std::list<std::shared_ptr<SSEParticleEmitter>> emitters;
 };
-
-extern EmitterManager gEmitterManager;

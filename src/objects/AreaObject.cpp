@@ -33,7 +33,10 @@ bool AreaObject::sizeWithin(const char* what, int32_t most) const
 
 bool AreaObject::coversPlayer() const
 {
-    const Miner& player = world().player();
+    const World* stage = world();
+    if (!stage)
+        return false;
+    const Miner& player = stage->player();
     return covers(player.col(), player.row());
 }
 

@@ -2,6 +2,7 @@
 
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
+#include "world/ObjectHost.h"
 
 SerialFieldList BlockTriggerObject::fields()
 {
@@ -19,7 +20,10 @@ void BlockTriggerObject::reset()
 
 void BlockTriggerObject::update()
 {
-    const uint16_t here = worldTiles().tileAt(col, row).type;
+    const ObjectHost* stage = host();
+    if (!stage)
+        return;
+    const uint16_t here = stage->tiles().tileAt(col, row).type;
     const bool match = tileType != 0 ? here == tileType : here != 0;
     notice(match != (invert != 0));
 }

@@ -3,11 +3,11 @@
 #include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "effects/EmitterManager.h"
-#include "objects/ObjectWorld.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteFrame.h"
 #include "render/SpriteRender.h"
 #include "tiles/Block.h"
+#include "world/ObjectHost.h"
 #include "world/World.h"
 
 #include <cmath>
@@ -22,10 +22,9 @@ const uint32_t kObjectsSheet = NameHash("objects").value;
 constexpr SpriteGrid kObjectsGrid {DecoObject::kSheetPixels, DecoObject::kSheetPixels, DecoObject::kCellPixels};
 
 // A tile, a miner or a blocking object holds the cell.
-bool holdsSomething(BaseWorld& stage, int32_t col, int32_t row)
+bool holdsSomething(ObjectHost& stage, int32_t col, int32_t row)
 {
-    return stage.isTileOccupied(col, row, kSupportFlags, 0) || stage.isMinerOccupied(col, row, kSupportFlags, 0)
-        || stage.isObjectOccupied(col, row, kSupportFlags, 0);
+    return stage.isCellOccupied(col, row, kSupportFlags, 0, false);
 }
 
 int32_t damageStep(uint16_t health)
@@ -86,7 +85,7 @@ bool DecoObject::supportCell(int32_t* outCol, int32_t* outRow) const
 
 bool DecoObject::isValid()
 {
-    BaseWorld* stage = Objects::tileWorldOf(*this);
+    ObjectHost* stage = host();
     if (!stage || !stage->tiles().contains(col, row))
         return false;
     int32_t supportCol = 0;
@@ -102,7 +101,7 @@ bool DecoObject::isSupportIntact()
 {
     if (attachSide == AttachNone)
         return true;
-    const BaseWorld* stage = Objects::tileWorldOf(*this);
+    const ObjectHost* stage = host();
     if (!stage)
         return true;
     int32_t x0 = 0;
@@ -115,7 +114,7 @@ bool DecoObject::isSupportIntact()
     return stage->tiles().activityAt(col, row).carried.type == 0;
 }
 
-bool DecoObject::followSupport(BaseWorld& stage)
+bool DecoObject::followSupport(ObjectHost& stage)
 {
     int32_t supportCol = 0;
     int32_t supportRow = 0;
@@ -142,8 +141,10 @@ void DecoObject::update()
 {
     prevCol = col;
     prevRow = row;
-    World& stage = world();
-    const Miner& player = stage.player();
+    World* stage = world();
+    if (!stage)
+        return;
+    const Miner& player = stage->player();
     if (player.col() == col && player.row() == row) {
         if (!canTouch) {
             breakApart();
@@ -171,9 +172,9 @@ void DecoObject::update()
     }
     // Unsupported. A sticky decoration goes with its tile; one whose tile did not move on falls
     // or breaks like any other.
-    if (willStick && followSupport(stage))
+    if (willStick && followSupport(*stage))
         return;
-    if (row + 1 < stage.tiles().height() && stage.tiles().tileAt(col, row + 1).type == 0 && willFall) {
+    if (row + 1 < stage->tiles().height() && stage->tiles().tileAt(col, row + 1).type == 0 && willFall) {
         setRow(row + 1);
         falling = true;
         landed = false;
@@ -185,10 +186,11 @@ void DecoObject::update()
 void DecoObject::breakApart()
 {
     bool cellFree = true;
-    if (BaseWorld* stage = Objects::tileWorldOf(*this))
+    if (ObjectHost* stage = host())
         cellFree = !stage->isCellOccupied(col, row, 0, 0, true);
-    gEmitterManager.spawnObjectCrumble(
-        imageId, float(col) * kCellPixels + float(xOffset), float(row) * kCellPixels + float(yOffset), cellFree);
+    if (World* stage = world())
+        stage->emitters().spawnObjectCrumble(
+            imageId, float(col) * kCellPixels + float(xOffset), float(row) * kCellPixels + float(yOffset), cellFree);
     remove();
 }
 
@@ -201,7 +203,7 @@ bool DecoObject::onDisturbed(int32_t how)
 
 int32_t DecoObject::damageCell(float alpha)
 {
-    const BaseWorld* stage = Objects::tileWorldOf(*this);
+    const ObjectHost* stage = host();
     if (!stage || !stage->tiles().contains(col, row))
         return 0;
     const TileCell& tile = stage->tiles().tileAt(col, row);

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 struct SpriteFrame;
-class BaseWorld;
+class ObjectHost;
 
 class DecoObject : public Objects::GameObject
 {
@@ -94,5 +94,5 @@ protected:
 
 private:
     // Sticky decorations follow their tile one cell when it moved this tick; true when it did.
-    bool followSupport(BaseWorld& stage);
+    bool followSupport(ObjectHost& stage);
 };

@@ -82,25 +82,31 @@ std::vector<PropertyDescriptor> EndStageItem::editorProperties()
 
 void EndStageItem::reset()
 {
-    const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(world().stageHash());
+    xOffset = 24;
+    drawInBG = false;
+    // The stage's record and what stands on the item are the played stage's.
+    World* stage = world();
+    if (!stage)
+        return;
+    const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stage->stageHash());
     finishedBefore = record.isCompleted();
     if (gemsAtStart < 0)
         gemsAtStart = int32_t(gemsTaken(record.collectedBits));
-    xOffset = 24;
-    drawInBG = false;
-    if (!finishedBefore && world().isCellOccupied(col, row, 1, 0, false))
+    if (!finishedBefore && stage->isCellOccupied(col, row, 1, 0, false))
         remove();
 }
 
 bool EndStageItem::playerArrived() const
 {
-    const Miner& player = world().player();
+    const World* stage = world();
+    if (!stage)
+        return false;
+    const Miner& player = stage->player();
     return player.row() == row && (player.col() == col || (!finishedBefore && player.col() == col + 1));
 }
 
-void EndStageItem::collectResults()
+void EndStageItem::collectResults(World& stage)
 {
-    World& stage = world();
     const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stage.stageHash());
     resultLines.clear();
     if (stage.stageSettings().stageMode == StageTimeAttack) {
@@ -132,9 +138,10 @@ void EndStageItem::collectResults()
 void EndStageItem::update()
 {
     DecoObject::update();
-    if (isRemoved() || !playerArrived())
+    World* stage = world();
+    if (!stage || isRemoved() || !playerArrived())
         return;
-    Miner& player = world().player();
+    Miner& player = stage->player();
     player.forceButton(0);
     switch (phase) {
     case Waiting: {
@@ -147,8 +154,8 @@ void EndStageItem::update()
         commander.playAnimation(NameHash("bag_relic").value, kBagTicks);
         commander.wait(kSceneTicks - kBagTicks);
         countdown = kSceneTicks;
-        collectResults();
-        gSaveGame.levelRecord(world().stageHash()).flags |= SaveGame::LevelSaveData::kCompletedBit;
+        collectResults(*stage);
+        gSaveGame.levelRecord(stage->stageHash()).flags |= SaveGame::LevelSaveData::kCompletedBit;
         (void)gSaveGame.save();
         phase = Scene;
         break;
@@ -161,7 +168,7 @@ void EndStageItem::update()
         } else if (countdown == 1) {
             hidden = true;
         }
-        if (!commander.update(world())) {
+        if (!commander.update(*stage)) {
             countdown = kSlideTicks;
             phase = PanelSliding;
         }
@@ -180,9 +187,9 @@ void EndStageItem::update()
             gScreenFades.releaseFade(4);
             // Left as through a door: the passage is recorded and the save resumes in the next
             // stage, so quitting there does not send the player back here.
-            const char* here = world().levelName();
+            const char* here = stage->levelName();
             (void)Objects::BaseDoor::travelTo(
-                world(), destination, "", std::string(here ? here : "") + ":" + destination);
+                *stage, destination, "", std::string(here ? here : "") + ":" + destination);
         }
         break;
     }
@@ -226,9 +233,10 @@ void EndStageItem::drawFront(float alpha, int32_t)
 
 void EndStageItem::drawOverlay(float alpha, int32_t)
 {
-    if (phase != PanelSliding && phase != PanelShown)
+    const World* stage = world();
+    if ((phase != PanelSliding && phase != PanelShown) || !stage)
         return;
-    const float x = world().player().col() < kPanelSideColumn ? kPanelLeftX : kPanelRightX;
+    const float x = stage->player().col() < kPanelSideColumn ? kPanelLeftX : kPanelRightX;
     const float y = phase == PanelShown ? kPanelTop : slideTop(countdown, alpha);
     if (SpriteRender* sprites = currentSpriteRender()) {
         const uint32_t hud = NameHash("hud").value;
@@ -242,7 +250,7 @@ void EndStageItem::drawOverlay(float alpha, int32_t)
     ink.colour = kInk;
     TextBounds bounds;
     gTextTable.drawByKey(&bounds, x + 12.0f, y + 38.0f, "ed header", &ink);
-    const char* level = world().levelName();
+    const char* level = stage->levelName();
     const std::string stageName = std::string(level ? level : "") + " name";
     gTextTable.drawByKey(&bounds, x + 12.0f, y + 58.0f, stageName.c_str(), &ink);
     gTextTable.drawByKey(&bounds, x + 12.0f, y + 74.0f, "ed company name", &ink);

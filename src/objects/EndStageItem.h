@@ -86,7 +86,7 @@ public:
 
 private:
     // Fills resultLines and resultKind from the stage record (before it is marked finished).
-    void collectResults();
+    void collectResults(World& stage);
     // The player stands where the item takes it over.
     bool playerArrived() const;
 

@@ -2,7 +2,6 @@
 
 #include "objects/AnimeDeco.h"
 #include "objects/GameObject.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 namespace {
@@ -28,16 +27,9 @@ bool spawnEffect(World& world, ObjectType kind, int col, int row, const EffectSp
 
 } // namespace
 
-bool spawnFrontEffect(int col, int row, const EffectSpec& effect)
+bool spawnFrontEffect(World& world, int col, int row, const EffectSpec& effect)
 {
-    World* world = currentWorld();
-    return world && spawnEffect(*world, kObjectFrontEffect, col, row, effect);
-}
-
-bool spawnBackEffect(int col, int row, const EffectSpec& effect)
-{
-    World* world = currentWorld();
-    return world && spawnBackEffect(*world, col, row, effect);
+    return spawnEffect(world, kObjectFrontEffect, col, row, effect);
 }
 
 bool spawnBackEffect(World& world, int col, int row, const EffectSpec& effect)

@@ -1,7 +1,8 @@
 #pragma once
 // Named animations of the "fx" sheet played once in front of or behind a cell (falling dust,
-// explosions, lava blurps): each is an effect object queued in the shown world, which leaves the
-// world on the first tick after its animation ended. GUI thread only.
+// explosions, lava blurps): each is an effect object queued in the play world of whoever asks
+// (the tile map's world, an object's, a miner's, a sequence's), which leaves the world on the
+// first tick after its animation ended. GUI thread only.
 
 #include <cstdint>
 #include <string>
@@ -16,10 +17,8 @@ struct EffectSpec
     int32_t offsetY = 0;
 };
 
-// Plays the effect as a front effect object at the cell; false when no world is shown.
-bool spawnFrontEffect(int col, int row, const EffectSpec& effect);
-
+// Plays the effect as a front effect object at the cell of `world`; false when the effect kind is
+// refused.
+bool spawnFrontEffect(World& world, int col, int row, const EffectSpec& effect);
 // Plays the effect as a back effect object at the cell (on the objects' back pass).
-bool spawnBackEffect(int col, int row, const EffectSpec& effect);
-// The same in the given world; false when the effect kind is refused.
 bool spawnBackEffect(World& world, int col, int row, const EffectSpec& effect);

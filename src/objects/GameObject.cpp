@@ -1,5 +1,6 @@
 #include "objects/GameObject.h"
 
+#include "world/ObjectHost.h"
 #include "world/WorldObjects.h"
 
 namespace Objects {
@@ -17,19 +18,19 @@ void GameObject::remove()
     if (removed)
         return;
     removed = true;
-    if (inWorld())
-        worldObjects().noteRemoval();
+    if (ObjectHost* stage = host())
+        stage->objects().noteRemoval();
 }
 
 void GameObject::reportMove()
 {
-    // Only an object a shared pointer owns can have joined a world; the world keeps it alive
-    // until its index has looked at it.
+    // Only an object a shared pointer owns can have joined its stage; the stage keeps it alive
+    // until its index has looked at it (one not in the list yet has nothing filed to move).
     std::shared_ptr<GameObject> self = weak_from_this().lock();
     if (!self)
         return;
     moveNoted = true;
-    worldObjects().noteMoved(std::move(self));
+    host()->objects().noteMoved(std::move(self));
 }
 
 } // namespace Objects

@@ -2,9 +2,9 @@
 // The base of every stage object: a cell position and a persisted field list (the object's blob in
 // level files, checkpoints and the editor's copies), with the virtual operations that the world,
 // the level editor and the drawing passes call. Every default is trivial, so a class overrides only
-// what it needs. Made by the kind's factory, then shared between the world's object list, its
-// pending list, its index and the editor; GUI thread only. The world that takes the object in
-// gives it its address (WorldMember).
+// what it needs. Made by the kind's factory for a stage (the play world or the editor's map), then
+// shared between the stage's object list, its pending list, its index and the editor; GUI thread
+// only. The stage it was made for gives it its address (WorldMember).
 
 #include "core/Serializable.h"
 #include "objects/PropertyDescriptor.h"
@@ -158,7 +158,7 @@ private:
     // Reports the object to its world once until the world's index has filed it again.
     void noteMoved()
     {
-        if (!moveNoted && inWorld())
+        if (!moveNoted && host())
             reportMove();
     }
     void reportMove();

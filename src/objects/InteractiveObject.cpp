@@ -5,6 +5,7 @@
 
 void InteractiveObject::update()
 {
-    if (world().player().interactPressed() && coversPlayer())
+    const World* stage = world();
+    if (stage && stage->player().interactPressed() && coversPlayer())
         interact();
 }

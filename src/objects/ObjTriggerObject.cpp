@@ -1,6 +1,7 @@
 #include "objects/ObjTriggerObject.h"
 
 #include "objects/ObjectTypeRegistry.h"
+#include "world/ObjectHost.h"
 #include "world/WorldObjects.h"
 
 #include <algorithm>
@@ -26,7 +27,10 @@ void ObjTriggerObject::update()
         return;
     }
     const auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    const std::vector<ObjectEntry> found = worldObjects().entriesInRect(
+    const ObjectHost* stage = host();
+    if (!stage)
+        return;
+    const std::vector<ObjectEntry> found = stage->objects().entriesInRect(
         col, row, clamp32(int64_t(col) + areaWidth - 1), clamp32(int64_t(row) + areaHeight - 1));
     // The trigger's own rectangle always meets its area; it never counts itself.
     const bool entered = std::any_of(found.begin(), found.end(),

@@ -108,12 +108,13 @@ void ObjectTypeRegistry::registerFactory(ObjectType kind, ObjectFactory factory)
         logWarning("object kinds: a factory for kind " + std::to_string(kind) + " outside 0..115 was not registered");
         return;
     }
+    if (factories[size_t(kind)])
+        fatalError("object kind " + kindLabel(kind) + " is registered twice");
     factories[size_t(kind)] = std::move(factory);
 }
 
-ObjectKindRegistration::ObjectKindRegistration(const char* name, ObjectFactory factory)
+ObjectKindRegistration::ObjectKindRegistration(const char* name, ObjectFactory factory, ObjectTypeRegistry& registry)
 {
-    ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
     const ObjectType kind = registry.typeByName(name);
     if (kind == kObjectInvalid)
         fatalError(std::string("object kind \"") + (name ? name : "") + "\" is not in the kinds table");
@@ -122,12 +123,19 @@ ObjectKindRegistration::ObjectKindRegistration(const char* name, ObjectFactory f
 
 bool ObjectTypeRegistry::hasFactory(ObjectType kind) const
 {
-    return isKnownKind(kind) && bool(factories[size_t(kind)]);
+    if (!isKnownKind(kind))
+        return false;
+    const ObjectFactory* standIn = Current<ObjectFactoryStandIns>::get().standInFor(kind);
+    return standIn ? bool(*standIn) : bool(factories[size_t(kind)]);
 }
 
 ObjectFactory ObjectTypeRegistry::factoryOf(ObjectType kind) const
 {
-    return isKnownKind(kind) ? factories[size_t(kind)] : ObjectFactory();
+    if (!isKnownKind(kind))
+        return ObjectFactory();
+    if (const ObjectFactory* standIn = Current<ObjectFactoryStandIns>::get().standInFor(kind))
+        return *standIn;
+    return factories[size_t(kind)];
 }
 
 int32_t ObjectTypeRegistry::registeredCount() const
@@ -138,29 +146,37 @@ int32_t ObjectTypeRegistry::registeredCount() const
     return count;
 }
 
-std::unique_ptr<Objects::GameObject> ObjectTypeRegistry::make(ObjectType kind, int32_t col, int32_t row) const
+std::unique_ptr<Objects::GameObject> ObjectTypeRegistry::make(
+    ObjectHost& stage, ObjectType kind, int32_t col, int32_t row) const
 {
     if (!isKnownKind(kind)) {
         logWarning("object kinds: kind " + std::to_string(kind) + " is outside 0..115; the object was not made");
         return nullptr;
     }
-    if (!factories[size_t(kind)]) {
+    // Referred to, not copied: a stage load makes thousands of objects.
+    const ObjectFactory* standIn = Current<ObjectFactoryStandIns>::get().standInFor(kind);
+    const ObjectFactory& factory = standIn ? *standIn : factories[size_t(kind)];
+    if (!factory) {
         logWarning("object kinds: kind " + kindLabel(kind) + " has no factory; the object was not made");
         return nullptr;
     }
-    return factories[size_t(kind)](col, row);
+    std::unique_ptr<Objects::GameObject> object = factory(stage, col, row);
+    if (object)
+        object->attachTo(stage);
+    return object;
 }
 
-bool ObjectTypeRegistry::create(ObjectType kind, int32_t col, int32_t row, std::shared_ptr<Objects::GameObject>& out)
+bool ObjectTypeRegistry::create(
+    ObjectHost& stage, ObjectType kind, int32_t col, int32_t row, std::shared_ptr<Objects::GameObject>& out)
 {
-    return createFromProperties(kind, col, row, {}, out, false);
+    return createFromProperties(stage, kind, col, row, {}, out, false);
 }
 
-bool ObjectTypeRegistry::createFromProperties(ObjectType kind, int32_t col, int32_t row, std::span<const uint8_t> blob,
-    std::shared_ptr<Objects::GameObject>& out, bool isClone)
+bool ObjectTypeRegistry::createFromProperties(ObjectHost& stage, ObjectType kind, int32_t col, int32_t row,
+    std::span<const uint8_t> blob, std::shared_ptr<Objects::GameObject>& out, bool isClone)
 {
     out.reset();
-    std::unique_ptr<Objects::GameObject> object = make(kind, col, row);
+    std::unique_ptr<Objects::GameObject> object = make(stage, kind, col, row);
     if (!object)
         return false;
     if (!blob.empty())
@@ -179,11 +195,11 @@ int32_t ObjectTypeRegistry::showDialog(
     return Current<PropertyDialog>::get().show(properties, nameOf(kind), editing, parent);
 }
 
-int32_t ObjectTypeRegistry::createInEditor(
-    int32_t col, int32_t row, ObjectType kind, std::shared_ptr<Objects::GameObject>& out, wxWindow* parent)
+int32_t ObjectTypeRegistry::createInEditor(ObjectHost& stage, int32_t col, int32_t row, ObjectType kind,
+    std::shared_ptr<Objects::GameObject>& out, wxWindow* parent)
 {
     out.reset();
-    std::shared_ptr<Objects::GameObject> object = make(kind, col, row);
+    std::shared_ptr<Objects::GameObject> object = make(stage, kind, col, row);
     if (!object)
         return kEditorRefused;
     std::vector<PropertyDescriptor> properties = object->editorProperties();
@@ -200,7 +216,12 @@ int32_t ObjectTypeRegistry::editInEditor(
 {
     if (!object)
         return kEditorRefused;
-    std::unique_ptr<Objects::GameObject> copy = make(kind, object->col, object->row);
+    ObjectHost* stage = object->host();
+    if (!stage) {
+        logWarning("object kinds: an object of kind " + kindLabel(kind) + " belongs to no stage; it was not edited");
+        return kEditorRefused;
+    }
+    std::unique_ptr<Objects::GameObject> copy = make(*stage, kind, object->col, object->row);
     if (!copy)
         return kEditorRefused;
     deserializeFields(*copy, objectBlob(*object));
@@ -211,6 +232,17 @@ int32_t ObjectTypeRegistry::editInEditor(
         return kEditorRefused;
     deserializeFields(*object, objectBlob(*copy));
     return kEditorDone;
+}
+
+template <> ObjectFactoryStandIns& Current<ObjectFactoryStandIns>::standIn()
+{
+    class None final : public ObjectFactoryStandIns
+    {
+    public:
+        const ObjectFactory* standInFor(ObjectType) const override { return nullptr; }
+    };
+    static None none;
+    return none;
 }
 
 template <> PropertyDialog& Current<PropertyDialog>::standIn()

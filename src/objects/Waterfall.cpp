@@ -58,7 +58,7 @@ Waterfall::Tables& sharedTables()
 // The cells of the view, when the object's world has drawn a frame.
 const IntRect* viewOf(const Objects::GameObject& object, IntRect& out)
 {
-    World* stage = object.worldIfAny();
+    const World* stage = object.world();
     if (!stage)
         return nullptr;
     out = stage->camera().drawRect();
@@ -192,8 +192,9 @@ void Waterfall::spawnFroth() const
 {
     // Only a waterfall in a world throws froth (the template run has none); off-view columns throw
     // none either, as nobody would see it.
+    World* stage = world();
     IntRect view;
-    if (!viewOf(*this, view))
+    if (!stage || !viewOf(*this, view))
         return;
     int32_t first = 0;
     int32_t last = 0;
@@ -201,7 +202,7 @@ void Waterfall::spawnFroth() const
         return;
     const float y = float(int64_t(32) * (int64_t(row) + areaHeight) + yOffset - shortenBy);
     for (int32_t i = first; i <= last; ++i)
-        gEmitterManager.spawnFroth(float(int64_t(32) * (int64_t(col) + i)), y);
+        stage->emitters().spawnFroth(float(int64_t(32) * (int64_t(col) + i)), y);
 }
 
 void Waterfall::submit(SpriteRender& sprites, bool backest, uint32_t tint, const IntRect* view) const
@@ -306,7 +307,7 @@ void Waterfall::soundLevels(int32_t cameraX, int32_t cameraY, bool backest, floa
 
 void Waterfall::sound(bool backest) const
 {
-    World* stage = worldIfAny();
+    const World* stage = world();
     if (!stage)
         return;
     float volume = 0;
@@ -317,7 +318,7 @@ void Waterfall::sound(bool backest) const
 
 void Waterfall::reset()
 {
-    if (!inWorld())
+    if (!world())
         return;
     soundPlayer().sustainSound("waterfall", kSoundHoldFrames, 1.0f, 0.0f);
     sound(false);
@@ -335,7 +336,7 @@ void Waterfall::drawPass(Pass asked, int32_t elapsed)
     if (!sprites)
         return;
     IntRect view;
-    const World* stage = worldIfAny();
+    const ObjectHost* stage = host();
     const uint32_t tint = stage ? stage->tiles().backTint() : 0xffffffffu;
     submit(*sprites, backest, tint, viewOf(*this, view));
 }

@@ -100,7 +100,7 @@ void AnimatedSprite::update(int elapsedMicroseconds, FrameEvents which)
         const uint32_t old = tickCount;
         tickCount = ticksIn(elapsed);
         if (tickCount > old)
-            AnimationSet::fireFrameEvents(*record, int(old), int(tickCount), which);
+            AnimationSet::fireFrameEvents(*record, int(old), int(tickCount), which, eventOwner);
         // Taken after the events: a callback may have read the set again.
         const AnimationSet::FrameList* frames = &record->frames;
         if (frames->empty())

@@ -87,6 +87,10 @@ public:
     uint32_t elapsedMicros() const { return elapsed; }
     float x() const { return posX; }
     float y() const { return posY; }
+    // Whom the sprite plays for: handed to the frame events it fires (null: nobody). The owner sets
+    // it and outlives the sprite, which is its member.
+    void setEventOwner(AnimationOwner* owner) { eventOwner = owner; }
+    AnimationOwner* owner() const { return eventOwner; }
     // Earlier placements, 0 the newest.
     size_t trailSize() const { return trailCount; }
     const TrailEntry& trailEntry(size_t i) const { return trail[(trailHead + i) % kSpriteTrailLength]; }
@@ -124,4 +128,5 @@ private:
     // Pointers, not references, so owners can copy and assign sprites.
     AnimationSet* set;
     SpriteSheet* sheet;
+    AnimationOwner* eventOwner = nullptr;
 };

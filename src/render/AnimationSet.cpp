@@ -17,11 +17,11 @@ const AnimationInfo kDefaultInfo;
 // Asks the callback for a name and plays it. The callback is held for the call, so one that
 // replaces its own event while it runs is not destroyed under itself.
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is what keeps the callback alive.
-void playEvent(std::shared_ptr<SoundPlayCallback> callback)
+void playEvent(std::shared_ptr<SoundPlayCallback> callback, AnimationOwner* owner)
 {
     if (!callback)
         return;
-    if (const char* name = callback->soundName())
+    if (const char* name = callback->soundName(owner))
         animationSoundHost().playOneShot(name, 1.0f, 0.0f);
 }
 
@@ -95,7 +95,7 @@ bool AnimationSet::fireFrameEvent(uint32_t hash, int tick) const
     const auto event = a->events.find(tick);
     if (event == a->events.end())
         return false;
-    playEvent(event->second);
+    playEvent(event->second, nullptr);
     return true;
 }
 
@@ -105,7 +105,8 @@ bool AnimationSet::fireFrameEvents(uint32_t hash, int afterTick, int upToTick) c
     return a && fireFrameEvents(*a, afterTick, upToTick);
 }
 
-bool AnimationSet::fireFrameEvents(const Animation& animation, int afterTick, int upToTick, FrameEvents which)
+bool AnimationSet::fireFrameEvents(
+    const Animation& animation, int afterTick, int upToTick, FrameEvents which, AnimationOwner* owner)
 {
     if (upToTick <= afterTick || animation.events.empty())
         return false;
@@ -115,7 +116,7 @@ bool AnimationSet::fireFrameEvents(const Animation& animation, int afterTick, in
         const bool game = it->second && it->second->changesGame();
         if (which == FrameEvents::All || (which == FrameEvents::SoundsOnly && !game)
             || (which == FrameEvents::GameOnly && game))
-            playEvent(it->second);
+            playEvent(it->second, owner);
         fired = true;
     }
     return fired;

@@ -92,9 +92,10 @@ public:
     // of the recorded events in the range, not of the ticks passed. True when at least one event
     // was recorded in the range.
     bool fireFrameEvents(uint32_t hash, int afterTick, int upToTick) const;
-    // The same on a record, firing only the events `which` names (all events count for the answer).
-    static bool fireFrameEvents(
-        const Animation& animation, int afterTick, int upToTick, FrameEvents which = FrameEvents::All);
+    // The same on a record, firing only the events `which` names (all events count for the answer),
+    // for a sprite of `owner`.
+    static bool fireFrameEvents(const Animation& animation, int afterTick, int upToTick,
+        FrameEvents which = FrameEvents::All, AnimationOwner* owner = nullptr);
 
     // A new animation `name` with the info and a copy of the frames of `sourceHash`; follow-on and
     // frame events are not copied. A missing source is created ({1, 1}, no frames) on the way.

@@ -2,14 +2,25 @@
 // How an animation frame plays a sound: the animation set keeps one callback per (animation, tick)
 // and, when an animated sprite passes that tick, asks it for the event to play. Implementations
 // belong to whoever registers the event (the characters: footsteps, digging, dust and sweat that
-// play no sound at all). GUI thread only.
+// play no sound at all). The sets are the process's and know no stage, so a sprite carries its
+// owner and hands it to the events it fires: a callback acts on its owner's stage, never on the
+// one shown. GUI thread only.
+
+// Whoever an animated sprite plays for (a miner, a character). Opaque here: the layer that owns
+// the sprite knows what it is.
+class AnimationOwner
+{
+public:
+    virtual ~AnimationOwner() = default;
+};
 
 class SoundPlayCallback
 {
 public:
     virtual ~SoundPlayCallback() = default;
-    // The sound event to play now, or null for none. Called once per firing.
-    virtual const char* soundName() = 0;
+    // The sound event to play now, or null for none. Called once per firing, with the owner of the
+    // sprite that passed the frame (null for a sprite without one, or a set fired directly).
+    virtual const char* soundName(AnimationOwner* owner) = 0;
     // True for an event that changes the game's state (dust and sweat place effect objects): such
     // an event fires from the owner's logic-tick clock, never from the drawn frames, so the game
     // plays the same however many frames are drawn.
@@ -34,7 +45,7 @@ public:
         : name(name)
     {
     }
-    const char* soundName() override { return name; }
+    const char* soundName(AnimationOwner*) override { return name; }
 
 private:
     const char* name;

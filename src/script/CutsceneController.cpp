@@ -65,8 +65,11 @@ const std::vector<CutsceneController::ActorName>& CutsceneController::actorNames
     return table;
 }
 
+World* scriptWorld(const CutsceneController* script) { return script ? script->world() : nullptr; }
+
 CutsceneController::CutsceneController(World& stage)
 {
+    attachTo(stage);
     for (const ActorName& row : actorNames()) {
         const uint32_t hash = NameHash(row.name).value;
         actorKinds[hash] = row.kind;
@@ -253,8 +256,9 @@ void CutsceneController::update()
                     end();
                     return;
                 }
-                if (pc == 0 && conversation && !lockHeld) {
-                    world().player().adjustScriptLock(false);
+                World* stage = world();
+                if (pc == 0 && conversation && !lockHeld && stage) {
+                    stage->player().adjustScriptLock(false);
                     lockHeld = true;
                 }
                 const ScriptEntry& entry = entries[pc];
@@ -329,7 +333,7 @@ void CutsceneController::releaseLock()
     if (!lockHeld)
         return;
     lockHeld = false;
-    if (World* stage = worldIfAny())
+    if (World* stage = world())
         stage->player().adjustScriptLock(true);
 }
 

@@ -4,8 +4,9 @@
 // blob) and labels, then run a line at a time: a blocking command holds the script until it is
 // done, a non-blocking one ("Name!") runs beside the lines after it, and commands may jump to
 // labels or end the script. It binds the stage's characters to fixed actor names when it is made.
-// A conversation holds the player's script lock while it runs. One of its world's sequences, held
-// by shared pointer; GUI thread only.
+// A conversation holds the player's script lock while it runs. Made for its world, which it knows
+// from then on (its commands read their arguments against that world as the script loads); one of
+// its world's sequences, held by shared pointer; GUI thread only.
 
 #include "core/ByteIO.h"
 #include "core/NameHash.h"
@@ -53,7 +54,8 @@ public:
     static constexpr size_t kMaxRunningCommands = 256;
 
     // Binds the actor names to the characters of `stage` as they stand now (the last of each kind
-    // in its object list); later changes to the stage are not seen.
+    // in its object list); later changes to the stage are not seen. The script belongs to `stage`
+    // from here on, before the stage takes it in as a sequence.
     explicit CutsceneController(World& stage);
     ~CutsceneController() override;
     CutsceneController(const CutsceneController&) = delete;
@@ -136,3 +138,6 @@ private:
     int32_t spinningTicks = 0;
     std::string name;
 };
+
+// The world a script belongs to; null for no script (a command made outside one).
+World* scriptWorld(const CutsceneController* script);

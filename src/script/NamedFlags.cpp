@@ -3,7 +3,6 @@
 #include "core/Log.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 namespace {
@@ -72,13 +71,5 @@ int32_t decrementNamedFlag(World* stage, const std::string& name)
         stage, name, [](const std::string& flag) { return gSaveGame.decrementFlag(flag); },
         [](World& world, uint32_t hash) { return world.decrementLocalFlag(hash); });
 }
-
-int32_t getNamedFlag(const std::string& name) { return getNamedFlag(currentWorld(), name); }
-
-void setNamedFlag(int32_t value, const std::string& name) { setNamedFlag(currentWorld(), name, value); }
-
-int32_t incrementNamedFlag(const std::string& name) { return incrementNamedFlag(currentWorld(), name); }
-
-int32_t decrementNamedFlag(const std::string& name) { return decrementNamedFlag(currentWorld(), name); }
 
 bool hasAutomapRelic() { return gSaveGame.getFlag("relic_automap") > 0; }

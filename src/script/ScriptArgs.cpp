@@ -4,7 +4,6 @@
 #include "core/NameHash.h"
 #include "objects/ScriptedSequenceMarker.h"
 #include "script/ScriptHelp.h"
-#include "world/CurrentWorld.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -169,9 +168,8 @@ std::shared_ptr<ScriptedSequenceMarker> markerOf(std::string_view token, const W
     if (unquote(wanted, inner))
         wanted = inner;
     name = std::string(wanted);
-    const World* in = world ? world : currentWorld();
     std::shared_ptr<ScriptedSequenceMarker> found;
-    if (!in || !ScriptHelp::findMarker(*in, name.c_str(), found))
+    if (!world || !ScriptHelp::findMarker(*world, name.c_str(), found))
         scriptLog("Couldn't parse LOCATION. Marker %s not found in map.", name.c_str());
     return found;
 }
@@ -358,8 +356,9 @@ bool convert(const ScriptArg& arg, std::string_view token, const World* world)
 
 } // namespace
 
-ScriptArgs::ScriptArgs(const char* argText)
+ScriptArgs::ScriptArgs(const char* argText, const World* stage)
     : text(argText ? argText : "")
+    , world(stage)
 {
     // Commands take at most six arguments: one allocation for the list.
     args.reserve(kUsualArgs);

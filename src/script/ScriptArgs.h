@@ -60,7 +60,9 @@ class ScriptArgs
 public:
     static constexpr size_t kUsualArgs = 6;
 
-    explicit ScriptArgs(const char* argText);
+    // `stage` is where "@" names look their markers up: the world the script was made for, null
+    // for none (a marker name then reads as missing).
+    ScriptArgs(const char* argText, const World* stage);
 
     void add(ScriptArgKind kind, void* target, bool optional = false);
     // Typed forms, so a member cannot be given under the wrong kind.
@@ -80,7 +82,6 @@ public:
 
     std::vector<ScriptArg> args;
     std::string text;
-    // Where "@" names look their markers up; null: the world on screen.
     const World* world = nullptr;
 };
 

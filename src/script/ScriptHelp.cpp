@@ -3,7 +3,6 @@
 #include "characters/Miner.h"
 #include "objects/ScriptedSequenceMarker.h"
 #include "script/ScriptMarkerIndex.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -37,21 +36,9 @@ MarkerArea findMarkerArea(const World& world, const char* name, MarkerArea missi
     return area;
 }
 
-bool findMarker(const char* name, std::shared_ptr<ScriptedSequenceMarker>& out)
-{
-    const World* world = currentWorld();
-    return world && findMarker(*world, name, out);
-}
-
 std::vector<std::shared_ptr<ScriptedSequenceMarker>> findCageStopMarkers(const World& world)
 {
     return world.scriptMarkers().named(kCageStopName);
-}
-
-std::vector<std::shared_ptr<ScriptedSequenceMarker>> findCageStopMarkers()
-{
-    const World* world = currentWorld();
-    return world ? findCageStopMarkers(*world) : std::vector<std::shared_ptr<ScriptedSequenceMarker>> {};
 }
 
 void BoarCommander::push(int32_t value, int32_t kind, int32_t ticks)
@@ -89,13 +76,6 @@ bool BoarCommander::update(World& world)
         ticksOnCurrent = 0;
     }
     return true;
-}
-
-bool BoarCommander::update()
-{
-    // Without a stage the queue waits untouched.
-    World* world = currentWorld();
-    return world && update(*world);
 }
 
 void BoarCommander::clear()

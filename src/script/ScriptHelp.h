@@ -1,8 +1,8 @@
 #pragma once
 // Small shared helpers of scripts, compiled sequences and characters: the marker finders, which
 // turn a marker's name into the marker placed in the stage, and the commander, a queue of scripted
-// inputs that drives the player for a given number of ticks. The finders work on the world a caller
-// names or, in the forms without one, on the world shown on screen. GUI thread only.
+// inputs that drives the player for a given number of ticks. The finders and the commander work on
+// the world the caller names (its own). GUI thread only.
 
 #include <cstdint>
 #include <deque>
@@ -29,7 +29,6 @@ namespace ScriptHelp {
 // The marker of exactly that name (case-sensitive) in the world, the earliest in its object list
 // when several share it; false, with `out` untouched, when there is none (or no world).
 bool findMarker(const World& world, const char* name, std::shared_ptr<ScriptedSequenceMarker>& out);
-bool findMarker(const char* name, std::shared_ptr<ScriptedSequenceMarker>& out);
 // The cells a marker covers: its own cell and the size it is given.
 struct MarkerArea
 {
@@ -42,7 +41,6 @@ struct MarkerArea
 MarkerArea findMarkerArea(const World& world, const char* name, MarkerArea missing);
 // Every marker named "cage_stop" of the world, in object-list order.
 std::vector<std::shared_ptr<ScriptedSequenceMarker>> findCageStopMarkers(const World& world);
-std::vector<std::shared_ptr<ScriptedSequenceMarker>> findCageStopMarkers();
 
 // A first-in first-out queue of scripted inputs for the player. A holder keeps one by value, queues
 // entries and calls update once per logic tick; each update writes the front entry into the
@@ -58,8 +56,6 @@ public:
     void wait(int32_t ticks);
     // One step on the player of `world`: false when the queue was empty and nothing was done.
     bool update(World& world);
-    // The same on the world shown on screen; false, doing nothing, when there is none.
-    bool update();
     void clear();
 
     const std::deque<BoarCommand>& queue() const { return commands; }

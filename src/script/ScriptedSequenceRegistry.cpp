@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 #include "script/ScriptedSequenceTable.h"
+#include "world/World.h"
 
 #include <string>
 
@@ -11,16 +12,21 @@ ScriptedSequenceRegistry& ScriptedSequenceRegistry::instance()
     return registry;
 }
 
-void ScriptedSequenceRegistry::registerFactory(NameHash name, Factory factory) { factories[name.value] = factory; }
+void ScriptedSequenceRegistry::registerFactory(NameHash name, Factory factory)
+{
+    if (!factories.emplace(name.value, factory).second)
+        fatalError("compiled sequence " + std::to_string(name.value) + " is registered twice");
+}
 
-bool ScriptedSequenceRegistry::create(NameHash name, std::shared_ptr<ScriptedSequence>& out) const
+bool ScriptedSequenceRegistry::create(NameHash name, World& stage, std::shared_ptr<ScriptedSequence>& out) const
 {
     const auto it = factories.find(name.value);
     if (it == factories.end() || !it->second)
         return false;
-    ScriptedSequence* made = it->second();
+    ScriptedSequence* made = it->second(stage);
     if (!made)
         return false;
+    made->attachTo(stage);
     out.reset(made);
     return true;
 }
@@ -30,13 +36,15 @@ const void* registerScriptedSequence(
 {
     if (!name || !findScriptedSequenceRow(name))
         fatalError(std::string("compiled sequence \"") + (name ? name : "") + "\" is not in the sequence table");
+    if (registry.hasSequence(NameHash(name)))
+        fatalError(std::string("compiled sequence \"") + name + "\" is registered twice");
     registry.registerFactory(NameHash(name), factory);
     return token;
 }
 
-bool createScriptedSequence(const char* name, std::shared_ptr<ScriptedSequence>& out)
+bool createScriptedSequence(const char* name, World& stage, std::shared_ptr<ScriptedSequence>& out)
 {
     if (!name)
         return false;
-    return ScriptedSequenceRegistry::instance().create(NameHash(name), out);
+    return ScriptedSequenceRegistry::instance().create(NameHash(name), stage, out);
 }

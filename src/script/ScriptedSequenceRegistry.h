@@ -14,21 +14,26 @@
 #include <memory>
 #include <unordered_map>
 
+class World;
+
 class ScriptedSequenceRegistry
 {
 public:
-    // A plain function that makes a new sequence, owned by the caller.
-    using Factory = ScriptedSequence* (*)();
+    // A plain function that makes a new sequence for a stage, owned by the caller. A sequence that
+    // looks at the stage as it is made (its markers) reads the stage it is handed.
+    using Factory = ScriptedSequence* (*)(World& stage);
 
     // An empty registry. Tests make their own; the game uses instance().
     ScriptedSequenceRegistry() = default;
 
     static ScriptedSequenceRegistry& instance();
 
-    // Stores the factory under the name's hash; a name registered twice keeps the later factory.
+    // Stores the factory under the name's hash. A name registered twice is a programming error (two
+    // sequences claiming one name) and stops the program at start-up.
     void registerFactory(NameHash name, Factory factory);
-    // True, with a new sequence in `out`, for a registered name; false, `out` untouched, otherwise.
-    [[nodiscard]] bool create(NameHash name, std::shared_ptr<ScriptedSequence>& out) const;
+    // True, with a new sequence of `stage` in `out` (it knows the stage from then on; the stage
+    // takes it in when it adds it), for a registered name; false, `out` untouched, otherwise.
+    [[nodiscard]] bool create(NameHash name, World& stage, std::shared_ptr<ScriptedSequence>& out) const;
 
     bool hasSequence(NameHash name) const { return factories.contains(name.value); }
     std::size_t sequenceCount() const { return factories.size(); }
@@ -44,6 +49,6 @@ private:
 const void* registerScriptedSequence(const char* name, const void* token, ScriptedSequenceRegistry::Factory factory,
     ScriptedSequenceRegistry& registry = ScriptedSequenceRegistry::instance());
 
-// The compiled sequence registered under the name in the process's registry; false (out
-// untouched) for an unknown name.
-[[nodiscard]] bool createScriptedSequence(const char* name, std::shared_ptr<ScriptedSequence>& out);
+// The compiled sequence registered under the name in the process's registry, made for `stage`;
+// false (out untouched) for an unknown name.
+[[nodiscard]] bool createScriptedSequence(const char* name, World& stage, std::shared_ptr<ScriptedSequence>& out);

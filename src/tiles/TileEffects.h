@@ -1,10 +1,9 @@
 #pragma once
-// The particle and effect spawners the tile behaviours call. The effects sit a layer above the
-// tile map, so the owning world installs an implementation on its map (world/WorldTileLink, which
-// hands the requests to the emitter manager) and the map reaches them only through this
-// interface; NullTileEffects, the answer of a map without a world, shows nothing. No spawner
-// answers anything its callers use. Directions: 0 none, 1 right, 2 left, 3 down, 4 up. GUI thread
-// only.
+// The particle and effect spawners the tile behaviours (and the blasts that act on a map) call. The effects sit a layer
+// above the tile map, so the owning world installs an implementation on its map (world/WorldTileLink, which hands the
+// requests to the emitter manager) and the map reaches them only through this interface; NullTileEffects, the answer of
+// a map without a world, shows nothing. No spawner answers anything its callers use. Directions: 0 none, 1 right, 2
+// left, 3 down, 4 up. GUI thread only.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +31,8 @@ public:
     // A named animation of the "fx" sheet played as a front effect at the cell.
     virtual void spawnFrontEffect(int col, int row, const std::string& animation, bool flip, int xOffset, int yOffset)
         = 0;
+    // Flames and embers over the cell (a blast that reached it hard).
+    virtual void spawnFlame(int col, int row) = 0;
 };
 
 class NullTileEffects final : public TileEffects
@@ -46,6 +47,7 @@ public:
     void spawnSparks(float, float, int, uint32_t, bool) override { }
     void spawnEffect(int, int, int, float, float, int) override { }
     void spawnFrontEffect(int, int, const std::string&, bool, int, int) override { }
+    void spawnFlame(int, int) override { }
 
     static NullTileEffects& instance();
 };

@@ -23,7 +23,7 @@ bool BaseWorld::isTileOccupied(int col, int row, int flags, int direction)
 }
 
 bool BaseWorld::isMinerOccupied(int, int, int, int) { return false; }
-bool BaseWorld::isObjectOccupied(int, int, int, int) { return false; }
+bool BaseWorld::isObjectOccupied(int col, int row, int flags, int) { return objectPart.blocksCell(col, row, flags); }
 
 bool BaseWorld::isCellOccupied(int col, int row, int flags, int direction, bool checkPushed)
 {

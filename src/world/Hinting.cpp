@@ -1,25 +1,19 @@
 #include "world/Hinting.h"
 
 #include "characters/Miner.h"
-#include "world/CurrentWorld.h"
 #include "world/HudServices.h"
 #include "world/World.h"
 
 #include <algorithm>
 #include <cmath>
 
-bool isPlayerBusy()
-{
-    World* world = currentWorld();
-    // A world without a player ends the program inside player().
-    return world && !world->player().isPlayerControlled();
-}
+bool isPlayerBusy(const World* stage) { return stage && !stage->player().isPlayerControlled(); }
 
-bool Hinting::allowed() const { return wanted && (ignoreBusy || !isPlayerBusy()); }
+bool Hinting::allowed(const World* stage) const { return wanted && (ignoreBusy || !isPlayerBusy(stage)); }
 
-void Hinting::updateHint()
+void Hinting::updateHint(const World* stage)
 {
-    if (allowed()) {
+    if (allowed(stage)) {
         if (visibility < 1)
             ++visibility;
     } else if (visibility >= 0) {
@@ -27,10 +21,10 @@ void Hinting::updateHint()
     }
 }
 
-void Hinting::advanceSlide(int elapsedUs)
+void Hinting::advanceSlide(const World* stage, int elapsedUs)
 {
     const float f = float(elapsedUs) / kFrameMicros;
-    if (allowed()) {
+    if (allowed(stage)) {
         // Faster the further it already is from 0.
         if (slide > kShownSlide)
             slide += 2.0f * f * (slide / 6.0f - 1.0f);
@@ -42,10 +36,10 @@ void Hinting::advanceSlide(int elapsedUs)
     }
 }
 
-void Hinting::drawHint(int elapsedUs, Hinting& hint, uint16_t leftIcon, uint16_t rightIcon, int leftButton,
-    int rightButton, const std::string& textKey, int variant)
+void Hinting::drawHint(const World* stage, int elapsedUs, Hinting& hint, uint16_t leftIcon, uint16_t rightIcon,
+    int leftButton, int rightButton, const std::string& textKey, int variant)
 {
-    hint.advanceSlide(elapsedUs);
+    hint.advanceSlide(stage, elapsedUs);
     if (hint.slide >= 0.0f)
         return;
     const auto alpha = uint8_t(std::clamp(int(hint.slide * 255.0f / kShownSlide), 0, 255));

@@ -29,6 +29,9 @@ public:
     // Whether the cell blocks a mover under the occupancy flags: the tiles, then (in play) the
     // miners and the objects.
     virtual bool isCellOccupied(int col, int row, int flags, int direction, bool checkPushed) = 0;
+    // An ambient light zone for this frame's lighting pass (a colour of 0..255 each, a radius in
+    // pixels): what an ambient zone object adds wherever its stage is drawn.
+    virtual void addLightZone(int32_t col, int32_t row, int32_t red, int32_t green, int32_t blue, int32_t radius) = 0;
     // The play world this host is, or null for a host that is not played (the editor's map).
     virtual World* playWorld() = 0;
     virtual const World* playWorld() const = 0;

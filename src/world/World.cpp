@@ -134,8 +134,6 @@ bool World::isMinerOccupied(int col, int row, int flags, int)
     return (flags & 2) != 0 && minerPart.occupies(col, row);
 }
 
-bool World::isObjectOccupied(int col, int row, int flags, int) { return objectPart.blocksCell(col, row, flags); }
-
 const ScriptMarkerIndex& World::scriptMarkers() const
 {
     if (!markers || markersRevision != objectPart.revision()) {
@@ -150,7 +148,7 @@ const ScriptMarkerIndex& World::scriptMarkers() const
 void World::startScriptedSequence(const char* name)
 {
     std::shared_ptr<ScriptedSequence> sequence;
-    if (createScriptedSequence(name, sequence))
+    if (createScriptedSequence(name, *this, sequence))
         addSequence(std::move(sequence));
 }
 
@@ -158,7 +156,7 @@ void World::addSequence(std::shared_ptr<ScriptedSequence> sequence)
 {
     if (!sequence)
         return;
-    sequence->attachToWorld(*this);
+    sequence->attachTo(*this);
     sequences.push_back(std::move(sequence));
 }
 
@@ -166,7 +164,7 @@ void World::addLoadSequence(std::shared_ptr<ScriptedSequence> sequence)
 {
     if (!sequence)
         return;
-    sequence->attachToWorld(*this);
+    sequence->attachTo(*this);
     loadSequences.push_back(std::move(sequence));
 }
 

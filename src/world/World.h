@@ -12,6 +12,7 @@
 #include "core/IntPoint.h"
 #include "core/IntRect.h"
 #include "core/Stopwatch.h"
+#include "effects/EmitterManager.h"
 #include "objects/GameObject.h"
 #include "objects/ObjectRecord.h"
 #include "world/BaseWorld.h"
@@ -199,12 +200,14 @@ public:
     Miner& player() const { return minerPart.player(); }
     // Flags with bit 2 ask about miners: true when one occupies the cell (or a queued step's cell).
     bool isMinerOccupied(int col, int row, int flags, int unused) override;
-    // The objects filed over the cell, in list order: true at the first that blocks it.
-    bool isObjectOccupied(int col, int row, int flags, int unused) override;
+    // A play world is its objects' play world.
+    World* playWorld() final { return this; }
+    const World* playWorld() const final { return this; }
+    // The stage's live particle emitters: every effect spawner of the stage's tiles, objects,
+    // miners and sequences adds to these, and only this world's frame advances and draws them.
+    EmitterManager& emitters() { return emitterPart; }
+    const EmitterManager& emitters() const { return emitterPart; }
 
-    // The objects: the list, the pending objects, the index, spawning and the queries.
-    WorldObjects& objects() { return objectPart; }
-    const WorldObjects& objects() const { return objectPart; }
     // The stage's script markers by name, rebuilt on the first lookup after the object list changed.
     const ScriptMarkerIndex& scriptMarkers() const;
 
@@ -296,8 +299,8 @@ private:
     Stopwatch clock;
     WorldCamera view {tileMap};
     StageHud hudState;
-    WorldObjects objectPart {*this, tileMap};
     WorldMiners minerPart {*this};
+    EmitterManager emitterPart;
     CheckpointState checkpointPart;
     uint32_t stageKey = 0;
     std::map<uint32_t, int32_t> flags;

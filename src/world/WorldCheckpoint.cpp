@@ -64,7 +64,8 @@ void World::restoreCheckpoint()
     for (const SavedObject& saved : snapshot.objects()) {
         std::shared_ptr<Objects::GameObject> object;
         // An object that now refuses its place is left out; the restore goes on without it.
-        if (!registry.createFromProperties(saved.type, saved.col, saved.row, snapshot.blobOf(saved), object, false))
+        if (!registry.createFromProperties(
+                *this, saved.type, saved.col, saved.row, snapshot.blobOf(saved), object, false))
             continue;
         if (saved.type == kObjectCameraCollide || saved.type == kObjectCameraFlaggedCollide)
             objectPart.addCameraCollider(object);
@@ -81,7 +82,7 @@ void World::restoreCheckpoint()
     std::copy(std::begin(snapshot.ambient), std::end(snapshot.ambient), std::begin(stage.ambient));
     stage.lightMultiplier = snapshot.lightMultiplier;
     view.shake().reset();
-    gEmitterManager.clear();
+    emitterPart.clear();
     checkpointPart.runReturnHooks(*this);
     // Filed again at once, so the miners and objects of the rest of this tick meet the restored
     // objects and those the hooks added (an index over the emptied list would let the player walk

@@ -101,9 +101,9 @@ void World::drawPasses(float alpha)
         scene.hasPlayer = true;
         scene.playerCol = player().col();
         scene.playerRow = player().row();
-        gEmitterManager.update(uint32_t(micro), scene);
+        emitterPart.update(uint32_t(micro), scene);
     }
-    gEmitterManager.drawLowPools();
+    emitterPart.drawLowPools();
     eachDrawn([&](Objects::GameObject& o) { o.drawBack(alpha, micro); });
     eachSequence([&](ScriptedSequence& s) { s.drawBack(alpha, micro); });
     gScreenFades.drawLayer(2, micro);
@@ -124,7 +124,7 @@ void World::drawPasses(float alpha)
         gameRenderer().addLight(light);
     }
     eachDrawn([&](Objects::GameObject& o) { o.drawFront(alpha, micro); });
-    gEmitterManager.drawHighPools();
+    emitterPart.drawHighPools();
     eachSequence([&](ScriptedSequence& s) { s.drawFront(alpha, micro); });
     // Lights come from every object, not only those in view: a light reaches past its cell.
     objectPart.drawLights(alpha, micro);

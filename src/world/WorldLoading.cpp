@@ -199,10 +199,10 @@ void World::loadObjects(
         if (record.kind == kObjectGemHolder)
             hudState.countGemHolder();
         std::shared_ptr<Objects::GameObject> object;
-        if (!registry.createFromProperties(record.kind, record.col, record.row, record.blob, object, false))
+        if (!registry.createFromProperties(*this, record.kind, record.col, record.row, record.blob, object, false))
             continue;
         if (record.kind == kObjectConditionalDeleter) {
-            object->attachToWorld(*this); // it acts on this world once, at the start
+            // Made for this world, it acts on it once, at the start, and never joins the list.
             keptAside.push_back(std::move(object));
             continue;
         }
@@ -280,7 +280,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     if (view.followsPlayer())
         view.followMiner(player(), stage.cameraYOffset);
 
-    gEmitterManager.clear();
+    emitterPart.clear();
 
     gSaveGame.levelRecord(stageKey).flags |= SaveGame::LevelSaveData::kVisitedBit;
     gSaveGame.setFlag("visited_" + stageName, 1);

@@ -14,6 +14,7 @@
 #include "script/NamedFlags.h"
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
+#include "world/BaseWorld.h"
 #include "world/LevelFile.h"
 #include "world/WorldMapMeta.h"
 
@@ -186,7 +187,7 @@ void WorldMap::updateProgress()
             if (stage.hasMetaPuzzle)
                 ++progress.metaPuzzleCount;
         }
-        const bool solved = stage.hasMetaPuzzle && getNamedFlag("$meta_" + stage.name) != 0;
+        const bool solved = stage.hasMetaPuzzle && getNamedFlag(nullptr, "$meta_" + stage.name) != 0;
         if (solved)
             ++progress.metaPuzzlesSolved;
         if (record.isVisited() && !stage.hidden) {
@@ -456,6 +457,7 @@ void WorldMap::auditLevel(
     const ObjectType metaKind = registry.typeByName("trigger_meta");
     const ObjectType shrineKind = registry.typeByName("portal_fast_travel");
 
+    BaseWorld scratch;
     StageInfo& stage = stageByName(stageName);
     stage.doors.clear();
     stage.gemCount = stage.pearlCount = stage.loreCount = 0;
@@ -473,10 +475,11 @@ void WorldMap::auditLevel(
         }
         if (kind != doorKind && kind != entryKind && kind != exitKind)
             continue;
-        // Read from its blob alone: whether the object would load in the current save does not
-        // change where the door leads.
+        // Read from its blob alone, made for a stage that is not played: whether the object would
+        // load in the current save does not change where the door leads.
         const ObjectFactory factory = registry.factoryOf(kind);
-        const std::unique_ptr<Objects::GameObject> object = factory ? factory(record.col, record.row) : nullptr;
+        const std::unique_ptr<Objects::GameObject> object
+            = factory ? factory(scratch, record.col, record.row) : nullptr;
         if (!object)
             continue;
         deserializeFields(*object, record.blob);

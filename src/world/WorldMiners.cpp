@@ -2,6 +2,7 @@
 
 #include "characters/Miner.h"
 #include "core/FatalError.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +29,7 @@ Miner* WorldMiners::at(int index) const
 int WorldMiners::add(std::unique_ptr<Miner> miner)
 {
     if (miner)
-        miner->attachToWorld(*owner);
+        miner->attachTo(*owner);
     minerList.push_back(std::move(miner));
     return int(minerList.size()) - 1;
 }
@@ -36,7 +37,7 @@ int WorldMiners::add(std::unique_ptr<Miner> miner)
 void WorldMiners::replacePlayer(int col, int row)
 {
     auto fresh = std::make_unique<Miner>(col, row);
-    fresh->attachToWorld(*owner);
+    fresh->attachTo(*owner);
     if (minerList.empty())
         minerList.push_back(std::move(fresh));
     else

@@ -1,7 +1,7 @@
 #pragma once
 // The miners of a play world: the player, always element 0, and the rival when one joins. The part
 // owns them all and gives each its world's address as it adds it; it answers where they stand.
-// Owned by its `World` (`world.miners()`, `worldMiners()` for a world's members); GUI thread only.
+// Owned by its `World` (`world.miners()`, `world()->miners()` for a world's members); GUI thread only.
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include <climits>
 #include <optional>
 
-WorldObjects::WorldObjects(World& owner, const TileMap& map)
+WorldObjects::WorldObjects(ObjectHost& owner, const TileMap& map)
     : owner(&owner)
     , map(&map)
     , objectIndex(std::make_unique<ObjectIndex>(0, 0, 0, 0, kObjectIndexMinSide, kObjectIndexCapacity))
@@ -26,7 +26,7 @@ void WorldObjects::insert(ObjectType type, std::shared_ptr<Objects::GameObject> 
 {
     if (!object)
         return;
-    object->attachToWorld(*owner);
+    object->attachTo(*owner);
     lightCandidates.push_back(object);
     appendKeyOf(*object);
     objects.push_back({type, std::move(object)});
@@ -228,9 +228,9 @@ bool WorldObjects::spawn(ObjectType type, int col, int row)
 
 bool WorldObjects::spawnInto(std::shared_ptr<Objects::GameObject>& out, ObjectType type, int col, int row)
 {
-    if (!ObjectTypeRegistry::instance().create(type, col, row, out))
+    if (!ObjectTypeRegistry::instance().create(*owner, type, col, row, out))
         return false;
-    out->attachToWorld(*owner);
+    out->attachTo(*owner);
     pendingObjects.push_back({type, out});
     return true;
 }
@@ -249,8 +249,8 @@ bool WorldObjects::queue(ObjectType type, std::shared_ptr<Objects::GameObject> o
 {
     if (!object)
         return false;
-    // Attached first: whether it may stand where it is can depend on this world's tiles.
-    object->attachToWorld(*owner);
+    // Attached first: whether it may stand where it is can depend on this host's tiles.
+    object->attachTo(*owner);
     if (!object->isValid())
         return false;
     pendingObjects.push_back({type, std::move(object)});

@@ -1,8 +1,9 @@
 #pragma once
-// The objects of a play world: the object list in its fixed order, the objects made at run time
-// waiting to join it, the spatial index over the list, and the queries by kind, cell and rectangle.
-// Every object it takes in (inserted, spawned or queued) gets its world's address. Owned by its
-// `World` (`world.objects()`, `worldObjects()` for a world's members); GUI thread only.
+// The objects of a stage: the object list in its fixed order, the objects made at run time waiting
+// to join it, the spatial index over the list, and the queries by kind, cell and rectangle; in
+// play also the update pass, the lights pass and the camera colliders. Every object it takes in
+// (inserted, spawned or queued) gets its host's address. Owned by its host, the play world or the
+// editor's map (`host.objects()`); GUI thread only.
 
 #include "objects/GameObject.h"
 #include "world/ObjectIndex.h"
@@ -12,8 +13,8 @@
 #include <memory>
 #include <vector>
 
+class ObjectHost;
 class TileMap;
-class World;
 
 // One element of the object and pending lists: the object's kind and the object.
 struct ObjectEntry
@@ -32,8 +33,8 @@ public:
     using ObjectList = std::vector<std::shared_ptr<Objects::GameObject>>;
 
     // The objects belong to `owner`; the index covers `map` (both outlive this part: they are its
-    // world and the world's map).
-    WorldObjects(World& owner, const TileMap& map);
+    // host and the host's map).
+    WorldObjects(ObjectHost& owner, const TileMap& map);
 
     // Only loading and a checkpoint restore write the list directly; objects made at run time wait
     // in the pending list until the next tick.
@@ -133,7 +134,7 @@ private:
     void file(Filed& filed);
     void unfile(const Filed& filed);
 
-    World* owner;
+    ObjectHost* owner;
     const TileMap* map;
     std::deque<ObjectEntry> objects;
     // The index key of each element of `objects`, at the same position.

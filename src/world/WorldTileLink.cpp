@@ -122,43 +122,61 @@ int32_t WorldTileLink::tickCount() { return play ? play->tickCount() : 0; }
 
 void WorldTileLink::spawnTileCrumble(int tileType, int imageIndex, int col, int row, int direction)
 {
-    gEmitterManager.spawnTileCrumble(tileType, imageIndex, col, row, direction);
+    if (play)
+        play->emitters().spawnTileCrumble(tileType, imageIndex, col, row, direction);
 }
 
 void WorldTileLink::spawnTileChunks(int tileType, int col, int row, int direction)
 {
-    gEmitterManager.spawnTileChunks(tileType, col, row, direction);
+    if (play)
+        play->emitters().spawnTileChunks(tileType, col, row, direction);
 }
 
 void WorldTileLink::spawnTileMist(int tileType, int imageIndex, int col, int row, int direction)
 {
-    gEmitterManager.spawnTileMist(tileType, imageIndex, col, row, direction);
+    if (play)
+        play->emitters().spawnTileMist(tileType, imageIndex, col, row, direction);
 }
 
 void WorldTileLink::spawnTileMistHigh(int tileType, int imageIndex, int col, int row, int direction)
 {
-    gEmitterManager.spawnTileMistHigh(tileType, imageIndex, col, row, direction);
+    if (play)
+        play->emitters().spawnTileMistHigh(tileType, imageIndex, col, row, direction);
 }
 
-void WorldTileLink::spawnPlainMist(int col, int row) { gEmitterManager.spawnPlainMist(col, row); }
+void WorldTileLink::spawnPlainMist(int col, int row)
+{
+    if (play)
+        play->emitters().spawnPlainMist(col, row);
+}
 
 void WorldTileLink::spawnStompMist(int tileType, int col, int row)
 {
-    gEmitterManager.spawnStompMist(tileType, col, row);
+    if (play)
+        play->emitters().spawnStompMist(tileType, col, row);
 }
 
 void WorldTileLink::spawnSparks(float x, float y, int direction, uint32_t argb, bool tileCollision)
 {
-    gEmitterManager.spawnSparks(x, y, direction, argb, tileCollision);
+    if (play)
+        play->emitters().spawnSparks(x, y, direction, argb, tileCollision);
 }
 
 void WorldTileLink::spawnEffect(int imageIndex, int col, int row, float a, float b, int particleCount)
 {
-    gEmitterManager.spawnEffect(imageIndex, col, row, a, b, particleCount);
+    if (play)
+        play->emitters().spawnEffect(imageIndex, col, row, a, b, particleCount);
 }
 
 void WorldTileLink::spawnFrontEffect(
     int col, int row, const std::string& animation, bool flip, int xOffset, int yOffset)
 {
-    ::spawnFrontEffect(col, row, EffectSpec {animation, flip, xOffset, yOffset});
+    if (play)
+        (void)::spawnFrontEffect(*play, col, row, EffectSpec {animation, flip, xOffset, yOffset});
+}
+
+void WorldTileLink::spawnFlame(int col, int row)
+{
+    if (play)
+        play->emitters().spawnFlame(col, row);
 }

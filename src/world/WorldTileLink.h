@@ -49,6 +49,7 @@ public:
     void spawnSparks(float x, float y, int direction, uint32_t argb, bool tileCollision) override;
     void spawnEffect(int imageIndex, int col, int row, float a, float b, int particleCount) override;
     void spawnFrontEffect(int col, int row, const std::string& animation, bool flip, int xOffset, int yOffset) override;
+    void spawnFlame(int col, int row) override;
 
 private:
     // The play world's miner of that id, null for the editor or an id past the list.

@@ -18,6 +18,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/ScopedTileDefs.h"
+#include "support/ScratchStage.h"
 #include "support/StageFolder.h"
 #include "support/TempUserFolder.h"
 #include "support/WorldsOnlyTasks.h"
@@ -41,7 +42,7 @@ const char* const kMap = R"(
 // A stage door's record: the editor's way of placing one, through the kind's properties.
 ObjectRecord doorAt(int col, const std::string& target, int32_t gems = 0)
 {
-    auto door = ObjectTypeRegistry::instance().factoryOf(kObjectModeDoor)(col, 1);
+    auto door = ObjectTypeRegistry::instance().factoryOf(kObjectModeDoor)(scratchStage(), col, 1);
     for (const PropertyDescriptor& row : door->editorProperties()) {
         PropertyValue value;
         if (std::string(row.label) == "Level") {
@@ -58,7 +59,7 @@ ObjectRecord doorAt(int col, const std::string& target, int32_t gems = 0)
 // An exit (kind 12) or an entry (kind 31) at a cell of row 1, with its "Level" or "Source Level".
 ObjectRecord portalAt(ObjectType kind, int col, const std::string& target)
 {
-    auto portal = ObjectTypeRegistry::instance().factoryOf(kind)(col, 1);
+    auto portal = ObjectTypeRegistry::instance().factoryOf(kind)(scratchStage(), col, 1);
     for (const PropertyDescriptor& row : portal->editorProperties()) {
         if (row.kind == PropString) {
             PropertyValue value;

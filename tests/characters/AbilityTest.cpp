@@ -5,6 +5,7 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/kinds/AbilityContainer.h"
 #include "support/ObjectStage.h"
+#include "support/ScopedFactoryStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -40,23 +41,19 @@ class SpawnedKind
 {
 public:
     explicit SpawnedKind(ObjectType kind)
-        : type(kind)
-        , saved(ObjectTypeRegistry::instance().factoryOf(kind))
-    {
-        ObjectTypeRegistry::instance().registerFactory(kind, [this](int32_t col, int32_t row) {
+        : standIn(kind, [this](ObjectHost&, int32_t col, int32_t row) {
             cells.emplace_back(col, row);
             return std::make_unique<Objects::GameObject>(col, row);
-        });
+        })
+    {
     }
-    ~SpawnedKind() { ObjectTypeRegistry::instance().registerFactory(type, saved); }
     SpawnedKind(const SpawnedKind&) = delete;
     SpawnedKind& operator=(const SpawnedKind&) = delete;
 
     std::vector<std::pair<int32_t, int32_t>> cells;
 
 private:
-    ObjectType type;
-    ObjectFactory saved;
+    ScopedFactoryStandIn standIn;
 };
 
 MinerControls held(int32_t direction = 0)

@@ -81,7 +81,6 @@ protected:
     static void SetUpTestSuite() { loadDemoSheet("boss"); }
     void SetUp() override
     {
-        gEmitterManager.clear();
         stage.world.tiles() = tileMapFromAscii(shaftPicture(), legend());
         stage.world.objects().reset();
         drill = stage.make<BossDriller>(ObjectTypeRegistry::instance().typeByName("boss_drill"), kShaftCol, 0);
@@ -90,7 +89,6 @@ protected:
         drill->reset();
         stage.placePlayer(8, kPlayerRow);
     }
-    void TearDown() override { gEmitterManager.clear(); }
     int count(const char* operation, const char* name) const
     {
         const auto names = sounds.namesOf(operation);
@@ -335,7 +333,7 @@ TEST_F(BossDrillerTest, TreadsThrowChunksOfTheWallAndTheIndexSeesTheWholeShaft)
     setNamedFlag(&stage.world, "%drill_move", 1);
     stage.tick();
     std::vector<std::shared_ptr<GenericChunkEmitter>> chunks;
-    for (const auto& emitter : gEmitterManager.list())
+    for (const auto& emitter : stage.world.emitters().list())
         if (auto c = std::dynamic_pointer_cast<GenericChunkEmitter>(emitter))
             chunks.push_back(c);
     ASSERT_EQ(chunks.size(), 4u) << "each tread touches a wall";

@@ -17,6 +17,7 @@
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/ScratchStage.h"
 #include "support/ScriptRun.h"
 #include "support/StageFolder.h"
 
@@ -289,7 +290,7 @@ TEST_F(ForemanTest, LooksZoneMeetingSpotAndTheBlobThatResumesAPunt)
     serializeFields(blob, *foreman);
     std::shared_ptr<Objects::GameObject> made;
     ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(
-        ObjectTypeRegistry::instance().typeByName("foreman"), 2, 2, blob, made, false));
+        scratchStage(), ObjectTypeRegistry::instance().typeByName("foreman"), 2, 2, blob, made, false));
     auto copy = std::dynamic_pointer_cast<Foreman>(made);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->state, Foreman::StatePunting);
@@ -312,7 +313,7 @@ TEST_F(ForemanTest, ScriptNamesFromAFileMustBePlainNamesAndAShortBlobKeepsDefaul
         SCOPED_TRACE(kind);
         const ObjectType type = ObjectTypeRegistry::instance().typeByName(kind);
         std::shared_ptr<Objects::GameObject> made;
-        ASSERT_TRUE(ObjectTypeRegistry::instance().create(type, 1, 1, made));
+        ASSERT_TRUE(ObjectTypeRegistry::instance().create(scratchStage(), type, 1, 1, made));
         auto* character = dynamic_cast<ScriptedCharacter*>(made.get());
         ASSERT_NE(character, nullptr);
         character->touchScript = "../../etc/passwd";
@@ -320,7 +321,7 @@ TEST_F(ForemanTest, ScriptNamesFromAFileMustBePlainNamesAndAShortBlobKeepsDefaul
         Bytes blob;
         serializeFields(blob, *made);
         LogCapture log;
-        ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(type, 1, 1, blob, made, false));
+        ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(scratchStage(), type, 1, 1, blob, made, false));
         character = dynamic_cast<ScriptedCharacter*>(made.get());
         EXPECT_EQ(character->touchScript, "");
         EXPECT_EQ(character->talkScript, "talk_fine");
@@ -329,7 +330,7 @@ TEST_F(ForemanTest, ScriptNamesFromAFileMustBePlainNamesAndAShortBlobKeepsDefaul
         EXPECT_EQ(character->talkScript, "");
         // Two bytes of a blob: nothing whole to read, every field keeps its default.
         const Bytes cut(blob.begin(), blob.begin() + 2);
-        ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(type, 1, 1, cut, made, false));
+        ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(scratchStage(), type, 1, 1, cut, made, false));
         character = dynamic_cast<ScriptedCharacter*>(made.get());
         EXPECT_EQ(character->talkScript, "");
     }

@@ -14,6 +14,7 @@
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/ScratchStage.h"
 #include "support/ScriptRun.h"
 #include "support/StageFolder.h"
 
@@ -217,7 +218,7 @@ TEST_F(GBurstiTest, SpeechAnchorFollowsThePoseAndTheBlobKeepsSixteenFields)
     Bytes blob;
     serializeFields(blob, *boar);
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(20, 0, 0, blob, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(scratchStage(), 20, 0, 0, blob, made, false));
     auto copy = std::dynamic_pointer_cast<GBursti>(made);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->touchScript, "u");

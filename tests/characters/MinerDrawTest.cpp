@@ -15,7 +15,6 @@
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/ScopedTileDefs.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -52,17 +51,17 @@ TEST(MinerAnimationNamesTest, FiftyTwoUniqueNamesWithTheirHashes)
     EXPECT_EQ(minerAnimHash(MinerAnim::FastFall), hashOf("fast_fall"));
 }
 
-// The demo data folder's player sheets with their frame events, a world shown as the current one
-// with tile definitions of every material, and the recording renderer and sound player.
+// The demo data folder's player sheets with their frame events, a world (not shown: the events
+// reach it through the sprite's owner) with tile definitions of every material, and the recording
+// renderer and sound player.
 class MinerDrawTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { loadPlayerSheets(); }
     void SetUp() override
     {
-        setNamedFlag(0, "$character");
+        setNamedFlag(nullptr, "$character", 0);
         world = std::make_unique<World>();
-        setCurrentWorlds(world.get(), world.get());
         TileLegend legend;
         legend.add('d', "dirt").add('s', "sand").add('v', "vine").add('w', "plank").add('r', "rock").add('m', "iron");
         world->tiles() = tileMapFromAscii(R"(
@@ -75,11 +74,7 @@ protected:
             legend);
         world->tiles().setActiveRegion(0, 7, 0, 4);
     }
-    void TearDown() override
-    {
-        setCurrentWorlds(nullptr, nullptr);
-        setNamedFlag(0, "$character");
-    }
+    void TearDown() override { setNamedFlag(nullptr, "$character", 0); }
 
     Miner& player() { return world->player(); }
     // Puts the player on (col, row), both its current and its previous cell.
@@ -427,10 +422,10 @@ TEST_F(MinerDrawTest, AMinerAtTheEdgeOfTheIntegerRangeDrawsAndSteps)
         const auto sprites = drawn(0.5f, 30 * kTickMicros);
         ASSERT_FALSE(sprites.empty());
         EXPECT_NE(sprites.front().texture, hashOf("effects")) << "no shadow outside the map";
-        EXPECT_EQ(DigSoundPlayCallback(3).soundName(), std::string("dig_dirt"));
-        EXPECT_EQ(DigSoundPlayCallback(4).soundName(), std::string("dig_dirt"));
-        EXPECT_EQ(DigSoundPlayCallback(1).soundName(), std::string("dig_dirt"));
-        EXPECT_EQ(StepSoundPlayCallback().soundName(), std::string("step_dirt"));
+        EXPECT_EQ(DigSoundPlayCallback(3).soundName(&player()), std::string("dig_dirt"));
+        EXPECT_EQ(DigSoundPlayCallback(4).soundName(&player()), std::string("dig_dirt"));
+        EXPECT_EQ(DigSoundPlayCallback(1).soundName(&player()), std::string("dig_dirt"));
+        EXPECT_EQ(StepSoundPlayCallback().soundName(&player()), std::string("step_dirt"));
         player().runDust(-16);
     }
 }
@@ -482,7 +477,9 @@ TEST_F(MinerDrawTest, FrameEventSoundsByTileMaterial)
     };
     for (const Case& c : cases) {
         stand(c.col, c.row, c.facing);
+        // The player's own sprite: its events act on the player's world.
         AnimatedSprite sprite("boar");
+        sprite.setEventOwner(&player());
         sprite.setAnimation(hashOf(c.animation));
         sounds.clear();
         // Just past the event's tick, and before a looping animation comes round to it again.
@@ -496,6 +493,7 @@ TEST_F(MinerDrawTest, FrameEventSoundsByTileMaterial)
         {std::pair {"walk_in", 3u}, {"walk_out", 3u}, {"walk_in_elv", 2u}, {"fast_fall", 0u}}) {
         stand(0, 2);
         AnimatedSprite sprite("hildi");
+        sprite.setEventOwner(&player());
         sprite.setAnimation(hashOf(animation));
         sounds.clear();
         sprite.update(30 * kTickMicros);
@@ -517,16 +515,18 @@ TEST_F(MinerDrawTest, DustAndSweatGoToTheMinerOfTheSheet)
     } cases[] = {{kBoarSheet, 0, &player()}, {kHildiSheet, 0, &rival}, {kSboarSheet, 0, &rival},
         {kHildiSheet, 1, &player()}, {kBoarSheet, 1, &rival}, {kBoarSheet, 2, &rival}};
     for (const auto& c : cases) {
-        setNamedFlag(c.character, "$character");
-        EXPECT_EQ(minerOfSheet(c.sheet), c.expected) << c.sheet << " " << c.character;
+        setNamedFlag(nullptr, "$character", c.character);
+        EXPECT_EQ(minerOfSheet(worldOfOwner(&rival), c.sheet), c.expected) << c.sheet << " " << c.character;
     }
-    setNamedFlag(0, "$character");
-    EXPECT_EQ(DustupCallback(kBoarSheet).soundName(), nullptr);
-    EXPECT_EQ(SweatCallback(kHildiSheet).soundName(), nullptr);
-    setCurrentWorlds(nullptr, nullptr);
-    EXPECT_EQ(minerOfSheet(kBoarSheet), nullptr);
-    EXPECT_EQ(StepSoundPlayCallback().soundName(), nullptr);
-    EXPECT_EQ(DigSoundPlayCallback(1).soundName(), nullptr);
+    setNamedFlag(nullptr, "$character", 0);
+    EXPECT_EQ(DustupCallback(kBoarSheet).soundName(&player()), nullptr);
+    EXPECT_EQ(SweatCallback(kHildiSheet).soundName(&rival), nullptr);
+    // A sprite whose owner no world holds, or that has none, acts on nothing.
+    Miner stray(1, 2);
+    EXPECT_EQ(worldOfOwner(&stray), nullptr);
+    EXPECT_EQ(minerOfSheet(nullptr, kBoarSheet), nullptr);
+    EXPECT_EQ(StepSoundPlayCallback().soundName(&stray), nullptr);
+    EXPECT_EQ(DigSoundPlayCallback(1).soundName(nullptr), nullptr);
 }
 
 TEST(MinerSweatTest, MirroredByFacingAndSheet)

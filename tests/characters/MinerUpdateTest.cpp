@@ -568,6 +568,7 @@ TEST_F(MinerUpdateTest, AMinerWorksOnItsOwnWorldWhicheverWorldIsShown)
     field.tick(buttonMask("KR"));
     EXPECT_FALSE(field.world.camera().followsPlayer());
     EXPECT_TRUE(shown.camera().followsPlayer());
+    setCurrentWorlds(nullptr, nullptr);
 }
 
 TEST_F(MinerUpdateTest, CalmMinerFrolicsAndNeverDigs)

@@ -21,6 +21,7 @@
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/ScratchStage.h"
 #include "support/StageFolder.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +57,8 @@ protected:
     void SetUp() override
     {
         gameSrand(7);
-        gEmitterManager.clear();
         stage.placePlayer(6, 0);
     }
-    void TearDown() override { gEmitterManager.clear(); }
 
     // A character of the kind at the cell, set up as a level load leaves it.
     std::shared_ptr<NPCMiner> place(const char* kindName, int col, int row, bool resetNow = true)
@@ -182,7 +181,7 @@ TEST_F(NPCMinerTest, ResetChoosesTheModeOnceAndTheSpawnFlagDecidesWhoStays)
     for (bool ifFalse : {false, true}) {
         for (int32_t flag : {0, 1}) {
             std::shared_ptr<Objects::GameObject> made;
-            ASSERT_TRUE(registry.create(registry.typeByName("miner_hamm"), 2, 1, made));
+            ASSERT_TRUE(registry.create(scratchStage(), registry.typeByName("miner_hamm"), 2, 1, made));
             auto rows = made->editorProperties();
             applyUnchangedProperties(rows, false);
             auto npc = std::dynamic_pointer_cast<NPCMiner>(made);
@@ -445,9 +444,9 @@ TEST_F(NPCMinerTest, WotanRestsThenWorksWithSparksGlowAndLight)
     EXPECT_GE(wotan->modeCounter, 10);
     EXPECT_LE(wotan->modeCounter, 21);
 
-    gEmitterManager.clear();
+    stage.world.emitters().clear();
     stage.tick();
-    EXPECT_EQ(gEmitterManager.size(), 2u) << "two bursts of sparks a working tick";
+    EXPECT_EQ(stage.world.emitters().size(), 2u) << "two bursts of sparks a working tick";
     wotan->mode = 4;
     renderer.sprites.reset();
     renderer.lights.clear();
@@ -516,13 +515,15 @@ TEST_F(NPCMinerTest, TheWanderModeWalksTheLedgeOnItsOwn)
 TEST_F(NPCMinerTest, FrameEventsThrowChipsOffWotansBenchAndLaugh)
 {
     auto wotan = place("miner_wotan", 3, 1);
+    // The wotan's own sprite: its frame events act on the wotan's stage.
     AnimatedSprite wrench("npcboar");
+    wrench.setEventOwner(wotan.get());
     wrench.setAnimation(hashOf("wotan_wrench"));
-    gEmitterManager.clear();
+    stage.world.emitters().clear();
     wrench.update(37 * kTickMicros);
     EXPECT_EQ(sounds.namesOf("playSound"), std::vector<std::string> {"clang"});
-    ASSERT_EQ(gEmitterManager.size(), 1u);
-    auto chips = std::dynamic_pointer_cast<GenericChunkEmitter>(gEmitterManager.list().front());
+    ASSERT_EQ(stage.world.emitters().size(), 1u);
+    auto chips = std::dynamic_pointer_cast<GenericChunkEmitter>(stage.world.emitters().list().front());
     ASSERT_NE(chips, nullptr);
     EXPECT_EQ(chips->settings.xMin, 3 * 32 - 12.0f);
     EXPECT_EQ(chips->settings.yMax, 1 * 32 + 29.0f);
@@ -532,12 +533,12 @@ TEST_F(NPCMinerTest, FrameEventsThrowChipsOffWotansBenchAndLaugh)
 
     // Without a wotan on the stage only the clang plays.
     stage.world.objects().reset();
-    gEmitterManager.clear();
+    stage.world.emitters().clear();
     sounds.clear();
     wrench.setAnimation(hashOf("wotan_wrench"));
     wrench.update(37 * kTickMicros);
     EXPECT_EQ(sounds.namesOf("playSound"), std::vector<std::string> {"clang"});
-    EXPECT_EQ(gEmitterManager.size(), 0u);
+    EXPECT_EQ(stage.world.emitters().size(), 0u);
 
     AnimatedSprite laugh("npcboar");
     laugh.setAnimation(hashOf("hermit_laugh"));
@@ -559,7 +560,7 @@ TEST_F(NPCMinerTest, TheBlobKeepsItsOrderAndAShortOneKeepsDefaults)
     Bytes blob;
     serializeFields(blob, npc);
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(99, 2, 1, blob, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(scratchStage(), 99, 2, 1, blob, made, false));
     auto copy = std::dynamic_pointer_cast<NPCMiner>(made);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->characterName, "archer");
@@ -576,7 +577,7 @@ TEST_F(NPCMinerTest, TheBlobKeepsItsOrderAndAShortOneKeepsDefaults)
 
     // Cut in the middle of the scripts: what was read stays, the rest keeps its default.
     const Bytes cut(blob.begin(), blob.begin() + 25);
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(99, 2, 1, cut, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(scratchStage(), 99, 2, 1, cut, made, false));
     copy = std::dynamic_pointer_cast<NPCMiner>(made);
     EXPECT_EQ(copy->spawnFlag, "%seen");
     EXPECT_EQ(copy->mode, 0);

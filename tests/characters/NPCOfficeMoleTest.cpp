@@ -11,6 +11,7 @@
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
+#include "support/ScratchStage.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST_F(NPCOfficeMoleTest, TheBlobHoldsTheTypeAlone)
     serializeFields(blob, mole);
     EXPECT_EQ(blob.size(), 4u);
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(49, 0, 0, blob, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(scratchStage(), 49, 0, 0, blob, made, false));
     EXPECT_EQ(std::dynamic_pointer_cast<NPCOfficeMole>(made)->moleType, 3);
     const auto rows = mole.editorProperties();
     ASSERT_EQ(rows.size(), 1u);

@@ -16,6 +16,7 @@
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/ScratchStage.h"
 #include "support/ScriptRun.h"
 #include "support/StageFolder.h"
 
@@ -164,7 +165,7 @@ TEST_F(VarahaTest, SizeLooksAndTheBlobKeepTheThreeLayers)
     serializeFields(blob, *giant);
     EXPECT_EQ(blob.size(), 2u + 2u + 9u * 4u);
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(81, 0, 0, blob, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(scratchStage(), 81, 0, 0, blob, made, false));
     auto copy = std::dynamic_pointer_cast<Varaha>(made);
     ASSERT_NE(copy, nullptr);
     copy->buildVisuals();

@@ -49,14 +49,11 @@ void solidRow(TileMap& map, int row, int fromCol, int toCol)
 class ParticleTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        particleRandom().seed(1);
-        gEmitterManager.clear();
-    }
-    void TearDown() override { gEmitterManager.clear(); }
+    void SetUp() override { particleRandom().seed(1); }
     RecordingSoundPlayer sound;
     RecordingRenderer renderer;
+    // A stage's emitters, as its world owns them.
+    EmitterManager emitters;
 };
 
 TEST_F(ParticleTest, PoolsRoundTheirCapacityUpAndDropSpawnsPastIt)
@@ -193,10 +190,10 @@ TEST_F(ParticleTest, ParticlesNeverMoveTheGameRandomStream)
     }();
     gameSrand(77);
     BounceMap stage;
-    gEmitterManager.spawnTileCrumble(1, 0, 2, 3, 1);
-    gEmitterManager.spawnCashBurst(2, 2);
+    emitters.spawnTileCrumble(1, 0, 2, 3, 1);
+    emitters.spawnCashBurst(2, 2);
     for (int i = 0; i < 30; ++i)
-        gEmitterManager.update(16666, stage.scene());
+        emitters.update(16666, stage.scene());
     EXPECT_EQ(gameRand(), expected);
 }
 
@@ -204,22 +201,22 @@ TEST_F(ParticleTest, ManagerStepsByElapsedTimeAndDropsFinishedEmitters)
 {
     auto kept = std::make_shared<PlainEmitter>();
     kept->addLowParticle(at(0, 0, 1, 0, 10));
-    gEmitterManager.addEmitter(kept);
-    gEmitterManager.addEmitter(std::make_shared<PlainEmitter>());
-    EXPECT_EQ(gEmitterManager.size(), 2u);
-    gEmitterManager.update(0, {});
+    emitters.addEmitter(kept);
+    emitters.addEmitter(std::make_shared<PlainEmitter>());
+    EXPECT_EQ(emitters.size(), 2u);
+    emitters.update(0, {});
     // Two empty pools are finished at their first step; zero time moves nothing.
-    EXPECT_EQ(gEmitterManager.size(), 1u);
+    EXPECT_EQ(emitters.size(), 1u);
     EXPECT_EQ(kept->lowPool.x[0], 0.0f);
-    gEmitterManager.update(33332, {});
+    emitters.update(33332, {});
     EXPECT_FLOAT_EQ(kept->lowPool.x[0], 2.0f);
-    gEmitterManager.update(16666 * 9, {});
-    EXPECT_EQ(gEmitterManager.size(), 0u);
+    emitters.update(16666 * 9, {});
+    EXPECT_EQ(emitters.size(), 0u);
     // The caller's reference keeps the emitter alive.
     EXPECT_TRUE(kept->isFinished());
-    gEmitterManager.spawnFlame(1, 1);
-    gEmitterManager.clear();
-    EXPECT_EQ(gEmitterManager.size(), 0u);
+    emitters.spawnFlame(1, 1);
+    emitters.clear();
+    EXPECT_EQ(emitters.size(), 0u);
 }
 
 TEST_F(ParticleTest, DrawFadesTheLastFifteenFramesAndSkipsTheDead)
@@ -342,7 +339,7 @@ TEST_F(ParticleTest, EachSpawnerMakesItsKind)
         const std::type_info& kind;
         const char* sheet;
     };
-    EmitterManager& m = gEmitterManager;
+    EmitterManager& m = emitters;
     const Case cases[] = {
         {"tile crumble", [&] { m.spawnTileCrumble(1, 3, 2, 2, 1); }, typeid(BlockCrumbleEmitter), "tiles"},
         {"tile crumble ex", [&] { m.spawnTileCrumbleEx(1, 2, 2, 1, false); }, typeid(BlockCrumbleEmitter), "tiles"},

@@ -35,8 +35,8 @@ public:
     }
     void update() override
     {
-        if (act)
-            act(world());
+        if (act && world())
+            act(*world());
         act = nullptr;
     }
     std::function<void(World&)> act;
@@ -122,13 +122,13 @@ TEST(DecoObjectKinds, SupportTestBySide)
     };
     for (const auto& c : cases) {
         std::shared_ptr<Objects::GameObject> made;
-        EXPECT_EQ(ObjectTypeRegistry::instance().create(c.kind, c.col, c.row, made), c.valid)
+        EXPECT_EQ(ObjectTypeRegistry::instance().create(stage.world, c.kind, c.col, c.row, made), c.valid)
             << objectTypeNames[c.kind] << " at " << c.col << "," << c.row;
     }
     // The questions are asked as a tile pile asks them: a miner holds no decoration up.
     stage.placePlayer(0, 3);
     std::shared_ptr<Objects::GameObject> made;
-    EXPECT_FALSE(ObjectTypeRegistry::instance().create(kDecoTop, 0, 2, made));
+    EXPECT_FALSE(ObjectTypeRegistry::instance().create(stage.world, kDecoTop, 0, 2, made));
 }
 
 // A decoration on a rock that is dug away: it breaks at once, or with "Will Fall" drops a row each
@@ -319,7 +319,7 @@ TEST(DecoObjectKinds, PicturesBehindTheTilesNeedNoSupport)
     RecordingRenderer renderer;
     for (const ObjectType kind : {kDecoUnder, kDecoUnderDark}) {
         std::shared_ptr<Objects::GameObject> made;
-        ASSERT_TRUE(ObjectTypeRegistry::instance().create(kind, 1, 1, made));
+        ASSERT_TRUE(ObjectTypeRegistry::instance().create(stage.world, kind, 1, 1, made));
         stage.insert(kind, made);
         renderer.sprites.reset();
         made->drawBackest(0.0f, 0);

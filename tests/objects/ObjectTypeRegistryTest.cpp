@@ -6,6 +6,7 @@
 #include "objects/PropertyDialog.h"
 #include "support/LogCapture.h"
 #include "support/RecordingObject.h"
+#include "support/ScratchStage.h"
 
 #include <gtest/gtest.h>
 
@@ -80,28 +81,31 @@ TEST(ObjectKinds, OnlyKindsWithAClassAreRegisteredAndTheRestAreListed)
 }
 
 // Kinds register by their name in the table; a name the table does not hold (misspelt, in other
-// letter case, the "invalid" row) stops the program at start-up instead of registering nothing.
-TEST(ObjectKinds, ARegistrationByNameReachesItsKindAndAnUnknownNameStops)
+// letter case, the "invalid" row) stops the program at start-up instead of registering nothing,
+// and so does a second registration of a kind that has its factory (two classes claiming one
+// name), which would otherwise silently replace the first.
+TEST(ObjectKinds, ARegistrationByNameReachesItsKindAndAnUnknownOrSecondOneStops)
 {
-    const ObjectType kind = registry().typeByName("waterfall_back");
-    ASSERT_EQ(kind, 75);
-    const ObjectFactory previous = registry().factoryOf(kind);
-    {
-        const ObjectKindRegistration registration(
-            "waterfall_back", [](int32_t col, int32_t row) { return std::make_unique<Objects::GameObject>(col, row); });
-        std::shared_ptr<Objects::GameObject> made;
-        EXPECT_TRUE(registry().create(kind, 3, 4, made));
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->col, 3);
-        EXPECT_EQ(made->row, 4);
-    }
-    registry().registerFactory(kind, previous);
-
+    ASSERT_STREQ(ObjectTypeRegistry::nameOf(ScopedObjectKind::kKind), "reserved");
     const int32_t before = registry().registeredCount();
     for (const char* name : {"waterfall_Back", "waterfall", "invalid", "", static_cast<const char*>(nullptr)})
         EXPECT_THROW(ObjectKindRegistration(name, objectFactory<Objects::GameObject>()), FatalErrorException)
             << (name ? name : "null");
+    EXPECT_THROW(ObjectKindRegistration("waterfall_back", objectFactory<Objects::GameObject>()), FatalErrorException)
+        << "waterfall_back has its factory already";
     EXPECT_EQ(registry().registeredCount(), before);
+
+    // In a registry of its own: the first registration of a kind takes, a second one stops.
+    ObjectTypeRegistry own;
+    const ObjectKindRegistration first("reserved", objectFactory<Objects::GameObject>(), own);
+    std::shared_ptr<Objects::GameObject> made;
+    EXPECT_TRUE(own.create(scratchStage(), ScopedObjectKind::kKind, 3, 4, made));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->col, 3);
+    EXPECT_EQ(made->row, 4);
+    EXPECT_EQ(made->host(), &scratchStage()) << "made for the stage it was asked for";
+    EXPECT_THROW(ObjectKindRegistration("reserved", objectFactory<Objects::GameObject>(), own), FatalErrorException);
+    EXPECT_EQ(own.registeredCount(), 1);
 }
 
 TEST(ObjectKinds, KindsOutsideTheTableOrWithoutAFactoryAreRefusedWithAWarning)
@@ -115,16 +119,18 @@ TEST(ObjectKinds, KindsOutsideTheTableOrWithoutAFactoryAreRefusedWithAWarning)
              Case {97, "\"nineslice_front\" (97) has no factory"}, Case {0, "no factory"}}) {
         LogCapture log;
         std::shared_ptr<Objects::GameObject> out = std::make_shared<Objects::GameObject>(0, 0);
-        EXPECT_FALSE(registry().create(c.kind, 1, 2, out)) << c.kind;
+        EXPECT_FALSE(registry().create(scratchStage(), c.kind, 1, 2, out)) << c.kind;
         EXPECT_EQ(out, nullptr);
-        EXPECT_FALSE(registry().createFromProperties(c.kind, 1, 2, blobOf(1, "x"), out, true));
-        EXPECT_EQ(registry().createInEditor(1, 2, c.kind, out, nullptr), ObjectTypeRegistry::kEditorRefused);
+        EXPECT_FALSE(registry().createFromProperties(scratchStage(), c.kind, 1, 2, blobOf(1, "x"), out, true));
+        EXPECT_EQ(
+            registry().createInEditor(scratchStage(), 1, 2, c.kind, out, nullptr), ObjectTypeRegistry::kEditorRefused);
         std::shared_ptr<Objects::GameObject> existing = std::make_shared<Objects::GameObject>(0, 0);
         EXPECT_EQ(registry().editInEditor(c.kind, existing, nullptr), ObjectTypeRegistry::kEditorRefused);
         EXPECT_TRUE(log.contains(c.warning)) << log.joined();
     }
     LogCapture log;
-    registry().registerFactory(116, [](int32_t, int32_t) { return std::unique_ptr<Objects::GameObject>(); });
+    registry().registerFactory(
+        116, [](ObjectHost&, int32_t, int32_t) { return std::unique_ptr<Objects::GameObject>(); });
     EXPECT_TRUE(log.contains("outside 0..115"));
 }
 
@@ -133,12 +139,12 @@ TEST(ObjectKinds, CreationRunsFactoryBlobClonedAfterLoadAndValidityInThatOrder)
     ScopedObjectKind kind;
     std::shared_ptr<Objects::GameObject> out;
 
-    ASSERT_TRUE(registry().create(kind.kind, 5, 7, out));
+    ASSERT_TRUE(registry().create(scratchStage(), kind.kind, 5, 7, out));
     EXPECT_EQ(*kind.log, (std::vector<std::string> {"construct@5,7", "afterLoad(number=7)@5,7", "isValidOnLoad@5,7"}));
     EXPECT_EQ(recording(out).text, "constructed");
 
     kind.log->clear();
-    ASSERT_TRUE(registry().createFromProperties(kind.kind, 2, 3, blobOf(11, "loaded"), out, true));
+    ASSERT_TRUE(registry().createFromProperties(scratchStage(), kind.kind, 2, 3, blobOf(11, "loaded"), out, true));
     EXPECT_EQ(*kind.log,
         (std::vector<std::string> {
             "construct@2,3", "onCloned(number=11)@2,3", "afterLoad(number=11)@2,3", "isValidOnLoad@2,3"}))
@@ -146,12 +152,12 @@ TEST(ObjectKinds, CreationRunsFactoryBlobClonedAfterLoadAndValidityInThatOrder)
     EXPECT_EQ(recording(out).text, "loaded");
 
     kind.log->clear();
-    ASSERT_TRUE(registry().createFromProperties(kind.kind, 2, 3, {}, out, false));
+    ASSERT_TRUE(registry().createFromProperties(scratchStage(), kind.kind, 2, 3, {}, out, false));
     EXPECT_EQ(kind.log->size(), 3u) << "no onCloned for a plain record";
     EXPECT_EQ(recording(out).number, 7) << "an empty blob leaves the constructor's values";
 
     std::weak_ptr<Objects::GameObject> refusedBefore = out;
-    EXPECT_FALSE(registry().createFromProperties(kind.kind, 2, 3, blobOf(-1, "bad"), out, false));
+    EXPECT_FALSE(registry().createFromProperties(scratchStage(), kind.kind, 2, 3, blobOf(-1, "bad"), out, false));
     EXPECT_EQ(out, nullptr);
     EXPECT_TRUE(refusedBefore.expired());
 }
@@ -162,7 +168,7 @@ TEST(ObjectKinds, OlderShorterBlobsLeaveTheNewerMembersAtTheirDefaults)
     Bytes blob = blobOf(12, "old");
     blob.resize(4 + 4); // an older class: the number and the text only
     std::shared_ptr<Objects::GameObject> out;
-    ASSERT_TRUE(registry().createFromProperties(kind.kind, 0, 0, blob, out, false));
+    ASSERT_TRUE(registry().createFromProperties(scratchStage(), kind.kind, 0, 0, blob, out, false));
     EXPECT_EQ(recording(out).number, 12);
     EXPECT_EQ(recording(out).text, "old");
     EXPECT_EQ(recording(out).small, -3);
@@ -176,7 +182,7 @@ TEST(ObjectKinds, EveryRegisteredKindRoundTripsThroughItsRecord)
         if (!registry().hasFactory(kind))
             continue;
         std::shared_ptr<Objects::GameObject> made;
-        if (!registry().create(kind, 3, 4, made))
+        if (!registry().create(scratchStage(), kind, 3, 4, made))
             continue; // a kind that needs its surroundings (a decoration's support) is refused here
         Bytes bytes;
         writeObjectRecord(bytes, makeObjectRecord(kind, *made));
@@ -188,7 +194,8 @@ TEST(ObjectKinds, EveryRegisteredKindRoundTripsThroughItsRecord)
         EXPECT_EQ(record->col, 3);
         EXPECT_EQ(record->row, 4);
         std::shared_ptr<Objects::GameObject> copy;
-        ASSERT_TRUE(registry().createFromProperties(record->kind, record->col, record->row, record->blob, copy, false))
+        ASSERT_TRUE(registry().createFromProperties(
+            scratchStage(), record->kind, record->col, record->row, record->blob, copy, false))
             << objectTypeNames[kind];
         EXPECT_EQ(objectBlob(*copy), objectBlob(*made)) << objectTypeNames[kind];
     }
@@ -253,13 +260,15 @@ TEST(ObjectKindsInEditor, PlacingShowsTheDialogOnlyForKindsWithProperties)
     std::shared_ptr<Objects::GameObject> out;
 
     RecordingObject::withProperties = false;
-    EXPECT_EQ(registry().createInEditor(4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorDone);
+    EXPECT_EQ(
+        registry().createInEditor(scratchStage(), 4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorDone);
     EXPECT_EQ(shown, 0) << "no properties, no dialog";
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(recording(out).number, 7);
 
     RecordingObject::withProperties = true;
-    EXPECT_EQ(registry().createInEditor(4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorDone);
+    EXPECT_EQ(
+        registry().createInEditor(scratchStage(), 4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorDone);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(shownName, "reserved");
     EXPECT_EQ(shownEditing, 0);
@@ -267,12 +276,13 @@ TEST(ObjectKindsInEditor, PlacingShowsTheDialogOnlyForKindsWithProperties)
     EXPECT_EQ(recording(out).text, "from the list");
 
     answer = -1;
-    EXPECT_EQ(registry().createInEditor(4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorCancelled);
+    EXPECT_EQ(
+        registry().createInEditor(scratchStage(), 4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorCancelled);
     EXPECT_EQ(out, nullptr);
 
     dialog.installed.reset();
     kind.log->clear();
-    EXPECT_EQ(registry().createInEditor(4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorDone)
+    EXPECT_EQ(registry().createInEditor(scratchStage(), 4, 5, kind.kind, out, nullptr), ObjectTypeRegistry::kEditorDone)
         << "without an installed dialog the rows are confirmed unchanged";
     EXPECT_EQ(recording(out).number, 42);
     EXPECT_EQ(kind.log->back(), "isValidOnLoad@4,5");
@@ -284,7 +294,7 @@ TEST(ObjectKindsInEditor, EditingWorksOnACopyAndWritesBackOnlyAConfirmedValidOne
     ScopedObjectKind kind;
     RecordingObject::withProperties = true;
     std::shared_ptr<Objects::GameObject> existing;
-    ASSERT_TRUE(registry().create(kind.kind, 6, 6, existing));
+    ASSERT_TRUE(registry().create(scratchStage(), kind.kind, 6, 6, existing));
     recording(existing).number = 5;
     recording(existing).text = "kept";
     int32_t setNumber = 0;

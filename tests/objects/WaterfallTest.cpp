@@ -12,6 +12,7 @@
 #include "support/ObjectStage.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/RecordingSpriteRender.h"
+#include "support/ScratchStage.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,6 @@ TEST(Waterfall, FrontsCreepThenGainAFixedAmountUpToTheCap)
 
 TEST(Waterfall, AFrontPastTheBottomRowsMiddleThrowsFrothUnderEveryColumnAndRetires)
 {
-    gEmitterManager.clear();
     ObjectStage stage("........\n........\n........\n........\n########");
     auto w = stage.make<Waterfall>(kBack, 2, 1);
     ASSERT_TRUE(w);
@@ -99,7 +99,7 @@ TEST(Waterfall, AFrontPastTheBottomRowsMiddleThrowsFrothUnderEveryColumnAndRetir
     w->areaHeight = 2;
     w->shortenBy = 4;
     stage.tick(1); // the camera's view of a frame
-    gEmitterManager.clear();
+    stage.world.emitters().clear();
     // The bottom is 16 - 4 pixels into the second row: 44 pixels down.
     w->frontHead = 0;
     w->frontTail = 2;
@@ -111,12 +111,12 @@ TEST(Waterfall, AFrontPastTheBottomRowsMiddleThrowsFrothUnderEveryColumnAndRetir
     w->frontSpeed[1] = 0.9f;
     w->animMicros = 0;
     w->step(kFrame);
-    EXPECT_EQ(gEmitterManager.size(), 0u) << "43.93 has not passed 44";
+    EXPECT_EQ(stage.world.emitters().size(), 0u) << "43.93 has not passed 44";
     w->step(kFrame);
-    EXPECT_EQ(gEmitterManager.size(), 3u) << "one froth under each column";
+    EXPECT_EQ(stage.world.emitters().size(), 3u) << "one froth under each column";
     EXPECT_EQ(w->frontHead, 1);
     EXPECT_EQ(w->liveFronts(), 1);
-    gEmitterManager.clear();
+    stage.world.emitters().clear();
 }
 
 TEST(Waterfall, AFullRingRetiresItsOldestFrontInsteadOfEmptying)
@@ -365,8 +365,9 @@ TEST(Waterfall, FieldsRowsAndRefusedSizes)
             source.areaHeight = s.height;
             LogCapture log;
             std::shared_ptr<Objects::GameObject> made;
-            EXPECT_EQ(
-                ObjectTypeRegistry::instance().createFromProperties(kind, 1, 2, objectBlob(source), made, true), s.kept)
+            EXPECT_EQ(ObjectTypeRegistry::instance().createFromProperties(
+                          scratchStage(), kind, 1, 2, objectBlob(source), made, true),
+                s.kept)
                 << s.width << " x " << s.height;
             EXPECT_EQ(log.contains("waterfall at (1, 2)"), !s.kept) << log.joined();
         }

@@ -1,4 +1,5 @@
 #include "render/AnimationSet.h"
+#include "render/AnimatedSprite.h"
 
 #include "core/ByteIO.h"
 #include "core/FileUtil.h"
@@ -82,13 +83,15 @@ public:
         : name(name)
     {
     }
-    const char* soundName() override
+    const char* soundName(AnimationOwner* owner) override
     {
         ++calls;
+        owners.push_back(owner);
         return name;
     }
     const char* name;
     int calls = 0;
+    std::vector<AnimationOwner*> owners;
 };
 
 } // namespace
@@ -317,6 +320,30 @@ TEST(AnimationSetEvents, FiringAsksTheCallbackOnceAndPlaysANonNullName)
     EXPECT_EQ(sounds.namesOf("playSound"), std::vector<std::string> {"creak"});
 }
 
+constexpr int kFrameMicros = 16'666;
+
+// The sets belong to nobody: a sprite hands its owner to every event it fires, so the callback can
+// act on the owner's stage; a sprite without an owner, or the set fired directly, hands none.
+TEST(AnimationSetEvents, ASpriteHandsItsOwnerToTheEventsItFires)
+{
+    RecordingSoundPlayer sounds;
+    AnimationSet set;
+    SpriteSheet sheet;
+    set.addAnimation("dig", {1, 1}, {frameOf(1, 2), frameOf(2, 2)});
+    auto event = std::make_shared<CountingCallback>("clang");
+    set.setFrameEvent(hashOf("dig"), 1, event);
+    AnimationOwner miner;
+    AnimatedSprite owned(set, sheet);
+    owned.setEventOwner(&miner);
+    owned.setAnimation(hashOf("dig"));
+    owned.update(3 * kFrameMicros);
+    AnimatedSprite stray(set, sheet);
+    stray.setAnimation(hashOf("dig"));
+    stray.update(3 * kFrameMicros);
+    set.fireFrameEvent(hashOf("dig"), 1);
+    EXPECT_EQ(event->owners, (std::vector<AnimationOwner*> {&miner, nullptr, nullptr}));
+}
+
 // A callback that replaces its own event while it runs stays alive until it returns.
 TEST(AnimationSetEvents, ACallbackMayReplaceItsOwnEvent)
 {
@@ -324,7 +351,7 @@ TEST(AnimationSetEvents, ACallbackMayReplaceItsOwnEvent)
     {
         AnimationSet* set = nullptr;
         std::string name = "once";
-        const char* soundName() override
+        const char* soundName(AnimationOwner*) override
         {
             set->setFrameEvent(hashOf("a"), 1, std::make_shared<CountingCallback>("later"));
             return name.c_str();

@@ -5,7 +5,9 @@
 #include "core/ByteIO.h"
 #include "core/FatalError.h"
 #include "script/CutComTable.h"
+#include "script/CutsceneController.h"
 #include "support/LogCapture.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,10 @@ TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
 {
     const CutComRegistry& registry = CutComRegistry::instance();
     EXPECT_EQ(registry.commandCount(), 63u);
+    // Commands read their arguments against their script's stage, so the scripts are real ones.
+    World stage;
+    CutsceneController parsing(stage);
+    CutsceneController loading(stage);
     for (const auto& row : cutComTable()) {
         SCOPED_TRACE(row.name);
         const NameHash name(row.name);
@@ -220,15 +226,15 @@ TEST(CutComRegistryTest, EveryCommandRoundTripsThroughItsFieldBlob)
             : rowName.starts_with("IfCollected") ? "7 gems goto there"
             : music                              ? "level_theme"
                                                  : sampleLine(row.arguments);
-        const auto parsed = registry.createParsed(name, line.c_str(), fakeOwner(0x10));
+        const auto parsed = registry.createParsed(name, line.c_str(), &parsing);
         ASSERT_NE(parsed, nullptr);
         EXPECT_EQ(parsed->syntaxInvalid, 0) << line;
         const Bytes blob = blobOf(*parsed);
         EXPECT_EQ(blob.empty(), line.empty()) << "every argument is kept in the fields";
         for (int run = 0; run < 2; ++run) {
-            const auto command = registry.createFromBytes(name, blob, fakeOwner(0x20));
+            const auto command = registry.createFromBytes(name, blob, &loading);
             ASSERT_NE(command, nullptr);
-            EXPECT_EQ(command->owner, fakeOwner(0x20));
+            EXPECT_EQ(command->owner, &loading);
             EXPECT_EQ(blobOf(*command), blob);
             // Commands with behaviour reach their script; they are run by the interpreter's tests.
             if (!registry.hasBehaviour(name))

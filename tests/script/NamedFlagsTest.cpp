@@ -35,19 +35,20 @@ TEST(NamedFlags, ScopePrefixIsOnlyTheFirstCharacter)
 
 TEST(NamedFlags, StoryFlagsWithAndWithoutDollarAreTheSameSavedFlag)
 {
-    setNamedFlag(5, "$story_rocket_crash");
-    EXPECT_EQ(getNamedFlag("story_rocket_crash"), 5);
+    // Story flags need no stage.
+    setNamedFlag(nullptr, "$story_rocket_crash", 5);
+    EXPECT_EQ(getNamedFlag(nullptr, "story_rocket_crash"), 5);
     EXPECT_EQ(gSaveGame.getFlag("story_rocket_crash"), 5);
-    setNamedFlag("mus_ignore_keep", 2);
-    EXPECT_EQ(getNamedFlag("$mus_ignore_keep"), 2);
-    EXPECT_EQ(incrementNamedFlag("$mus_ignore_keep"), 3);
-    EXPECT_EQ(decrementNamedFlag("never_set"), -1);
+    setNamedFlag(nullptr, "mus_ignore_keep", 2);
+    EXPECT_EQ(getNamedFlag(nullptr, "$mus_ignore_keep"), 2);
+    EXPECT_EQ(incrementNamedFlag(nullptr, "$mus_ignore_keep"), 3);
+    EXPECT_EQ(decrementNamedFlag(nullptr, "never_set"), -1);
     EXPECT_FALSE(hasAutomapRelic());
-    setNamedFlag(1, "relic_automap");
+    setNamedFlag(nullptr, "relic_automap", 1);
     EXPECT_TRUE(hasAutomapRelic());
 }
 
-TEST(NamedFlags, StageFlagsLiveInTheCurrentWorldAndVanishWithIt)
+TEST(NamedFlags, StageFlagsLiveInTheirWorldAndVanishWithIt)
 {
     FrameClock clock;
     RecordingRenderer renderer;
@@ -58,27 +59,27 @@ TEST(NamedFlags, StageFlagsLiveInTheCurrentWorldAndVanishWithIt)
     World* world = currentWorld();
     ASSERT_NE(world, nullptr);
 
-    EXPECT_EQ(getNamedFlag("%drill_goes_boom"), 0);
+    EXPECT_EQ(getNamedFlag(world, "%drill_goes_boom"), 0);
     EXPECT_EQ(world->localFlags().count(NameHash("drill_goes_boom").value), 1u)
         << "reading creates the flag under the name without its prefix";
-    setNamedFlag(3, "%drill_goes_boom");
+    setNamedFlag(world, "%drill_goes_boom", 3);
     EXPECT_EQ(world->localFlag(NameHash("drill_goes_boom").value), 3);
-    EXPECT_EQ(incrementNamedFlag("%drill_goes_boom"), 4);
-    EXPECT_EQ(decrementNamedFlag("%fresh"), -1);
+    EXPECT_EQ(incrementNamedFlag(world, "%drill_goes_boom"), 4);
+    EXPECT_EQ(decrementNamedFlag(world, "%fresh"), -1);
     EXPECT_FALSE(gSaveGame.hasFlag("drill_goes_boom")) << "a stage flag never reaches the save";
 
     core.goToStage(nullptr, "w2", false);
     core.tick();
-    EXPECT_NE(currentWorld(), nullptr);
-    EXPECT_EQ(getNamedFlag("%drill_goes_boom"), 0) << "gone with the old world";
+    World* next = currentWorld();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(getNamedFlag(next, "%drill_goes_boom"), 0) << "gone with the old world";
 }
 
 TEST(NamedFlags, StageFlagsWithoutAWorldReadZeroAndWarn)
 {
     LogCapture log;
-    ASSERT_EQ(currentWorld(), nullptr);
-    EXPECT_EQ(getNamedFlag("%meta_door"), 0);
-    setNamedFlag(4, "%meta_door");
-    EXPECT_EQ(getNamedFlag("%meta_door"), 0);
+    EXPECT_EQ(getNamedFlag(nullptr, "%meta_door"), 0);
+    setNamedFlag(nullptr, "%meta_door", 4);
+    EXPECT_EQ(getNamedFlag(nullptr, "%meta_door"), 0);
     EXPECT_TRUE(log.contains("meta_door"));
 }

@@ -47,7 +47,7 @@ TEST(OpeningMines, StripWiderThanTheMapIsClampedToItsColumns)
         strip->areaWidth = c.width;
         stage.insert(kObjectScriptMarker, strip);
         std::shared_ptr<ScriptedSequence> opening;
-        ASSERT_TRUE(createScriptedSequence("opening_01", opening));
+        ASSERT_TRUE(createScriptedSequence("opening_01", stage.world, opening));
         stage.world.addSequence(opening);
         stage.tick(2);
         renderer.sprites.reset();

@@ -39,11 +39,11 @@ struct Members
     };
     std::deque<Slot> slots;
 
-    ScriptArgs argsFor(const std::string& spec, const char* text)
+    ScriptArgs argsFor(const std::string& spec, const char* text, const World* stage = nullptr)
     {
         std::vector<CutComArgSpec> specs;
         EXPECT_TRUE(readCutComArguments(spec, specs)) << spec;
-        ScriptArgs args(text);
+        ScriptArgs args(text, stage);
         for (const CutComArgSpec& s : specs) {
             Slot& slot = slots.emplace_back();
             slot.kind = s.kind;
@@ -242,8 +242,7 @@ TEST(ScriptArgs, FormsAndWarnings)
         SCOPED_TRACE(c.what);
         LogCapture log;
         Members members;
-        ScriptArgs args = members.argsFor(c.spec, c.text);
-        args.world = &stage.world;
+        ScriptArgs args = members.argsFor(c.spec, c.text, &stage.world);
         EXPECT_EQ(parseScriptArgs(args), c.result);
         EXPECT_EQ(members.describe(), c.values);
         if (c.warning) {
@@ -255,19 +254,21 @@ TEST(ScriptArgs, FormsAndWarnings)
     }
 }
 
-TEST(ScriptArgs, MarkersComeFromTheWorldOnScreenWithoutOne)
+// Markers come from the world the arguments are read for, never from the one on screen.
+TEST(ScriptArgs, MarkersComeFromTheScriptsOwnWorldOnly)
 {
     MarkerStage stage;
+    setCurrentWorlds(&stage.world, &stage.world);
     Members members;
     ScriptArgs args = members.argsFor("location", "@door");
     LogCapture log;
-    EXPECT_FALSE(parseScriptArgs(args)) << "no world on screen: no marker";
-    setCurrentWorlds(&stage.world, &stage.world);
+    EXPECT_FALSE(parseScriptArgs(args)) << "no world named: no marker, whichever is shown";
+    EXPECT_TRUE(log.contains("Marker door not found")) << log.joined();
+    setCurrentWorlds(nullptr, nullptr);
     Members again;
-    ScriptArgs second = again.argsFor("location", "@door");
+    ScriptArgs second = again.argsFor("location", "@door", &stage.world);
     EXPECT_TRUE(parseScriptArgs(second));
     EXPECT_EQ(again.describe(), "(4,5)");
-    setCurrentWorlds(nullptr, nullptr);
 }
 
 // The four expressions the tokenizer stands for, tried in order on the whole rest.

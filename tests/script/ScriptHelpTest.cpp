@@ -75,12 +75,11 @@ TEST(ScriptHelpMarkers, FoundByExactNameEarliestInTheListFirst)
     EXPECT_TRUE(ScriptHelp::findMarker(s.world, "late", out));
     EXPECT_EQ(s.world.scriptMarkers().markerCount(), 3u);
 
-    // The forms without a world use the one on screen, and find nothing without one.
-    EXPECT_FALSE(ScriptHelp::findMarker("door", out));
-    EXPECT_TRUE(ScriptHelp::findCageStopMarkers().empty());
+    // Each world answers for its own markers alone, whichever world is shown.
+    World other;
     setCurrentWorlds(&s.world, &s.world);
-    EXPECT_TRUE(ScriptHelp::findMarker("door", out));
-    EXPECT_EQ(ScriptHelp::findCageStopMarkers().size(), 1u);
+    EXPECT_FALSE(ScriptHelp::findMarker(other, "door", out));
+    EXPECT_TRUE(ScriptHelp::findCageStopMarkers(other).empty());
     setCurrentWorlds(nullptr, nullptr);
 }
 
@@ -157,28 +156,25 @@ TEST(ScriptHelpCommander, EntriesWriteTheRecordForTheirTicksThenStop)
     EXPECT_EQ(commander.queue().size(), 1u);
     commander.clear();
     EXPECT_TRUE(commander.queue().empty());
-    EXPECT_FALSE(commander.update()) << "no world on screen: nothing happens";
 }
 
 TEST(NamedFlagsSave, StoryFlagsByNameSurviveASaveRoundTripStageFlagsDoNot)
 {
     World world;
-    setCurrentWorlds(&world, &world);
-    setNamedFlag(4, "$meta_gate");
-    setNamedFlag(2, "visited_w1");
-    incrementNamedFlag("$meta_gate");
-    setNamedFlag(9, "%drill_goes_boom");
+    setNamedFlag(&world, "$meta_gate", 4);
+    setNamedFlag(&world, "visited_w1", 2);
+    incrementNamedFlag(&world, "$meta_gate");
+    setNamedFlag(&world, "%drill_goes_boom", 9);
     Bytes image;
     gSaveGame.writeToBuffer(image);
     gSaveGame.reset();
     EXPECT_EQ(gSaveGame.flags().count(NameHash("meta_gate").value), 0u);
     ASSERT_TRUE(gSaveGame.readFrom(image));
     EXPECT_EQ(gSaveGame.flagNames().at(NameHash("meta_gate").value), "meta_gate");
-    EXPECT_EQ(getNamedFlag("meta_gate"), 5);
-    EXPECT_EQ(getNamedFlag("$visited_w1"), 2);
+    EXPECT_EQ(getNamedFlag(&world, "meta_gate"), 5);
+    EXPECT_EQ(getNamedFlag(&world, "$visited_w1"), 2);
     EXPECT_FALSE(gSaveGame.hasFlag("drill_goes_boom")) << "a stage flag never reaches the save";
-    EXPECT_EQ(getNamedFlag("%drill_goes_boom"), 9);
-    setCurrentWorlds(nullptr, nullptr);
+    EXPECT_EQ(getNamedFlag(&world, "%drill_goes_boom"), 9);
     gSaveGame.reset();
 }
 

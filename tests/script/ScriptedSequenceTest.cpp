@@ -59,7 +59,7 @@ public:
 
     void update() override
     {
-        note("update " + std::to_string(++updates) + (inWorld() ? "" : " outside a world"));
+        note("update " + std::to_string(++updates) + (world() ? "" : " outside a world"));
         if (updates == finishAfter)
             finished = true;
     }
@@ -90,33 +90,39 @@ private:
     }
 };
 
-ScriptedSequence* makeRecording() { return new RecordingSequence(); }
+ScriptedSequence* makeRecording(World&) { return new RecordingSequence(); }
 
-TEST(ScriptedSequenceRegistry, MakesByExactNameAndKeepsTheLaterFactory)
+TEST(ScriptedSequenceRegistry, MakesByExactNameForItsStageAndASecondRegistrationStops)
 {
+    World stage;
     ScriptedSequenceRegistry registry;
     std::shared_ptr<ScriptedSequence> out;
-    EXPECT_FALSE(registry.create(NameHash("explosions"), out));
+    EXPECT_FALSE(registry.create(NameHash("explosions"), stage, out));
     static int token = 0;
     EXPECT_EQ(registerScriptedSequence(
-                  "explosions", &token, [] { return static_cast<ScriptedSequence*>(nullptr); }, registry),
+                  "minititle", &token, [](World&) { return static_cast<ScriptedSequence*>(nullptr); }, registry),
         &token);
-    EXPECT_FALSE(registry.create(NameHash("explosions"), out)) << "a factory that makes nothing makes nothing";
+    EXPECT_FALSE(registry.create(NameHash("minititle"), stage, out)) << "a factory that makes nothing makes nothing";
     (void)registerScriptedSequence("explosions", &token, makeRecording, registry);
-    EXPECT_EQ(registry.sequenceCount(), 1u);
+    EXPECT_EQ(registry.sequenceCount(), 2u);
 
     auto kept = std::make_shared<RecordingSequence>();
     out = kept;
-    EXPECT_FALSE(registry.create(NameHash("EXPLOSIONS"), out));
-    EXPECT_FALSE(registry.create(NameHash("no_such"), out));
+    EXPECT_FALSE(registry.create(NameHash("EXPLOSIONS"), stage, out));
+    EXPECT_FALSE(registry.create(NameHash("no_such"), stage, out));
     EXPECT_EQ(out, kept) << "an unknown name leaves the pointer as it was";
-    ASSERT_TRUE(registry.create(NameHash("explosions"), out));
+    ASSERT_TRUE(registry.create(NameHash("explosions"), stage, out));
     EXPECT_NE(out, kept);
     EXPECT_NE(dynamic_cast<RecordingSequence*>(out.get()), nullptr);
+    EXPECT_EQ(out->world(), &stage) << "made for its stage before the stage takes it in";
+    EXPECT_TRUE(stage.runningSequences().empty());
 
+    // Two sequences claiming one name, or a name the table does not hold, stop at start-up.
+    EXPECT_THROW((void)registerScriptedSequence("explosions", &token, makeRecording, registry), FatalErrorException);
     EXPECT_THROW(
         (void)registerScriptedSequence("not_in_the_table", &token, makeRecording, registry), FatalErrorException);
-    EXPECT_FALSE(createScriptedSequence(nullptr, out));
+    EXPECT_EQ(registry.sequenceCount(), 2u);
+    EXPECT_FALSE(createScriptedSequence(nullptr, stage, out));
 }
 
 struct SequenceStage
@@ -142,7 +148,7 @@ struct SequenceStage
     std::shared_ptr<RecordingSequence> start(bool endsOnReset = false)
     {
         std::shared_ptr<ScriptedSequence> made;
-        EXPECT_TRUE(registry.create(NameHash("explosions"), made));
+        EXPECT_TRUE(registry.create(NameHash("explosions"), world, made));
         auto sequence = std::dynamic_pointer_cast<RecordingSequence>(made);
         sequence->endsWithReset = endsOnReset;
         world.addSequence(made);

@@ -82,7 +82,7 @@ struct SequenceStage
     std::shared_ptr<ScriptedSequence> start(const char* name)
     {
         std::shared_ptr<ScriptedSequence> made;
-        EXPECT_TRUE(createScriptedSequence(name, made)) << name;
+        EXPECT_TRUE(createScriptedSequence(name, stage.world, made)) << name;
         if (made)
             stage.world.addSequence(made);
         return made;

@@ -3,7 +3,6 @@
 #include "characters/Miner.h"
 #include "support/AsciiTileMap.h"
 #include "tiles/BlockRegistry.h"
-#include "world/CurrentWorld.h"
 
 ObjectStage::ObjectStage(std::string_view picture)
     : ObjectStage(picture, R"({"rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}}})")
@@ -17,15 +16,12 @@ ObjectStage::ObjectStage(std::string_view picture, std::string_view tileDefs)
 
 ObjectStage::ObjectStage(std::string_view picture, std::string_view tileDefs, const BlockRegistry& registry)
     : defs(tileDefs, registry)
-    , previousShown(currentWorld())
-    , previousActive(activeWorldOrEditor())
 {
     world.tiles() = tileMapFromAscii(picture, TileLegend().add('#', "rock"));
     world.objects().reset();
-    setCurrentWorlds(&world, &world);
 }
 
-ObjectStage::~ObjectStage() { setCurrentWorlds(previousShown, previousActive); }
+ObjectStage::~ObjectStage() = default;
 
 void ObjectStage::placePlayer(int col, int row)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// A small play world for object tests: a map drawn as text ('#' a solid rock, '.' empty), the
-// world shown and active while the stage lives (kinds ask the active world while they are made),
-// the player standing at a cell, and frames run as the game runs them, each with a logic tick:
+// A small play world for object tests: a map drawn as text ('#' a solid rock, '.' empty), kinds
+// made for it through the registry (they know it from then on; it is not shown on screen), the
+// player standing at a cell, and frames run as the game runs them, each with a logic tick:
 // the object index rebuilt, tiles, miners, then the objects in list order, then the passes.
 //
 //     ObjectStage stage(R"(
@@ -20,7 +20,6 @@
 #include <memory>
 #include <string_view>
 
-class BaseWorld;
 class BlockRegistry;
 
 class ObjectStage
@@ -44,7 +43,7 @@ public:
     template <typename T> std::shared_ptr<T> make(ObjectType kind, int col, int row)
     {
         std::shared_ptr<Objects::GameObject> made;
-        if (!ObjectTypeRegistry::instance().create(kind, col, row, made))
+        if (!ObjectTypeRegistry::instance().create(world, kind, col, row, made))
             return nullptr;
         insert(kind, made);
         return std::dynamic_pointer_cast<T>(made);
@@ -54,8 +53,4 @@ public:
 
     ScopedTileDefs defs;
     World world;
-
-private:
-    World* previousShown;
-    BaseWorld* previousActive;
 };

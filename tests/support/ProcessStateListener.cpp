@@ -4,7 +4,6 @@
 #include "core/MTRand.h"
 #include "core/PigStore.h"
 #include "core/SaveGame.h"
-#include "effects/EmitterManager.h"
 #include "effects/ScreenFadeManger.h"
 #include "feedback/FeedbackUploader.h"
 #include "input/InputManager.h"
@@ -108,8 +107,6 @@ void ProcessStateListener::OnTestEnd(const ::testing::TestInfo&)
     *gMenuKeyboard = kept->menuKeyboard;
     gScreenFades = kept->fades;
     gItemNotices = kept->itemNotices;
-    // Particles live for a stage; every test starts without any, as a stage load does.
-    gEmitterManager.clear();
     setPigStore(std::move(kept->pigStore));
     setCurrentWorlds(kept->shownWorld, kept->activeWorld);
     restore(gameplayInput(), kept->gameplayInput, "gameplay");

@@ -5,6 +5,7 @@
 
 #include "objects/GameObject.h"
 #include "objects/ObjectTypeRegistry.h"
+#include "support/ScopedFactoryStandIn.h"
 
 #include <functional>
 #include <memory>
@@ -98,19 +99,18 @@ public:
         int32_t col, int32_t row, std::shared_ptr<std::vector<std::string>> log)>;
     ScopedObjectKind(ObjectType kind, Maker make)
         : kind(kind)
-        , previous(ObjectTypeRegistry::instance().factoryOf(kind))
         , log(std::make_shared<std::vector<std::string>>())
-    {
-        auto shared = log;
-        ObjectTypeRegistry::instance().registerFactory(kind, [shared, make](int32_t col, int32_t row) {
+        , standIn(kind, [shared = log, make](ObjectHost&, int32_t col, int32_t row) {
             return std::unique_ptr<Objects::GameObject>(make(col, row, shared));
-        });
+        })
+    {
     }
-    ~ScopedObjectKind() { ObjectTypeRegistry::instance().registerFactory(kind, previous); }
     ScopedObjectKind(const ScopedObjectKind&) = delete;
     ScopedObjectKind& operator=(const ScopedObjectKind&) = delete;
 
     ObjectType kind;
-    ObjectFactory previous;
     std::shared_ptr<std::vector<std::string>> log;
+
+private:
+    ScopedFactoryStandIn standIn;
 };

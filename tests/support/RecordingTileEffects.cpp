@@ -74,3 +74,5 @@ void RecordingTileEffects::spawnFrontEffect(
 {
     add("spawnFrontEffect", {text(col), text(row), animation, text(int(flip)), text(xOffset), text(yOffset)});
 }
+
+void RecordingTileEffects::spawnFlame(int col, int row) { add("spawnFlame", {text(col), text(row)}); }

@@ -25,6 +25,7 @@ public:
     void spawnSparks(float x, float y, int direction, uint32_t argb, bool tileCollision) override;
     void spawnEffect(int imageIndex, int col, int row, float a, float b, int particleCount) override;
     void spawnFrontEffect(int col, int row, const std::string& animation, bool flip, int xOffset, int yOffset) override;
+    void spawnFlame(int col, int row) override;
 
 private:
     void add(const std::string& operation, std::initializer_list<std::string> values);

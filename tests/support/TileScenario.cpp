@@ -5,7 +5,6 @@
 #include "input/ControlButton.h"
 #include "support/GameplayFakeDevice.h"
 #include "tiles/TileDefs.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -75,8 +74,6 @@ TileStimulus moveMiner(int miner, int col, int row)
 TileScenario::TileScenario(std::string_view picture, const TileLegend& legend)
     : symbols(legend)
     , playWorld(std::make_unique<World>())
-    , previousShown(currentWorld())
-    , previousActive(activeWorldOrEditor())
 {
     std::string tilesOnly = asciiPicture(picture);
     std::vector<IntPoint> miners;
@@ -101,14 +98,9 @@ TileScenario::TileScenario(std::string_view picture, const TileLegend& legend)
     player.setRow(first.y);
     for (std::size_t i = 1; i < miners.size(); ++i)
         playWorld->miners().add(std::make_unique<Miner>(miners[i].x, miners[i].y));
-    setCurrentWorlds(playWorld.get(), playWorld.get());
 }
 
-TileScenario::~TileScenario()
-{
-    device.reset();
-    setCurrentWorlds(previousShown, previousActive);
-}
+TileScenario::~TileScenario() { device.reset(); }
 
 TileMap& TileScenario::map() { return playWorld->tiles(); }
 

@@ -20,8 +20,8 @@
 // region (setRegion narrows it), the world's tick count is set to the tick's number plus one (the
 // clock counts a tick before running it), the moves of the tick before are committed, every tile
 // of the region thinks; then the stimuli of that tick are applied in the order given, as the player and
-// the objects act after the tile pass. While the scenario lives its world is the current one, so
-// stage-local flags reach it.
+// the objects act after the tile pass. The map reaches its world (stage-local flags, miners,
+// effects) through the world's tile link; the world is never the one on screen.
 //
 // A scenario can drive the player by buttons: each tick then runs as the world runs it for its
 // miners. Every miner remembers its cell, the tile pass runs, the gameplay input manager latches
@@ -149,8 +149,6 @@ private:
 
     TileLegend symbols;
     std::unique_ptr<World> playWorld;
-    World* previousShown = nullptr;
-    BaseWorld* previousActive = nullptr;
     std::vector<Scheduled> schedule;
     std::vector<int> answers;
     std::unique_ptr<GameplayFakeDevice> device;

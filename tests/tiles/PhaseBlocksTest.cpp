@@ -103,7 +103,7 @@ TEST_F(PhaseBlocksTest, TheImageABlockIsPlacedWithPicksWhichFlagValueMakesItSoli
     EXPECT_TRUE(map.isOccupied(1, 0, OccupancyQuery::Characters, TileDir::Right));
     EXPECT_TRUE(pendingLights(s->world()).empty()) << "a block solid from the start was lit at load";
 
-    setNamedFlag("%phase_red", 1);
+    setNamedFlag(&s->world(), "%phase_red", 1);
     s->run(1);
     EXPECT_EQ(images(map, 0), "10");
     EXPECT_TRUE(map.isOccupied(0, 0, OccupancyQuery::ObjectsAndTiles, TileDir::None));
@@ -147,7 +147,7 @@ TEST_F(PhaseBlocksTest, EachColourHasItsOwnFlagAndLight)
         pickKind(s->map(), 2, 0, 0);
         s->run(1);
         EXPECT_EQ(s->map().tileAt(0, 0).image, 0);
-        setNamedFlag(c.flag, 1);
+        setNamedFlag(&s->world(), c.flag, 1);
         s->run(1);
         EXPECT_EQ(s->map().tileAt(0, 0).image, 1);
         const auto lights = pendingLights(s->world());
@@ -156,7 +156,7 @@ TEST_F(PhaseBlocksTest, EachColourHasItsOwnFlagAndLight)
         EXPECT_EQ(lights[1]->light.red, c.red);
         EXPECT_EQ(lights[1]->light.green, c.green);
         EXPECT_EQ(lights[1]->light.blue, c.blue);
-        setNamedFlag(c.flag, 0);
+        setNamedFlag(&s->world(), c.flag, 0);
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(PhaseBlocksTest, AFlagOtherThanZeroOrOneIsSetBackToZeroByTheNextThink)
     pickKind(s->map(), 0, 0, 2); // solid while the flag is 0
     s->world().setLocalFlag(flagHash("phase_red"), 5);
     s->run(1);
-    EXPECT_EQ(getNamedFlag("%phase_red"), 0);
+    EXPECT_EQ(getNamedFlag(&s->world(), "%phase_red"), 0);
     EXPECT_EQ(s->map().tileAt(0, 0).image, 1);
 }
 
@@ -234,7 +234,7 @@ TEST_F(PhaseBlocksTest, DiggingFlipsAColourAndTheBlocksSwapOnTheirNextThink)
     s->run(5);
     EXPECT_EQ(s->results(), (std::vector<int> {2, 2, 2, 2, 3}));
     EXPECT_EQ(images(s->map(), 0), "0101") << "the flip shows at the next think";
-    EXPECT_EQ(getNamedFlag("%phase_red"), 1);
+    EXPECT_EQ(getNamedFlag(&s->world(), "%phase_red"), 1);
     s->run(1);
     EXPECT_EQ(images(s->map(), 0), "1010");
     EXPECT_EQ(s->map().tileAt(0, 0).health, kTileHealthFull);
@@ -242,7 +242,7 @@ TEST_F(PhaseBlocksTest, DiggingFlipsAColourAndTheBlocksSwapOnTheirNextThink)
     EXPECT_EQ(pendingLights(s->world()).size(), 2u);
 
     // A script flipping the flag back swaps them again.
-    setNamedFlag("%phase_red", 0);
+    setNamedFlag(&s->world(), "%phase_red", 0);
     s->run(1);
     EXPECT_EQ(images(s->map(), 0), "0101");
 }
@@ -321,7 +321,8 @@ TEST_F(PhaseBlocksTest, TheSameInputGivesTheSameStageAfterEarlierPlay)
         s->repeat(1, 3, impact(1, 0, 8, TileDir::Down));
         s->run(6);
         EXPECT_LT(phaseHealth(s->map(), PhaseColour::Blue), kPhaseHealthFull) << "the play leaves its pool worn";
-        return std::make_pair(s->results(), images(s->map(), 0) + " " + std::to_string(getNamedFlag("%phase_blue")));
+        return std::make_pair(
+            s->results(), images(s->map(), 0) + " " + std::to_string(getNamedFlag(&s->world(), "%phase_blue")));
     };
     const auto first = play();
     const auto second = play();

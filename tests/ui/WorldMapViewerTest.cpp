@@ -293,8 +293,8 @@ TEST_F(MapScreens, TheInventoryListsOwnedRelicsAndSwitchesTheToggleableOnes)
     EXPECT_EQ(setModes(3), 1) << "no relic: straight back to play";
 
     // The demo's map relic, as collecting it leaves the save, and a switchable one, off.
-    setNamedFlag("relic_automap", 1);
-    setNamedFlag("relic_pigirons", 1);
+    setNamedFlag(nullptr, "relic_automap", 1);
+    setNamedFlag(nullptr, "relic_pigirons", 1);
     inventory.enter();
     ASSERT_EQ(inventory.entries().size(), 2u);
     const bool pigFirst = NameHash("pigirons").value < NameHash("automap").value;
@@ -308,12 +308,12 @@ TEST_F(MapScreens, TheInventoryListsOwnedRelicsAndSwitchesTheToggleableOnes)
     EXPECT_EQ(fonts.find("menu on")->style.colour, 0xFF808080u);
     EXPECT_NE(fonts.find("menu inv toggle"), nullptr);
     tap(inventory, kUse);
-    EXPECT_EQ(getNamedFlag("relic_pigirons"), 2);
+    EXPECT_EQ(getNamedFlag(nullptr, "relic_pigirons"), 2);
     EXPECT_EQ(fonts.find("menu on")->style.colour, 0xFFFFFFFFu);
     // The map relic cannot be switched: no switch, no prompt, and use leaves it.
     inventory.setSelection(1 - pig);
     tap(inventory, kUse);
-    EXPECT_EQ(getNamedFlag("relic_automap"), 1);
+    EXPECT_EQ(getNamedFlag(nullptr, "relic_automap"), 1);
     EXPECT_EQ(fonts.find("menu on"), nullptr);
     EXPECT_EQ(fonts.find("menu inv toggle"), nullptr);
 

@@ -20,6 +20,7 @@
 #include "platform/EmbeddedResources.h"
 #include "render/TextTable.h"
 #include "render/TextTableFormat.h"
+#include "support/ScratchStage.h"
 #include "world/LevelFile.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ void addLevelKeys(const std::string& folder, Wanted& wanted)
             const ObjectFactory factory = registry.factoryOf(record.kind);
             if (!factory)
                 continue;
-            const std::unique_ptr<Objects::GameObject> object = factory(record.col, record.row);
+            const std::unique_ptr<Objects::GameObject> object = factory(scratchStage(), record.col, record.row);
             deserializeFields(*object, record.blob);
             const std::string kind = ObjectTypeRegistry::nameOf(record.kind);
             const std::string where = "levels/" + file + ", " + kind + " at (" + std::to_string(record.col) + ", "

@@ -10,6 +10,7 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "script/NamedFlags.h"
 #include "support/LogCapture.h"
+#include "support/ScratchStage.h"
 #include "support/WorkingFolder.h"
 #include "support/WorldMapDoors.h"
 #include "tiles/TileMap.h"
@@ -142,7 +143,7 @@ TEST_F(WorldMapBuild, ProgressCountsTheSaveAndFlagsWhatIsMissing)
     SaveGame::LevelSaveData& hub = gSaveGame.levelRecord(NameHash("hub").value);
     hub.collectedBits = 0b101 | (0b11 << 16); // two gems, both pearls
     gSaveGame.levelRecord(NameHash("a").value).foundBits = 0b1 | (0b1 << 16); // one lore, the relic
-    setNamedFlag("$meta_b", 1); // b's puzzle solved, though b was never visited
+    setNamedFlag(nullptr, "$meta_b", 1); // b's puzzle solved, though b was never visited
     s.map.updateProgress();
 
     const WorldMapCounters& c = s.map.counters();
@@ -368,7 +369,7 @@ TEST_F(WorldMapBuild, TheAuditReadsDoorsCountsAndTheMinimap)
     place("portal_fast_travel", 9, 4);
     place("trigger_meta", 4, 4);
     std::shared_ptr<Objects::GameObject> door;
-    ASSERT_TRUE(registry.create(registry.typeByName("portal_door"), 5, 6, door));
+    ASSERT_TRUE(registry.create(scratchStage(), registry.typeByName("portal_door"), 5, 6, door));
     dynamic_cast<Objects::BaseDoor&>(*door).target = "w9?gate";
     records.push_back(makeObjectRecord(registry.typeByName("portal_door"), *door));
     std::vector<ObjectRecordView> views;

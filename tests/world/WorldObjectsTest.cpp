@@ -228,43 +228,43 @@ TEST(WorldObjects, SpawningAndQueueingGoThroughTheProtocolAndValidity)
     EXPECT_EQ(stage.world.objects().list().size(), 3u);
 }
 
-// Whatever a world takes in (inserted, spawned, queued objects; sequences; miners) knows that
-// world; a kind's object is made without one.
-TEST(WorldObjects, EverythingAWorldTakesInKnowsTheWorld)
+// Whatever a world makes or takes in (objects made for it, inserted, spawned or queued;
+// sequences; miners) knows that world from then on; what nothing made or took in knows none.
+TEST(WorldObjects, EverythingAWorldMakesOrTakesInKnowsTheWorld)
 {
     Stage stage;
     World& world = stage.world;
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().create(stage.kind.kind, 1, 1, made));
-    EXPECT_FALSE(made->inWorld());
-    EXPECT_EQ(stage.place(1, 1)->worldIfAny(), &world);
+    ASSERT_TRUE(ObjectTypeRegistry::instance().create(stage.world, stage.kind.kind, 1, 1, made));
+    EXPECT_EQ(made->host(), &world) << "made for the world before it joins the list";
+    EXPECT_EQ(made->world(), &world);
+    EXPECT_TRUE(world.objects().list().empty());
+    EXPECT_EQ(stage.place(1, 1)->world(), &world);
     std::shared_ptr<Objects::GameObject> spawned;
     ASSERT_TRUE(world.objects().spawnInto(spawned, stage.kind.kind, 2, 2));
-    EXPECT_EQ(spawned->worldIfAny(), &world);
+    EXPECT_EQ(spawned->world(), &world);
     auto queued = std::make_shared<RecordingObject>(3, 3, stage.kind.log);
+    EXPECT_EQ(queued->host(), nullptr);
+    EXPECT_EQ(queued->world(), nullptr) << "an object nothing made for a stage has none, and says so";
     ASSERT_TRUE(world.objects().queue(stage.kind.kind, queued));
-    EXPECT_EQ(queued->worldIfAny(), &world);
-    // A member reaches its world's parts without all of World.h.
-    EXPECT_EQ(&queued->worldObjects(), &world.objects());
-    EXPECT_EQ(&queued->worldCamera(), &world.camera());
-    EXPECT_EQ(&queued->worldMiners(), &world.miners());
-    EXPECT_EQ(&queued->worldHud(), &world.hud());
-    EXPECT_EQ(&queued->worldTiles(), &world.tiles());
+    EXPECT_EQ(queued->world(), &world);
+    EXPECT_EQ(&queued->host()->objects(), &world.objects());
+    EXPECT_EQ(&queued->host()->tiles(), &world.tiles());
 
     auto running = std::make_shared<CountingSequence>();
     auto loading = std::make_shared<CountingSequence>();
-    EXPECT_FALSE(running->inWorld());
+    EXPECT_EQ(running->world(), nullptr);
     world.addSequence(running);
     world.addLoadSequence(loading);
-    EXPECT_EQ(running->worldIfAny(), &world);
-    EXPECT_EQ(loading->worldIfAny(), &world);
+    EXPECT_EQ(running->world(), &world);
+    EXPECT_EQ(loading->world(), &world);
 
-    EXPECT_EQ(world.player().worldIfAny(), &world);
+    EXPECT_EQ(world.player().world(), &world);
     const int rival = world.miners().add(std::make_unique<Miner>(4, 4));
-    EXPECT_EQ(world.miners().at(rival)->worldIfAny(), &world);
+    EXPECT_EQ(world.miners().at(rival)->world(), &world);
     world.miners().replacePlayer(5, 5);
-    EXPECT_EQ(world.player().worldIfAny(), &world);
-    EXPECT_FALSE(Miner(0, 0).inWorld());
+    EXPECT_EQ(world.player().world(), &world);
+    EXPECT_EQ(Miner(0, 0).world(), nullptr);
 }
 
 namespace {

@@ -19,7 +19,6 @@
 #include "support/RecordingRenderer.h"
 #include "support/ScopedTileDefs.h"
 #include "support/StageEdit.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <gmock/gmock.h>
@@ -281,7 +280,6 @@ public:
 TEST(WorldTick, MinersUpdateBeforeTheObjects)
 {
     TickStage s;
-    setCurrentWorlds(&s.world, &s.world); // a miner moves only in the world that is shown
     auto miner = std::make_unique<LoggingMiner>(25, 20, s.log);
     miner->active = 1; // as a loaded stage's player is
     s.world.miners().add(std::move(miner));

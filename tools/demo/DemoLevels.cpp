@@ -30,7 +30,6 @@
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
 #include "world/BaseWorld.h"
-#include "world/CurrentWorld.h"
 #include "world/LevelFile.h"
 #include "world/PrefabDefs.h"
 
@@ -714,11 +713,7 @@ bool writeDemoLevels(const std::string& dataFolder)
         // tile watcher reads its tile).
         BaseWorld placing;
         placing.tiles() = *map;
-        World* const shown = currentWorld();
-        BaseWorld* const active = activeWorldOrEditor();
-        setCurrentWorlds(shown, &placing);
-        const std::vector<ObjectRecord> objects = demoStageObjects(stage.name);
-        setCurrentWorlds(shown, active);
+        const std::vector<ObjectRecord> objects = demoStageObjects(placing, stage.name);
         const Bytes bytes = writeLevelFile(stage.header, *map, objects);
         if (!write(levels + "/" + stage.name + ".dat", bytes))
             return false;

@@ -38,6 +38,10 @@
 
 namespace {
 
+// The stage the objects are made for while demoStageObjects runs (the records carry only what
+// their fields hold).
+ObjectHost* placingStage = nullptr;
+
 struct Setting
 {
     const char* label;
@@ -78,7 +82,7 @@ ObjectRecord placed(const char* kindName, int32_t col, int32_t row, const std::v
         std::fprintf(stderr, "demo objects: no kind \"%s\"\n", kindName);
         return {};
     }
-    std::unique_ptr<Objects::GameObject> object = factory(col, row);
+    std::unique_ptr<Objects::GameObject> object = factory(*placingStage, col, row);
     const std::vector<PropertyDescriptor> rows = object->editorProperties();
     for (const Setting& setting : settings) {
         bool found = false;
@@ -920,8 +924,9 @@ std::vector<ObjectRecord> scriptedStageObjects(const std::string& stage)
 
 } // namespace
 
-std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
+std::vector<ObjectRecord> demoStageObjects(ObjectHost& placing, const std::string& stage)
 {
+    placingStage = &placing;
     std::vector<ObjectRecord> records = scriptedStageObjects(stage);
     std::vector<ObjectRecord> posts = checkpointPosts(stage);
     records.insert(records.end(), posts.begin(), posts.end());
@@ -957,5 +962,6 @@ std::vector<ObjectRecord> demoStageObjects(const std::string& stage)
     records.insert(records.end(), opening.begin(), opening.end());
     std::vector<ObjectRecord> gallery = hallGallery(stage);
     records.insert(records.end(), gallery.begin(), gallery.end());
+    placingStage = nullptr;
     return records;
 }

@@ -8,5 +8,9 @@
 #include <string>
 #include <vector>
 
-// The records of one stage, in the order the stage lists them (empty for a stage without objects).
-std::vector<ObjectRecord> demoStageObjects(const std::string& stage);
+class ObjectHost;
+
+// The records of one stage, in the order the stage lists them (empty for a stage without objects),
+// each object made for `placing`, a stage holding the stage's tiles (as the editor makes them: a
+// tile watcher reads its tile).
+std::vector<ObjectRecord> demoStageObjects(ObjectHost& placing, const std::string& stage);

@@ -4,8 +4,8 @@
 #include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/ObjectWorld.h"
 #include "tiles/Block.h"
+#include "world/ObjectHost.h"
 #include "world/World.h"
 
 namespace {
@@ -37,7 +37,7 @@ SerialFieldList AbilityContainer::fields()
 
 bool AbilityContainer::isValidOnLoad()
 {
-    BaseWorld* stage = Objects::tileWorldOf(*this);
+    ObjectHost* stage = host();
     return !stage || !stage->isCellOccupied(col, row, OccupancyQuery::ObjectsAndTiles, 0, true);
 }
 
@@ -57,9 +57,10 @@ void AbilityContainer::setAbility(uint32_t hash)
 void AbilityContainer::update()
 {
     DecoObject::update();
-    if (isRemoved())
+    World* stage = world();
+    if (isRemoved() || !stage)
         return;
-    Miner& player = world().player();
+    Miner& player = stage->player();
     if (player.col() != col || player.row() != row)
         return;
     if (countdown > 0) {

@@ -282,7 +282,7 @@ void WaterDrop::spawn()
 
 void WaterDrop::drawFront(float alpha, int32_t elapsed)
 {
-    World* holder = worldIfAny();
+    ObjectHost* holder = host();
     // A drop that falls past the bottom of the map meets nothing more.
     const float bottom = holder ? float(holder->tiles().height()) * kCell : 0.0f;
     for (auto it = drops.begin(); it != drops.end();) {

@@ -51,8 +51,11 @@ void BGSetter::onEnter()
             + "; the background is left as it is");
         return;
     }
-    world().setBackground(style);
-    world().setBackgroundOffset(int32_t(int64_t(yOffset) - int64_t(row) * 8));
+    World* stage = world();
+    if (!stage)
+        return;
+    stage->setBackground(style);
+    stage->setBackgroundOffset(int32_t(int64_t(yOffset) - int64_t(row) * 8));
 }
 
 void BGSetter::drawEditorLabel(float, int32_t)

@@ -24,9 +24,10 @@ BasicChest::BasicChest(int32_t col, int32_t row)
 void BasicChest::update()
 {
     DecoObject::update();
-    if (isRemoved())
+    const World* stage = world();
+    if (isRemoved() || !stage)
         return;
-    const Miner& player = world().player();
+    const Miner& player = stage->player();
     if (player.col() == col && player.row() == row) {
         opened = true;
         imageId = kOpenImage;

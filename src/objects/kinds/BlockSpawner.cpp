@@ -2,8 +2,7 @@
 
 #include "objects/ObjectTypeRegistry.h"
 #include "tiles/TileMap.h"
-#include "world/CurrentWorld.h"
-#include "world/World.h"
+#include "world/ObjectHost.h"
 
 #include <cstring>
 
@@ -19,12 +18,10 @@ void copyState(TileCell& to, const TileCell& from)
 
 } // namespace
 
-BlockSpawner::BlockSpawner(int32_t col, int32_t row)
+BlockSpawner::BlockSpawner(ObjectHost& stage, int32_t col, int32_t row)
     : Objects::GameObject(col, row)
 {
-    // The shown world's map (the stage's, also while the level editor runs).
-    const World* shown = currentWorld();
-    const TileCell live = shown ? shown->tiles().tileAt(col, row) : TileCell {};
+    const TileCell live = stage.tiles().tileAt(col, row);
     storedCell.type = live.type;
     if (live.type != 0) {
         copyState(storedCell, live);
@@ -46,7 +43,9 @@ SerialFieldList BlockSpawner::fields()
 
 void BlockSpawner::update()
 {
-    TileMap& map = worldTiles();
+    if (!world())
+        return;
+    TileMap& map = host()->tiles();
     if (!map.contains(col, row) || map.tileAt(col, row).type != 0)
         return;
     if (map.activityAt(col, row).arrival)

@@ -7,11 +7,13 @@
 #include "objects/GameObject.h"
 #include "tiles/TileCell.h"
 
+class ObjectHost;
+
 class BlockSpawner : public Objects::GameObject
 {
 public:
-    // Copies the tile of (col, row) of the shown world's map.
-    BlockSpawner(int32_t col, int32_t row);
+    // Copies the tile of (col, row) of the map of the stage it is made for.
+    BlockSpawner(ObjectHost& stage, int32_t col, int32_t row);
 
     // The stored cell's type, crusts, health and state bytes (15 bytes; byte 3 is not kept).
     SerialFieldList fields() override;

@@ -4,12 +4,11 @@
 #include "core/NameHash.h"
 #include "effects/EmitterManager.h"
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/ObjectWorld.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteRender.h"
 #include "tiles/TileDefs.h"
-#include "world/CurrentWorld.h"
 #include "world/HudServices.h"
+#include "world/ObjectHost.h"
 #include "world/World.h"
 #include "world/WorldMiners.h"
 
@@ -29,18 +28,18 @@ constexpr int32_t kBombFlags = OccupancyQuery::ObjectsAndTiles;
 // The shell's: asked as a character moving, so miners stop it too.
 constexpr int32_t kShellFlags = OccupancyQuery::Characters;
 
-bool occupied(BaseWorld& stage, int32_t col, int32_t row, int32_t flags)
+bool occupied(ObjectHost& stage, int32_t col, int32_t row, int32_t flags)
 {
     return stage.isCellOccupied(col, row, flags, 0, true);
 }
 
-// The player's facing when the bomb is made: right or left, right when there is no player.
-int32_t playerFacing()
+// The facing of the stage's player when the bomb is made: right or left, right when the stage is
+// not played or has no player.
+int32_t playerFacing(const World* stage)
 {
-    const World* shown = currentWorld();
-    if (!shown || shown->miners().size() == 0)
+    if (!stage || stage->miners().size() == 0)
         return TileDir::Right;
-    return shown->player().facing() == TileDir::Left ? TileDir::Left : TileDir::Right;
+    return stage->player().facing() == TileDir::Left ? TileDir::Left : TileDir::Right;
 }
 
 } // namespace
@@ -65,7 +64,7 @@ SerialFieldList BasicBomb::fields()
 
 bool BasicBomb::isValidOnLoad()
 {
-    BaseWorld* stage = Objects::tileWorldOf(*this);
+    ObjectHost* stage = host();
     return stage && !occupied(*stage, col, row, kBombFlags);
 }
 
@@ -91,7 +90,7 @@ void BasicBomb::breakApart()
     if (isRemoved())
         return;
     DecoObject::breakApart();
-    if (BaseWorld* stage = Objects::tileWorldOf(*this))
+    if (ObjectHost* stage = host())
         blast(stage->tiles(), col, row, kBlastColumns, kBlastRows, kBlastReach);
 }
 
@@ -115,7 +114,7 @@ void BasicBomb::blast(TileMap& map, int32_t col, int32_t row, int32_t columns, i
             const int32_t amount = powerAt(int32_t(d));
             (void)tileReact(map, i, j, TileTrigger::Impact, BlockReactionArgs {amount, TileDir::Up, 0});
             if (amount > kFlameAbove)
-                gEmitterManager.spawnFlame(i, j);
+                map.effects().spawnFlame(i, j);
         }
     }
 }
@@ -128,9 +127,9 @@ void BasicBomb::drawFront(float alpha, int32_t elapsed)
     hudServices().drawHudIcon(fuse / 10 + 1, int(x) + kFuseIconX, int(y) + kFuseIconY, kFuseColour);
 }
 
-RollingBomb::RollingBomb(int32_t col, int32_t row)
+RollingBomb::RollingBomb(ObjectHost& stage, int32_t col, int32_t row)
     : BasicBomb(col, row)
-    , rollDirection(playerFacing())
+    , rollDirection(playerFacing(stage.playWorld()))
 {
     imageId = kImage;
     fuse = kDefaultFuse;
@@ -147,7 +146,7 @@ void RollingBomb::update()
 {
     if (!burnFuse())
         return;
-    BaseWorld* stage = Objects::tileWorldOf(*this);
+    ObjectHost* stage = host();
     if (!stage || prevRow >= stage->tiles().height() - 1 || !occupied(*stage, col, prevRow + 1, kBombFlags))
         return;
     if (rollDirection == TileDir::Right) {
@@ -174,7 +173,7 @@ void ShellBomb::update()
     prevRow = row;
     if (!TileDir::isStraight(direction))
         return;
-    BaseWorld* stage = Objects::tileWorldOf(*this);
+    ObjectHost* stage = host();
     if (!stage)
         return;
     const IntPoint step = TileDir::step(direction);
@@ -195,12 +194,15 @@ void ShellBomb::detonate()
     if (isRemoved())
         return;
     remove();
-    if (BaseWorld* stage = Objects::tileWorldOf(*this))
+    if (ObjectHost* stage = host())
         BasicBomb::blast(stage->tiles(), col, row, kBlastCells, kBlastCells, kBlastReach);
+    World* stage = world();
+    if (!stage)
+        return;
     const float x = float(col) * DecoObject::kCellPixels;
     const float y = float(row) * DecoObject::kCellPixels;
-    gEmitterManager.spawnObjectCrumble(kTailImage, x - DecoObject::kCellPixels, y, false);
-    gEmitterManager.spawnObjectCrumble(kHeadImage, x, y, false);
+    stage->emitters().spawnObjectCrumble(kTailImage, x - DecoObject::kCellPixels, y, false);
+    stage->emitters().spawnObjectCrumble(kHeadImage, x, y, false);
 }
 
 void ShellBomb::drawFront(float alpha, int32_t elapsed)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class ObjectHost;
 class TileMap;
 
 class BasicBomb : public DecoObject
@@ -69,8 +70,8 @@ public:
     static constexpr uint16_t kImage = 40;
     static constexpr uint8_t kDefaultFuse = 20;
 
-    // Rolls the way the shown world's player last faced (right without a player).
-    RollingBomb(int32_t col, int32_t row);
+    // Rolls the way the player of the stage it is made for last faced (right without a player).
+    RollingBomb(ObjectHost& stage, int32_t col, int32_t row);
 
     // The bomb's fields, then the roll direction.
     SerialFieldList fields() override;

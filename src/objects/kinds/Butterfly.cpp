@@ -57,14 +57,17 @@ void Butterfly::update()
     prevXOffset = xOffset;
     prevYOffset = yOffset;
     ++ticks;
-    const Miner& player = world().player();
+    World* stage = world();
+    if (!stage)
+        return;
+    const Miner& player = stage->player();
     if (player.col() == col && player.row() == row) {
         resting = false;
         // Away from the side the player came from.
         flightSpeed
             = player.prevCol() < col ? kMinSpeed + gameRand() % kSpeedSpread : -(gameRand() % kSpeedSpread) - kMinSpeed;
     }
-    TileMap& map = world().tiles();
+    TileMap& map = stage->tiles();
     if (resting) {
         const int32_t below = row + 1;
         if (col >= 0 && col < map.width() && below >= 0 && below < map.height()

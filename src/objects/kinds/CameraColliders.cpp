@@ -27,7 +27,11 @@ int32_t toCell(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_
 
 } // namespace
 
-void CameraBlocker::reset() { worldCamera().setMaxRow(row); }
+void CameraBlocker::reset()
+{
+    if (World* stage = world())
+        stage->camera().setMaxRow(row);
+}
 
 void CameraBlocker::drawEditorLabel(float, int32_t)
 {
@@ -84,7 +88,10 @@ void CameraCollider::pushCamera()
         std::swap(x0, x1);
     if (y0 > y1)
         std::swap(y0, y1);
-    WorldCamera& camera = worldCamera();
+    World* stage = world();
+    if (!stage)
+        return;
+    WorldCamera& camera = stage->camera();
     const IntRect area = camera.activeArea();
     const int64_t left = area.x0;
     const int64_t right = area.x1;
@@ -92,7 +99,7 @@ void CameraCollider::pushCamera()
     const int64_t bottom = area.y1;
     if (!(x0 < right && x1 > left && y0 < bottom && y1 > top))
         return;
-    const Miner& player = world().player();
+    const Miner& player = stage->player();
     const int64_t playerCol = player.col();
     const int64_t playerRow = player.row();
 
@@ -166,7 +173,7 @@ void CameraFlaggedCollider::update()
 {
     if (flagName.empty())
         return;
-    const int32_t value = getNamedFlag(&world(), flagName);
+    const int32_t value = getNamedFlag(world(), flagName);
     enabled = lessThan ? value < threshold : value >= threshold;
 }
 

@@ -70,7 +70,8 @@ std::vector<PropertyDescriptor> Checkpoint::editorProperties()
 
 void Checkpoint::reset()
 {
-    if (world().stageSettings().stageMode == World::kStageTimeAttack)
+    const World* stage = world();
+    if (stage && stage->stageSettings().stageMode == World::kStageTimeAttack)
         remove();
 }
 
@@ -78,20 +79,26 @@ bool Checkpoint::isOpen()
 {
     if (flagName.empty())
         return true;
-    const int32_t value = getNamedFlag(&world(), flagName);
+    const int32_t value = getNamedFlag(world(), flagName);
     return invertFlag ? value != 0 : value == 0;
 }
 
 void Checkpoint::holdPlayer(uint32_t animation)
 {
-    Miner& player = world().player();
+    World* stage = world();
+    if (!stage)
+        return;
+    Miner& player = stage->player();
     player.forceButton(1);
     player.playAnimation(false, animation);
 }
 
 void Checkpoint::update()
 {
-    longShock = getNamedFlag(&world(), kLongShockFlag) > 0;
+    World* stage = world();
+    if (!stage)
+        return;
+    longShock = getNamedFlag(stage, kLongShockFlag) > 0;
     if (!isOpen()) {
         phase = 0;
         activated = false;
@@ -105,7 +112,7 @@ void Checkpoint::update()
     wasActivated = activated;
     if (activated) {
         phase = (phase + 1) % kGlowPhases;
-        if (checkpointNumber != world().checkpointCount())
+        if (checkpointNumber != stage->checkpointCount())
             activated = false;
     }
     switch (state) {
@@ -134,8 +141,8 @@ void Checkpoint::update()
         if (pressed) {
             counter = 0;
             state = kIdle;
-            gEmitterManager.spawnObjectShatter(float(col * 32), float(row * 32));
-            world().player().playAnimation(true, kStandingAnimation);
+            stage->emitters().spawnObjectShatter(float(col * 32), float(row * 32));
+            stage->player().playAnimation(true, kStandingAnimation);
         }
         break;
     }
@@ -144,7 +151,7 @@ void Checkpoint::update()
         if (!wasActivated && activated) {
             state = kShock;
             soundPlayer().playSound(longShock ? "check" : "check_short", 1.0f, 0.0f);
-            world().player().forceControls(MinerControls {});
+            stage->player().forceControls(MinerControls {});
         }
         break;
     }
@@ -152,12 +159,13 @@ void Checkpoint::update()
 
 void Checkpoint::whileInside()
 {
-    if (activated)
+    World* stage = world();
+    if (activated || !stage)
         return;
     // The snapshot keeps this post idle: not activated, no long shock.
     const bool keptLongShock = longShock;
     longShock = false;
-    checkpointNumber = world().saveCheckpoint();
+    checkpointNumber = stage->saveCheckpoint();
     longShock = keptLongShock;
     activated = true;
 }

@@ -41,10 +41,13 @@ bool cellsOf(const AreaObject& area, const TileMap& map, CellRange& out)
     return true;
 }
 
-// Empties the front cells of the area inside the map; no tile behaviour runs.
+// Empties the front cells of the area inside its stage's map; no tile behaviour runs.
 void clearTiles(const AreaObject& area)
 {
-    TileMap& tiles = area.worldTiles();
+    ObjectHost* stage = area.host();
+    if (!stage)
+        return;
+    TileMap& tiles = stage->tiles();
     CellRange cells;
     if (!cellsOf(area, tiles, cells))
         return;
@@ -76,6 +79,9 @@ std::vector<PropertyDescriptor> CondDeleter::editorProperties()
 
 void CondDeleter::reset()
 {
+    // A deleter acts once, on the played stage; the editor keeps it where it was placed.
+    if (!world())
+        return;
     const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(NameHash(stageName).value);
     const int32_t bit = checkRelic ? SaveGame::LevelSaveData::kCompletedBit : SaveGame::LevelSaveData::kVisitedBit;
     if (((record.flags & bit) != 0) != checkUnset)
@@ -113,7 +119,9 @@ std::vector<PropertyDescriptor> FlaggedDeleter::editorProperties()
 
 void FlaggedDeleter::reset()
 {
-    const int32_t value = getNamedFlag(&world(), flagName);
+    if (!world())
+        return;
+    const int32_t value = getNamedFlag(world(), flagName);
     if (lessThan ? value < threshold : value >= threshold)
         act();
     remove();
@@ -139,9 +147,10 @@ CondObjDeleter::CondObjDeleter(int32_t col, int32_t row)
 void CondObjDeleter::act()
 {
     // The object index files only what lies on the map, so the rectangle is clipped to it as well.
+    ObjectHost* stage = host();
     CellRange cells;
-    if (!cellsOf(*this, worldTiles(), cells))
+    if (!stage || !cellsOf(*this, stage->tiles(), cells))
         return;
-    for (const auto& object : worldObjects().inRect(cells.x0, cells.x1, cells.y0, cells.y1))
+    for (const auto& object : stage->objects().inRect(cells.x0, cells.x1, cells.y0, cells.y1))
         object->remove();
 }

@@ -36,15 +36,16 @@ std::vector<PropertyDescriptor> CutsceneContainer::editorProperties()
 
 void CutsceneContainer::reset()
 {
-    // The level editor's copies belong to no world and deploy nothing.
-    if (!inWorld())
+    // The level editor's copies belong to a stage that is not played and deploy nothing.
+    World* stage = world();
+    if (!stage)
         return;
-    auto controller = std::make_shared<CutsceneController>(world());
+    auto controller = std::make_shared<CutsceneController>(*stage);
     controller->loadScript(filename);
     if (startupScript)
-        world().addLoadSequence(std::move(controller));
+        stage->addLoadSequence(std::move(controller));
     else
-        world().addSequence(std::move(controller));
+        stage->addSequence(std::move(controller));
     if (!persist)
         remove();
 }

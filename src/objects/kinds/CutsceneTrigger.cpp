@@ -37,11 +37,12 @@ std::vector<PropertyDescriptor> CutsceneTrigger::editorProperties()
 void CutsceneTrigger::whileInside()
 {
     // `inside` still tells whether the player stood here at the previous tick.
-    if (inside != 0 && !triggerEveryEntry)
+    World* stage = world();
+    if ((inside != 0 && !triggerEveryEntry) || !stage)
         return;
-    auto controller = std::make_shared<CutsceneController>(world());
+    auto controller = std::make_shared<CutsceneController>(*stage);
     controller->loadScript(filename);
-    world().addSequence(std::move(controller));
+    stage->addSequence(std::move(controller));
     if (!triggerEveryEntry)
         remove();
 }

@@ -97,8 +97,8 @@ std::vector<PropertyDescriptor> FastTravelDoor::editorProperties()
 
 void FastTravelDoor::reset()
 {
-    const Miner& player = world().player();
-    if (occupies(player.col(), player.row()))
+    const World* stage = world();
+    if (stage && occupies(stage->player().col(), stage->player().row()))
         insideAtReset = 1;
 }
 
@@ -114,16 +114,16 @@ void FastTravelDoor::buildVisuals()
 
 void FastTravelDoor::interact()
 {
-    if (disabled)
+    World* stage = world();
+    if (disabled || !stage)
         return;
-    countdown = getNamedFlag(&world(), "$character") <= 0 ? kFirstHeroTicks : kSecondHeroTicks;
+    countdown = getNamedFlag(stage, "$character") <= 0 ? kFirstHeroTicks : kSecondHeroTicks;
     started = 1;
-    world().player().forceButton(1);
+    stage->player().forceButton(1);
 }
 
-bool FastTravelDoor::travelOn()
+bool FastTravelDoor::travelOn(World& stage)
 {
-    World& stage = world();
     if (inHub(stage))
         return travelTo(stage, target, "", std::string(kHubStage) + ":" + target);
     const char* here = stage.levelName();
@@ -132,7 +132,10 @@ bool FastTravelDoor::travelOn()
 
 void FastTravelDoor::update()
 {
-    World& stage = world();
+    World* playing = world();
+    if (!playing)
+        return;
+    World& stage = *playing;
     if (inHub(stage))
         disabled = getNamedFlag(&stage, "$" + target + ":" + kHubStage) == 0 ? 1 : 0;
     Miner& player = stage.player();
@@ -147,7 +150,7 @@ void FastTravelDoor::update()
             insideAtReset = 0;
         }
         if (!disabled)
-            hint.updateHint();
+            hint.updateHint(world());
         return;
     }
     hint.wanted = 0;
@@ -160,7 +163,7 @@ void FastTravelDoor::update()
         return;
     }
     // A way that cannot be taken lifts the fade and gives the player back.
-    if (!travelOn()) {
+    if (!travelOn(stage)) {
         gScreenFades.releaseFade(ScreenFadeManger::kFullViewLayer);
         started = 0;
     }
@@ -184,7 +187,7 @@ void FastTravelDoor::drawBack(float alpha, int32_t elapsed)
 void FastTravelDoor::drawOverlay(float alpha, int32_t elapsed)
 {
     (void)alpha;
-    Hinting::drawHint(elapsed, hint, kHintIcon, 0, kHintButton, kNoButton, "", 0);
+    Hinting::drawHint(world(), elapsed, hint, kHintIcon, 0, kHintButton, kNoButton, "", 0);
 }
 
 void FastTravelDoor::drawLight(float alpha, int32_t elapsed)

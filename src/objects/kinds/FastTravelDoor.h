@@ -61,5 +61,5 @@ public:
 
 private:
     // The stage change at the end of the travel; false when it could not be made.
-    bool travelOn();
+    bool travelOn(World& stage);
 };

@@ -41,7 +41,7 @@ bool FlagTrigger::acceptsFlagName(const std::string& flagName, const char* kindN
 
 void FlagTrigger::writeFlag(AreaObject& area, const std::string& flagName, int32_t value)
 {
-    setNamedFlag(&area.world(), flagName, value);
+    setNamedFlag(area.world(), flagName, value);
 }
 
 PropertyDescriptor FlagTrigger::flagRow(std::string& flagName)
@@ -72,7 +72,8 @@ FlagStompSetTrigger::FlagStompSetTrigger(int32_t col, int32_t row)
 
 void FlagStompSetTrigger::whileInside()
 {
-    if (world().player().stompHit)
+    const World* stage = world();
+    if (stage && stage->player().stompHit)
         writeFlag();
 }
 
@@ -95,9 +96,9 @@ std::vector<PropertyDescriptor> FlagStepTrigger::editorProperties()
 void FlagStepTrigger::onEnter()
 {
     if (step > 0)
-        (void)incrementNamedFlag(&world(), flagName);
+        (void)incrementNamedFlag(world(), flagName);
     else
-        (void)decrementNamedFlag(&world(), flagName);
+        (void)decrementNamedFlag(world(), flagName);
 }
 
 FlagObjSetTrigger::FlagObjSetTrigger(int32_t col, int32_t row)

@@ -48,20 +48,24 @@ const Collectibles::Looks kPearlLooks {"pearl_holder", "Style", 77, 78, 79, Coll
 
 bool isRecorded(int32_t id) { return id >= 0 && id < kRecordedIds; }
 
-// The collected word of the record of the stage the world plays.
-int32_t& collectedWord(const Objects::GameObject& object)
+// The collected word of the record of the stage the object's world plays; null for an object of a
+// stage that is not played (the editor's).
+int32_t* collectedWord(const Objects::GameObject& object)
 {
-    return gSaveGame.levelRecord(object.world().stageHash()).collectedBits;
+    const World* stage = object.world();
+    return stage ? &gSaveGame.levelRecord(stage->stageHash()).collectedBits : nullptr;
 }
 
 void setCollectedBit(const Objects::GameObject& object, int32_t bit)
 {
-    collectedWord(object) = int32_t(uint32_t(collectedWord(object)) | (1u << bit));
+    if (int32_t* word = collectedWord(object))
+        *word = int32_t(uint32_t(*word) | (1u << bit));
 }
 
 bool hasCollectedBit(const Objects::GameObject& object, int32_t bit)
 {
-    return (uint32_t(collectedWord(object)) >> bit & 1u) != 0;
+    const int32_t* word = collectedWord(object);
+    return word && (uint32_t(*word) >> bit & 1u) != 0;
 }
 
 // The number refused at load: a collectible the record cannot remember could be taken again on
@@ -102,19 +106,19 @@ void addGreenLight(const Objects::GameObject& object)
         holderLight(float(object.col) * kCell + 16.0f, float(object.row) * kCell + kLightYOffset, 255, 512, 255));
 }
 
-// The pearls' sparkle every tick, and the burst of a taking.
-void sparkle(const Objects::GameObject& object)
+// The pearls' sparkle every tick, and the burst of a taking, on the object's play world.
+void sparkle(World& stage, const Objects::GameObject& object)
 {
-    gEmitterManager.addEmitter(std::make_shared<FloatyEmitter>(
+    stage.emitters().addEmitter(std::make_shared<FloatyEmitter>(
         kTilesSheet, float(object.col) * kCell, float(object.row) * kCell, 4, 10, 1, 2, uint16_t(2)));
 }
 
-void pearlTaken(const Objects::GameObject& object, int32_t effectImage)
+void pearlTaken(World& stage, const Objects::GameObject& object, int32_t effectImage)
 {
     soundPlayer().playSound("pearl_get", 1.0f, 0.0f);
     for (const Ring& ring : kRings)
-        gEmitterManager.spawnEffect(effectImage, object.col, object.row, ring.spread, ring.spread, ring.count);
-    gEmitterManager.addEmitter(std::make_shared<FloatyEmitter>(
+        stage.emitters().spawnEffect(effectImage, object.col, object.row, ring.spread, ring.spread, ring.count);
+    stage.emitters().addEmitter(std::make_shared<FloatyEmitter>(
         kTilesSheet, float(object.col) * kCell, float(object.row) * kCell, 4, 120, 0, 1, uint16_t(2)));
 }
 
@@ -151,7 +155,8 @@ bool CollectibleHolder::isValidOnLoad() { return acceptsId(gemId, looks.kindName
 
 void CollectibleHolder::reset()
 {
-    if (world().stageSettings().stageMode == StageTimeAttack) {
+    const World* stage = world();
+    if (stage && stage->stageSettings().stageMode == StageTimeAttack) {
         imageId = Collectibles::kTimeBonusImage;
         ghost = false;
         timeBonus = true;
@@ -165,12 +170,14 @@ void CollectibleHolder::reset()
 
 void CollectibleHolder::breakApart()
 {
+    World* stage = world();
+    if (!stage)
+        return;
     remove();
     if (isRecorded(gemId))
         setCollectedBit(*this, looks.firstBit + gemId);
-    World& stage = world();
     if (timeBonus) {
-        stage.hud().delayTimerStart(Collectibles::kTimeBonusTicks);
+        stage->hud().delayTimerStart(Collectibles::kTimeBonusTicks);
         DecoObject::breakApart();
     } else if (!ghost) {
         showTaken();
@@ -178,7 +185,7 @@ void CollectibleHolder::breakApart()
         DecoObject::breakApart();
     }
     // A story stage's counter shows the save's gem total, which has just grown.
-    stage.refreshGemCounter();
+    stage->refreshGemCounter();
 }
 
 void CollectibleHolder::drawEditorLabel(float, int32_t) { drawNumber(col, row, gemId); }
@@ -191,7 +198,8 @@ GemHolder::GemHolder(int32_t col, int32_t row)
 void GemHolder::showTaken()
 {
     soundPlayer().playSound("gem_get", 1.0f, 0.0f);
-    gEmitterManager.spawnCashPiece(col, row);
+    if (World* stage = world())
+        stage->emitters().spawnCashPiece(col, row);
 }
 
 void GemHolder::drawLight(float alpha, int32_t)
@@ -213,15 +221,21 @@ PearlHolder::PearlHolder(int32_t col, int32_t row)
 
 void PearlHolder::update()
 {
+    World* stage = world();
+    if (!stage)
+        return;
     if (!ghost)
-        sparkle(*this);
+        sparkle(*stage, *this);
     DecoObject::update();
 }
 
 void PearlHolder::showTaken()
 {
-    pearlTaken(*this, kPearlEffectImage);
-    world().startScriptedSequence("doomclock");
+    World* stage = world();
+    if (!stage)
+        return;
+    pearlTaken(*stage, *this, kPearlEffectImage);
+    stage->startScriptedSequence("doomclock");
 }
 
 void PearlHolder::drawLight(float alpha, int32_t)
@@ -243,14 +257,17 @@ bool EvilPearlHolder::isValidOnLoad() { return acceptsId(gemId, "pearl_holder_ev
 
 void EvilPearlHolder::update()
 {
+    World* stage = world();
+    if (!stage)
+        return;
     if (!taken)
-        sparkle(*this);
-    const Miner& player = world().player();
+        sparkle(*stage, *this);
+    const Miner& player = stage->player();
     if (taken || player.row() != row || std::abs(int64_t(player.col()) - col) > 1)
         return;
     if (isRecorded(gemId))
         setCollectedBit(*this, Collectibles::kPearlBit + gemId);
-    pearlTaken(*this, kEvilPearlEffectImage);
+    pearlTaken(*stage, *this, kEvilPearlEffectImage);
     cell = kTakenCell;
     taken = true;
 }

@@ -30,6 +30,7 @@ SerialFieldList HealthPickUpObject::fields()
 
 void HealthPickUpObject::onTouch()
 {
-    world().player().heal(amount);
+    if (World* stage = world())
+        stage->player().heal(amount);
     breakApart();
 }

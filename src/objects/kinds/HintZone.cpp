@@ -53,7 +53,7 @@ void HintZone::update()
 {
     wanted = 0;
     TriggerObject::update();
-    updateHint();
+    updateHint(world());
 }
 
 void HintZone::whileInside()
@@ -62,13 +62,13 @@ void HintZone::whileInside()
         wanted = 1;
         return;
     }
-    const bool set = getNamedFlag(&world(), flagName) != 0;
+    const bool set = getNamedFlag(world(), flagName) != 0;
     wanted = (invertFlag ? set : !set) ? 1 : 0;
 }
 
 void HintZone::drawOverlay(float, int32_t elapsed)
 {
-    Hinting::drawHint(elapsed, *this, iconLeft, iconRight, buttonLeft, buttonRight, textKey, buttonConfig);
+    Hinting::drawHint(world(), elapsed, *this, iconLeft, iconRight, buttonLeft, buttonRight, textKey, buttonConfig);
 }
 
 void HintZone::drawEditorLabel(float, int32_t)

@@ -32,7 +32,11 @@ std::vector<PropertyDescriptor> KillZone::editorProperties()
         numberProperty(PropInt32, "Height", 1, kMaxSize, &areaHeight, 1)};
 }
 
-void KillZone::whileInside() { world().requestCheckpointRestore(); }
+void KillZone::whileInside()
+{
+    if (World* stage = world())
+        stage->requestCheckpointRestore();
+}
 
 void KillZone::drawEditorLabel(float, int32_t)
 {

@@ -2,8 +2,8 @@
 
 #include "objects/AreaLabel.h"
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/ObjectWorld.h"
-#include "world/BaseWorld.h"
+#include "tiles/TileMap.h"
+#include "world/ObjectHost.h"
 
 #include <climits>
 
@@ -39,6 +39,6 @@ void LightAmbientZone::drawEditorLabel(float, int32_t)
 void LightAmbientZone::drawLight(float, int32_t)
 {
     // Every frame, in play and in the editor; the lighting step ignores a zone without a radius.
-    if (BaseWorld* world = Objects::tileWorldOf(*this))
+    if (ObjectHost* world = host())
         world->addLightZone(col, row, red, green, blue, radius);
 }

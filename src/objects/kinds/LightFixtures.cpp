@@ -1,9 +1,7 @@
 #include "objects/kinds/LightFixtures.h"
 
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/ObjectWorld.h"
-#include "world/BaseWorld.h"
-#include "world/CurrentWorld.h"
+#include "world/ObjectHost.h"
 
 namespace {
 
@@ -11,19 +9,17 @@ const ObjectKindRegistration kStatic("light_fixture", objectFactory<LightFixture
 const ObjectKindRegistration kUnder("light_fixture_under", objectFactory<LightFixtureUnder>());
 const ObjectKindRegistration kDeco("light_deco", objectFactory<LightFixtureDeco>());
 
-// The fixture's cell holds a tile, a miner or a blocking object, in the world that holds it (or,
-// in the level editor, the one being edited); nothing covers a fixture outside any world.
+// The fixture's cell holds a tile, a miner or a blocking object, on the fixture's own stage (the
+// play world or the editor's map); nothing covers a fixture of no stage.
 bool cellCovered(const Objects::GameObject& object, bool checkPushed)
 {
-    BaseWorld* world = Objects::tileWorldOf(object);
-    return world && world->isCellOccupied(object.col, object.row, 1, 0, checkPushed);
+    ObjectHost* stage = object.host();
+    return stage && stage->isCellOccupied(object.col, object.row, 1, 0, checkPushed);
 }
 
-// The flag switch reads "%" flags in the world that holds the fixture (the one on screen before).
-World* switchWorld(const Objects::GameObject& object)
-{
-    return object.inWorld() ? object.worldIfAny() : currentWorld();
-}
+// The flag switch reads "%" flags in the play world that holds the fixture; a stage that is not
+// played has none.
+World* switchWorld(const Objects::GameObject& object) { return object.world(); }
 
 } // namespace
 

@@ -2,13 +2,12 @@
 
 #include "core/NameHash.h"
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/ObjectWorld.h"
 #include "render/FilledRect.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteRender.h"
 #include "script/NamedFlags.h"
-#include "world/BaseWorld.h"
-#include "world/CurrentWorld.h"
+#include "tiles/TileMap.h"
+#include "world/ObjectHost.h"
 
 #include <climits>
 
@@ -64,8 +63,7 @@ void LightPoint::updateSwitch()
 {
     if (flagName.empty())
         return;
-    World* stage = inWorld() ? worldIfAny() : currentWorld();
-    on = (getNamedFlag(stage, flagName) == 1) != checkFlagFalse;
+    on = (getNamedFlag(world(), flagName) == 1) != checkFlagFalse;
 }
 
 void LightPoint::update() { updateSwitch(); }
@@ -97,8 +95,8 @@ LightPointUnder::LightPointUnder(int32_t col, int32_t row)
 
 void LightPointUnder::testCovered()
 {
-    BaseWorld* world = Objects::tileWorldOf(*this);
-    uncovered = !(world && world->isCellOccupied(col, row, 1, 0, true));
+    ObjectHost* stage = host();
+    uncovered = !(stage && stage->isCellOccupied(col, row, 1, 0, true));
 }
 
 void LightPointUnder::update()

@@ -1,27 +1,26 @@
 #include "objects/kinds/LightTileWatcher.h"
 
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/ObjectWorld.h"
-#include "world/BaseWorld.h"
+#include "tiles/TileMap.h"
+#include "world/ObjectHost.h"
 
 namespace {
 
 const ObjectKindRegistration kRegistered("light_tile_watcher", objectFactory<LightTileWatcher>());
 
-// The tile the watcher looks at: in the world that holds it, else (while its kind makes it, and
-// in the level editor) in the world being played or edited.
+// The tile the watcher looks at, on the stage it was made for (the play world or the editor's map).
 const TileCell& watchedCell(const LightTileWatcher& watcher, int32_t col, int32_t row)
 {
-    const BaseWorld* world = Objects::tileWorldOf(watcher);
-    return world ? world->tiles().tileAt(col, row) : TileMap::emptyTile();
+    const ObjectHost* stage = watcher.host();
+    return stage ? stage->tiles().tileAt(col, row) : TileMap::emptyTile();
 }
 
 } // namespace
 
-LightTileWatcher::LightTileWatcher(int32_t col, int32_t row)
+LightTileWatcher::LightTileWatcher(ObjectHost& stage, int32_t col, int32_t row)
     : LightPoint(col, row)
 {
-    const TileCell& cell = watchedCell(*this, col, row);
+    const TileCell& cell = stage.tiles().tileAt(col, row);
     tileType = cell.type;
     tileImage = cell.image;
 }

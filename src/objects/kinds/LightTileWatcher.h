@@ -9,17 +9,19 @@
 
 #include <cstdint>
 
+class ObjectHost;
+
 class LightTileWatcher : public LightPoint, public Objects::LightCarrier
 {
 public:
-    // Watches the tile at the cell in the active world (or the editor's), as no world holds it yet;
-    // an empty cell, or no world, gives type 0.
-    LightTileWatcher(int32_t col, int32_t row);
+    // Watches the tile at the cell of the stage it is made for (the play world, or the editor's
+    // map); an empty cell gives type 0.
+    LightTileWatcher(ObjectHost& stage, int32_t col, int32_t row);
 
     // The point light's fields, then the tile's type and image.
     SerialFieldList fields() override;
-    // The front cell at the object's cell, in the world that holds it (before that the active
-    // world), still has the recorded type and image.
+    // The front cell at the object's cell, on the object's stage, still has the recorded type and
+    // image.
     bool isValid() override;
     // The flag switch, then it leaves the stage once the tile has changed.
     void update() override;

@@ -81,7 +81,10 @@ bool LoreObject::isValidOnLoad()
 
 void LoreObject::update()
 {
-    Miner& player = world().player();
+    World* stage = world();
+    if (!stage)
+        return;
+    Miner& player = stage->player();
     if (showing) {
         player.forceButton(0);
         const GameControllerInterface* device = gameplayInput().activeDevice();
@@ -92,7 +95,7 @@ void LoreObject::update()
         InteractiveObject::update();
         wanted = !showing && coversPlayer() ? 1 : 0;
     }
-    updateHint();
+    updateHint(world());
 }
 
 void LoreObject::interact()
@@ -100,9 +103,10 @@ void LoreObject::interact()
     showing = true;
     wanted = 0;
     visibility = 0;
-    if (loreIdx < 0 || loreIdx >= kLoreEntries)
+    const World* stage = world();
+    if (loreIdx < 0 || loreIdx >= kLoreEntries || !stage)
         return;
-    int32_t& found = gSaveGame.levelRecord(world().stageHash()).foundBits;
+    int32_t& found = gSaveGame.levelRecord(stage->stageHash()).foundBits;
     found = int32_t(uint32_t(found) | (1u << unsigned(loreIdx)));
 }
 
@@ -118,7 +122,7 @@ void LoreObject::slidePanel(float dt)
 
 void LoreObject::drawOverlay(float, int32_t elapsed)
 {
-    Hinting::drawHint(elapsed, *this, kHintIcon, 0, kUseButton, kNoButton, "", 0);
+    Hinting::drawHint(world(), elapsed, *this, kHintIcon, 0, kUseButton, kNoButton, "", 0);
     slidePanel(float(elapsed) / kFrameMicros);
     if (panelSlide >= 0.0f)
         return;

@@ -32,7 +32,10 @@ std::vector<PropertyDescriptor> MetaPuzzle::editorProperties()
 
 void MetaPuzzle::whileInside()
 {
-    World& stage = world();
+    World* playing = world();
+    if (!playing)
+        return;
+    World& stage = *playing;
     if (!stage.player().stompHit || progress >= sequence.size())
         return;
     const char letter = char(std::tolower(static_cast<unsigned char>(sequence[progress])));

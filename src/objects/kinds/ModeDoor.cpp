@@ -80,16 +80,20 @@ void ModeDoor::reset()
 
 void ModeDoor::interact()
 {
-    if (locked)
+    World* stage = world();
+    if (locked || !stage)
         return;
     entering = 1;
     countdown = kWalkTicks;
-    world().player().forceButton(1);
+    stage->player().forceButton(1);
 }
 
 void ModeDoor::update()
 {
-    Miner& player = world().player();
+    World* stage = world();
+    if (!stage)
+        return;
+    Miner& player = stage->player();
     if (!entering) {
         InteractiveObject::update();
         playerInArea = occupies(player.col(), player.row()) ? 1 : 0;
@@ -104,7 +108,7 @@ void ModeDoor::update()
         return;
     }
     // A way that cannot be taken lifts the fade and gives the player back, door unused.
-    if (!travel(world(), target)) {
+    if (!travel(*stage, target)) {
         gScreenFades.releaseFade(ScreenFadeManger::kFullViewLayer);
         entering = 0;
         countdown = kWalkTicks;

@@ -36,9 +36,10 @@ std::vector<PropertyDescriptor> ModePortal::editorProperties()
 
 void ModePortal::whileInside()
 {
-    if (shut)
+    World* playing = world();
+    if (shut || !playing)
         return;
-    World& stage = world();
+    World& stage = *playing;
     stage.player().forceButton(1);
     if (countdown != 0 && fatal) {
         --countdown;

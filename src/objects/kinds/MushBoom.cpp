@@ -91,7 +91,8 @@ int32_t MushBoom::launchDirection() const { return TileDir::isStraight(attachSid
 void MushBoom::onTouch()
 {
     if (touchCount == 0) {
-        world().player().forceButton(1);
+        if (World* stage = world())
+            stage->player().forceButton(1);
         touchCount = 1;
         return;
     }
@@ -100,19 +101,19 @@ void MushBoom::onTouch()
 
 void MushBoom::breakApart()
 {
-    if (inWorld()) {
-        spray();
+    if (World* stage = world()) {
+        spray(*stage);
         const int32_t direction = launchDirection();
-        const Miner& player = world().player();
+        const Miner& player = stage->player();
         if (player.col() == col && player.row() == row)
-            throwPlayer(direction);
+            throwPlayer(*stage, direction);
         else
-            pushTile(direction);
+            pushTile(*stage, direction);
     }
     DecoObject::breakApart();
 }
 
-void MushBoom::spray() const
+void MushBoom::spray(World& stage) const
 {
     // A side outside 1..4 (only from a stored record) throws without sprays.
     if (!TileDir::isStraight(attachSide))
@@ -120,14 +121,13 @@ void MushBoom::spray() const
     const Facing& facing = kFacings[attachSide - 1];
     const float x = float(int64_t(col) * 32 + facing.sprayX);
     const float y = float(int64_t(row) * 32 + facing.sprayY);
-    gEmitterManager.spawnSpray(x, y, attachSide, kMainSprayFrames, kMainSprayPerFrame);
-    gEmitterManager.spawnSpray(x, y, facing.sideA, kSideSprayFrames, kSideSprayPerFrame);
-    gEmitterManager.spawnSpray(x, y, facing.sideB, kSideSprayFrames, kSideSprayPerFrame);
+    stage.emitters().spawnSpray(x, y, attachSide, kMainSprayFrames, kMainSprayPerFrame);
+    stage.emitters().spawnSpray(x, y, facing.sideA, kSideSprayFrames, kSideSprayPerFrame);
+    stage.emitters().spawnSpray(x, y, facing.sideB, kSideSprayFrames, kSideSprayPerFrame);
 }
 
-void MushBoom::throwPlayer(int32_t direction)
+void MushBoom::throwPlayer(World& stage, int32_t direction)
 {
-    World& stage = world();
     Miner& player = stage.player();
     int32_t toCol = 0;
     int32_t toRow = 0;
@@ -153,9 +153,8 @@ void MushBoom::throwPlayer(int32_t direction)
     player.forceButton(1);
 }
 
-void MushBoom::pushTile(int32_t direction)
+void MushBoom::pushTile(World& stage, int32_t direction)
 {
-    World& stage = world();
     TileMap& tiles = stage.tiles();
     if (!tiles.contains(col, row))
         return;

@@ -37,7 +37,7 @@ public:
     int32_t touchCount = 0; // ticks the player stood on it; not stored
 
 private:
-    void spray() const;
-    void throwPlayer(int32_t direction);
-    void pushTile(int32_t direction);
+    void spray(World& stage) const;
+    void throwPlayer(World& stage, int32_t direction);
+    void pushTile(World& stage, int32_t direction);
 };

@@ -3,7 +3,7 @@
 #include "characters/NPCRival.h"
 #include "objects/AreaLabel.h"
 #include "objects/ObjectTypeRegistry.h"
-#include "world/WorldMiners.h"
+#include "world/World.h"
 
 #include <memory>
 
@@ -26,19 +26,21 @@ std::vector<PropertyDescriptor> NPCRivalDropper::editorProperties()
 
 void NPCRivalDropper::reset()
 {
-    if (!inWorld())
+    World* stage = world();
+    if (!stage)
         return;
     auto rival = std::make_unique<NPCRival>(col, row);
     rival->slaved = slaveInput;
     rival->mirrored = mirrorInput;
     if (mirrorInput)
         rival->setFacing(TileDir::Left);
-    rivalIndex = worldMiners().add(std::move(rival));
+    rivalIndex = stage->miners().add(std::move(rival));
 }
 
 void NPCRivalDropper::update()
 {
-    if (const Miner* rival = worldMiners().at(rivalIndex))
+    const World* stage = world();
+    if (const Miner* rival = stage ? stage->miners().at(rivalIndex) : nullptr)
         setCell(rival->col(), rival->row());
 }
 

@@ -1,9 +1,9 @@
 #include "objects/kinds/PrefabStrips.h"
 
 #include "core/NameHash.h"
-#include "objects/ObjectWorld.h"
 #include "render/SpriteRender.h"
-#include "world/BaseWorld.h"
+#include "tiles/TileMap.h"
+#include "world/ObjectHost.h"
 
 #include <algorithm>
 
@@ -56,7 +56,7 @@ PrefabPiecePen::PrefabPiecePen(SpriteRender& sprites, const Objects::GameObject&
     , backTint(backTint)
 {
     if (backTint) {
-        const BaseWorld* stage = Objects::tileWorldOf(object);
+        const ObjectHost* stage = object.host();
         colour = stage ? stage->tiles().backTint() : TileMap::kNewMapBackTint;
     }
 }

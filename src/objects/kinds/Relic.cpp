@@ -71,9 +71,12 @@ bool Relic::isValidOnLoad()
 void Relic::update()
 {
     InteractiveObject::update();
-    const Miner& player = world().player();
+    const World* stage = world();
+    if (!stage)
+        return;
+    const Miner& player = stage->player();
     hint.wanted = !taken && occupies(player.col(), player.row()) ? 1 : 0;
-    hint.updateHint();
+    hint.updateHint(world());
 }
 
 std::vector<PropertyDescriptor> Relic::editorProperties()
@@ -90,7 +93,8 @@ std::vector<PropertyDescriptor> Relic::editorProperties()
 
 void Relic::reset()
 {
-    if (inWorld() && getNamedFlag(&world(), relicFlagName(relicId)) != 0)
+    World* stage = world();
+    if (stage && getNamedFlag(stage, relicFlagName(relicId)) != 0)
         remove();
 }
 
@@ -103,10 +107,11 @@ void Relic::buildVisuals()
 
 void Relic::interact()
 {
-    if (taken)
+    World* playing = world();
+    if (taken || !playing)
         return;
     taken = true;
-    World& stage = world();
+    World& stage = *playing;
     if (indexNo >= 0 && indexNo <= kMaxIndex)
         gSaveGame.currentLevelRecord().foundBits |= int32_t(1u << unsigned(kFirstFoundBit + indexNo));
     setNamedFlag(&stage, relicFlagName(relicId), startsEnabled ? kRelicOn : kRelicOwned);
@@ -130,5 +135,5 @@ void Relic::drawBack(float alpha, int32_t elapsed)
 void Relic::drawOverlay(float alpha, int32_t elapsed)
 {
     (void)alpha;
-    Hinting::drawHint(elapsed, hint, kHintIcon, 0, kHintButton, kNoButton, "", 0);
+    Hinting::drawHint(world(), elapsed, hint, kHintIcon, 0, kHintButton, kNoButton, "", 0);
 }

@@ -30,11 +30,12 @@ std::vector<PropertyDescriptor> ScriptedSequenceContainer::editorProperties()
 
 void ScriptedSequenceContainer::reset()
 {
-    // Outside a world (the level editor's copies) there is nothing to start, and the container
-    // stays unstarted for the stage it will be played in.
-    if (started || !inWorld())
+    // Outside a play world (the level editor's copies) there is nothing to start, and the
+    // container stays unstarted for the stage it will be played in.
+    World* stage = world();
+    if (started || !stage)
         return;
-    world().startScriptedSequence(sequenceName.c_str());
+    stage->startScriptedSequence(sequenceName.c_str());
     started = true;
 }
 

@@ -48,7 +48,10 @@ void Televator::drawBackest(float alpha, int32_t elapsed)
 Televator* Televator::partner() const
 {
     static const ObjectType kind = ObjectTypeRegistry::instance().typeByName(kKindName);
-    for (const auto& object : world().objects().ofType(kind)) {
+    const ObjectHost* stage = host();
+    if (!stage)
+        return nullptr;
+    for (const auto& object : stage->objects().ofType(kind)) {
         auto* other = dynamic_cast<Televator*>(object.get());
         if (other && other != this && other->pairName == pairName)
             return other;
@@ -65,8 +68,11 @@ void Televator::interact()
             + pairName + "\"; it takes nobody anywhere");
         return;
     }
-    world().player().forceButton(1);
-    world().addSequence(std::make_shared<TeleportScript>(
+    World* stage = world();
+    if (!stage)
+        return;
+    stage->player().forceButton(1);
+    stage->addSequence(std::make_shared<TeleportScript>(
         to->col, to->row, isElevator(style) ? TeleportScript::kWalkInLift : TeleportScript::kWalkIn));
 }
 
@@ -79,7 +85,10 @@ Televator::TeleportScript::TeleportScript(int32_t col, int32_t row, int32_t walk
 
 void Televator::TeleportScript::update()
 {
-    Miner& player = world().player();
+    World* stage = world();
+    if (!stage)
+        return;
+    Miner& player = stage->player();
     player.forceButton(1);
     switch (phase) {
     case 1:

@@ -2,12 +2,12 @@
 
 #include "core/NameHash.h"
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/ObjectWorld.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteRender.h"
 #include "tiles/Block.h"
 #include "tiles/TileDefs.h"
-#include "world/BaseWorld.h"
+#include "tiles/TileMap.h"
+#include "world/ObjectHost.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<PropertyDescriptor> TilePile::editorProperties()
 
 bool TilePile::isValid()
 {
-    BaseWorld* stage = Objects::tileWorldOf(*this);
+    ObjectHost* stage = host();
     if (!stage || row == INT32_MAX || !stage->tiles().contains(col, row) || !stage->tiles().contains(col, row + 1))
         return false;
     constexpr int32_t kFlags = OccupancyQuery::TilePile;
@@ -45,7 +45,7 @@ bool TilePile::isValid()
 
 void TilePile::buildVisuals()
 {
-    const BaseWorld* stage = Objects::tileWorldOf(*this);
+    const ObjectHost* stage = host();
     if (!stage || row == INT32_MAX || !stage->tiles().contains(col, row + 1))
         return;
     const TileCell& below = stage->tiles().tileAt(col, row + 1);

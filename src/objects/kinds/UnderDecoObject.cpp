@@ -3,11 +3,11 @@
 #include "core/NameHash.h"
 #include "objects/DecoObject.h"
 #include "objects/ObjectTypeRegistry.h"
-#include "objects/ObjectWorld.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteFrame.h"
 #include "render/SpriteRender.h"
-#include "world/BaseWorld.h"
+#include "tiles/TileMap.h"
+#include "world/ObjectHost.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void UnderDecoObject::drawPicture(float alpha, bool inBackTint) const
         sprites->addComplex(x, y, 0.0f, kObjectsSheet, &frame, colour);
         return;
     }
-    const BaseWorld* stage = Objects::tileWorldOf(*this);
+    const ObjectHost* stage = host();
     sprites->addComplexBG(
         x, y, 0.0f, kObjectsSheet, &frame, stage ? stage->tiles().backTint() : TileMap::kNewMapBackTint);
 }

@@ -25,7 +25,7 @@ public:
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
         owner = scriptOwner;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         args.addName(actor);
         addArguments(args);
         if (!parseScriptArgs(args))

@@ -24,7 +24,7 @@ public:
     {
         owner = scriptOwner;
         std::string actionWord;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         args.addString(flag);
         args.addBool(sense, true);
         args.addString(actionWord);
@@ -35,7 +35,7 @@ public:
 
     CutComStatus update() override
     {
-        const bool met = (getNamedFlag(owner ? owner->worldIfAny() : nullptr, flag) > 0) == sense;
+        const bool met = (getNamedFlag(owner ? owner->world() : nullptr, flag) > 0) == sense;
         return flowActionStatus(action, met, label, owner);
     }
 

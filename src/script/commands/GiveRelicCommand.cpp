@@ -88,7 +88,7 @@ public:
                 return CutComStatus::Done;
             break;
         }
-        hint.updateHint();
+        hint.updateHint(stageOf(*this));
         return CutComStatus::Running;
     }
 
@@ -138,7 +138,7 @@ public:
     void drawOverlay(float alpha, int32_t elapsed) override
     {
         (void)alpha;
-        Hinting::drawHint(elapsed, hint, kInventoryIcon, 0, BTN_SELECT, kNoButton, "inventory", 0);
+        Hinting::drawHint(stageOf(*this), elapsed, hint, kInventoryIcon, 0, BTN_SELECT, kNoButton, "inventory", 0);
     }
 
 private:

@@ -35,7 +35,7 @@ public:
         owner = scriptOwner;
         std::string itemWord;
         std::string actionWord;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         args.addInt(threshold);
         args.addString(itemWord);
         args.addString(actionWord);

@@ -18,7 +18,7 @@ public:
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
         owner = scriptOwner;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         args.addString(label);
         if (!parseScriptArgs(args))
             syntaxInvalid = 1;

@@ -17,7 +17,6 @@
 #include "script/CutComTable.h"
 #include "script/ScriptArgs.h"
 #include "script/commands/StageCommand.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <cstdint>
@@ -240,12 +239,11 @@ public:
         return {makeInt32Field(cell.x), makeInt32Field(cell.y), makeInt32Field(facing)};
     }
 
-    // Without a facing argument the miner keeps the facing it has as the script loads. A script is
-    // loaded before its world takes it in, so the miner is the one of the world on screen, which it
-    // is loaded for.
+    // Without a facing argument the miner keeps the facing it has as the script loads: the miner of
+    // the world the script was made for.
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
-        if (World* stage = currentWorld())
+        if (World* stage = scriptWorld(scriptOwner))
             if (const Miner* miner = rival ? stage->miners().at(1) : &stage->player())
                 facing = miner->facing();
         (void)readArguments(*this, argText, scriptOwner, [&](ScriptArgs& args) {

@@ -18,7 +18,7 @@ public:
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
         owner = scriptOwner;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         args.addString(flag);
         args.addBool(value);
         (void)parseScriptArgs(args);
@@ -26,7 +26,7 @@ public:
 
     CutComStatus update() override
     {
-        setNamedFlag(owner ? owner->worldIfAny() : nullptr, flag, value ? 1 : 0);
+        setNamedFlag(owner ? owner->world() : nullptr, flag, value ? 1 : 0);
         return CutComStatus::Done;
     }
 

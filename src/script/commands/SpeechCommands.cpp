@@ -128,7 +128,7 @@ uint32_t chooseLine(const std::vector<std::string>& lines)
 // The world's player stands still for its next update.
 void freezePlayer(CutsceneController* owner)
 {
-    if (World* stage = owner ? owner->worldIfAny() : nullptr)
+    if (World* stage = owner ? owner->world() : nullptr)
         stage->player().forceControls(0, 0, 0, 0, 0);
 }
 
@@ -178,7 +178,7 @@ public:
         delay = -1;
         wait = false;
         narrow = false;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         args.addName(speaker);
         args.addStringList(lines);
         args.addInt(delay, true);
@@ -253,7 +253,7 @@ public:
     {
         owner = scriptOwner;
         std::vector<std::string> lines;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         args.addName(speaker);
         args.addString(counterFlag);
         args.addStringList(lines);
@@ -261,14 +261,15 @@ public:
             syntaxInvalid = 1;
             return;
         }
-        // A script is read before its world takes it in: the counter is the shown world's.
+        // The counter of the world the script was made for, read as the script is.
+        World* stage = scriptOwner ? scriptOwner->world() : nullptr;
         const int64_t count = int64_t(lines.size());
-        int64_t index = getNamedFlag(counterFlag) % count;
+        int64_t index = getNamedFlag(stage, counterFlag) % count;
         if (index < 0)
             index += count;
         lastIndex = int32_t(count - 1);
         lineKey = NameHash(lines[size_t(index)]).value;
-        setNamedFlag(int32_t(index), counterFlag);
+        setNamedFlag(stage, counterFlag, int32_t(index));
     }
 
     CutComStatus update() override
@@ -300,18 +301,8 @@ private:
     }
 
     // The counter of the script's world.
-    int32_t counterValue() const
-    {
-        World* stage = owner ? owner->worldIfAny() : nullptr;
-        return stage ? getNamedFlag(stage, counterFlag) : getNamedFlag(counterFlag);
-    }
-    void setCounter(int32_t value) const
-    {
-        if (World* stage = owner ? owner->worldIfAny() : nullptr)
-            setNamedFlag(stage, counterFlag, value);
-        else
-            setNamedFlag(value, counterFlag);
-    }
+    int32_t counterValue() const { return getNamedFlag(owner ? owner->world() : nullptr, counterFlag); }
+    void setCounter(int32_t value) const { setNamedFlag(owner ? owner->world() : nullptr, counterFlag, value); }
 
     uint32_t speaker = 0;
     std::string counterFlag;
@@ -333,7 +324,7 @@ public:
         rivalDelay = -1;
         wait = false;
         narrow = false;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         args.addStringList(lines);
         args.addInt(rivalDelay, true);
         args.addBool(narrow, true);
@@ -391,7 +382,7 @@ private:
 
     static Miner* rivalOf(CutsceneController* owner)
     {
-        World* stage = owner ? owner->worldIfAny() : nullptr;
+        World* stage = owner ? owner->world() : nullptr;
         return stage ? stage->miners().at(1) : nullptr;
     }
 

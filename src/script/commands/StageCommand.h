@@ -19,7 +19,7 @@ template <typename List>
 bool readArguments(CutCom& command, const char* argText, CutsceneController* owner, List&& list)
 {
     command.owner = owner;
-    ScriptArgs args(argText);
+    ScriptArgs args(argText, scriptWorld(owner));
     list(args);
     const bool read = parseScriptArgs(args);
     if (!read)
@@ -27,7 +27,7 @@ bool readArguments(CutCom& command, const char* argText, CutsceneController* own
     return read;
 }
 
-inline World* stageOf(const CutCom& command) { return command.owner ? command.owner->worldIfAny() : nullptr; }
+inline World* stageOf(const CutCom& command) { return scriptWorld(command.owner); }
 
 // True when the cell lies in the map; otherwise warns that `command`'s cell is skipped.
 inline bool cellInMapOrWarn(const TileMap& map, const char* command, int32_t col, int32_t row)

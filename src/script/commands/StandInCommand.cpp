@@ -8,6 +8,7 @@
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/CutComTable.h"
+#include "script/CutsceneController.h"
 #include "script/ScriptArgs.h"
 
 #include <bit>
@@ -30,7 +31,7 @@ public:
             slot.kind = spec.kind;
             slot.optional = spec.optional;
             if (!spec.preset.empty()) {
-                ScriptArgs preset(spec.preset.c_str());
+                ScriptArgs preset(spec.preset.c_str(), nullptr);
                 addTo(preset, slot, false);
                 if (!parseScriptArgs(preset))
                     fatalError(
@@ -83,7 +84,7 @@ public:
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
         owner = scriptOwner;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         for (Slot& slot : slots)
             addTo(args, slot, slot.optional);
         if (!parseScriptArgs(args))

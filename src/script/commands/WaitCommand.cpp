@@ -2,6 +2,7 @@
 // that does not read, is done in its first update.
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
+#include "script/CutsceneController.h"
 #include "script/ScriptArgs.h"
 
 namespace {
@@ -14,7 +15,7 @@ public:
     void parse(const char* argText, CutsceneController* scriptOwner) override
     {
         owner = scriptOwner;
-        ScriptArgs args(argText);
+        ScriptArgs args(argText, scriptWorld(scriptOwner));
         args.addInt(ticks);
         (void)parseScriptArgs(args); // an unreadable count stays 0
     }

@@ -46,13 +46,13 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 class CageElevator final : public ScriptedSequence
 {
 public:
-    CageElevator()
+    explicit CageElevator(World& stage)
     {
-        for (const auto& marker : ScriptHelp::findCageStopMarkers())
+        for (const auto& marker : ScriptHelp::findCageStopMarkers(stage))
             stops.emplace_back(marker->col, marker->row);
         std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         std::shared_ptr<ScriptedSequenceMarker> spindle;
-        if (ScriptHelp::findMarker("spindle", spindle)) {
+        if (ScriptHelp::findMarker(stage, "spindle", spindle)) {
             spindleCol = spindle->col;
             spindleRow = spindle->row;
         }
@@ -68,9 +68,10 @@ public:
     {
         prevCageCol = cageCol;
         prevCageRow = cageRow;
-        if (state == kStateNoStops)
+        World* playing = world();
+        if (state == kStateNoStops || !playing)
             return;
-        World& stage = world();
+        World& stage = *playing;
         Miner& player = stage.player();
         const int32_t prevCol = player.prevCol();
         const int32_t prevRow = player.prevRow();
@@ -179,7 +180,7 @@ private:
     int32_t state = kStateWaiting;
 };
 
-ScriptedSequence* make() { return new CageElevator(); }
+ScriptedSequence* make(World& stage) { return new CageElevator(stage); }
 
 const void* const kRegistered = registerScriptedSequence("cage_elevator", &kRegistered, make);
 

@@ -27,9 +27,11 @@ class CreditsRoll final : public ScriptedSequence
 public:
     void update() override
     {
-        const World& stage = world();
-        const ScriptHelp::MarkerArea area = ScriptHelp::findMarkerArea(stage, kMarker, {});
-        const Miner& player = stage.player();
+        const World* stage = world();
+        if (!stage)
+            return;
+        const ScriptHelp::MarkerArea area = ScriptHelp::findMarkerArea(*stage, kMarker, {});
+        const Miner& player = stage->player();
         inArea = area.width > 0 && area.height > 0 && player.col() >= area.col && player.col() < area.col + area.width
             && player.row() >= area.row && player.row() < area.row + area.height;
     }
@@ -49,7 +51,7 @@ private:
     float shown = 0.0f;
 };
 
-ScriptedSequence* make() { return new CreditsRoll(); }
+ScriptedSequence* make(World&) { return new CreditsRoll(); }
 
 const void* const kRegistered = registerScriptedSequence("demo_credits", &kRegistered, make);
 

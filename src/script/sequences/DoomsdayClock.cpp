@@ -46,13 +46,13 @@ SpriteFrame centredFrame(const char* file)
 class DoomsdayClock final : public ScriptedSequence
 {
 public:
-    DoomsdayClock()
+    explicit DoomsdayClock(World& stage)
         : backFrame(centredFrame("doom_back.png"))
         , pearlFrame(centredFrame("doom_pearl.png"))
         , stolenPearlFrame(centredFrame("doom_mpearl.png"))
     {
         int32_t n = gSaveGame.pearlCount();
-        bankrupt = getNamedFlag("$story_bankrupt") > 0 ? 1 : 0;
+        bankrupt = getNamedFlag(&stage, "$story_bankrupt") > 0 ? 1 : 0;
         if (bankrupt)
             n -= 1;
         if (n < kSlots + 1) {
@@ -66,7 +66,8 @@ public:
 
     void update() override
     {
-        world().player().forceButton(0);
+        if (World* stage = world())
+            stage->player().forceButton(0);
         ticksRun += 1;
     }
     bool isFinished() override { return framesAt(ticksRun, 0.0f) > kEndFrames; }
@@ -133,7 +134,7 @@ private:
     SpriteFrame stolenPearlFrame;
 };
 
-ScriptedSequence* make() { return new DoomsdayClock(); }
+ScriptedSequence* make(World& stage) { return new DoomsdayClock(stage); }
 
 const void* const kRegistered = registerScriptedSequence("doomclock", &kRegistered, make);
 

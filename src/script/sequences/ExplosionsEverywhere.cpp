@@ -66,10 +66,13 @@ private:
 
     void explode()
     {
-        const IntPoint camera = world().camera().targetCell();
+        World* stage = world();
+        if (!stage)
+            return;
+        const IntPoint camera = stage->camera().targetCell();
         const int row = camera.y + gameRand() % kSpreadRows - kSpreadRows / 2;
         const int col = camera.x + gameRand() % kSpreadCols - kSpreadCols / 2;
-        (void)spawnFrontEffect(col, row, {"explosion", false, 0, 0});
+        (void)spawnFrontEffect(*stage, col, row, {"explosion", false, 0, 0});
     }
 
     float countdown = 0.0f;
@@ -77,7 +80,7 @@ private:
     float unspentMicros = 0.0f; // of the ticks run, not yet stepped
 };
 
-ScriptedSequence* make() { return new ExplosionsEverywhere(); }
+ScriptedSequence* make(World&) { return new ExplosionsEverywhere(); }
 
 const void* const kRegistered = registerScriptedSequence("explosions", &kRegistered, make);
 

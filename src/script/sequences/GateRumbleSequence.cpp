@@ -42,7 +42,10 @@ class GateRumbleSequence final : public ScriptedSequence
 public:
     void update() override
     {
-        World& stage = world();
+        World* playing = world();
+        if (!playing)
+            return;
+        World& stage = *playing;
         if (rumble == 0) {
             std::shared_ptr<ScriptedSequenceMarker> lever;
             if (!ScriptHelp::findMarker(stage, kLeverMarker, lever))
@@ -65,7 +68,8 @@ public:
             return;
         std::shared_ptr<ScriptedSequenceMarker> gate;
         SpriteRender* sprites = currentSpriteRender();
-        if (!sprites || !ScriptHelp::findMarker(world(), kGateMarker, gate))
+        const World* stage = world();
+        if (!sprites || !stage || !ScriptHelp::findMarker(*stage, kGateMarker, gate))
             return;
         SpriteFrame box = kObjectsGrid.cellFrame(kBoxCell);
         box.width = float(gate->areaWidth) * kCellPixels;
@@ -81,7 +85,7 @@ private:
     bool done = false;
 };
 
-ScriptedSequence* make() { return new GateRumbleSequence(); }
+ScriptedSequence* make(World&) { return new GateRumbleSequence(); }
 
 const void* const kRegistered = registerScriptedSequence("demo_gate_rumble", &kRegistered, make);
 

@@ -57,7 +57,7 @@ private:
     SpriteFrame logoFrame = SheetSize(512, 512).makeFrame(0, 0, 134, 0, 268, 128);
 };
 
-ScriptedSequence* make() { return new MiniTitleScreen(); }
+ScriptedSequence* make(World&) { return new MiniTitleScreen(); }
 
 const void* const kRegistered = registerScriptedSequence("minititle", &kRegistered, make);
 

@@ -34,7 +34,6 @@
 #include "tiles/Block.h"
 #include "tiles/TileDefs.h"
 #include "tiles/TileMap.h"
-#include "world/CurrentWorld.h"
 #include "world/HudServices.h"
 #include "world/World.h"
 #include "world/WorldCamera.h"
@@ -104,7 +103,7 @@ public:
         Falling = 15,
     };
 
-    OpeningScript1()
+    explicit OpeningScript1(World& stage)
     {
         titleFrame = kHudSheet.makeFrame(0, 276, 0, 0, 512, 236);
         mineFrames[0] = kObjectsGrid.cellFrame(kMineLeftCell);
@@ -112,13 +111,15 @@ public:
         mineFrames[2] = kObjectsGrid.cellFrame(kMineRightCell);
         // Made by the stage's container while the stage loads: the scene is set up before the load
         // shows the stage's banner and starts its music.
-        if (World* loading = currentWorld())
-            prepare(*loading);
+        prepare(stage);
     }
 
     void update() override
     {
-        World& stage = world();
+        World* playing = world();
+        if (!playing)
+            return;
+        World& stage = *playing;
         if (preparedFor != &stage)
             prepare(stage);
         ++tickInState;
@@ -303,7 +304,7 @@ public:
     int32_t currentState() const { return state; }
 
 private:
-    int32_t hero() const { return getNamedFlag(worldIfAny(), kCharacterFlag) != 0 ? kSecondHero : 0; }
+    int32_t hero() const { return getNamedFlag(world(), kCharacterFlag) != 0 ? kSecondHero : 0; }
 
     void enter(State next)
     {
@@ -313,7 +314,10 @@ private:
 
     void holdStill(const char* animation)
     {
-        Miner& player = world().player();
+        World* stage = world();
+        if (!stage)
+            return;
+        Miner& player = stage->player();
         player.forceButton(1);
         if (animation)
             player.playAnimation(false, NameHash(animation).value);
@@ -368,7 +372,7 @@ private:
         if (t == kArmTick) {
             const int dirt = tileTypeByName("dirt");
             for (int32_t k = 0; k < landmines.width; ++k) {
-                gEmitterManager.spawnTileCrumbleEx(dirt, landmines.col + k, landmines.row, 0, false);
+                stage.emitters().spawnTileCrumbleEx(dirt, landmines.col + k, landmines.row, 0, false);
                 armed[size_t(k)] = 1;
             }
         }
@@ -391,9 +395,9 @@ private:
             args.amount = 65535;
             args.direction = 4;
             (void)tileReact(stage.tiles(), k, r, TileTrigger::Impact, args);
-            gEmitterManager.spawnFlame(k, r);
+            stage.emitters().spawnFlame(k, r);
         }
-        (void)spawnFrontEffect(k, y0, {"explosion", false, 0, 0});
+        (void)spawnFrontEffect(stage, k, y0, {"explosion", false, 0, 0});
     }
 
     void fallTest(World& stage)
@@ -466,7 +470,10 @@ private:
     // of a low stage lies above the view).
     IntPoint panelRest(const CellRect& box) const
     {
-        const IntPoint centre = world().camera().viewCentre();
+        const World* stage = world();
+        if (!stage)
+            return {box.col * 32, box.row * 32};
+        const IntPoint centre = stage->camera().viewCentre();
         const auto inView = [](int at, int size, int viewCentre, int viewSize) {
             const int first = viewCentre - viewSize / 2 + kPanelRim;
             const int last = viewCentre + viewSize / 2 - kPanelRim - size;
@@ -480,8 +487,11 @@ private:
     // column's distance like its neighbours, so the strip reads as one.
     void drawMineLights(SpriteRender& sprites)
     {
+        const World* stage = world();
+        if (!stage)
+            return;
         const uint32_t sheet = NameHash("objects").value;
-        const int32_t heroCol = world().player().col();
+        const int32_t heroCol = stage->player().col();
         const auto lit = [&](int32_t k) {
             const int32_t distance = heroCol - k;
             return (tickInState / (distance * distance + 1)) % 3 == 1 && sweepCol < k;
@@ -513,7 +523,7 @@ private:
     bool left = false;
 };
 
-ScriptedSequence* make() { return new OpeningScript1(); }
+ScriptedSequence* make(World& stage) { return new OpeningScript1(stage); }
 
 const void* const kRegistered = registerScriptedSequence("opening_01", &kRegistered, make);
 

@@ -69,7 +69,10 @@ public:
 
     void update() override
     {
-        World& stage = world();
+        World* playing = world();
+        if (!playing)
+            return;
+        World& stage = *playing;
         if (!markerRead) {
             // Read once the world holds the sequence: markers belong to its stage.
             std::shared_ptr<ScriptedSequenceMarker> marker;
@@ -156,7 +159,8 @@ public:
         float x = 0, y = 0;
         rocketPosition(alpha, x, y);
         if (state == Rumble) {
-            world().camera().setLookOffset(int32_t(std::trunc(10.0f * alpha)) % 5 - 2);
+            if (World* stage = world())
+                stage->camera().setLookOffset(int32_t(std::trunc(10.0f * alpha)) % 5 - 2);
             glow(x, y, kGlowStartRadius + 2 * int32_t(std::trunc(10.0f * float(tickInState) + alpha)));
         } else if (state == Rise) {
             glow(x, y, kGlowRiseRadius);
@@ -201,12 +205,13 @@ private:
     // The rocket stands on its marker until the hero boards, then rises with the hero.
     void rocketPosition(float alpha, float& x, float& y) const
     {
-        if (state < LookAround) {
+        const World* stage = world();
+        if (state < LookAround || !stage) {
             x = float(rocketCol) * kCell;
             y = float(rocketRow - 1) * kCell;
             return;
         }
-        const Miner& player = world().player();
+        const Miner& player = stage->player();
         x = float(player.col()) * kCell;
         y = (float(player.prevRow() - 1) + float(player.row() - player.prevRow()) * alpha) * kCell;
     }
@@ -233,7 +238,7 @@ private:
     bool markerRead = false;
 };
 
-ScriptedSequence* make() { return new OpeningScript3(); }
+ScriptedSequence* make(World&) { return new OpeningScript3(); }
 
 const void* const kRegistered = registerScriptedSequence("opening_03", &kRegistered, make);
 

@@ -24,7 +24,6 @@
 #include "script/ScriptedSequenceRegistry.h"
 #include "tiles/Block.h"
 #include "tiles/TileDefs.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <cmath>
@@ -58,18 +57,20 @@ public:
         Done = 4
     };
 
-    OpeningScript4()
+    explicit OpeningScript4(World& stage)
     {
         rocket = kOpeningSheet.makeFrame(32, 0, 0, 0, 64, 256);
         // Made by the stage's container while the stage loads: the crash is set up before the load
         // starts the stage's music.
-        if (World* loading = currentWorld())
-            prepare(*loading);
+        prepare(stage);
     }
 
     void update() override
     {
-        World& stage = world();
+        World* playing = world();
+        if (!playing)
+            return;
+        World& stage = *playing;
         if (preparedFor != &stage)
             prepare(stage);
         Miner& player = stage.player();
@@ -162,12 +163,12 @@ private:
         const int strongDirt = tileTypeByName("strong_dirt");
         const int dirt = tileTypeByName("dirt");
         constexpr int kUp = 4;
-        gEmitterManager.spawnTileCrumbleEx(strongDirt, rocketCol, rocketRow + 3, kUp, true);
-        gEmitterManager.spawnTileCrumbleEx(strongDirt, rocketCol + 1, rocketRow + 3, kUp, true);
-        gEmitterManager.spawnTileCrumbleEx(strongDirt, rocketCol, rocketRow + 2, kUp, true);
-        gEmitterManager.spawnTileCrumbleEx(strongDirt, rocketCol + 1, rocketRow + 2, kUp, true);
-        gEmitterManager.spawnTileCrumbleEx(dirt, rocketCol, rocketRow + 2, kUp, true);
-        gEmitterManager.spawnTileCrumbleEx(dirt, rocketCol + 1, rocketRow + 2, kUp, true);
+        stage.emitters().spawnTileCrumbleEx(strongDirt, rocketCol, rocketRow + 3, kUp, true);
+        stage.emitters().spawnTileCrumbleEx(strongDirt, rocketCol + 1, rocketRow + 3, kUp, true);
+        stage.emitters().spawnTileCrumbleEx(strongDirt, rocketCol, rocketRow + 2, kUp, true);
+        stage.emitters().spawnTileCrumbleEx(strongDirt, rocketCol + 1, rocketRow + 2, kUp, true);
+        stage.emitters().spawnTileCrumbleEx(dirt, rocketCol, rocketRow + 2, kUp, true);
+        stage.emitters().spawnTileCrumbleEx(dirt, rocketCol + 1, rocketRow + 2, kUp, true);
 
         SoundPlayer& sounds = soundPlayer();
         sounds.stopMusic();
@@ -227,7 +228,7 @@ private:
     const World* preparedFor = nullptr;
 };
 
-ScriptedSequence* make() { return new OpeningScript4(); }
+ScriptedSequence* make(World& stage) { return new OpeningScript4(stage); }
 
 const void* const kRegistered = registerScriptedSequence("opening_04", &kRegistered, make);
 

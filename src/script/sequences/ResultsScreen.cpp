@@ -20,7 +20,6 @@
 #include "script/ScriptHelp.h"
 #include "script/ScriptedSequence.h"
 #include "script/ScriptedSequenceRegistry.h"
-#include "world/CurrentWorld.h"
 #include "world/HudServices.h"
 #include "world/World.h"
 #include "world/WorldMap.h"
@@ -67,17 +66,16 @@ Totals worldMapTotals(uint32_t stageHash)
 class ResultsScreen final : public ScriptedSequence
 {
 public:
-    ResultsScreen()
+    explicit ResultsScreen(World& stage)
     {
         std::shared_ptr<ScriptedSequenceMarker> marker;
-        if (ScriptHelp::findMarker("result_screen", marker)) {
+        if (ScriptHelp::findMarker(stage, "result_screen", marker)) {
             col = marker->col;
             row = marker->row;
             width = marker->width();
             height = marker->height();
         }
-        if (const World* shown = currentWorld())
-            totals = worldMapTotals(shown->stageHash());
+        totals = worldMapTotals(stage.stageHash());
     }
 
     void update() override { }
@@ -143,8 +141,8 @@ private:
             = [&box](int32_t dx, int32_t dy) { box = IntRect(box.x0 + dx, box.y0 + dy, box.x1 + dx, box.y1 + dy); };
         moveBy(std::max(0, view.x0 - box.x0) - std::max(0, box.x1 - view.x1),
             std::max(0, view.y0 - box.y0) - std::max(0, box.y1 - view.y1));
-        const World* shown = currentWorld();
-        const IntRect badgesOnView = shown ? shown->hudBadgeArea() : IntRect {};
+        const World* stage = world();
+        const IntRect badgesOnView = stage ? stage->hudBadgeArea() : IntRect {};
         const IntRect badges(
             badgesOnView.x0 + view.x0, badgesOnView.y0 + view.y0, badgesOnView.x1 + view.x0, badgesOnView.y1 + view.y0);
         if (badgesOnView.hasArea() && box.overlaps(badges)) {
@@ -163,7 +161,7 @@ private:
     Totals totals;
 };
 
-ScriptedSequence* make() { return new ResultsScreen(); }
+ScriptedSequence* make(World& stage) { return new ResultsScreen(stage); }
 
 const void* const kRegistered = registerScriptedSequence("result_screen", &kRegistered, make);
 

@@ -25,17 +25,18 @@ class StageEndSequence final : public ScriptedSequence
 public:
     void update() override
     {
-        if (refused)
+        World* stage = world();
+        if (refused || !stage)
             return;
         if (const auto standing = item.lock(); standing && !standing->isRemoved())
             return;
         std::shared_ptr<ScriptedSequenceMarker> marker;
-        if (!ScriptHelp::findMarker(world(), kMarker, marker))
+        if (!ScriptHelp::findMarker(*stage, kMarker, marker))
             return;
         auto made = std::make_shared<EndStageItem>(marker->col, marker->row);
         made->destination = kDestination;
         made->relicNumber = kRelic;
-        if (!worldObjects().queue(kObjectInvalid, made))
+        if (!stage->objects().queue(kObjectInvalid, made))
             return;
         // Queued objects join without the start-of-play set-up that loaded ones get.
         made->buildVisuals();
@@ -49,7 +50,7 @@ private:
     bool refused = false; // the item's own set-up took it away: not placed again
 };
 
-ScriptedSequence* make() { return new StageEndSequence(); }
+ScriptedSequence* make(World&) { return new StageEndSequence(); }
 
 const void* const kRegistered = registerScriptedSequence("demo_stage_end", &kRegistered, make);
 

@@ -46,7 +46,7 @@ void LoadoutMenu::enter()
     list.clear();
     for (const auto& [hash, name] : relicNames()) {
         const std::string flag = relicFlagName(name);
-        if (!gSaveGame.hasFlag(flag) || getNamedFlag(flag) <= 0)
+        if (!gSaveGame.hasFlag(flag) || getNamedFlag(nullptr, flag) <= 0)
             continue;
         const RelicDef& def = relicDef(hash);
         list.push_back({"relic name " + name, "relic desc " + name, def.frame, flag, def.toggleable != 0});
@@ -152,13 +152,13 @@ void LoadoutMenu::drawSelected(bool use)
 {
     const Entry& entry = list[selected];
     if (entry.toggleable && use) {
-        const int32_t value = getNamedFlag(entry.flagName);
+        const int32_t value = getNamedFlag(nullptr, entry.flagName);
         if (value == kOff || value == kOn)
-            setNamedFlag(entry.flagName, value == kOff ? kOn : kOff);
+            setNamedFlag(nullptr, entry.flagName, value == kOff ? kOn : kOff);
     }
     TextBounds text;
     if (entry.toggleable) {
-        const bool on = getNamedFlag(entry.flagName) == kOn;
+        const bool on = getNamedFlag(nullptr, entry.flagName) == kOn;
         drawPanel(kPanelStyle, 366, 242, 4, 1, on ? 0x8050FF50u : 0x80306030u);
         drawPanel(kPanelStyle, 408, 242, 4, 1, on ? 0x80603030u : 0x80FF5050u);
         TextStyle lit = gTextStyleLeft;

@@ -293,7 +293,7 @@ TEST(AmbientSpawners, StoredSizesAndIntervalsOutOfRangeArePulledInAtLoad)
         {kDrips, 500, 1, 0, 6001, -6001},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<Objects::GameObject> raw = ObjectTypeRegistry::instance().factoryOf(c.kind)(1, 0);
+        std::unique_ptr<Objects::GameObject> raw = ObjectTypeRegistry::instance().factoryOf(c.kind)(stage.world, 1, 0);
         auto& spawner = dynamic_cast<AmbientSpawner&>(*raw);
         spawner.areaWidth = c.width;
         spawner.areaHeight = c.height;
@@ -305,7 +305,7 @@ TEST(AmbientSpawners, StoredSizesAndIntervalsOutOfRangeArePulledInAtLoad)
         serializeFields(blob, spawner);
         LogCapture log;
         std::shared_ptr<Objects::GameObject> made;
-        ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(c.kind, 1, 0, blob, made, false));
+        ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(stage.world, c.kind, 1, 0, blob, made, false));
         auto& loaded = dynamic_cast<AmbientSpawner&>(*made);
         EXPECT_TRUE(log.contains("is outside")) << log.joined();
         EXPECT_GE(loaded.areaWidth, 1);
@@ -333,7 +333,7 @@ TEST(AmbientSpawners, StoredSizesAndIntervalsOutOfRangeArePulledInAtLoad)
     serializeFields(blob, fine);
     LogCapture log;
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(kMotes, 0, 0, blob, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(stage.world, kMotes, 0, 0, blob, made, false));
     EXPECT_TRUE(log.lines().empty()) << log.joined();
 }
 

@@ -65,7 +65,7 @@ TEST(BlockSpawner, WaitsForAnArrivingTileAndLeavesAtOnceOnAnEmptyCell)
         ######
     )");
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().create(kBlockSpawner, 2, 1, made));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().create(stage.world, kBlockSpawner, 2, 1, made));
     stage.insert(kBlockSpawner, made);
     (void)stage.world.tiles().placeTile(2, 1, 0);
     // A tile moving into the cell this tick: the spawner waits.
@@ -80,7 +80,7 @@ TEST(BlockSpawner, WaitsForAnArrivingTileAndLeavesAtOnceOnAnEmptyCell)
     // On an empty cell (or outside the map) there is nothing to put back.
     for (const auto& [col, row] : {std::pair {4, 1}, std::pair {-3, 40}}) {
         std::shared_ptr<Objects::GameObject> empty;
-        ASSERT_TRUE(ObjectTypeRegistry::instance().create(kBlockSpawner, col, row, empty));
+        ASSERT_TRUE(ObjectTypeRegistry::instance().create(stage.world, kBlockSpawner, col, row, empty));
         EXPECT_TRUE(empty->isRemoved()) << col;
         EXPECT_EQ(std::dynamic_pointer_cast<BlockSpawner>(empty)->storedCell, TileCell {});
     }

@@ -235,8 +235,8 @@ TEST_F(Blast, FusesCountDownOnlyFromThirtyAndABrokenBombGoesOff)
 
     // Never made inside an occupied cell.
     std::shared_ptr<Objects::GameObject> made;
-    EXPECT_FALSE(ObjectTypeRegistry::instance().create(kBomb, 4, 3, made));
-    EXPECT_FALSE(ObjectTypeRegistry::instance().create(kRoller, 4, 3, made));
+    EXPECT_FALSE(ObjectTypeRegistry::instance().create(stage.world, kBomb, 4, 3, made));
+    EXPECT_FALSE(ObjectTypeRegistry::instance().create(stage.world, kRoller, 4, 3, made));
 }
 
 TEST(RollingBomb, RollsAlongTheFloorTurnsAtWallsAndNotInTheAir)

@@ -201,7 +201,7 @@ TEST(CameraColliders, BlobsFollowTheStoredOrderAndShortBlobsKeepDefinedValues)
     ObjectStage stage(openMap());
     auto& registry = ObjectTypeRegistry::instance();
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(registry.createFromProperties(kObjectCameraFlaggedCollide, 1, 2, blob, made, false));
+    ASSERT_TRUE(registry.createFromProperties(stage.world, kObjectCameraFlaggedCollide, 1, 2, blob, made, false));
     const auto flagged = std::dynamic_pointer_cast<CameraFlaggedCollider>(made);
     ASSERT_NE(flagged, nullptr);
     EXPECT_TRUE(flagged->enabled);
@@ -231,9 +231,9 @@ TEST(CameraColliders, BlobsFollowTheStoredOrderAndShortBlobsKeepDefinedValues)
     EXPECT_EQ(mode, 5);
 
     // Blobs that end at once leave the members no blob filled at their defined values.
-    ASSERT_TRUE(registry.createFromProperties(kObjectCameraFlaggedCollide, 0, 0, {}, made, false));
+    ASSERT_TRUE(registry.createFromProperties(stage.world, kObjectCameraFlaggedCollide, 0, 0, {}, made, false));
     EXPECT_EQ(dynamic_cast<CameraFlaggedCollider&>(*made).threshold, 1);
-    ASSERT_TRUE(registry.createFromProperties(kBlockerKind, 0, 0, {}, made, false));
+    ASSERT_TRUE(registry.createFromProperties(stage.world, kBlockerKind, 0, 0, {}, made, false));
     EXPECT_EQ(dynamic_cast<CameraBlocker&>(*made).reserved, 0);
     EXPECT_EQ(objectBlob(*made).size(), 4U);
 

@@ -149,7 +149,7 @@ TEST(CheckpointPost, TheSnapshotKeepsThePostIdleAndTimeAttackRemovesIt)
     std::shared_ptr<Objects::GameObject> copy;
     const CheckpointState& kept = s.stage.world.checkpoints();
     ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(
-        kept.objects()[0].type, 5, 1, kept.blobOf(kept.objects()[0]), copy, false));
+        s.stage.world, kept.objects()[0].type, 5, 1, kept.blobOf(kept.objects()[0]), copy, false));
     auto* saved = dynamic_cast<Checkpoint*>(copy.get());
     ASSERT_NE(saved, nullptr);
     EXPECT_FALSE(saved->activated);

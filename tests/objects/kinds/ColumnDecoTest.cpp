@@ -6,6 +6,7 @@
 #include "render/SpriteRegistry.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
+#include "support/ScratchStage.h"
 #include "world/PrefabDefs.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ protected:
     std::shared_ptr<ColumnDeco> column(ObjectType kind, int col, int row, const char* style, int length)
     {
         std::shared_ptr<Objects::GameObject> object;
-        EXPECT_TRUE(ObjectTypeRegistry::instance().create(kind, col, row, object));
+        EXPECT_TRUE(ObjectTypeRegistry::instance().create(scratchStage(), kind, col, row, object));
         auto made = std::dynamic_pointer_cast<ColumnDeco>(object);
         made->style = NameHash(style).value;
         made->length = int8_t(length);

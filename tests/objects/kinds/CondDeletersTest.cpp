@@ -190,7 +190,7 @@ TEST_F(CondDeleters, TheObjectDeleterRemovesObjectsTouchingItsRectangleOnly)
         stage.world.objects().rebuildIndex();
         setNamedFlag(&stage.world, "%gone", c.flag);
         auto deleter = std::make_shared<CondObjDeleter>(2, 0);
-        deleter->attachToWorld(stage.world);
+        deleter->attachTo(stage.world);
         deleter->flagName = "%gone";
         deleter->areaWidth = c.size.x;
         deleter->areaHeight = c.size.y;
@@ -213,7 +213,8 @@ TEST_F(CondDeleters, BlobsFollowTheStoredOrder)
     w.write(int32_t(5));
     std::shared_ptr<Objects::GameObject> made;
     ObjectStage stage(kRock);
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(kCondDeleter, 0, 0, blob, made, false));
+    ASSERT_TRUE(
+        ObjectTypeRegistry::instance().createFromProperties(stage.world, kCondDeleter, 0, 0, blob, made, false));
     const auto byStage = std::dynamic_pointer_cast<CondDeleter>(made);
     ASSERT_NE(byStage, nullptr);
     EXPECT_EQ(byStage->stageName, "w3");
@@ -229,8 +230,8 @@ TEST_F(CondDeleters, BlobsFollowTheStoredOrder)
     f.write(uint8_t(1));
     f.write(int32_t(2));
     f.write(int32_t(3));
-    ASSERT_TRUE(
-        ObjectTypeRegistry::instance().createFromProperties(kObjectConditionalDeleter, 0, 0, flagged, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(
+        stage.world, kObjectConditionalDeleter, 0, 0, flagged, made, false));
     const auto byFlag = std::dynamic_pointer_cast<CondObjDeleter>(made);
     ASSERT_NE(byFlag, nullptr);
     EXPECT_EQ(byFlag->flagName, "%x");

@@ -18,6 +18,7 @@
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/ScratchStage.h"
 #include "support/StageFolder.h"
 #include "support/TempUserFolder.h"
 #include "world/World.h"
@@ -100,7 +101,7 @@ TEST_F(CutsceneObjects, KindsAreRegisteredAndTheirBlobsKeepTheirOrder)
     const Bytes expected {2, 0, 0, 0, 'a', 'b', 3, 0, 0, 0, 2, 1, 0, 0, 1, 1};
     // A string is its length and bytes as the blob writer stores it; compare through a read-back.
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(kinds.createFromProperties(kObjectCutsceneTrigger, 4, 5, blob, made, false));
+    ASSERT_TRUE(kinds.createFromProperties(scratchStage(), kObjectCutsceneTrigger, 4, 5, blob, made, false));
     auto* back = dynamic_cast<CutsceneTrigger*>(made.get());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->filename, "ab");
@@ -119,7 +120,7 @@ TEST_F(CutsceneObjects, KindsAreRegisteredAndTheirBlobsKeepTheirOrder)
     box.persist = true;
     Bytes boxBlob;
     serializeFields(boxBlob, box);
-    ASSERT_TRUE(kinds.createFromProperties(kObjectCutscene, 1, 2, boxBlob, made, false));
+    ASSERT_TRUE(kinds.createFromProperties(scratchStage(), kObjectCutscene, 1, 2, boxBlob, made, false));
     auto* boxBack = dynamic_cast<CutsceneContainer*>(made.get());
     ASSERT_NE(boxBack, nullptr);
     EXPECT_EQ(boxBack->filename, "intro");

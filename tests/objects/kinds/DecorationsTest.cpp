@@ -305,8 +305,8 @@ TEST(Effects, SpawnedEffectPlaysOnceOnItsPassAndLeavesTheTickAfterItEnded)
     ScopedEffects fx;
     ObjectStage stage("....\n....\n....");
     RecordingRenderer renderer;
-    ASSERT_TRUE(spawnFrontEffect(2, 1, EffectSpec {"puff", true, 3, -4}));
-    ASSERT_TRUE(spawnBackEffect(1, 1, EffectSpec {"glow", false, 0, 0}));
+    ASSERT_TRUE(spawnFrontEffect(stage.world, 2, 1, EffectSpec {"puff", true, 3, -4}));
+    ASSERT_TRUE(spawnBackEffect(stage.world, 1, 1, EffectSpec {"glow", false, 0, 0}));
     const auto& pending = stage.world.objects().pending();
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0].type, kObjectFrontEffect);
@@ -343,20 +343,17 @@ TEST(Effects, SpawnedEffectPlaysOnceOnItsPassAndLeavesTheTickAfterItEnded)
     EXPECT_FALSE(glow->isRemoved());
 }
 
-TEST(Effects, EffectWithoutAnimationLeavesAtOnceAndNoWorldQueuesNothing)
+TEST(Effects, EffectWithoutAnimationLeavesAtOnce)
 {
     ScopedEffects fx;
-    {
-        ObjectStage stage("....\n....");
-        // Placed in a level without an animation, or asked for one the sheet lacks.
-        auto placed = stage.make<AnimeDeco>(62, 1, 1);
-        ASSERT_NE(placed, nullptr);
-        placed->buildVisuals();
-        EXPECT_FALSE(placed->isRemoved());
-        placed->update();
-        EXPECT_TRUE(placed->isRemoved());
-        ASSERT_TRUE(spawnFrontEffect(1, 1, EffectSpec {"no_such", false, 0, 0}));
-        EXPECT_TRUE(stage.world.objects().pending().back().object->isRemoved());
-    }
-    EXPECT_FALSE(spawnFrontEffect(0, 0, EffectSpec {"puff", false, 0, 0}));
+    ObjectStage stage("....\n....");
+    // Placed in a level without an animation, or asked for one the sheet lacks.
+    auto placed = stage.make<AnimeDeco>(62, 1, 1);
+    ASSERT_NE(placed, nullptr);
+    placed->buildVisuals();
+    EXPECT_FALSE(placed->isRemoved());
+    placed->update();
+    EXPECT_TRUE(placed->isRemoved());
+    ASSERT_TRUE(spawnFrontEffect(stage.world, 1, 1, EffectSpec {"no_such", false, 0, 0}));
+    EXPECT_TRUE(stage.world.objects().pending().back().object->isRemoved());
 }

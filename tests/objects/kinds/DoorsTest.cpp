@@ -23,6 +23,7 @@
 #include "support/RecordingSoundPlayer.h"
 #include "support/SaveGameFakeHost.h"
 #include "support/ScopedTileDefs.h"
+#include "support/ScratchStage.h"
 #include "support/StageFolder.h"
 #include "support/TempUserFolder.h"
 #include "world/CurrentWorld.h"
@@ -45,7 +46,7 @@ const char* const kMap = R"(
 template <typename T>
 ObjectRecord recordOf(ObjectType kind, int col, int row, const std::function<void(T&)>& fill = nullptr)
 {
-    auto made = ObjectTypeRegistry::instance().factoryOf(kind)(col, row);
+    auto made = ObjectTypeRegistry::instance().factoryOf(kind)(scratchStage(), col, row);
     if (fill)
         fill(dynamic_cast<T&>(*made));
     return makeObjectRecord(kind, *made);
@@ -220,7 +221,8 @@ TEST_F(Doors, KindsFieldsAndProperties)
     Bytes oddBlob;
     serializeFields(oddBlob, odd);
     std::shared_ptr<Objects::GameObject> read;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(kObjectModeDoor, 0, 0, oddBlob, read, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(
+        scratchStage(), kObjectModeDoor, 0, 0, oddBlob, read, false));
     EXPECT_EQ(dynamic_cast<ModeDoor&>(*read).style, 0);
     EXPECT_TRUE(log.contains("style 99"));
 }
@@ -458,7 +460,8 @@ TEST_F(Doors, EditorWidgetsOpenTheLevelTheTargetNames)
         {kObjectModeDoor, "../../etc", ""},
     };
     for (const auto& c : cases) {
-        auto made = std::shared_ptr<Objects::GameObject>(ObjectTypeRegistry::instance().factoryOf(c.kind)(0, 0));
+        auto made = std::shared_ptr<Objects::GameObject>(
+            ObjectTypeRegistry::instance().factoryOf(c.kind)(scratchStage(), 0, 0));
         dynamic_cast<Objects::BaseDoor&>(*made).target = c.target;
         std::shared_ptr<Objects::BaseGameObjectEditorWidget> widget;
         ASSERT_TRUE(made->createEditorWidget(widget));

@@ -88,10 +88,10 @@ TEST(FlagTriggers, PlayerTriggersSetRaiseLowerAndStompByTheTable)
         ObjectStage stage(kFloor);
         stage.placePlayer(0, 1);
         std::shared_ptr<Objects::GameObject> made;
-        ASSERT_TRUE(ObjectTypeRegistry::instance().create(kindOf(r.kind), 4, 0, made) == false)
+        ASSERT_TRUE(ObjectTypeRegistry::instance().create(stage.world, kindOf(r.kind), 4, 0, made) == false)
             << "a trigger without a flag name is refused";
-        auto trigger = std::dynamic_pointer_cast<AreaTrigger>(
-            std::shared_ptr<Objects::GameObject>(ObjectTypeRegistry::instance().factoryOf(kindOf(r.kind))(4, 0)));
+        auto trigger = std::dynamic_pointer_cast<AreaTrigger>(std::shared_ptr<Objects::GameObject>(
+            ObjectTypeRegistry::instance().factoryOf(kindOf(r.kind))(stage.world, 4, 0)));
         ASSERT_NE(trigger, nullptr);
         trigger->areaWidth = 3;
         trigger->areaHeight = 2;
@@ -238,7 +238,7 @@ TEST(FlagTriggers, BlobsFollowEachKindsFieldOrder)
     w.write(uint8_t(1)); // invert
     std::shared_ptr<Objects::GameObject> made;
     ObjectStage stage(kFloor);
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(114, 3, 4, blob, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(stage.world, 114, 3, 4, blob, made, false));
     auto* block = dynamic_cast<FlagBlockSetTrigger*>(made.get());
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->flagName, "%gate");
@@ -256,7 +256,7 @@ TEST(FlagTriggers, BlobsFollowEachKindsFieldOrder)
     wi.writeCString("%count");
     wi.write(int32_t(3));
     wi.write(int32_t(4));
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(47, 0, 0, inc, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(stage.world, 47, 0, 0, inc, made, false));
     auto* step = dynamic_cast<FlagIncTrigger*>(made.get());
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->flagName, "%count");
@@ -285,7 +285,8 @@ TEST(FlagTriggers, EmptyOrOverlongFlagNamesAreRefusedWithAWarning)
             w.writeCString(name);
             LogCapture log;
             std::shared_ptr<Objects::GameObject> made;
-            EXPECT_FALSE(ObjectTypeRegistry::instance().createFromProperties(kindOf(kind), 2, 3, blob, made, false));
+            EXPECT_FALSE(ObjectTypeRegistry::instance().createFromProperties(
+                stage.world, kindOf(kind), 2, 3, blob, made, false));
             EXPECT_TRUE(log.contains(std::string(kind) + " at (2, 3)")) << log.joined();
         }
     }
@@ -293,5 +294,5 @@ TEST(FlagTriggers, EmptyOrOverlongFlagNamesAreRefusedWithAWarning)
     ByteWriter w(longest);
     w.writeCString(std::string(64, 'a'));
     std::shared_ptr<Objects::GameObject> made;
-    EXPECT_TRUE(ObjectTypeRegistry::instance().createFromProperties(46, 0, 0, longest, made, false));
+    EXPECT_TRUE(ObjectTypeRegistry::instance().createFromProperties(stage.world, 46, 0, 0, longest, made, false));
 }

@@ -19,7 +19,6 @@
 #include "support/RecordingSoundPlayer.h"
 #include "support/SaveGameFakeHost.h"
 #include "support/ScopedTileDefs.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +41,10 @@ const char* const kMap = R"(
 )";
 
 // The kinds of emitters the stage holds, in order: "cash", "crumble", "effect", "floaty".
-std::string emitters()
+std::string emittersOf(const World& world)
 {
     std::string out;
-    for (const auto& emitter : gEmitterManager.list()) {
+    for (const auto& emitter : world.emitters().list()) {
         const SSEParticleEmitter* e = emitter.get();
         out += dynamic_cast<const CashFlingEmitter*>(e)    ? "cash "
             : dynamic_cast<const ObjectCrumbleEmitter*>(e) ? "crumble "
@@ -63,12 +62,12 @@ protected:
     {
         gSaveGame.setHost(&host);
         gSaveGame.reset();
-        gEmitterManager.clear();
+        stage.world.emitters().clear();
         stage.placePlayer(0, 0);
     }
     ~Collectibles() override
     {
-        gEmitterManager.clear();
+        stage.world.emitters().clear();
         gSaveGame.reset();
         gSaveGame.setHost(nullptr);
     }
@@ -80,6 +79,7 @@ protected:
     {
         auto holder = std::make_shared<T>(col, 1);
         holder->gemId = id;
+        holder->attachTo(stage.world); // made for the stage, as its kind's factory makes it
         EXPECT_TRUE(holder->isValidOnLoad());
         stage.insert(kind, holder);
         holder->reset();
@@ -91,7 +91,7 @@ protected:
     void dig(Objects::GameObject& holder)
     {
         stage.world.tiles().clearTile(holder.col, holder.row);
-        gEmitterManager.clear();
+        stage.world.emitters().clear();
         sound.clear();
         holder.update();
     }
@@ -133,7 +133,7 @@ TEST_F(Collectibles, GemAndPearlTakenRecordTheirBitAndComeBackAsGhosts)
         EXPECT_TRUE(first->isRemoved());
         EXPECT_EQ(collected(), 1 << c.bit);
         EXPECT_EQ(sound.namesOf("playSound"), std::vector<std::string> {c.sound});
-        EXPECT_EQ(emitters(), c.shown); // no crumble; a pearl sparkles before it goes
+        EXPECT_EQ(emittersOf(stage.world), c.shown); // no crumble; a pearl sparkles before it goes
 
         // The next visit: the same collectible is a ghost that gives nothing but crumbs.
         stage.world.tiles().placeTile(3, 1, 1);
@@ -144,7 +144,7 @@ TEST_F(Collectibles, GemAndPearlTakenRecordTheirBitAndComeBackAsGhosts)
         dig(*again);
         EXPECT_TRUE(again->isRemoved());
         EXPECT_TRUE(sound.namesOf("playSound").empty());
-        EXPECT_EQ(emitters(), "crumble ");
+        EXPECT_EQ(emittersOf(stage.world), "crumble ");
         EXPECT_EQ(collected(), 1 << c.bit);
     }
 }
@@ -167,16 +167,17 @@ TEST_F(Collectibles, NumbersTheRecordCannotKeepAreRefusedWithAWarning)
             w.write(id);
             LogCapture log;
             std::shared_ptr<Objects::GameObject> made;
-            EXPECT_FALSE(ObjectTypeRegistry::instance().createFromProperties(kind, 3, 1, blob, made, false));
+            EXPECT_FALSE(
+                ObjectTypeRegistry::instance().createFromProperties(stage.world, kind, 3, 1, blob, made, false));
             EXPECT_TRUE(log.contains("at (3, 1): number " + std::to_string(id) + " is outside 0 to 15"))
                 << log.joined();
         }
     }
     std::shared_ptr<Objects::GameObject> made;
-    EXPECT_TRUE(ObjectTypeRegistry::instance().create(kObjectGemHolder, 3, 1, made));
-    EXPECT_TRUE(ObjectTypeRegistry::instance().create(kEvilPearlKind, 3, 0, made));
+    EXPECT_TRUE(ObjectTypeRegistry::instance().create(stage.world, kObjectGemHolder, 3, 1, made));
+    EXPECT_TRUE(ObjectTypeRegistry::instance().create(stage.world, kEvilPearlKind, 3, 0, made));
     // A gem needs its tile: in the air it is refused like any decoration over a tile.
-    EXPECT_FALSE(ObjectTypeRegistry::instance().create(kObjectGemHolder, 3, 0, made));
+    EXPECT_FALSE(ObjectTypeRegistry::instance().create(stage.world, kObjectGemHolder, 3, 0, made));
 }
 
 TEST_F(Collectibles, TimeAttackTurnsEveryHolderIntoATimeBonus)
@@ -198,7 +199,7 @@ TEST_F(Collectibles, TimeAttackTurnsEveryHolderIntoATimeBonus)
     EXPECT_TRUE(pearl->isRemoved());
     EXPECT_EQ(collected(), (1 << 2) | (1 << 21));
     EXPECT_TRUE(sound.namesOf("playSound").empty());
-    EXPECT_EQ(emitters(), "floaty crumble "); // the sparkle, then crumbs only
+    EXPECT_EQ(emittersOf(stage.world), "floaty crumble "); // the sparkle, then crumbs only
     EXPECT_TRUE(stage.world.runningSequences().empty());
     stage.world.hud().updateTimer(1000);
     EXPECT_EQ(stage.world.hud().timer(), 280U); // 720 ticks off
@@ -225,13 +226,13 @@ TEST_F(Collectibles, TheFreeStandingPearlIsTakenFromBesideItAndStays)
         pearl->reset();
         stage.placePlayer(c.player.x, c.player.y);
         sound.clear();
-        gEmitterManager.clear();
+        stage.world.emitters().clear();
         pearl->update();
         EXPECT_EQ(pearl->taken, c.taken);
         EXPECT_FALSE(pearl->isRemoved());
         EXPECT_EQ(pearl->cell, c.taken ? 109 : 108);
         EXPECT_EQ(collected(), c.taken ? 1 << 20 : 0);
-        EXPECT_EQ(emitters(), c.taken ? "floaty effect effect effect floaty " : "floaty ");
+        EXPECT_EQ(emittersOf(stage.world), c.taken ? "floaty effect effect effect floaty " : "floaty ");
         EXPECT_EQ(sound.namesOf("playSound").size(), c.taken ? 1U : 0U);
     }
     // The pearl of the same number is now a ghost, and a new free-standing one starts taken.
@@ -315,11 +316,11 @@ TEST_F(Collectibles, TheMushroomHealsUpToTheMostAndIsUsedUp)
         stage.placePlayer(4, 0);
         player.maxHealth = 12;
         player.health = c.health;
-        gEmitterManager.clear();
+        stage.world.emitters().clear();
         mushroom->update();
         EXPECT_EQ(player.health, c.expected);
         EXPECT_TRUE(mushroom->isRemoved());
-        EXPECT_EQ(emitters(), "crumble "); // once
+        EXPECT_EQ(emittersOf(stage.world), "crumble "); // once
     }
     // Digging away its tile breaks it without healing.
     stage.world.tiles().placeTile(4, 1, 1);
@@ -341,28 +342,15 @@ protected:
     // The ground ('#', type 1) holds what is set into it.
     ScopedTileDefs defs {R"({"rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}}})"};
 
-    void SetUp() override
-    {
-        gSaveGame.reset();
-        gEmitterManager.clear();
-    }
+    void SetUp() override { gSaveGame.reset(); }
     void TearDown() override
     {
         GroundStageTest::TearDown();
-        setCurrentWorlds(shown, active);
-        gEmitterManager.clear();
         gSaveGame.reset();
     }
-    // Loads "w1" into a world shown and active, as the game shows the stage it loads (the holders
-    // ask the active world for their tile while they are made).
-    void loadShown(World& world, const std::vector<ObjectRecord>& records)
-    {
-        setCurrentWorlds(&world, &world);
-        loadGroundStage(world, records);
-    }
-
-    World* shown = currentWorld();
-    BaseWorld* active = activeWorldOrEditor();
+    // Loads "w1" into the world; the holders are made for it and read their tiles there, whatever
+    // world is on screen.
+    void loadShown(World& world, const std::vector<ObjectRecord>& records) { loadGroundStage(world, records); }
 };
 
 TEST_F(CollectingStage, GemsTakenBeforeTheCheckpointStayTakenAfterADeath)

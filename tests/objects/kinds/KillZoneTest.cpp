@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
+#include "support/ScratchStage.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ TEST(Grinder, StoresItsWidthAndPhaseAndCarriesOnAfterACopy)
     EXPECT_EQ(ticks, phase);
     EXPECT_EQ(reader.remaining(), 0u);
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(kGrinder, 2, 1, blob, made, false));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().createFromProperties(scratchStage(), kGrinder, 2, 1, blob, made, false));
     auto copy = std::dynamic_pointer_cast<Grinder>(made);
     copy->buildVisuals();
     for (const AnimatedSprite* machine : {&copy->frontSprite, &copy->backSprite}) {
@@ -211,7 +212,9 @@ TEST(Grinder, StoresItsWidthAndPhaseAndCarriesOnAfterACopy)
         ByteWriter w(wide);
         w.write(bad);
         w.write(int32_t(0));
-        EXPECT_FALSE(ObjectTypeRegistry::instance().createFromProperties(kGrinder, 2, 1, wide, made, false)) << bad;
+        EXPECT_FALSE(
+            ObjectTypeRegistry::instance().createFromProperties(scratchStage(), kGrinder, 2, 1, wide, made, false))
+            << bad;
         EXPECT_TRUE(log.contains("grinder at (2, 1) of " + std::to_string(bad) + " columns is refused")) << bad;
     }
     const auto rows = grinder->editorProperties();

@@ -285,7 +285,8 @@ TEST_F(LightFixturesTest, AHangingFixtureNeedsItsTileAndBreaksWhenItGoes)
         probe->styleHash = NameHash("Hanging").value;
         Bytes blob;
         serializeFields(blob, *probe);
-        const bool ok = ObjectTypeRegistry::instance().createFromProperties(kind, col, row, blob, object, false);
+        const bool ok
+            = ObjectTypeRegistry::instance().createFromProperties(stage.world, kind, col, row, blob, object, false);
         return ok ? std::dynamic_pointer_cast<LightFixtureDeco>(object) : nullptr;
     };
     EXPECT_EQ(made(3, 0), nullptr) << "nothing below row 0";

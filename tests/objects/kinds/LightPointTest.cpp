@@ -137,7 +137,7 @@ TEST_F(LightPointTest, AWatcherSavesItsTileAndLeavesWhenTheTileChanges)
     EXPECT_FALSE(watcher->isRemoved());
     Bytes blob;
     serializeFields(blob, *watcher);
-    LightTileWatcher copy(0, 0);
+    LightTileWatcher copy(stage.world, 0, 0);
     deserializeFields(copy, blob);
     EXPECT_EQ(copy.fields().size(), 16u);
     EXPECT_EQ(copy.tileType, rock.type);

@@ -1,10 +1,9 @@
-// The light that belongs to a tile: made by its kind, it watches the front tile of its cell in the
-// world being played or edited, leaves once that tile changes, and lights the middle of its cell.
+// The light that belongs to a tile: made by its kind for a stage, it watches the front tile of its
+// cell on that stage, leaves once that tile changes, and lights the middle of its cell.
 #include "objects/kinds/LightTileWatcher.h"
 
 #include "objects/ObjectTypeRegistry.h"
 #include "support/RecordingRenderer.h"
-#include "world/CurrentWorld.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +14,14 @@ class LightTileWatcherTest : public ::testing::Test
 {
 protected:
     LightTileWatcherTest()
-        : previousShown(currentWorld())
-        , previousActive(activeWorldOrEditor())
     {
         world.tiles().resize(4, 3);
         TileCell cell;
         cell.type = 5;
         cell.image = 1;
         world.tiles().setTileCell(2, 1, cell);
-        setCurrentWorlds(&world, &world);
     }
-    ~LightTileWatcherTest() override { setCurrentWorlds(previousShown, previousActive); }
 
-    World* previousShown;
-    BaseWorld* previousActive;
     World world;
 };
 
@@ -37,7 +30,7 @@ protected:
 TEST_F(LightTileWatcherTest, TheKindMakesAWatcherOfTheTileInItsCell)
 {
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().create(kObjectLightTileWatcher, 2, 1, made));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().create(world, kObjectLightTileWatcher, 2, 1, made));
     const auto* watcher = dynamic_cast<LightTileWatcher*>(made.get());
     ASSERT_NE(watcher, nullptr);
     EXPECT_EQ(watcher->tileType, 5);
@@ -68,7 +61,8 @@ TEST_F(LightTileWatcherTest, ItLeavesOnTheFirstUpdateAfterTheTileChanges)
         original.type = 5;
         original.image = 1;
         world.tiles().setTileCell(2, 1, original);
-        LightTileWatcher watcher(2, 1);
+        LightTileWatcher watcher(world, 2, 1);
+        watcher.attachTo(world);
         watcher.update();
         EXPECT_FALSE(watcher.isRemoved());
         c.change(world.tiles());
@@ -80,7 +74,8 @@ TEST_F(LightTileWatcherTest, ItLeavesOnTheFirstUpdateAfterTheTileChanges)
 
 TEST_F(LightTileWatcherTest, AWatcherOfAnEmptyCellStaysUntilATileFillsIt)
 {
-    LightTileWatcher watcher(0, 0);
+    LightTileWatcher watcher(world, 0, 0);
+    watcher.attachTo(world);
     EXPECT_EQ(watcher.tileType, 0);
     watcher.update();
     EXPECT_FALSE(watcher.isRemoved());
@@ -92,7 +87,7 @@ TEST_F(LightTileWatcherTest, AWatcherOfAnEmptyCellStaysUntilATileFillsIt)
 TEST_F(LightTileWatcherTest, TheLightIsSubmittedOnTheMiddleOfItsCellWhileOn)
 {
     RecordingRenderer renderer;
-    LightTileWatcher watcher(2, 1);
+    LightTileWatcher watcher(world, 2, 1);
     watcher.light.height = 12.0f;
     watcher.light.red = 900;
     watcher.light.radius = 110;

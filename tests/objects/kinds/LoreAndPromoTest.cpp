@@ -20,6 +20,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
+#include "support/ScratchStage.h"
 #include "support/TempUserFolder.h"
 #include "world/HudServices.h"
 
@@ -162,7 +163,9 @@ TEST(LoreTerminal, EntriesOutsideTheRecordAreNeverShiftedIn)
         serializeFields(blob, raw);
         LogCapture log;
         std::shared_ptr<Objects::GameObject> made;
-        EXPECT_FALSE(ObjectTypeRegistry::instance().createFromProperties(kLore, 1, 2, blob, made, false)) << stored;
+        EXPECT_FALSE(
+            ObjectTypeRegistry::instance().createFromProperties(scratchStage(), kLore, 1, 2, blob, made, false))
+            << stored;
         EXPECT_TRUE(log.contains("lore entry")) << log.joined();
     }
     LoreObject fine(1, 2);
@@ -170,7 +173,7 @@ TEST(LoreTerminal, EntriesOutsideTheRecordAreNeverShiftedIn)
     Bytes blob;
     serializeFields(blob, fine);
     std::shared_ptr<Objects::GameObject> made;
-    EXPECT_TRUE(ObjectTypeRegistry::instance().createFromProperties(kLore, 1, 2, blob, made, false));
+    EXPECT_TRUE(ObjectTypeRegistry::instance().createFromProperties(scratchStage(), kLore, 1, 2, blob, made, false));
 }
 
 TEST(LoreTerminal, ThePanelSlidesInFasterFromAfarAndDrawsTheRuleOnlyUnderAHeading)

@@ -8,6 +8,7 @@
 #include "effects/EmitterManager.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "support/ObjectStage.h"
+#include "support/ScratchStage.h"
 #include "tiles/Block.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,6 @@ constexpr ObjectType kRight = 29;
 
 class MushBoomTest : public ::testing::Test
 {
-protected:
-    MushBoomTest() { gEmitterManager.clear(); }
-    ~MushBoomTest() override { gEmitterManager.clear(); }
 };
 
 } // namespace
@@ -42,7 +40,7 @@ TEST_F(MushBoomTest, EachKindFacesAwayFromItsSupportWithItsPicture)
     for (const auto& k : kinds) {
         const ObjectFactory factory = ObjectTypeRegistry::instance().factoryOf(k.kind);
         ASSERT_TRUE(factory) << k.kind;
-        const std::unique_ptr<Objects::GameObject> made = factory(0, 0);
+        const std::unique_ptr<Objects::GameObject> made = factory(scratchStage(), 0, 0);
         const auto* mush = dynamic_cast<MushBoom*>(made.get());
         ASSERT_NE(mush, nullptr);
         EXPECT_EQ(mush->attachSide, k.side);
@@ -104,12 +102,12 @@ TEST_F(MushBoomTest, ThePlayerIsHeldOneTickThenThrownUntilSomethingStopsTheThrow
         EXPECT_EQ(player.row(), c.row);
         EXPECT_EQ(player.scriptedPending, 1) << "the next tick is taken over";
 
-        gEmitterManager.clear();
+        stage.world.emitters().clear();
         stage.tick(1);
         EXPECT_TRUE(mush->isRemoved()) << "used up either way";
         EXPECT_EQ(player.col(), c.toCol);
         EXPECT_EQ(player.row(), c.toRow);
-        EXPECT_EQ(gEmitterManager.size(), 4u) << "three sprays and the crumbs";
+        EXPECT_EQ(stage.world.emitters().size(), 4u) << "three sprays and the crumbs";
         if (c.animation) {
             EXPECT_EQ(player.currentAnimation(), NameHash(c.animation).value);
             EXPECT_EQ(player.ticksSinceStart(), 0);

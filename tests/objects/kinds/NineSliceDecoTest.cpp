@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
+#include "support/ScratchStage.h"
 #include "world/PrefabDefs.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +174,7 @@ TEST_F(NineSliceDecoTest, BackestPanelIsInvisibleAndTheFrontKindIsNeverMade)
     hidden->drawBackest(0, 0);
     EXPECT_TRUE(renderer.sprites.sprites().empty());
     std::shared_ptr<Objects::GameObject> front;
-    EXPECT_FALSE(ObjectTypeRegistry::instance().create(kNineFront, 1, 1, front));
+    EXPECT_FALSE(ObjectTypeRegistry::instance().create(scratchStage(), kNineFront, 1, 1, front));
     EXPECT_EQ(ObjectTypeRegistry::instance().typeByName("nineslice_back"), kNineBack);
 }
 
@@ -228,7 +229,9 @@ TEST_F(NineSliceDecoTest, SizesBelowTwoByTwoOrPastTheDialogAreRefusedAndEmptyLis
         for (int32_t field : {w, 2, 0, 0, 0, 0})
             writer.write(field);
         std::shared_ptr<Objects::GameObject> loaded;
-        EXPECT_EQ(ObjectTypeRegistry::instance().createFromProperties(kNineBack, 3, 4, blob, loaded, false), w == 3);
+        EXPECT_EQ(
+            ObjectTypeRegistry::instance().createFromProperties(scratchStage(), kNineBack, 3, 4, blob, loaded, false),
+            w == 3);
     }
 
     // A strip the prefab lacks, or a style never loaded: nothing laid out or drawn.

@@ -5,6 +5,7 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/kinds/NineSliceDeco.h"
 #include "render/SpriteRegistry.h"
+#include "support/ScratchStage.h"
 #include "support/SpriteDrawScene.h"
 #include "world/PrefabDefs.h"
 
@@ -54,7 +55,7 @@ protected:
 TEST_F(NineSliceDraw, SignboardPiecesLandWhereWorkedOutByHand)
 {
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(ObjectTypeRegistry::instance().create(96, 5, 4, made));
+    ASSERT_TRUE(ObjectTypeRegistry::instance().create(scratchStage(), 96, 5, 4, made));
     auto sign = std::dynamic_pointer_cast<NineSliceDeco>(made);
     sign->style = NameHash("signboard").value;
     sign->areaWidth = 4;

@@ -8,6 +8,7 @@
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
+#include "support/ScratchStage.h"
 #include "world/PrefabDefs.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,8 @@ TEST_F(RowDecoTest, LengthsOutsideOneToAThousandAreRefusedAndEmptyListsDrawNothi
             writer.write(field);
         std::shared_ptr<Objects::GameObject> loaded;
         EXPECT_EQ(
-            ObjectTypeRegistry::instance().createFromProperties(kRowFront, 3, 4, blob, loaded, false), length == 3);
+            ObjectTypeRegistry::instance().createFromProperties(scratchStage(), kRowFront, 3, 4, blob, loaded, false),
+            length == 3);
     }
     for (int length : {1, 1000})
         EXPECT_TRUE(row(kRowFront, 1, 1, "fence", length)->isValidOnLoad()) << length;

@@ -15,6 +15,7 @@
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
+#include "support/ScratchStage.h"
 #include "support/StageFolder.h"
 #include "support/TempUserFolder.h"
 #include "world/World.h"
@@ -62,7 +63,8 @@ TEST_F(ScriptObjects, KindsAreRegisteredAndTheirBlobsRoundTrip)
     EXPECT_EQ(kinds.typeByName("script_marker"), kObjectScriptMarker);
 
     std::shared_ptr<Objects::GameObject> made;
-    ASSERT_TRUE(kinds.createFromProperties(kObjectScriptMarker, 7, 8, marker("gate", 0, 0, 3, 2).blob, made, false));
+    ASSERT_TRUE(kinds.createFromProperties(
+        scratchStage(), kObjectScriptMarker, 7, 8, marker("gate", 0, 0, 3, 2).blob, made, false));
     auto* gate = dynamic_cast<ScriptedSequenceMarker*>(made.get());
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->name, "gate");
@@ -71,7 +73,7 @@ TEST_F(ScriptObjects, KindsAreRegisteredAndTheirBlobsRoundTrip)
     EXPECT_EQ(gate->areaHeight, 2);
 
     ASSERT_TRUE(kinds.createFromProperties(
-        kObjectScriptedSequence, 1, 2, container("doomclock", 0, 0, true).blob, made, false));
+        scratchStage(), kObjectScriptedSequence, 1, 2, container("doomclock", 0, 0, true).blob, made, false));
     auto* box = dynamic_cast<ScriptedSequenceContainer*>(made.get());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->sequenceName, "doomclock");
@@ -80,7 +82,7 @@ TEST_F(ScriptObjects, KindsAreRegisteredAndTheirBlobsRoundTrip)
     // A cut blob keeps what it holds; the rest stays at the constructor's values.
     Bytes cut = marker("gate", 0, 0, 3, 2).blob;
     cut.resize(cut.size() - 6);
-    ASSERT_TRUE(kinds.createFromProperties(kObjectScriptMarker, 0, 0, cut, made, false));
+    ASSERT_TRUE(kinds.createFromProperties(scratchStage(), kObjectScriptMarker, 0, 0, cut, made, false));
     gate = dynamic_cast<ScriptedSequenceMarker*>(made.get());
     EXPECT_EQ(gate->name, "gate");
     EXPECT_EQ(gate->areaWidth, 1);

@@ -7,6 +7,7 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRenderer.h"
+#include "support/ScratchStage.h"
 
 #include <gtest/gtest.h>
 
@@ -163,8 +164,9 @@ TEST(StaticWater, FieldsRowsAndRefusedSizes)
         source.areaHeight = height;
         LogCapture log;
         std::shared_ptr<Objects::GameObject> made;
-        EXPECT_EQ(
-            ObjectTypeRegistry::instance().createFromProperties(kPoolKind, 3, 4, objectBlob(source), made, true), kept)
+        EXPECT_EQ(ObjectTypeRegistry::instance().createFromProperties(
+                      scratchStage(), kPoolKind, 3, 4, objectBlob(source), made, true),
+            kept)
             << width << " x " << height;
         EXPECT_EQ(log.contains("still pool at (3, 4)"), !kept) << log.joined();
     }

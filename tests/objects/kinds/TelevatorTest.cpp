@@ -13,6 +13,7 @@
 #include "support/RecordingSoundPlayer.h"
 #include "support/SaveGameFakeHost.h"
 #include "support/ScopedTileDefs.h"
+#include "support/ScratchStage.h"
 #include "support/StageFolder.h"
 #include "support/TempUserFolder.h"
 #include "world/CurrentWorld.h"
@@ -32,7 +33,7 @@ const ObjectType kTelevatorKind = ObjectTypeRegistry::instance().typeByName("por
 
 ObjectRecord lift(int col, const std::string& pair, int32_t style = 0)
 {
-    auto made = ObjectTypeRegistry::instance().factoryOf(kTelevatorKind)(col, 1);
+    auto made = ObjectTypeRegistry::instance().factoryOf(kTelevatorKind)(scratchStage(), col, 1);
     auto& televator = dynamic_cast<Televator&>(*made);
     televator.pairName = pair;
     televator.style = style;

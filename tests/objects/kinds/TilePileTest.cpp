@@ -35,10 +35,11 @@ TEST(TilePile, StandsOnlyOnAFreeCellOverAnOccupiedOne)
     };
     for (const auto& c : cases) {
         TilePile pile(c.col, c.row);
+        pile.attachTo(stage.world); // made for the stage, as its kind's factory makes it
         EXPECT_EQ(pile.isValidOnLoad(), c.valid) << c.col << "," << c.row;
     }
     std::shared_ptr<Objects::GameObject> made;
-    EXPECT_FALSE(ObjectTypeRegistry::instance().create(kTilePile, 4, 0, made)) << "refused in mid-air";
+    EXPECT_FALSE(ObjectTypeRegistry::instance().create(stage.world, kTilePile, 4, 0, made)) << "refused in mid-air";
 }
 
 TEST(TilePile, DrawsTheTileBelowUnderItsShapeOnBothPasses)
