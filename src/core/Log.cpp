@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -94,32 +95,39 @@ void logWarning(const std::string& message) { wxLogWarning("%s", wxString::FromU
 void logError(const std::string& message) { wxLogError("%s", wxString::FromUTF8(withValidUtf8(message))); }
 void logMessage(const std::string& message) { wxLogMessage("%s", wxString::FromUTF8(withValidUtf8(message))); }
 
-namespace {
-
-struct ErrorLog
+ErrorLogFile::ErrorLogFile(std::string path)
+    : where(std::move(path))
 {
-    std::mutex lock;
-    std::string path = "log.txt";
-    int fd = -1;
-};
-
-ErrorLog& errorLog()
-{
-    static ErrorLog log;
-    return log;
 }
 
-} // namespace
-
-void setErrorLogPath(const std::string& path)
+ErrorLogFile::~ErrorLogFile()
 {
-    auto& log = errorLog();
-    std::lock_guard guard(log.lock);
-    if (log.fd >= 0) {
-        ::close(log.fd);
-        log.fd = -1;
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void ErrorLogFile::append(const std::string& line)
+{
+    const std::string text = line + '\n';
+    std::lock_guard guard(lock);
+    if (fd < 0)
+        fd = ::open(where.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
     }
-    log.path = path;
+}
+
+template <> ErrorLogFile& Current<ErrorLogFile>::standIn()
+{
+    // Never destroyed: a line may be written while the process ends.
+    static ErrorLogFile* const inWorkingFolder = new ErrorLogFile("log.txt");
+    return *inWorkingFolder;
 }
 
 std::string formatText(const char* format, va_list args)
@@ -142,22 +150,7 @@ void writeErrorLog(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::string text = formatText(format, args);
+    const std::string text = formatText(format, args);
     va_end(args);
-    text += '\n';
-    const size_t used = text.size() - 1;
-
-    auto& log = errorLog();
-    std::lock_guard guard(log.lock);
-    if (log.fd < 0)
-        log.fd = ::open(log.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (log.fd < 0)
-        return;
-    size_t done = 0;
-    while (done < used + 1) {
-        const ssize_t n = ::write(log.fd, text.data() + done, used + 1 - done);
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
+    Current<ErrorLogFile>::get().append(text);
 }

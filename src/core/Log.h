@@ -3,7 +3,10 @@
 // toolkit's log, which the application chains into "Log.txt". `writeErrorLog` is the separate
 // "log.txt" in the current directory for renderer set-up and folder failures.
 
+#include "core/Current.h"
+
 #include <cstdarg>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,8 +50,28 @@ std::string withValidUtf8(std::string_view text);
 // none).
 std::string formatText(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
-// Appends one printf-style line to "log.txt" in the current directory. The first call of a run
-// creates or empties the file; it stays open until the process ends.
+// The file writeErrorLog appends to: its first line creates or empties it, and it stays open while
+// the object lives. The program's is "log.txt" in the current directory (the stand-in, which lives
+// until the process ends); a test installs one in a folder of its own with a
+// Current<ErrorLogFile>::Scope. Lines may come from any thread.
+class ErrorLogFile
+{
+public:
+    explicit ErrorLogFile(std::string path);
+    ~ErrorLogFile();
+    ErrorLogFile(const ErrorLogFile&) = delete;
+    ErrorLogFile& operator=(const ErrorLogFile&) = delete;
+
+    // Appends `line` and a line break; nothing when the file cannot be opened.
+    void append(const std::string& line);
+    const std::string& path() const { return where; }
+
+private:
+    std::mutex lock;
+    const std::string where;
+    int fd = -1;
+};
+template <> ErrorLogFile& Current<ErrorLogFile>::standIn();
+
+// Appends one printf-style line to the current ErrorLogFile ("log.txt" in the current directory).
 void writeErrorLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Where writeErrorLog writes (tests point it elsewhere before the first call).
-void setErrorLogPath(const std::string& path);

@@ -10,16 +10,14 @@
 
 namespace {
 
-int toolkitMessageBox(const std::string& text, const std::string& title, long style)
+class ToolkitMessageBox final : public AssertionAnswerer
 {
-    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), style, nullptr);
-}
-
-AssertionAnswerer& answererSlot()
-{
-    static AssertionAnswerer answerer = toolkitMessageBox;
-    return answerer;
-}
+public:
+    int answer(const std::string& text, const std::string& title, long style) override
+    {
+        return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), style, nullptr);
+    }
+};
 
 std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatted(const char* format, ...)
@@ -33,9 +31,10 @@ std::string formatted(const char* format, ...)
 
 } // namespace
 
-void setAssertionAnswerer(AssertionAnswerer answerer)
+template <> AssertionAnswerer& Current<AssertionAnswerer>::standIn()
 {
-    answererSlot() = answerer ? std::move(answerer) : AssertionAnswerer(toolkitMessageBox);
+    static ToolkitMessageBox messageBox;
+    return messageBox;
 }
 
 bool assertionFailed(bool fatal, const char* messageFormat, int line, const char* fileName, va_list args)
@@ -55,7 +54,7 @@ bool assertionFailed(bool fatal, const char* messageFormat, int line, const char
         text += "\n\nBreak now? No continues, Cancel aborts.";
         style = wxYES_NO | wxCANCEL | wxICON_WARNING;
     }
-    switch (answererSlot()(text, title, style)) {
+    switch (Current<AssertionAnswerer>::get().answer(text, title, style)) {
     case wxYES:
     case wxOK:
         debugBreak();

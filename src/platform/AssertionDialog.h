@@ -3,8 +3,9 @@
 // lets the developer break, go on or end the process. Nothing in the game checks through it, so the
 // dialog is never shown in play. GUI thread.
 
+#include "core/Current.h"
+
 #include <cstdarg>
-#include <functional>
 #include <string>
 
 // The dialog's titles, one picked by the game's random generator for each failure.
@@ -15,10 +16,15 @@ inline constexpr const char* kAssertionTitles[3]
 constexpr int kAssertionCancelExitCode = 3;
 
 // Shows a message box without parent and answers which button was pressed (the toolkit's wxYES,
-// wxNO, wxOK or wxCANCEL). The default is the toolkit's message box; tests install their own.
-using AssertionAnswerer = std::function<int(const std::string& text, const std::string& title, long style)>;
-// An empty function restores the toolkit's message box.
-void setAssertionAnswerer(AssertionAnswerer answerer);
+// wxNO, wxOK or wxCANCEL). The stand-in is the toolkit's message box; a test installs its own with
+// a Current<AssertionAnswerer>::Scope. GUI thread.
+class AssertionAnswerer
+{
+public:
+    virtual ~AssertionAnswerer() = default;
+    virtual int answer(const std::string& text, const std::string& title, long style) = 0;
+};
+template <> AssertionAnswerer& Current<AssertionAnswerer>::standIn();
 
 // Reports a failed check: "Assertion Failed in <file> at line <line>" and the formatted message go
 // to the debugger output, then to the dialog. Fatal checks offer OK (break) and Cancel; others

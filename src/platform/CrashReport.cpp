@@ -36,17 +36,14 @@ std::atomic<bool> handlingSignal {false};
 // a signal after that is a crash of its own and gets its own report.
 std::atomic<bool> terminateReported {false};
 
-std::mutex presenterLock;
-void showMessageBox(const std::string& title, const std::string& text)
+class MessageBoxPresenter final : public CrashMessagePresenter
 {
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxICON_ERROR);
-}
-
-CrashMessagePresenter& presenterSlot()
-{
-    static CrashMessagePresenter presenter = showMessageBox;
-    return presenter;
-}
+public:
+    void present(const std::string& title, const std::string& text) override
+    {
+        wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxICON_ERROR);
+    }
+};
 
 // A fixed buffer that text is appended to without allocating; overflowing text is cut.
 class SafeText
@@ -377,20 +374,15 @@ std::string crashMessageText(const std::string& reportPath)
     return text;
 }
 
-void setCrashMessagePresenter(CrashMessagePresenter presenter)
+template <> CrashMessagePresenter& Current<CrashMessagePresenter>::standIn()
 {
-    std::lock_guard guard(presenterLock);
-    presenterSlot() = presenter ? std::move(presenter) : CrashMessagePresenter(showMessageBox);
+    static MessageBoxPresenter messageBox;
+    return messageBox;
 }
 
 void writeCrashDump()
 {
     const std::string reason = describeCurrentException("exception in the main loop");
     const std::string path = writeCrashReport(reason.c_str());
-    CrashMessagePresenter presenter;
-    {
-        std::lock_guard guard(presenterLock);
-        presenter = presenterSlot();
-    }
-    presenter("Oh no!", crashMessageText(path));
+    Current<CrashMessagePresenter>::get().present("Oh no!", crashMessageText(path));
 }

@@ -6,8 +6,9 @@
 // async-signal-safe code and shows nothing. An exception that escapes an event handler goes
 // through writeCrashDump, which also shows the "Oh no!" message box.
 
+#include "core/Current.h"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 
 struct CrashReportPlaces
@@ -33,10 +34,15 @@ std::string writeCrashReport(const char* reason);
 // The text of the "Oh no!" box; an empty path means the report could not be written.
 std::string crashMessageText(const std::string& reportPath);
 
-// Shows the crash message; the game's shows a toolkit message box titled "Oh no!". An empty
-// presenter puts that box back.
-using CrashMessagePresenter = std::function<void(const std::string& title, const std::string& text)>;
-void setCrashMessagePresenter(CrashMessagePresenter presenter);
+// Shows the crash message. The stand-in is the toolkit's message box; a test installs its own with
+// a Current<CrashMessagePresenter>::Scope. GUI thread (the main loop's exception path).
+class CrashMessagePresenter
+{
+public:
+    virtual ~CrashMessagePresenter() = default;
+    virtual void present(const std::string& title, const std::string& text) = 0;
+};
+template <> CrashMessagePresenter& Current<CrashMessagePresenter>::standIn();
 
 // The main-loop exception path: a report naming the exception in flight (if any), then the
 // message box.

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <unistd.h>
 
@@ -70,7 +71,8 @@ TEST(ComputerInfo, UnknownDocumentsFolderFallsBackToTheCurrentDirectory)
 TEST(ComputerInfo, FailedNameQueriesAreLoggedAndReplaced)
 {
     TempFolder temp;
-    setErrorLogPath(temp.file("log.txt"));
+    ErrorLogFile errorLog(temp.file("log.txt"));
+    std::optional<Current<ErrorLogFile>::Scope> installed(std::in_place, errorLog);
     auto source = fakeIn(temp.file("docs"));
     source->user = {false, "", 0x5};
     source->computer = {false, "", 0x6F};
@@ -80,7 +82,7 @@ TEST(ComputerInfo, FailedNameQueriesAreLoggedAndReplaced)
     EXPECT_EQ(temp.read("log.txt"),
         "GetComputerName failed, setting to failsafe. Error 0x0000006F\n"
         "GetUserName failed, setting to failsafe.  Error 0x00000005\n");
-    setErrorLogPath("log.txt");
+    installed.reset();
 
     LinuxComputerInfo named(fakeIn(temp.file("docs")));
     EXPECT_STREQ(named.userNameText(), "tester");

@@ -8,11 +8,17 @@ TEST(ErrorLog, FirstLineOfARunEmptiesTheFile)
 {
     TempFolder dir;
     dir.write("log.txt", "left from an earlier run\n");
-    setErrorLogPath(dir.file("log.txt"));
-    writeErrorLog("GetUserName failed, setting to failsafe.  Error 0x%08X", 0x5u);
-    writeErrorLog("second %s", "line");
-    EXPECT_EQ(dir.read("log.txt"), "GetUserName failed, setting to failsafe.  Error 0x00000005\nsecond line\n");
-    setErrorLogPath("log.txt");
+    {
+        ErrorLogFile file(dir.file("log.txt"));
+        const Current<ErrorLogFile>::Scope installed(file);
+        EXPECT_EQ(dir.read("log.txt"), "left from an earlier run\n") << "nothing before the first line";
+        writeErrorLog("GetUserName failed, setting to failsafe.  Error 0x%08X", 0x5u);
+        writeErrorLog("second %s", "line");
+        EXPECT_EQ(dir.read("log.txt"), "GetUserName failed, setting to failsafe.  Error 0x00000005\nsecond line\n");
+    }
+    writeErrorLog("after the scope");
+    EXPECT_EQ(dir.read("log.txt"), "GetUserName failed, setting to failsafe.  Error 0x00000005\nsecond line\n")
+        << "the test's file is no longer current once its scope ends";
 }
 
 TEST(Log, WarningsReachTheToolkitLog)

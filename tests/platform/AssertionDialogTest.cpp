@@ -19,21 +19,27 @@ struct Shown
 };
 
 // Answers every dialog with `answer` and records what it was shown.
-class AnsweredDialogs
+class AnsweredDialogs final : public AssertionAnswerer
 {
 public:
     explicit AnsweredDialogs(int answer)
+        : given(answer)
     {
-        setAssertionAnswerer([this, answer](const std::string& text, const std::string& title, long style) {
-            shown.push_back({text, title, style});
-            return answer;
-        });
     }
-    ~AnsweredDialogs() { setAssertionAnswerer({}); }
     AnsweredDialogs(const AnsweredDialogs&) = delete;
     AnsweredDialogs& operator=(const AnsweredDialogs&) = delete;
 
+    int answer(const std::string& text, const std::string& title, long style) override
+    {
+        shown.push_back({text, title, style});
+        return given;
+    }
+
     std::vector<Shown> shown;
+
+private:
+    int given;
+    const Current<AssertionAnswerer>::Scope installed {*this};
 };
 
 bool report(bool fatal, const char* format, ...) __attribute__((format(printf, 2, 3)));

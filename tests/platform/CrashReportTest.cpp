@@ -149,17 +149,19 @@ TEST_F(CrashReportDeathTest, UnwritableExecutableFolderFallsBackToTheProductFold
 TEST(CrashReport, MainLoopExceptionWritesAReportAndShowsTheMessage)
 {
     TempFolder folder;
-    std::string shownTitle;
-    std::string shownText;
-    setCrashMessagePresenter([&](const std::string& title, const std::string& text) {
-        shownTitle = title;
-        shownText = text;
-    });
-    // The presenter reaches into this test's locals: the message box is back when they go.
-    struct PresenterBack
+    struct Shown final : CrashMessagePresenter
     {
-        ~PresenterBack() { setCrashMessagePresenter(nullptr); }
-    } presenterBack;
+        void present(const std::string& title, const std::string& text) override
+        {
+            shownTitle = title;
+            shownText = text;
+        }
+        std::string shownTitle;
+        std::string shownText;
+    } shown;
+    const Current<CrashMessagePresenter>::Scope installed(shown);
+    std::string& shownTitle = shown.shownTitle;
+    std::string& shownText = shown.shownText;
     installCrashHandlers({folder.file("game"), ""});
     try {
         throw std::runtime_error("bad frame");

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -510,7 +511,8 @@ TEST_F(GLRendererTest, ContextFailuresAreWrittenToTheErrorLog)
 {
     images = temp.path() + "/images/";
     std::filesystem::create_directories(images);
-    setErrorLogPath(temp.file("log.txt"));
+    auto errorLog = std::make_unique<ErrorLogFile>(temp.file("log.txt"));
+    auto installed = std::make_unique<Current<ErrorLogFile>::Scope>(*errorLog);
     GLRenderer::Options options;
     options.imageFolder = images;
     {
@@ -523,7 +525,9 @@ TEST_F(GLRendererTest, ContextFailuresAreWrittenToTheErrorLog)
         "D3D device creation failed! Trying again with filled in values...\n"
         "D3D device creation failed! Trying reference renderer...\n");
 
-    setErrorLogPath(temp.file("log2.txt"));
+    installed.reset();
+    errorLog = std::make_unique<ErrorLogFile>(temp.file("log2.txt"));
+    installed = std::make_unique<Current<ErrorLogFile>::Scope>(*errorLog);
     GLRenderer::Options again;
     again.imageFolder = images;
     EXPECT_THROW(GLRenderer(std::make_unique<FailingDisplay>(3), std::move(again)), FatalErrorException);
@@ -531,7 +535,6 @@ TEST_F(GLRendererTest, ContextFailuresAreWrittenToTheErrorLog)
         "D3D device creation failed! Trying again with filled in values...\n"
         "D3D device creation failed! Trying reference renderer...\n"
         "D3D device creation failed again! Giving up...\n");
-    setErrorLogPath("log.txt");
 }
 
 } // namespace
