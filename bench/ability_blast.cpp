@@ -5,7 +5,7 @@
 // reactions. "ratio" is ours over the yardstick: what the reactions and effects add per cell. The
 // impacts alone are timed against the same loop, to show the flames' share.
 #include "RatioTimer.h"
-#include "characters/Abilities.h"
+#include "characters/abilities/Abilities.h"
 #include "core/NameHash.h"
 #include "effects/EmitterManager.h"
 #include "tiles/BlockRegistry.h"

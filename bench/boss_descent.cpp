@@ -8,8 +8,8 @@
 #include "RatioTimer.h"
 #include "SubmitOnlySprites.h"
 
-#include "characters/BossDriller.h"
 #include "characters/Miner.h"
+#include "characters/npcs/BossDriller.h"
 #include "core/NameHash.h"
 #include "effects/EmitterManager.h"
 #include "effects/ParticleEmitter.h"

@@ -1,7 +1,10 @@
 #include "characters/Ability.h"
 
 #include "characters/Miner.h"
+#include "core/FatalError.h"
 #include "core/NameHash.h"
+
+#include <string>
 
 namespace {
 
@@ -26,6 +29,8 @@ AbilityRegistry& AbilityRegistry::instance()
 void AbilityRegistry::add(AbilityInfo info)
 {
     const uint32_t hash = NameHash(info.name).value;
+    if (has(hash))
+        fatalError(std::string("ability \"") + info.name + "\" is registered twice");
     infos[hash] = std::move(info);
 }
 

@@ -57,7 +57,8 @@ public:
 
     static AbilityRegistry& instance();
 
-    // Stores the ability under NameHash(name), replacing one stored before.
+    // Stores the ability under NameHash(name). A second ability under one name (two classes
+    // claiming it) is a programming error and stops the program at start-up.
     void add(AbilityInfo info);
     // The ability of `hash`; a hash nothing registered gets the null ability's factory with the
     // icon kInvalidIcon and the name "invalid ability", stored for later lookups.

@@ -1,7 +1,6 @@
 #include "effects/EmitterManager.h"
 
 #include "core/NameHash.h"
-#include "effects/EmitterKinds.h"
 #include "tiles/TileDefs.h"
 
 namespace {
@@ -16,12 +15,28 @@ uint16_t tileImage(int tileType, int index)
     const uint16_t id = tileImageId(uint16_t(tileType), index);
     return id == kNoTileImage ? 0 : id;
 }
+
+// The mist pools: the high pass, the low pass.
+constexpr int32_t kHighPool = 0;
+constexpr int32_t kLowPool = 1;
+
+// Mist of one tile image over the cell, in a pool.
+void spawnMist(EmitterManager& manager, uint16_t image, int col, int row, int direction, int32_t poolMode)
+{
+    manager.spawn("object_mist",
+        {.sheet = tilesSheet(), .col = col, .row = row, .direction = direction, .image = image, .poolMode = poolMode});
+}
 } // namespace
 
 void EmitterManager::addEmitter(std::shared_ptr<SSEParticleEmitter> emitter)
 {
     if (emitter)
         emitters.push_back(std::move(emitter));
+}
+
+void EmitterManager::spawn(std::string_view kind, const EmitterSpawn& spawn)
+{
+    addEmitter(EmitterRegistry::instance().create(kind, spawn));
 }
 
 void EmitterManager::update(uint32_t elapsedMicros, const ParticleScene& scene)
@@ -52,85 +67,120 @@ void EmitterManager::clear() { emitters.clear(); }
 
 void EmitterManager::spawnTileCrumble(int tileType, int imageIndex, int col, int row, int direction)
 {
-    addEmitter(std::make_shared<BlockCrumbleEmitter>(
-        tilesSheet(), col, row, direction, tileImage(tileType, imageIndex), true));
+    spawn("block_crumble",
+        {.sheet = tilesSheet(),
+            .col = col,
+            .row = row,
+            .direction = direction,
+            .image = tileImage(tileType, imageIndex),
+            .collide = true});
 }
 
 void EmitterManager::spawnTileCrumbleEx(int tileType, int col, int row, int direction, bool collide)
 {
-    addEmitter(
-        std::make_shared<BlockCrumbleEmitter>(tilesSheet(), col, row, direction, tileImage(tileType, 0), collide));
+    spawn("block_crumble",
+        {.sheet = tilesSheet(),
+            .col = col,
+            .row = row,
+            .direction = direction,
+            .image = tileImage(tileType, 0),
+            .collide = collide});
 }
 
 void EmitterManager::spawnObjectCrumble(uint16_t imageId, float x, float y, bool collide)
 {
-    addEmitter(std::make_shared<ObjectCrumbleEmitter>(objectsSheet(), x, y, imageId, collide));
+    spawn("object_crumble", {.sheet = objectsSheet(), .x = x, .y = y, .image = imageId, .collide = collide});
 }
 
 void EmitterManager::spawnObjectShatter(float x, float y)
 {
-    addEmitter(std::make_shared<ObjectShatterEmitter>(objectsSheet(), x, y));
+    spawn("object_shatter", {.sheet = objectsSheet(), .x = x, .y = y});
 }
 
 void EmitterManager::spawnTileChunks(int tileType, int col, int row, int direction)
 {
-    addEmitter(std::make_shared<ChunkFlingEmitter>(tilesSheet(), col, row, direction, tileImage(tileType, 0)));
+    spawn("chunk_fling",
+        {.sheet = tilesSheet(), .col = col, .row = row, .direction = direction, .image = tileImage(tileType, 0)});
 }
 
 void EmitterManager::spawnSparks(float x, float y, int direction, uint32_t argb, bool collide)
 {
-    addEmitter(std::make_shared<SparkFlingEmitter>(tilesSheet(), x, y, direction, argb, collide));
+    spawn("spark_fling",
+        {.sheet = tilesSheet(), .x = x, .y = y, .direction = direction, .collide = collide, .colour = argb});
 }
 
 void EmitterManager::spawnTileMist(int tileType, int imageIndex, int col, int row, int direction)
 {
-    addEmitter(
-        std::make_shared<ObjectMistEmitter>(tilesSheet(), col, row, direction, tileImage(tileType, imageIndex), 1));
+    spawnMist(*this, tileImage(tileType, imageIndex), col, row, direction, kLowPool);
 }
 
 void EmitterManager::spawnTileMistHigh(int tileType, int imageIndex, int col, int row, int direction)
 {
-    addEmitter(
-        std::make_shared<ObjectMistEmitter>(tilesSheet(), col, row, direction, tileImage(tileType, imageIndex), 0));
+    spawnMist(*this, tileImage(tileType, imageIndex), col, row, direction, kHighPool);
 }
 
-void EmitterManager::spawnPlainMist(int col, int row)
-{
-    addEmitter(std::make_shared<ObjectMistEmitter>(tilesSheet(), col, row, 0, tileImage(0, 0), 1));
-}
+void EmitterManager::spawnPlainMist(int col, int row) { spawnMist(*this, tileImage(0, 0), col, row, 0, kLowPool); }
 
 void EmitterManager::spawnStompMist(int tileType, int col, int row)
 {
-    addEmitter(std::make_shared<ObjectMistEmitter>(tilesSheet(), col, row, 4, tileImage(tileType, 0), 0));
+    spawnMist(*this, tileImage(tileType, 0), col, row, 4, kHighPool);
 }
 
-void EmitterManager::spawnFroth(float x, float y) { addEmitter(std::make_shared<FrothEmitter>(tilesSheet(), x, y)); }
+void EmitterManager::spawnFroth(float x, float y) { spawn("froth", {.sheet = tilesSheet(), .x = x, .y = y}); }
 
-void EmitterManager::spawnFlame(int col, int row) { addEmitter(std::make_shared<FlameEmitter>(col, row)); }
+void EmitterManager::spawnFlame(int col, int row) { spawn("flame", {.col = col, .row = row}); }
 
 void EmitterManager::spawnCashBurst(int tileX, int tileY)
 {
-    addEmitter(std::make_shared<CashFlingEmitter>(objectsSheet(), tileX, tileY, 4, 5, false, 30));
+    spawn("cash_fling",
+        {.sheet = objectsSheet(),
+            .col = tileX,
+            .row = tileY,
+            .direction = 4,
+            .count = 30,
+            .coinKind = 5,
+            .homing = false});
 }
 
 void EmitterManager::spawnCashPiece(int tileX, int tileY)
 {
-    addEmitter(std::make_shared<CashFlingEmitter>(objectsSheet(), tileX, tileY, 0, 4, true, 1));
+    spawn("cash_fling",
+        {.sheet = objectsSheet(),
+            .col = tileX,
+            .row = tileY,
+            .direction = 0,
+            .count = 1,
+            .coinKind = 4,
+            .homing = true});
 }
 
 void EmitterManager::spawnSpray(float x, float y, int direction, int frames, int perFrame)
 {
-    addEmitter(std::make_shared<SprayEmitter>(objectsSheet(), x, y, direction, frames, perFrame));
+    spawn("spray",
+        {.sheet = objectsSheet(), .x = x, .y = y, .direction = direction, .frames = frames, .perFrame = perFrame});
 }
 
 void EmitterManager::spawnEffect(int imageIndex, int col, int row, float spreadX, float spreadY, int count)
 {
-    addEmitter(
-        std::make_shared<EffectEmitter>(uint16_t(imageIndex), objectsSheet(), col, row, spreadX, spreadY, count));
+    spawn("effect",
+        {.sheet = objectsSheet(),
+            .col = col,
+            .row = row,
+            .image = uint16_t(imageIndex),
+            .spreadX = spreadX,
+            .spreadY = spreadY,
+            .count = count});
 }
 
 void EmitterManager::spawnFloaty(uint16_t imageId, int tileX, int tileY, int direction, int rounds)
 {
-    addEmitter(std::make_shared<FloatyEmitter>(
-        tilesSheet(), 32.0f * float(tileX), 32.0f * float(tileY), direction, rounds, 3, 6, imageId));
+    spawn("floaty",
+        {.sheet = tilesSheet(),
+            .x = 32.0f * float(tileX),
+            .y = 32.0f * float(tileY),
+            .direction = direction,
+            .image = imageId,
+            .rounds = rounds,
+            .minimum = 3,
+            .maximum = 6});
 }

@@ -1,22 +1,27 @@
 #pragma once
 // The live particle emitters of one stage and the effect spawners that its tile behaviours,
-// objects, miners and sequences call. Every spawner builds one emitter of a kind (effects/
-// EmitterKinds.h) and hands it to the manager, which advances it once per drawn frame and drops it
+// objects, miners and sequences call. Every spawner makes one emitter of a kind by name
+// (effects/EmitterRegistry.h) and keeps it, which advances it once per drawn frame and drops it
 // once it reports that it is finished. Owned by its play world (`world.emitters()`), so an effect
 // appears on the stage that made it and nowhere else. GUI thread only.
 // Directions are TileDir codes (tiles/Block.h); cells are tile cells, pixels stage pixels.
 
+#include "effects/EmitterRegistry.h"
 #include "effects/ParticleEmitter.h"
 
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string_view>
 
 class EmitterManager
 {
 public:
     // Appends an emitter the caller may keep a reference to.
     void addEmitter(std::shared_ptr<SSEParticleEmitter> emitter);
+    // Makes an emitter of the named kind from `spawn` and appends it (nothing for a kind without a
+    // factory): for the effects no spawner below names.
+    void spawn(std::string_view kind, const EmitterSpawn& spawn);
     // Advances every emitter by elapsed / 16,666 frames, in list order, and drops the finished ones.
     void update(uint32_t elapsedMicros, const ParticleScene& scene);
     // The low (behind objects and characters) or the high (in front of them) pool of every emitter.

@@ -10,6 +10,8 @@ CutComRegistry& CutComRegistry::instance()
 
 void CutComRegistry::registerCommand(NameHash name, Factory factory)
 {
+    if (hasBehaviour(name))
+        fatalError("script command " + std::to_string(name.value) + " is registered twice");
     factories[name.value] = std::move(factory);
     standIns.erase(name.value);
 }

@@ -30,7 +30,8 @@ public:
 
     static CutComRegistry& instance();
 
-    // Stores the factory under the name's hash, replacing one registered before (a stand-in too).
+    // Stores the factory under the name's hash, replacing a stand-in. A second command under one
+    // name (two classes claiming it) is a programming error and stops the program at start-up.
     void registerCommand(NameHash name, Factory factory);
     // Stores a stand-in for a command whose behaviour is not built yet: it parses and keeps its
     // arguments but does nothing. It never replaces a real command, whichever registers first.
@@ -69,6 +70,8 @@ template <class T> bool registerCutCom(const char* name, CutComRegistry& registr
 {
     static_assert(std::is_base_of_v<CutCom, T>, "a command derives from CutCom");
     const CutComPresets presets = CutComRegistryDetail::rowFor(name).presets;
+    if (registry.hasBehaviour(NameHash(name)))
+        fatalError(std::string("script command \"") + name + "\" is registered twice");
     registry.registerCommand(NameHash(name), [presets]() -> std::unique_ptr<CutCom> {
         if constexpr (std::is_constructible_v<T, const CutComPresets&>)
             return std::make_unique<T>(presets);

@@ -1,6 +1,7 @@
-#include "characters/Abilities.h"
+#include "characters/abilities/Abilities.h"
 
 #include "characters/Miner.h"
+#include "core/FatalError.h"
 #include "core/NameHash.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/kinds/AbilityContainer.h"
@@ -106,6 +107,9 @@ TEST(AbilityRegistry, EveryAbilityByNameAndUnknownNamesGiveTheNullAbility)
     EXPECT_NE(dynamic_cast<BasicItemDrop*>(createAbility(NameHash("basic bomb").value).get()), nullptr);
     EXPECT_NE(dynamic_cast<BasicSuperMode*>(createAbility(NameHash("basic super").value).get()), nullptr);
     EXPECT_NE(dynamic_cast<TargetedBreakAbility*>(createAbility(NameHash("block_break").value).get()), nullptr);
+    // A second class claiming a name stops the program instead of replacing the first.
+    EXPECT_THROW(registerAbility([] { return std::make_shared<Ability>(); }, 2, "basic charge"), FatalErrorException);
+    EXPECT_NE(dynamic_cast<BasicCharge*>(createAbility(NameHash("basic charge").value).get()), nullptr);
 
     const uint32_t unknown = NameHash("no such ability").value;
     EXPECT_FALSE(AbilityRegistry::instance().has(unknown));

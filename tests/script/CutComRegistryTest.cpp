@@ -74,12 +74,17 @@ TEST(CutComRegistryTest, UnknownNamesGiveNoCommand)
     EXPECT_EQ(registry.commandCount(), 1u);
 }
 
-TEST(CutComRegistryTest, ARepeatedNameKeepsTheLaterFactory)
+// Two classes claiming one name stop the program at start-up instead of the later one silently
+// replacing the first.
+TEST(CutComRegistryTest, ASecondRegistrationOfANameStops)
 {
     CutComRegistry registry;
     registerCutCom<CountingCommand>("Wait", registry);
-    registerCutCom<PlainCommand>("Wait", registry);
-    EXPECT_EQ(registry.createParsed(NameHash("Wait"), "3", nullptr)->update(), CutComStatus::DoneNext);
+    EXPECT_THROW(registerCutCom<PlainCommand>("Wait", registry), FatalErrorException);
+    EXPECT_THROW(registry.registerCommand(NameHash("Wait"), [] { return std::make_unique<PlainCommand>(); }),
+        FatalErrorException);
+    EXPECT_EQ(registry.createParsed(NameHash("Wait"), "3", nullptr)->update(), CutComStatus::Running)
+        << "the first registration stays";
     EXPECT_EQ(registry.commandCount(), 1u);
 }
 

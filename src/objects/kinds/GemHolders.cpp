@@ -4,7 +4,6 @@
 #include "core/Log.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
-#include "effects/EmitterKinds.h"
 #include "effects/EmitterManager.h"
 #include "input/sound/SoundPlayer.h"
 #include "objects/ObjectTypeRegistry.h"
@@ -106,20 +105,30 @@ void addGreenLight(const Objects::GameObject& object)
         holderLight(float(object.col) * kCell + 16.0f, float(object.row) * kCell + kLightYOffset, 255, 512, 255));
 }
 
-// The pearls' sparkle every tick, and the burst of a taking, on the object's play world.
-void sparkle(World& stage, const Objects::GameObject& object)
+// Rising bubbles of image 2 from the object's cell, on the object's play world: `rounds` updates
+// of minimum..maximum bubbles.
+void bubbles(World& stage, const Objects::GameObject& object, int32_t rounds, int32_t minimum, int32_t maximum)
 {
-    stage.emitters().addEmitter(std::make_shared<FloatyEmitter>(
-        kTilesSheet, float(object.col) * kCell, float(object.row) * kCell, 4, 10, 1, 2, uint16_t(2)));
+    stage.emitters().spawn("floaty",
+        {.sheet = kTilesSheet,
+            .x = float(object.col) * kCell,
+            .y = float(object.row) * kCell,
+            .direction = 4,
+            .image = 2,
+            .rounds = rounds,
+            .minimum = minimum,
+            .maximum = maximum});
 }
+
+// The pearls' sparkle every tick, and the burst of a taking.
+void sparkle(World& stage, const Objects::GameObject& object) { bubbles(stage, object, 10, 1, 2); }
 
 void pearlTaken(World& stage, const Objects::GameObject& object, int32_t effectImage)
 {
     soundPlayer().playSound("pearl_get", 1.0f, 0.0f);
     for (const Ring& ring : kRings)
         stage.emitters().spawnEffect(effectImage, object.col, object.row, ring.spread, ring.spread, ring.count);
-    stage.emitters().addEmitter(std::make_shared<FloatyEmitter>(
-        kTilesSheet, float(object.col) * kCell, float(object.row) * kCell, 4, 120, 0, 1, uint16_t(2)));
+    bubbles(stage, object, 120, 0, 1);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "characters/NPCOfficeMole.h"
+#include "characters/npcs/NPCOfficeMole.h"
 
 #include "characters/Miner.h"
 #include "core/Log.h"

@@ -1,7 +1,7 @@
 // The sleeping giant on a small stage with the demo "varaha" sheet: its waking scene played by a
 // script to its end, the talk from its script area only, the layers it fills in, its size and
 // looks, and the blob.
-#include "characters/Varaha.h"
+#include "characters/npcs/Varaha.h"
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"

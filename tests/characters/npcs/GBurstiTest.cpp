@@ -1,7 +1,7 @@
 // The seated boar on a small stage with the demo "gbursti" sheet: the poses scripts ask for, the
 // talk zone and its hint (switched off by the desk), the talking animation of each pose, the
 // speech anchor by pose, and the blob.
-#include "characters/GBursti.h"
+#include "characters/npcs/GBursti.h"
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"

@@ -1,4 +1,4 @@
-#include "characters/Foreman.h"
+#include "characters/npcs/Foreman.h"
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"

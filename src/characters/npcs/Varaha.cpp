@@ -1,4 +1,4 @@
-#include "characters/Varaha.h"
+#include "characters/npcs/Varaha.h"
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"

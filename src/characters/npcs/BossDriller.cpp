@@ -1,4 +1,4 @@
-#include "characters/BossDriller.h"
+#include "characters/npcs/BossDriller.h"
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"

@@ -1,7 +1,7 @@
 // The office moles with the demo "office" sheet: each job's animation, the glance played over and
 // over while the player stands on the mole's cell (the scene run to its end), a job the sheet
 // lacks, and the blob and the editor row.
-#include "characters/NPCOfficeMole.h"
+#include "characters/npcs/NPCOfficeMole.h"
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"

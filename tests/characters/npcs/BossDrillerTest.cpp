@@ -3,7 +3,7 @@
 // worked out from the drill's rules and the tiles' own strengths; carrying and crushing the
 // player; the light and hum without moving; the strengths by distance; a stop's jolt; the chunks
 // the treads throw off the walls; the drill's extent in the world's index.
-#include "characters/BossDriller.h"
+#include "characters/npcs/BossDriller.h"
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"

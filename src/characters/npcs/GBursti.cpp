@@ -1,4 +1,4 @@
-#include "characters/GBursti.h"
+#include "characters/npcs/GBursti.h"
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"

@@ -1,4 +1,4 @@
-#include "characters/Abilities.h"
+#include "characters/abilities/Abilities.h"
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"

@@ -1,7 +1,7 @@
 // The foreman on a small stage with the demo "dean" sheet: the punt and the drop driven by a
 // script through "AnimateActor", the talking alternation and its unsigned variant choice, the talk
 // zone, and the blob that lets a checkpoint resume a punt.
-#include "characters/Foreman.h"
+#include "characters/npcs/Foreman.h"
 
 #include "characters/Miner.h"
 #include "characters/ScriptedCharacter.h"
