@@ -135,7 +135,7 @@ TEST_F(OpeningSequence, AHeroHoldingTheDirectionPastTheStripStillFalls)
         ASSERT_NO_FATAL_FAILURE(chooseHero(wanted));
         press(towardStrip());
         pad.device.nextMask = controlButtonBit(towardStrip());
-        const int farWall = hero() != 0 ? 1 : world().tiles.width() - 2;
+        const int farWall = hero() != 0 ? 1 : world().tiles().width() - 2;
         bool reachedTheWall = false;
         for (int tick = 0; tick < 400 && stage() == "op_opening"; ++tick) {
             runTicks(1);

@@ -7,7 +7,6 @@
 #include "objects/GameObject.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "world/BaseWorld.h"
-#include "world/CurrentWorld.h"
 #include "world/LevelFile.h"
 
 #include <gtest/gtest.h>
@@ -49,14 +48,12 @@ std::map<std::string, StageContents> readStages(const std::string& folder)
         StageContents& contents = stages[stage];
         // The objects are made as a stage load makes them, in a world of their own.
         BaseWorld placing;
-        World* const shown = currentWorld();
-        BaseWorld* const active = activeWorldOrEditor();
-        setCurrentWorlds(shown, &placing);
         for (const ObjectRecordView& record : layout->chunk->records) {
             contents.kinds.insert(record.kind);
             std::shared_ptr<Objects::GameObject> object;
             if (record.kind == entry
-                || !registry.createFromProperties(record.kind, record.col, record.row, record.blob, object, false))
+                || !registry.createFromProperties(
+                    placing, record.kind, record.col, record.row, record.blob, object, false))
                 continue;
             // A shrine outside the hub names no stage: it leads to the hub.
             if (const auto* door = dynamic_cast<const Objects::BaseDoor*>(object.get())) {
@@ -64,7 +61,6 @@ std::map<std::string, StageContents> readStages(const std::string& folder)
                 contents.leadsTo.insert(target.empty() ? "fast_travel" : target);
             }
         }
-        setCurrentWorlds(shown, active);
     }
     return stages;
 }

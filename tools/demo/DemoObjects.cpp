@@ -27,7 +27,6 @@
 #include "objects/StaticDeco.h"
 #include "tiles/TileMap.h"
 #include "world/BaseWorld.h"
-#include "world/CurrentWorld.h"
 
 #include <cstdio>
 #include <functional>
@@ -650,10 +649,9 @@ std::vector<ObjectRecord> lightFixtures(const std::string& stage)
 // and the seven state bytes.
 void storeCellUnder(Objects::GameObject& object)
 {
-    const BaseWorld* placing = activeWorldOrEditor();
-    if (!placing || !placing->tiles.contains(object.col, object.row))
+    if (!placingStage || !placingStage->tiles().contains(object.col, object.row))
         return;
-    const TileCell cell = placing->tiles.tileAt(object.col, object.row);
+    const TileCell cell = placingStage->tiles().tileAt(object.col, object.row);
     SerialFieldList list = object.fields();
     if (list.size() != 13)
         return;
