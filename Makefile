@@ -3,6 +3,13 @@ JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 RUN_DIR   := build/release
+RUN_OPTIONS :=
+# `make run DEV=1` builds and starts the developer build, in a folder of its own: developer mode
+# is on from the start, and ARGS="-w levels/op01.dat" opens that level in the editor.
+ifeq ($(DEV),1)
+RUN_DIR   := build/dev
+RUN_OPTIONS := -DKESTRUNE_DEVELOPER=ON
+endif
 TEST_DIR  := build/test
 BENCH_DIR := build/bench
 # The optimisation the game ships with; the benchmarks are built at it too, so they time what runs.
@@ -18,7 +25,7 @@ setup:
 	@scripts/setup
 
 build: setup
-	@test -f $(RUN_DIR)/CMakeCache.txt || cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=$(SHIP_BUILD_TYPE)
+	@test -f $(RUN_DIR)/CMakeCache.txt || cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=$(SHIP_BUILD_TYPE) $(RUN_OPTIONS)
 	cmake --build $(RUN_DIR) -j $(JOBS) --target kestrune
 
 run: build

@@ -12,12 +12,16 @@
 
 namespace {
 
+// The build option KESTRUNE_DEVELOPER makes the developer build, which starts in developer mode;
+// the game as shipped is built without it.
+constexpr MyApp::Build kBuild = KESTRUNE_DEVELOPER_BUILD ? MyApp::Build::Developer : MyApp::Build::Shipped;
+
 // The toolkit's application-creation hook. It first has the toolkit compare its build options
 // with those this program was compiled against (a mismatch is the toolkit's own fatal error).
 wxAppConsole* createMyApp()
 {
     wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
-    return new MyApp;
+    return new MyApp(kBuild);
 }
 
 wxAppInitializer appInitializer(createMyApp);
@@ -36,7 +40,7 @@ void checkLeaksAfterShutDown() { }
 int main(int argc, char** argv)
 {
     // Before the toolkit opens the display, which a terminal without one does not have.
-    if (const std::optional<int> answered = MyApp::answerWithoutWindow(argc, argv))
+    if (const std::optional<int> answered = MyApp::answerWithoutWindow(argc, argv, kBuild))
         return *answered;
     const int status = wxEntry(argc, argv);
     checkLeaksAfterShutDown();

@@ -8,6 +8,7 @@
 #include "core/PigStore.h"
 #include "core/SaveGame.h"
 #include "core/Stopwatch.h"
+#include "editor/EditorPaths.h"
 #include "editor/MapEditor.h"
 #include "editor/MapToolWin.h"
 #include "editor/SaveEditorWindow.h"
@@ -40,6 +41,7 @@
 #include <wx/defs.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -139,9 +141,16 @@ GameCore::GameCore()
 {
 }
 
+struct GameCore::EditorWindows
+{
+    wxWeakRef<MapToolWin> tools;
+    wxWeakRef<SaveEditorWindow> saveInspector;
+};
+
 GameCore::GameCore(GameTaskFactory tasks)
     : factory(std::move(tasks))
     , chooseMapFile(showMapFileDialog)
+    , editorWindows(std::make_unique<EditorWindows>())
     , previousCore(gGameCore)
     , controlScope(*this)
 {
@@ -344,6 +353,11 @@ void GameCore::createTasks()
     createWorldMapMeta();
     world = factory.makeWorld();
     editor = factory.makeMapEditor();
+    if (editor) {
+        editor->attachToolWindow(mapToolWindow());
+        if (!editorStartMap.empty())
+            editor->openOnFirstEnter(editorStartMap);
+    }
     pauseMenu = factory.makeEscMenu();
     mapEditorTask = factory.makeWorldMapEditor();
     mapViewer = factory.makeWorldMapViewer();
@@ -365,6 +379,8 @@ void GameCore::loadingFrame()
     gameRenderer().prepareForLoading();
     loadResources();
     loaded = true;
+    // The title said "Loading..." since start-up; the editor's first entry names its file instead.
+    setGameWindowTitle(startModeValue == GameMode::MapEditor ? "Level editor" : "Title screen");
     createTasks();
     gTextTable.update();
     // The first update always brings English; the language the player last saved follows at the
@@ -374,8 +390,6 @@ void GameCore::loadingFrame()
     gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
     timer.stop();
     logMessage("Resources loaded and tasks made in " + std::to_string(timer.elapsedMilliseconds()) + " ms");
-    // The title said "Loading..." since start-up; a stage or the editor name their file later.
-    setGameWindowTitle(startModeValue == GameMode::MapEditor ? "Level editor" : "Title screen");
 }
 
 void GameCore::carryOutPendingLoad()
@@ -499,12 +513,31 @@ void GameCore::tick()
     retired.clear();
 }
 
+void GameCore::setEditorWindows(MapToolWin* tools, SaveEditorWindow* saveInspector)
+{
+    editorWindows->tools = tools;
+    editorWindows->saveInspector = saveInspector;
+    if (editor)
+        editor->attachToolWindow(tools);
+}
+
+MapToolWin* GameCore::mapToolWindow() const { return editorWindows->tools.get(); }
+SaveEditorWindow* GameCore::saveEditorWindow() const { return editorWindows->saveInspector.get(); }
+
+void GameCore::setEditorStartMap(const std::string& path)
+{
+    editorStartMap = path;
+    if (editor)
+        editor->openOnFirstEnter(path);
+}
+
 void GameCore::toggleMapToolWindow()
 {
-    if (!gMapToolWindow)
+    MapToolWin* toolWindow = mapToolWindow();
+    if (!toolWindow)
         return;
-    if (gMapToolWindow->IsShown()) {
-        gMapToolWindow->Hide();
+    if (toolWindow->IsShown()) {
+        toolWindow->Hide();
         return;
     }
     int mainHeight = 0;
@@ -512,16 +545,16 @@ void GameCore::toggleMapToolWindow()
         gMainFrame->Move(gMainFrame->GetPosition().x, 0);
         mainHeight = gMainFrame->GetSize().y;
     }
-    gMapToolWindow->Show();
-    gMapToolWindow->Move(gMapToolWindow->GetPosition().x, mainHeight - 20);
+    toolWindow->Show();
+    toolWindow->Move(toolWindow->GetPosition().x, mainHeight - 20);
 }
 
 void GameCore::globalDeveloperKeys()
 {
     if (pressed('K'))
         toggleMapToolWindow();
-    if (pressed('N') && gSaveEditorWindow)
-        gSaveEditorWindow->Show(!gSaveEditorWindow->IsShown());
+    if (SaveEditorWindow* saveWindow = saveEditorWindow(); pressed('N') && saveWindow)
+        saveWindow->Show(!saveWindow->IsShown());
     if (pressed('R') && held(WXK_SHIFT)) {
         if (TextureManager* textures = gameRenderer().getTextureManager())
             textures->reloadChangedFiles();
@@ -534,9 +567,12 @@ void GameCore::globalDeveloperKeys()
     } else if (current == GameMode::Play) {
         setMode(GameMode::MapEditor);
         if (editor && world) {
-            // A world without a stage has no file to open; the editor keeps its map.
-            if (const char* name = world->levelName())
-                editor->loadLevel(("./levels/" + std::string(name) + ".dat").c_str());
+            // A world without a stage, or one whose name is no plain name, has no file to open;
+            // the editor keeps its map.
+            if (const char* name = world->levelName()) {
+                if (const std::optional<std::string> file = EditorPaths::stageLevelFile(name))
+                    editor->loadLevel(file->c_str());
+            }
             editor->setViewPosition(int(world->camera().pixelX()), int(world->camera().pixelY()));
         }
     } else if (current == GameMode::MapEditor && editor) {

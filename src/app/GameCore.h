@@ -17,6 +17,8 @@
 
 class BaseWorld;
 class MapEditor;
+class MapToolWin;
+class SaveEditorWindow;
 class TitleMenu;
 class World;
 class WorldMapEditor;
@@ -114,6 +116,17 @@ public:
     WorldMapViewer* worldMapViewer() const { return mapViewer.get(); }
     GameTask* loadoutMenu() const { return loadout.get(); }
 
+    // The editor's two windows, children of the main window made hidden at start-up: the tool
+    // window, which the map editor reads and the developer key K shows and hides, and the
+    // save-game inspector, which N shows and hides. Null until set and once the main window has
+    // destroyed them.
+    void setEditorWindows(MapToolWin* tools, SaveEditorWindow* saveInspector);
+    MapToolWin* mapToolWindow() const;
+    SaveEditorWindow* saveEditorWindow() const;
+    // The level file the map editor opens when it is first entered (the command line's), in place
+    // of the map edited last.
+    void setEditorStartMap(const std::string& path);
+
     // The developer key F4's file chooser: returns the chosen map or replay, empty when
     // cancelled. The game's shows the toolkit's file-open dialog.
     using MapFileChooser = std::function<std::string()>;
@@ -137,6 +150,10 @@ private:
 
     GameTaskFactory factory;
     MapFileChooser chooseMapFile;
+    // Weak references: the main window destroys both windows with itself.
+    struct EditorWindows;
+    std::unique_ptr<EditorWindows> editorWindows;
+    std::string editorStartMap;
     GameCore* previousCore;
     // This controller is the current GameControl while it exists.
     Current<GameControl>::Scope controlScope;

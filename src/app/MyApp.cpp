@@ -35,11 +35,14 @@
 #include <cstdlib>
 #include <ctime>
 
-MyApp::MyApp() = default;
+MyApp::MyApp(Build build)
+    : buildKind(build)
+{
+}
 
 MyApp::~MyApp() = default;
 
-void MyApp::describeCommandLine(wxCmdLineParser& parser)
+void MyApp::describeCommandLine(wxCmdLineParser& parser, Build build)
 {
     static const wxCmdLineEntryDesc kEntries[] = {
         {wxCMD_LINE_SWITCH, "h", "help", "displays help on the command line parameters", wxCMD_LINE_VAL_NONE,
@@ -53,15 +56,17 @@ void MyApp::describeCommandLine(wxCmdLineParser& parser)
     };
     parser.SetDesc(kEntries);
     parser.SetSwitchChars("-");
+    if (build == Build::Developer)
+        parser.AddParam("level file to open in the editor", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 }
 
-std::optional<int> MyApp::answerWithoutWindow(int argc, char** argv)
+std::optional<int> MyApp::answerWithoutWindow(int argc, char** argv, Build build)
 {
     // The toolkit is not started yet: the parser's messages need an output of their own.
     wxMessageOutputStderr toStderr;
     wxMessageOutput* const previous = wxMessageOutput::Set(&toStderr);
     wxCmdLineParser parser(argc, argv);
-    describeCommandLine(parser);
+    describeCommandLine(parser, build);
     const int result = parser.Parse(true);
     wxMessageOutput::Set(previous);
     if (result == 0)
@@ -85,16 +90,20 @@ MyApp::CommandLine MyApp::readCommandLine(const wxCmdLineParser& parser)
             line.vsyncOn = false;
         }
     }
+    if (parser.GetParamCount() > 0)
+        line.editorLevel = parser.GetParam(0).utf8_string();
     return line;
 }
 
-void MyApp::OnInitCmdLine(wxCmdLineParser& parser) { describeCommandLine(parser); }
+void MyApp::OnInitCmdLine(wxCmdLineParser& parser) { describeCommandLine(parser, buildKind); }
 
 bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
 {
-    developerMode = false;
-    startInEditor = false;
+    // The shipped game never turns developer mode on; only the developer build starts in it.
+    developerMode = buildKind == Build::Developer;
     options = readCommandLine(parser);
+    // A level file on the developer build's command line opens in the editor at start.
+    startInEditor = developerMode && !options.editorLevel.empty();
     return true;
 }
 
@@ -168,11 +177,16 @@ bool MyApp::OnInit()
     loadTileDefs();
     gameCore.setDeveloperMode(developerMode);
     gameCore.setStartMode(startInEditor ? GameMode::MapEditor : GameMode::Title);
+    if (startInEditor)
+        gameCore.setEditorStartMap(options.editorLevel);
 
-    gMapToolWindow = new MapToolWin(gMainFrame);
-    gMapToolWindow->SetIcon(icon);
-    gSaveEditorWindow = new SaveEditorWindow(gMainFrame);
-    gSaveEditorWindow->SetIcon(icon);
+    // The editor's windows, hidden until the editor or a developer key shows them; the main
+    // window destroys them with itself.
+    auto* tools = new MapToolWin(gMainFrame);
+    tools->SetIcon(icon);
+    auto* saveInspector = new SaveEditorWindow(gMainFrame);
+    saveInspector->SetIcon(icon);
+    gameCore.setEditorWindows(tools, saveInspector);
 
     Bind(wxEVT_IDLE, &MyApp::onIdle, this);
     running = true;

@@ -17,12 +17,22 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class wxIdleEvent;
 
 class MyApp : public wxApp
 {
 public:
+    // Which program this is: the game as shipped, or the developer build (a build option), which
+    // starts in developer mode so the developer keys open the editor, and takes a level file on
+    // its command line to open in the editor at start.
+    enum class Build
+    {
+        Shipped,
+        Developer
+    };
+
     // What the command line says.
     struct CommandLine
     {
@@ -30,9 +40,11 @@ public:
         bool windowed = false; // "-w": start in a window
         bool vsyncGiven = false; // "-v on" or "-v off" (any letter case) was given
         bool vsyncOn = false;
+        // The developer build's level file to open in the editor; empty when none was given.
+        std::string editorLevel;
     };
 
-    MyApp();
+    explicit MyApp(Build build = Build::Shipped);
     ~MyApp() override;
 
     bool OnInit() override;
@@ -44,13 +56,14 @@ public:
     // An exception escaped an event handler: crash report and message box, then the loop ends.
     bool OnExceptionInMainLoop() override;
 
-    // The switch table, as installed by OnInitCmdLine.
-    static void describeCommandLine(wxCmdLineParser& parser);
+    // The switch table, as installed by OnInitCmdLine; the developer build adds the optional
+    // level file.
+    static void describeCommandLine(wxCmdLineParser& parser, Build build = Build::Shipped);
     // Help and command-line errors, answered before the toolkit starts, so they need no display:
     // the usage (after the error, if any) on stderr, and the exit status, 0 for help and 1 for an
     // error. Nothing for a line the game starts with.
-    static std::optional<int> answerWithoutWindow(int argc, char** argv);
-    // The switches of a parsed command line.
+    static std::optional<int> answerWithoutWindow(int argc, char** argv, Build build = Build::Shipped);
+    // The switches (and the developer build's level file) of a parsed command line.
     static CommandLine readCommandLine(const wxCmdLineParser& parser);
 
     // The key filter's work on a key event of the game window: feeds the raw key table and both
@@ -63,6 +76,9 @@ public:
 
     const CommandLine& commandLine() const { return options; }
     GameCore& core() { return gameCore; }
+    Build build() const { return buildKind; }
+    bool developerModeOn() const { return developerMode; }
+    bool startsInEditor() const { return startInEditor; }
 
 private:
     void openLog();
@@ -83,6 +99,7 @@ private:
     std::optional<Current<SoundPlayer>::Scope> soundsInstalled;
     std::optional<Current<AnimationSoundHost>::Scope> animationSoundsInstalled;
     std::optional<Current<ComputerInfo>::Scope> computerInfoInstalled;
+    const Build buildKind;
     bool running = false;
     bool developerMode = false;
     bool startInEditor = false;

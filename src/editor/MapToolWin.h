@@ -1,16 +1,159 @@
 #pragma once
-// The level editor's tool window, a child of the main window made hidden at start-up and shown
-// by the developer key; global gMapToolWindow. GUI thread only.
-// Minimal form: an empty tool frame; its tools come with the editor code.
+// The level editor's tool window, "Zop Editor": the designer-made frame with its palettes filled
+// from the tile sheet and the tables of tiles, objects and crust styles. It holds the current
+// palette choices, which the editor task reads every frame, and a status line that empties itself
+// 3 s after the last message. The game controller owns it (as a child of the main window the
+// toolkit destroys it with that window); it is made hidden at start-up and shown by the editor or
+// the developer key. GUI thread only.
 
-#include <wx/frame.h>
+#include "editor/designer/MapEditWin.h"
 
-class MapToolWin : public wxFrame
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MapEditor;
+class wxDC;
+
+class MapToolWin : public MapEditWin
 {
 public:
+    static constexpr const char* kTitle = "Zop Editor";
+    static constexpr int kWidth = 503;
+    static constexpr int kHeight = 644;
+    static constexpr const char* kTilesImagePath = "images/tiles.png";
+    // The sheet's cells: 32 x 32 pixels, 32 to a row.
+    static constexpr int kCellSide = 32;
+    static constexpr int kCellsPerRow = 32;
+    static constexpr int kPaletteIconSide = 16;
+    static constexpr int kPreviewSide = 64;
+    static constexpr int kStatusClearMillis = 3000;
+
+    // The pages of `pages` and the layers of `layerRadio`, by position.
+    enum Page
+    {
+        BlocksPage = 0,
+        ObjectsPage = 1,
+        CrustsPage = 2,
+        RegionPage = 3
+    };
+    enum Layer
+    {
+        ForeLayer = 0,
+        BothLayers = 1,
+        BackLayer = 2
+    };
+    // The selections of `filterModeRadio`.
+    enum FilterMode
+    {
+        HideCategories = 0,
+        ShowOnlyCategories = 1
+    };
+
+    // The crust style names; the position is the stored value.
+    static constexpr int kCrustStyleCount = 20;
+    static const std::array<const char*, kCrustStyleCount> kCrustStyleNames;
+    // Tile types the palette never offers.
+    static constexpr std::array<const char*, 3> kHiddenTileNames = {"invalid", "water", "strong_stone"};
+
+    // Reads "images/tiles.png" from the working folder (the game's data folder) and fills the
+    // palettes from the tile definitions loaded now and the object kinds' names.
     explicit MapToolWin(wxWindow* parent);
     ~MapToolWin() override;
-};
 
-// Null until start-up makes it and after the main window (its parent) is destroyed.
-extern MapToolWin* gMapToolWindow;
+    // The editor task the window's commands go to; null until one is attached (the task detaches
+    // itself when it goes).
+    void attachEditor(MapEditor* task) { editorTask = task; }
+    MapEditor* editor() const { return editorTask; }
+
+    // Makes tile type `type` current: its image variants fill the "Interior" and "Edge" lists, both
+    // back on "default".
+    void selectTileType(uint16_t type);
+    // An image index of the current tile for painting cells' first (interior) or second (edge)
+    // image; an index outside the tile's image list changes nothing.
+    void setInteriorImage(int index);
+    void setEdgeImage(int index);
+    // The object kind placed on the "Objects" page; a number that names no kind changes nothing.
+    void setPlacingType(int kind);
+    // Shows `text` in the status line, which empties itself 3 s after the last call.
+    void setStatus(const wxString& text);
+    // The object categories whose boxes are ticked: 1 decorations in front, 2 decorations behind,
+    // 3 lights, 4 functional, 5 waypoints, in that order.
+    std::vector<int> activeCategories() const;
+
+    // The state the editor reads every frame and the few controls it writes.
+    int page() const;
+    void showPage(int page);
+    int layer() const;
+    void setLayer(int layer);
+    int brushSize() const;
+    void setBrushSize(int size);
+    int maxBrushSize() const;
+    bool roundBrush() const;
+    void setRoundBrush(bool round);
+    int filterMode() const;
+    uint16_t tileType() const { return tile; }
+    uint16_t interiorImage() const { return interior; }
+    uint16_t edgeImage() const { return edge; }
+    bool applyInterior() const { return applyInteriorImage != 0; }
+    bool applyEdge() const { return applyEdgeImage != 0; }
+    uint16_t crustStyle() const { return crust; }
+    int32_t placingType() const { return placing; }
+
+    // The picture of image id `id` of the tile sheet: its 32 x 32 cell, or an empty (transparent)
+    // cell for an id past the sheet.
+    wxImage sheetCell(uint16_t id) const;
+    // Places the window to the right of its parent (the game window) inside the display that shows
+    // the parent. Where the two do not fit side by side the game window (unless it covers the
+    // display) moves left to make room, as far as the display allows; what still does not fit puts
+    // the tool window against the display's right edge.
+    void placeBesideParent();
+
+protected:
+    void onFunctionActivated(wxListEvent& event) override;
+    void onFunctionListSize(wxSizeEvent& event) override;
+    void onInteriorActivated(wxListEvent& event) override;
+    void onEdgeActivated(wxListEvent& event) override;
+    void onPreviewPaint(wxPaintEvent& event) override;
+    void onObjectActivated(wxListEvent& event) override;
+    void onCrustActivated(wxListEvent& event) override;
+
+private:
+    // Empties the status line each time it fires; it keeps running.
+    class ClearTimer : public wxTimer
+    {
+    public:
+        explicit ClearTimer(wxStatusBar* bar)
+            : statusBar(bar)
+        {
+        }
+        void Notify() override;
+
+    private:
+        wxStatusBar* statusBar;
+    };
+
+    void loadTilesImage();
+    void fillTilePalette();
+    void fillCrustPalette();
+    void fillObjectPalette();
+    // The list item's data as an image choice: 0 "default" (the cell keeps its own image),
+    // d > 0 entry d - 1.
+    static void chooseImage(const wxListEvent& event, uint16_t& image, uint8_t& apply);
+    void drawPreview(wxDC& dc) const;
+
+    wxImage tilesImage;
+    uint16_t crust = 0;
+    uint16_t tile = 0;
+    uint16_t interior = 0;
+    uint16_t edge = 0;
+    uint8_t applyInteriorImage = 0;
+    uint8_t applyEdgeImage = 0;
+    int32_t placing = 0;
+    ClearTimer clearTimer;
+    MapEditor* editorTask = nullptr;
+};

@@ -1,16 +1,17 @@
 #pragma once
-// The save-game inspector window (developer mode), a child of the main window made hidden at
-// start-up and toggled by the developer key; global gSaveEditorWindow. GUI thread only.
-// Minimal form: an empty frame; the flag editor comes with the editor code.
+// The save-game inspector window (developer mode): the designer-made frame under the main window,
+// made hidden at start-up and toggled by the developer key. The game controller owns it (as a
+// child of the main window the toolkit destroys it with that window). GUI thread only.
+// Minimal form: the frame and its controls; the story-flag table, its filter and the fake gem
+// count come with the inspector.
 
-#include <wx/frame.h>
+#include "editor/designer/SaveEditorFrame.h"
 
-class SaveEditorWindow : public wxFrame
+class SaveEditorWindow : public SaveEditorFrame
 {
 public:
-    explicit SaveEditorWindow(wxWindow* parent);
-    ~SaveEditorWindow() override;
-};
+    static constexpr int kWidth = 699;
+    static constexpr int kHeight = 401;
 
-// Null until start-up makes it and after the main window (its parent) is destroyed.
-extern SaveEditorWindow* gSaveEditorWindow;
+    explicit SaveEditorWindow(wxWindow* parent);
+};

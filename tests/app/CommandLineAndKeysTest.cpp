@@ -7,6 +7,10 @@
 
 #include <wx/cmdline.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 TEST(CommandLine, SwitchesAsTheTableSays)
 {
     struct Case
@@ -52,6 +56,50 @@ TEST(CommandLine, SwitchesAsTheTableSays)
         EXPECT_EQ(line.vsyncGiven, c.vsyncGiven) << c.line;
         EXPECT_EQ(line.vsyncOn, c.vsyncOn) << c.line;
     }
+}
+
+// The developer build takes one level file besides the same switches; the shipped game takes none
+// (above), so nothing on its command line can reach the editor.
+TEST(CommandLine, TheDeveloperBuildTakesOneLevelFile)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int parseResult;
+        const char* level;
+        bool windowed;
+    };
+    const Case cases[] = {
+        {{}, 0, "", false},
+        {{"-w", "levels/op01.dat"}, 0, "levels/op01.dat", true},
+        {{"levels/op01.dat", "-w"}, 0, "levels/op01.dat", true},
+        {{"/tmp/my stage.dat"}, 0, "/tmp/my stage.dat", false},
+        {{"a.dat", "b.dat"}, 1, "", false},
+        {{"-x", "a.dat"}, 1, "", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"kestrune"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        const std::string what = c.arguments.empty() ? std::string("(nothing)") : c.arguments.front();
+        wxCmdLineParser parser(int(argv.size()), argv.data());
+        MyApp::describeCommandLine(parser, MyApp::Build::Developer);
+        const int result = parser.Parse(false);
+        EXPECT_EQ(result < 0 ? -1 : result > 0 ? 1 : 0, c.parseResult) << what;
+        if (result != 0)
+            continue;
+        const MyApp::CommandLine line = MyApp::readCommandLine(parser);
+        EXPECT_EQ(line.editorLevel, c.level) << what;
+        EXPECT_EQ(line.windowed, c.windowed) << what;
+    }
+
+    // Before the toolkit starts, the same line is an error for the shipped game only.
+    char program[] = "kestrune", windowed[] = "-w", level[] = "levels/op01.dat";
+    char* argv[] = {program, windowed, level, nullptr};
+    EXPECT_EQ(MyApp::answerWithoutWindow(3, argv, MyApp::Build::Shipped), 1);
+    EXPECT_EQ(MyApp::answerWithoutWindow(3, argv, MyApp::Build::Developer), std::nullopt);
 }
 
 TEST(CommandLine, UsageListsTheGameSwitchesOnly)

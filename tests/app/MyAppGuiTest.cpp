@@ -76,26 +76,28 @@ TEST_F(StartedApp, AKeyAndAPadPressBecomeGameplayButtonsInTheNextFrame)
 
 TEST_F(StartedApp, DeveloperKeysShowAndHideTheEditorWindows)
 {
-    ASSERT_NE(gMapToolWindow, nullptr);
-    ASSERT_NE(gSaveEditorWindow, nullptr);
+    MapToolWin* const tools = app->core().mapToolWindow();
+    SaveEditorWindow* const saveInspector = app->core().saveEditorWindow();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(saveInspector, nullptr);
     tap('K');
     tap('N');
-    EXPECT_FALSE(gMapToolWindow->IsShown()) << "not outside developer mode";
-    EXPECT_FALSE(gSaveEditorWindow->IsShown());
+    EXPECT_FALSE(tools->IsShown()) << "not outside developer mode";
+    EXPECT_FALSE(saveInspector->IsShown());
 
     app->core().setDeveloperMode(true);
     tap('K');
-    EXPECT_TRUE(gMapToolWindow->IsShown());
-    EXPECT_FALSE(gSaveEditorWindow->IsShown());
+    EXPECT_TRUE(tools->IsShown());
+    EXPECT_FALSE(saveInspector->IsShown());
     // The main window goes to the top of the display and the tools just below it.
     EXPECT_EQ(gMainFrame->GetPosition().y, 0);
-    EXPECT_EQ(gMapToolWindow->GetPosition().y, gMainFrame->GetSize().y - 20);
+    EXPECT_EQ(tools->GetPosition().y, gMainFrame->GetSize().y - 20);
     tap('N');
-    EXPECT_TRUE(gSaveEditorWindow->IsShown());
+    EXPECT_TRUE(saveInspector->IsShown());
     tap('K');
     tap('N');
-    EXPECT_FALSE(gMapToolWindow->IsShown());
-    EXPECT_FALSE(gSaveEditorWindow->IsShown());
+    EXPECT_FALSE(tools->IsShown());
+    EXPECT_FALSE(saveInspector->IsShown());
 }
 
 // Escape in a stage pauses it under the pause menu, driven like the player drives it: keys through

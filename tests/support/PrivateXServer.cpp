@@ -20,7 +20,7 @@ constexpr int kStartTimeoutMs = 15000;
 
 } // namespace
 
-PrivateXServer::PrivateXServer()
+PrivateXServer::PrivateXServer(const char* screen)
 {
     if (::access(kXvfb, X_OK) != 0) {
         std::fprintf(stderr, "PrivateXServer: %s not found; using the shared display\n", kXvfb);
@@ -48,8 +48,7 @@ PrivateXServer::PrivateXServer()
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        const char* argv[]
-            = {kXvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac", nullptr};
+        const char* argv[] = {kXvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-ac", nullptr};
         ::execv(kXvfb, const_cast<char* const*>(argv));
         ::_exit(127);
     }

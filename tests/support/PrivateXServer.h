@@ -12,7 +12,8 @@
 class PrivateXServer
 {
 public:
-    PrivateXServer();
+    // `screen` is Xvfb's screen geometry and depth, "WxHxD".
+    explicit PrivateXServer(const char* screen = "1280x1024x24");
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;

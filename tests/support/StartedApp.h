@@ -1,8 +1,9 @@
 #pragma once
 // The application started in the test process the way the executable starts it (in a window, in
-// the build's data folder, "-w"), with its frames run by hand: MyApp is constructed as one of the
-// toolkit's event filters, so a key event aimed at the game window passes the application's own
-// FilterEvent, and frame() runs one frame of the game controller. StartedApp opens on a home folder
+// the build's data folder, "-w"; a fixture may start the developer build or change the line), with
+// its frames run by hand: MyApp is constructed as one of the toolkit's event filters, so a key
+// event aimed at the game window passes the application's own FilterEvent, and frame() runs one
+// frame of the game controller. StartedApp opens on a home folder
 // with a game in the first slot; FreshHomeApp on one where nothing was ever played. GUI tests only.
 
 #include "app/MainGameWindow.h"
@@ -21,6 +22,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class StartedApp : public ::testing::Test
 {
@@ -35,18 +38,28 @@ protected:
         // filters. The test process's own application stays the one that runs the toolkit, so
         // the game's is only the filter every event passes, as it is in the game.
         toolkitApp = wxApp::GetInstance();
-        app = std::make_unique<MyApp>();
+        app = std::make_unique<MyApp>(build());
         wxApp::SetInstance(toolkitApp);
-        static char program[] = "kestrune", windowed[] = "-w";
-        static char* arguments[] = {program, windowed, nullptr};
-        app->argc = 2;
-        app->argv.Init(2, arguments);
+        words = {"kestrune"};
+        for (const std::string& word : arguments())
+            words.push_back(word);
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        app->argc = int(words.size());
+        app->argv.Init(app->argc, argv.data());
         ASSERT_TRUE(app->OnInit());
         ASSERT_NE(gMainFrame, nullptr);
         pump();
         frame(); // loading
-        ASSERT_EQ(app->core().mode(), GameMode::Title);
+        ASSERT_EQ(app->core().mode(), startMode());
     }
+
+    // Which program starts, with which command line (after the program's name), and the mode the
+    // loading frame enters.
+    virtual MyApp::Build build() const { return MyApp::Build::Shipped; }
+    virtual std::vector<std::string> arguments() const { return {"-w"}; }
+    virtual GameMode startMode() const { return GameMode::Title; }
 
     void TearDown() override
     {
@@ -55,11 +68,14 @@ protected:
         pump();
         if (app)
             app->OnExit();
-        // The log chain the application made writes into its "Log.txt", which closes with it.
-        if (dynamic_cast<wxLogChain*>(wxLog::GetActiveTarget()))
-            delete wxLog::GetActiveTarget();
+        // The log chain the application made writes into its "Log.txt", which closes with it; in
+        // developer mode the log window chains in front of it. Each chain put back the target
+        // before it when it goes.
+        while (auto* chain = dynamic_cast<wxLogChain*>(wxLog::GetActiveTarget()))
+            delete chain;
         app.reset();
-        wxApp::SetInstance(toolkitApp);
+        if (toolkitApp)
+            wxApp::SetInstance(toolkitApp);
     }
 
     static void pump()
@@ -127,6 +143,8 @@ protected:
     }
 
     TempUserFolder home;
+    std::vector<std::string> words;
+    std::vector<char*> argv;
     std::optional<WorkingFolder> inData;
     wxAppConsole* toolkitApp = nullptr;
     std::unique_ptr<MyApp> app;

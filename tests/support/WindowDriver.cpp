@@ -1,0 +1,291 @@
+#include "support/WindowDriver.h"
+
+#include "support/ToolkitPump.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/statbox.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace WindowDriver {
+
+namespace {
+
+// How long the toolkit gets to take in one input event (the X server's round trip, a menu that
+// pops up, a list that redraws).
+constexpr int kSettleMillis = 120;
+
+void collect(wxWindow* window, std::vector<wxWindow*>& into)
+{
+    into.push_back(window);
+    for (wxWindow* child : window->GetChildren())
+        collect(child, into);
+}
+
+wxPoint screenPoint(wxWindow* window, wxPoint at)
+{
+    if (at == wxDefaultPosition) {
+        const wxSize size = window->GetClientSize();
+        at = wxPoint(size.x / 2, size.y / 2);
+    }
+    return window->ClientToScreen(at);
+}
+
+void moveTo(const wxPoint& screen)
+{
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(screen);
+    pumpFor(kSettleMillis / 2);
+}
+
+// Keys go to the window under the pointer: the pointer moves into `into` unless it is there.
+void pointInto(wxTopLevelWindow* into)
+{
+    if (!into->GetScreenRect().Contains(wxGetMousePosition()))
+        moveTo(screenPoint(into, wxDefaultPosition));
+}
+
+} // namespace
+
+std::vector<wxWindow*> descendants(wxWindow* root)
+{
+    std::vector<wxWindow*> all;
+    if (root)
+        collect(root, all);
+    return all;
+}
+
+wxNotebook* notebookWithPage(wxWindow* root, const wxString& title, int* index)
+{
+    for (wxWindow* window : descendants(root)) {
+        auto* notebook = dynamic_cast<wxNotebook*>(window);
+        if (!notebook)
+            continue;
+        for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
+            if (notebook->GetPageText(page) == title) {
+                if (index)
+                    *index = int(page);
+                return notebook;
+            }
+        }
+    }
+    if (index)
+        *index = -1;
+    return nullptr;
+}
+
+wxStaticBox* staticBox(wxWindow* root, const wxString& title) { return findByLabel<wxStaticBox>(root, title); }
+
+wxMenuItem* menuItem(wxFrame* frame, const wxString& menu, const wxString& text)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    if (!bar)
+        return nullptr;
+    for (size_t at = 0; at < bar->GetMenuCount(); ++at) {
+        if (bar->GetMenuLabel(at) != menu)
+            continue;
+        for (wxMenuItem* item : bar->GetMenu(at)->GetMenuItems()) {
+            if (!item->IsSeparator() && item->GetItemLabel().BeforeFirst('\t') == text)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+void pumpFor(int millis)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    do {
+        wxYield();
+        if (wxTheApp)
+            wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < until);
+}
+
+bool showAndWait(wxTopLevelWindow* window)
+{
+    window->Show();
+    window->Raise();
+    const bool shown = pumpToolkitUntil([window] { return window->IsShownOnScreen(); });
+    // Mapping, the first layout and the first paint follow the show through the event loop.
+    pumpFor(3 * kSettleMillis);
+    return shown;
+}
+
+namespace {
+
+bool settle(const Until& until)
+{
+    if (until)
+        return pumpToolkitUntil(until);
+    pumpFor(kSettleMillis);
+    return true;
+}
+
+} // namespace
+
+bool click(wxWindow* window, wxPoint at, const Until& until)
+{
+    moveTo(screenPoint(window, at));
+    wxUIActionSimulator simulator;
+    simulator.MouseClick();
+    return settle(until);
+}
+
+bool doubleClick(wxWindow* window, wxPoint at, const Until& until)
+{
+    moveTo(screenPoint(window, at));
+    wxUIActionSimulator simulator;
+    simulator.MouseDblClick();
+    return settle(until);
+}
+
+bool doubleClickItem(wxListCtrl* list, long item, const Until& until)
+{
+    list->EnsureVisible(item);
+    pumpFor(kSettleMillis / 2);
+    wxRect bounds;
+    list->GetItemRect(item, bounds, wxLIST_RECT_LABEL);
+    return doubleClick(list, bounds.GetPosition() + wxPoint(bounds.width / 2, bounds.height / 2), until);
+}
+
+bool clickTab(wxNotebook* notebook, int page)
+{
+    if (notebook->GetSelection() == page)
+        return true;
+    // The tabs' places are the toolkit's business: look for a point whose hit is the tab.
+    const wxSize size = notebook->GetSize();
+    for (int y = 2; y < size.y; y += 3) {
+        for (int x = 2; x < size.x; x += 6) {
+            long flags = 0;
+            if (notebook->HitTest(wxPoint(x, y), &flags) == page && (flags & wxBK_HITTEST_ONLABEL))
+                return click(notebook, wxPoint(x, y), [&] { return notebook->GetSelection() == page; });
+        }
+    }
+    return false;
+}
+
+bool typeKey(wxTopLevelWindow* into, int key, int modifiers, const Until& until)
+{
+    pointInto(into);
+    wxUIActionSimulator simulator;
+    const int code = key < 128 && std::isupper(key) ? std::tolower(key) : key;
+    simulator.Char(code, modifiers);
+    return settle(until);
+}
+
+bool chooseFromMenuBar(wxTopLevelWindow* into, int menuIndex, int itemIndex, const Until& until)
+{
+    // The toolkit tells the frame when a menu opens and when an item is highlighted.
+    int opened = 0;
+    int highlighted = 0;
+    const auto open = [&](wxMenuEvent& event) {
+        ++opened;
+        event.Skip();
+    };
+    const auto highlight = [&](wxMenuEvent& event) {
+        ++highlighted;
+        event.Skip();
+    };
+    into->Bind(wxEVT_MENU_OPEN, open);
+    into->Bind(wxEVT_MENU_HIGHLIGHT, highlight);
+    bool reached = typeKey(into, WXK_F10, 0, [&] { return opened == 1; });
+    for (int step = 0; step < menuIndex && reached; ++step)
+        reached = typeKey(into, WXK_RIGHT, 0, [&, wanted = opened + 1] { return opened >= wanted; });
+    for (int step = 0; step <= itemIndex && reached; ++step)
+        reached = typeKey(into, WXK_DOWN, 0, [&, wanted = highlighted + 1] { return highlighted >= wanted; });
+    into->Unbind(wxEVT_MENU_OPEN, open);
+    into->Unbind(wxEVT_MENU_HIGHLIGHT, highlight);
+    return typeKey(into, WXK_RETURN, 0, until) && reached;
+}
+
+using DisplayConnection = std::unique_ptr<Display, int (*)(Display*)>;
+
+DisplayConnection openDisplay() { return DisplayConnection(XOpenDisplay(nullptr), XCloseDisplay); }
+
+// The X window of a shown top-level window: with no window manager each one is a child of the
+// root at its own place, so the topmost mapped child with the window's place and size is it.
+Window xWindowOf(Display* display, wxTopLevelWindow* window)
+{
+    const wxRect wanted = window->GetScreenRect();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned at = 0; at < count; ++at) {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes(display, children[at], &attributes) && attributes.map_state == IsViewable
+            && wxRect(attributes.x, attributes.y, attributes.width, attributes.height) == wanted)
+            found = children[at];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+void askToClose(wxTopLevelWindow* window)
+{
+    const DisplayConnection display = openDisplay();
+    if (!display)
+        return;
+    const Window target = xWindowOf(display.get(), window);
+    if (!target)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display.get(), target, False, NoEventMask, &event);
+    XFlush(display.get());
+    pumpFor(kSettleMillis);
+}
+
+wxImage screenPixels(const wxRect& area)
+{
+    const DisplayConnection display = openDisplay();
+    wxImage picture(area.width, area.height);
+    if (!display)
+        return picture;
+    XImage* shot = XGetImage(display.get(), DefaultRootWindow(display.get()), area.x, area.y, unsigned(area.width),
+        unsigned(area.height), AllPlanes, ZPixmap);
+    if (!shot)
+        return picture;
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return (unsigned char)(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+    };
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            picture.SetRGB(x, y, channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                channel(pixel, shot->blue_mask));
+        }
+    }
+    XDestroyImage(shot);
+    return picture;
+}
+
+} // namespace WindowDriver
