@@ -5,6 +5,7 @@
 #include "editor/MapToolWin.h"
 
 #include "objects/ObjectTypeRegistry.h"
+#include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
 
 #include "support/KeptForTheTests.h"
@@ -32,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace WindowDriver;
@@ -227,6 +229,30 @@ TEST_F(MapToolWinTest, TheTilePaletteOffersEveryTileButThreeWithItsFirstImage)
         ++compared;
     }
     EXPECT_GT(compared, 10);
+}
+
+// The demo tiles have none of the three names the palette leaves out: definitions of the test's.
+TEST_F(MapToolWinTest, ThePaletteLeavesOutInvalidWaterAndStrongStoneByName)
+{
+    {
+        const ScopedTileDefs defs(R"({"invalid": {"BlockGUID": 0}, "dirt": {"BlockGUID": 1, "ImageIDs": [32]},
+            "water": {"BlockGUID": 2, "ImageIDs": [40]}, "strong_stone": {"BlockGUID": 3, "ImageIDs": [41]},
+            "sand": {"BlockGUID": 4, "ImageIDs": [33, 34]}, "bedrock": {"BlockGUID": 6}})");
+        const WorkingFolder inData(dataFolder());
+        auto* window = new ToolWindow(nullptr);
+        std::vector<std::pair<std::string, long>> listed;
+        for (long item = 0; item < window->functionList->GetItemCount(); ++item)
+            listed.emplace_back(
+                window->functionList->GetItemText(item).utf8_string(), long(window->functionList->GetItemData(item)));
+        EXPECT_EQ(listed, (std::vector<std::pair<std::string, long>> {{"bedrock", 6}, {"dirt", 1}, {"sand", 4}}))
+            << "by name, without the gap at 5";
+        EXPECT_EQ(window->tileType(), 6) << "the first item is the tile at start";
+        EXPECT_EQ(window->functionList->GetImageList(wxIMAGE_LIST_SMALL)->GetImageCount(), 7);
+        window->Destroy();
+        pumpFor(50);
+    }
+    // The game's tiles again for the other tests.
+    loadTileDefsFrom(made->defs.folder(), BlockRegistry::instance());
 }
 
 TEST_F(MapToolWinTest, ImageListsHoldTheTilesCellsAndDoubleClicksChooseThem)
