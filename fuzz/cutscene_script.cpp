@@ -1,7 +1,8 @@
 // A cutscene script from arbitrary bytes, loaded as a conversation and run for a bounded number of
 // ticks on a small stage, then dropped as a return to a checkpoint drops it. However the script
-// loops, jumps or piles up commands, each tick ends, no more commands run at once than the
-// interpreter allows, and the player's script lock is given back at the end.
+// loops, jumps, piles up commands or takes the player's controls, each tick ends, no more commands
+// run at once than the interpreter allows, the player's script lock never exceeds what the script
+// holds, and the lock, the controls and the letterbox are all given back at the end.
 #include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "script/CutsceneController.h"
@@ -44,13 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         world.stepSequences();
         if (controller->runningCommands().size() > CutsceneController::kMaxRunningCommands)
             std::abort();
-        if (world.player().scriptLock != (controller->holdsScriptLock() ? 1 : 0))
+        // The conversation's lock and the controls its commands took; a "ResumePlayerControl" may
+        // give back more than the script took, never less.
+        if (world.player().scriptLock > (controller->holdsScriptLock() ? 1 : 0) + controller->controlsHeld())
             std::abort();
     }
     (void)world.saveCheckpoint();
     world.restoreCheckpoint();
     world.stepSequences();
-    if (!world.runningSequences().empty() || world.player().scriptLock != 0 || controller->holdsScriptLock())
+    if (!world.runningSequences().empty() || world.player().scriptLock != 0 || controller->holdsScriptLock()
+        || controller->controlsHeld() != 0 || controller->letterboxHeld())
         std::abort();
     return 0;
 }

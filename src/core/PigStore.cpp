@@ -4,12 +4,12 @@
 #include "core/Log.h"
 #include "core/SafeName.h"
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/wfstream.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 std::shared_ptr<PigStore> gPigStore;
 
@@ -78,7 +78,18 @@ private:
     uint64_t position = 0;
 };
 
-std::shared_ptr<wxInputStream> emptyStream() { return std::make_shared<wxMemoryInputStream>(nullptr, 0); }
+// Whether `path`, its links resolved, lies inside `root` (resolved too).
+bool liesInside(const std::string& path, const std::string& root)
+{
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (error)
+        return false;
+    const std::filesystem::path base = std::filesystem::canonical(root, error);
+    if (error)
+        return false;
+    return std::mismatch(base.begin(), base.end(), real.begin(), real.end()).first == base.end();
+}
 
 } // namespace
 
@@ -180,14 +191,29 @@ bool PigStore::openScript(const std::string& name, std::shared_ptr<wxInputStream
     if (scripts().loaded)
         return openEntry(scripts(), name + "." + kScriptExtension, out);
     const std::string path = loosePath(name, kScriptsFolder, kScriptExtension);
-    if (path.empty() || !isRegularFile(path)) {
-        out = emptyStream();
-        return true;
+    if (path.empty())
+        return false;
+    if (!pathExists(path)) {
+        logWarning("\"" + path + "\": there is no such script");
+        return false;
     }
-    wxLogNull quiet;
+    // A script is read as text and its lines end up in the log when they do not parse: only a
+    // file of the data folder's own is read, never one a link leads to from elsewhere.
+    if (!liesInside(path, folder)) {
+        logWarning("\"" + path + "\" leads out of the data folder; it is not read");
+        return false;
+    }
     const int fd = openRegularFile(path);
-    auto stream = fd >= 0 ? std::make_shared<wxFileInputStream>(fd) : nullptr;
-    out = stream && stream->IsOk() ? std::shared_ptr<wxInputStream>(std::move(stream)) : emptyStream();
+    if (fd < 0) {
+        logWarning("\"" + path + "\" is not a regular file; it is not read");
+        return false;
+    }
+    auto stream = std::make_shared<wxFileInputStream>(fd);
+    if (!stream->IsOk()) {
+        logWarning("\"" + path + "\" could not be opened");
+        return false;
+    }
+    out = std::move(stream);
     return true;
 }
 

@@ -58,8 +58,9 @@ public:
     // From "levels.pig" (entry name + ".dat") when it was loaded, else the loose file
     // "levels/<name>.dat" (the name's own folder and extension replaced); false when not found.
     [[nodiscard]] bool openLevel(const std::string& name, std::shared_ptr<wxInputStream>& out);
-    // From "scripts.pig" (name + ".txt") when it was loaded, else "scripts/<name>.txt", which
-    // always succeeds: a missing loose script gives a stream that reads nothing.
+    // From "scripts.pig" (name + ".txt") when it was loaded, else "scripts/<name>.txt": false
+    // (warned) when that is missing, is no regular file (a folder, a FIFO) or is a link that leads
+    // out of the store's folder.
     [[nodiscard]] bool openScript(const std::string& name, std::shared_ptr<wxInputStream>& out);
 
     Archive& levels() { return archives[0]; }

@@ -6,6 +6,7 @@
 
 #include "core/Serializable.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CutsceneController;
@@ -47,6 +48,9 @@ public:
     uint8_t syntaxInvalid = 0;
     // Set by the interpreter from the script line each time the command starts.
     uint8_t nonBlocking = 0;
+    // Set by the interpreter as the command starts: the size of the field blob it was made from,
+    // what it weighs against the script's bound on the commands it holds at once.
+    size_t fieldWeight = 0;
     // The script playing the command; not owned.
     CutsceneController* owner = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/NameHash.h"
 #include "core/PigStore.h"
 #include "core/SafeName.h"
+#include "effects/ScreenFadeManger.h"
 #include "objects/GameObject.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
@@ -195,6 +196,7 @@ void CutsceneController::jumpToLabel(uint32_t labelHash)
     }
     scriptLog("Tried to jump to an invalid location!  Script aborting.");
     startNext = false;
+    abandoned = true;
     finished = true;
 }
 
@@ -240,8 +242,7 @@ void CutsceneController::update()
             if (++spinningTicks == kMaxSpinningTicks) {
                 scriptLog(
                     "Cutscene %s has not waited for %d ticks.  Script aborting.", name.c_str(), int(kMaxSpinningTicks));
-                finished = true;
-                end();
+                abandon();
             }
             return;
         }
@@ -249,11 +250,17 @@ void CutsceneController::update()
         bool advanced = false;
         if (startNext) {
             if (pc < entries.size()) {
+                const ScriptEntry& entry = entries[pc];
                 if (running.size() >= kMaxRunningCommands) {
                     scriptLog("Cutscene %s would run more than %zu commands at once.  Script aborting.", name.c_str(),
                         kMaxRunningCommands);
-                    finished = true;
-                    end();
+                    abandon();
+                    return;
+                }
+                if (!running.empty() && runningFieldBytes() + entry.fieldBytes.size() > kMaxRunningFieldBytes) {
+                    scriptLog("Cutscene %s would hold more than %zu bytes of commands at once.  Script aborting.",
+                        name.c_str(), kMaxRunningFieldBytes);
+                    abandon();
                     return;
                 }
                 World* stage = world();
@@ -261,11 +268,11 @@ void CutsceneController::update()
                     stage->player().adjustScriptLock(false);
                     lockHeld = true;
                 }
-                const ScriptEntry& entry = entries[pc];
                 std::shared_ptr<CutCom> command
                     = CutComRegistry::instance().createFromBytes(NameHash(entry.commandHash), entry.fieldBytes, this);
                 if (command) {
                     command->nonBlocking = entry.nonBlocking;
+                    command->fieldWeight = entry.fieldBytes.size();
                     running.push_back(std::move(command));
                 }
             } else {
@@ -324,9 +331,60 @@ void CutsceneController::update()
     }
 }
 
-void CutsceneController::end() { releaseLock(); }
+size_t CutsceneController::runningFieldBytes() const
+{
+    size_t total = 0;
+    for (const std::shared_ptr<CutCom>& command : running)
+        total += command->fieldWeight;
+    return total;
+}
 
-void CutsceneController::dropped() { releaseLock(); }
+void CutsceneController::end()
+{
+    if (abandoned)
+        giveBackAll();
+    else
+        releaseLock();
+}
+
+void CutsceneController::abandon()
+{
+    abandoned = true;
+    finished = true;
+    end();
+}
+
+void CutsceneController::dropped() { giveBackAll(); }
+
+void CutsceneController::controlsTaken(bool letterboxPushed)
+{
+    ++takenControls;
+    if (letterboxPushed)
+        letterboxShown = true;
+}
+
+void CutsceneController::controlsGiven(bool letterboxReleased)
+{
+    // A script may give back controls another took (a cutscene ends what the last one began);
+    // only its own count goes down.
+    if (takenControls > 0)
+        --takenControls;
+    if (letterboxReleased)
+        letterboxShown = false;
+}
+
+void CutsceneController::giveBackAll()
+{
+    releaseLock();
+    World* stage = world();
+    for (; takenControls > 0; --takenControls)
+        if (stage)
+            stage->player().adjustScriptLock(true);
+    if (letterboxShown) {
+        letterboxShown = false;
+        gScreenFades.releaseLetterBox();
+    }
+}
 
 void CutsceneController::releaseLock()
 {

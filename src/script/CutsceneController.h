@@ -4,9 +4,11 @@
 // blob) and labels, then run a line at a time: a blocking command holds the script until it is
 // done, a non-blocking one ("Name!") runs beside the lines after it, and commands may jump to
 // labels or end the script. It binds the stage's characters to fixed actor names when it is made.
-// A conversation holds the player's script lock while it runs. Made for its world, which it knows
-// from then on (its commands read their arguments against that world as the script loads); one of
-// its world's sequences, held by shared pointer; GUI thread only.
+// A conversation holds the player's script lock while it runs. A script that the interpreter ends
+// (a jump to no label, a loop that never waits, too many commands at once) or that its world drops
+// gives back the player's controls and the letterbox its commands took. Made for its world, which
+// it knows from then on (its commands read their arguments against that world as the script
+// loads); one of its world's sequences, held by shared pointer; GUI thread only.
 
 #include "core/ByteIO.h"
 #include "core/NameHash.h"
@@ -52,6 +54,12 @@ public:
     // Commands running at once. A loop that starts non-blocking commands faster than they end
     // would grow without end; the script ends with a warning when it would start one more.
     static constexpr size_t kMaxRunningCommands = 256;
+    // And the field bytes they may hold together: a command made from a long list holds it whole
+    // (a string of at most 32 bytes and the heap behind it for each entry), so the count alone
+    // would let a loop of such lines take gigabytes. A command that would take the running ones past
+    // this ends the script the same way (one alone always runs: a script holds at most a megabyte
+    // of text); the 256 commands of ordinary lines weigh a few kilobytes.
+    static constexpr size_t kMaxRunningFieldBytes = size_t(256) << 10;
 
     // Binds the actor names to the characters of `stage` as they stand now (the last of each kind
     // in its object list); later changes to the stage are not seen. The script belongs to `stage`
@@ -93,8 +101,19 @@ public:
     void drawLight(float alpha, int32_t elapsed) override;
     bool isFinished() override { return finished; }
     bool endsOnReset() override { return true; }
-    // Dropped at a return to a checkpoint before its end: gives back the script lock it holds.
+    // Dropped at a return to a checkpoint before its end: gives back the script lock it holds, and
+    // the controls and letterbox its commands took.
     void dropped() override;
+
+    // What "SuspendPlayerControl" and "ResumePlayerControl" tell the script they did to the player
+    // and the letterbox bars: taken controls are counted until given back, and the bars are the
+    // script's from the push until the release.
+    void controlsTaken(bool letterboxPushed);
+    void controlsGiven(bool letterboxReleased);
+    // The player's controls this script's commands took and did not give back, and whether its
+    // letterbox bars are still pushed.
+    int32_t controlsHeld() const { return takenControls; }
+    bool letterboxHeld() const { return letterboxShown; }
 
     const std::string& scriptName() const { return name; }
     const std::vector<ScriptEntry>& scriptEntries() const { return entries; }
@@ -115,8 +134,14 @@ public:
 private:
     // Gives back the script lock this controller raised, if it holds it.
     void releaseLock();
-    // The end step: the lock goes back.
+    // Gives back the lock, the controls and the letterbox this script holds.
+    void giveBackAll();
+    // The end step: the lock goes back; after an end the interpreter forced, everything else too.
     void end();
+    // The interpreter ends the script (the reason is logged by the caller).
+    void abandon();
+    // The field bytes of the commands running now.
+    size_t runningFieldBytes() const;
     template <typename Hook> void drawRunning(Hook hook);
 
     std::map<uint32_t, std::shared_ptr<CommandableActor>> actors;
@@ -136,6 +161,11 @@ private:
     bool spinReported = false;
     // Ticks in a row that ended at the pass bound.
     int32_t spinningTicks = 0;
+    // Controls taken by this script's commands and not given back; its letterbox is pushed.
+    int32_t takenControls = 0;
+    bool letterboxShown = false;
+    // The interpreter, not the script, ended it.
+    bool abandoned = false;
     std::string name;
 };
 

@@ -22,6 +22,19 @@ void ScreenShake::randomImpulse(float minX, float maxX, float minY, float maxY, 
     kicked.velocityX += minX + float(gameRand()) / kRandMax * (maxX - minX);
 }
 
+namespace {
+
+float within(float value, float low, float high) { return std::clamp(std::isnan(value) ? 0.0f : value, low, high); }
+
+} // namespace
+
+void ScreenShake::settlingRandomImpulse(float minX, float maxX, float minY, float maxY, float stiffness, float damping)
+{
+    const auto kick = [](float value) { return within(value, -kMaxKick, kMaxKick); };
+    randomImpulse(kick(minX), kick(maxX), kick(minY), kick(maxY), within(stiffness, kMinStiffness, kMaxStiffness),
+        within(damping, 0.0f, kMaxDamping));
+}
+
 // Magnitudes: the clamp needs a range whose low end is not above its high end.
 void ScreenShake::setLimit(float x, float y) { limit = {std::fabs(x), std::fabs(y)}; }
 

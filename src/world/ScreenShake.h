@@ -38,6 +38,16 @@ public:
     // Below this speed a spring stops; within this distance of rest it snaps there.
     static constexpr float kStopSpeed = 0.1f;
     static constexpr float kSnapDistance = 0.5f;
+    // What a kick from data may ask for, so that every spring settles back: a stiffness in
+    // [kMinStiffness, kMaxStiffness] (below, the spring pulls too weakly to bring the screen back
+    // before it stops, and a negative one pushes it away ever faster; above, it overshoots further
+    // each frame of a long step), a damping in [0, kMaxDamping] (from 1 up a spring never loses
+    // speed) and kicks of at most kMaxKick pixels a frame either way. A value that is no number
+    // counts as 0 before it is brought into its range.
+    static constexpr float kMinStiffness = 0.05f;
+    static constexpr float kMaxStiffness = 1.0f;
+    static constexpr float kMaxDamping = 0.99f;
+    static constexpr float kMaxKick = 100.0f;
 
     // The spring of that key; a missing one is made at rest.
     ShakeSpring& spring(float stiffness, float damping);
@@ -46,6 +56,8 @@ public:
     // A kick drawn from the game's 15-bit generator, y first: y in [minY, maxY], then x in
     // [minX, maxX].
     void randomImpulse(float minX, float maxX, float minY, float maxY, float stiffness, float damping);
+    // The same with values from data, each first brought into the ranges above.
+    void settlingRandomImpulse(float minX, float maxX, float minY, float maxY, float stiffness, float damping);
     void setLimit(float x, float y);
     // Offset and rest position back to 0 and every spring removed (a return to a checkpoint).
     void reset();

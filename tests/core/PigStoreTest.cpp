@@ -346,11 +346,15 @@ TEST(PigStore, LooseFilesWithoutArchives)
     EXPECT_EQ(level(store, "world9/w1.old"), "loose one"); // folder and extension replaced
     EXPECT_EQ(level(store, "missing"), "<not found>");
     EXPECT_EQ(script(store, "intro"), "hello");
-    EXPECT_EQ(script(store, "missing"), ""); // succeeds with a stream that reads nothing
+    {
+        LogCapture log;
+        EXPECT_EQ(script(store, "missing"), "<not found>");
+        EXPECT_TRUE(log.contains("there is no such script")) << log.joined();
+    }
     {
         LogCapture log;
         EXPECT_EQ(level(store, ".."), "<not found>");
-        EXPECT_EQ(script(store, "a\\.."), "");
+        EXPECT_EQ(script(store, "a\\.."), "<not found>");
         EXPECT_TRUE(log.contains("not a plain file name"));
     }
     // A name from data never leaves the levels folder: only its file part is used.
@@ -469,6 +473,8 @@ TEST(PigStore, GlobalStore)
     setPigStore(std::make_shared<PigStore>(dir.path()));
     ASSERT_TRUE(openLevel("w1", in));
     EXPECT_EQ(readAll(in), "one");
-    EXPECT_TRUE(openScript("intro", in));
-    EXPECT_EQ(readAll(in), "");
+    EXPECT_FALSE(openScript("intro", in)) << "no such script";
+    dir.write("scripts/intro.txt", "hello");
+    ASSERT_TRUE(openScript("intro", in));
+    EXPECT_EQ(readAll(in), "hello");
 }

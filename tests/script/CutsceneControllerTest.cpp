@@ -7,15 +7,20 @@
 #include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
+#include "effects/ScreenFadeManger.h"
 #include "script/NamedFlags.h"
+#include "support/AllocationWatch.h"
+#include "support/FifoWatch.h"
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
 #include "support/StageFolder.h"
 #include "support/StubActor.h"
+#include "support/TempFolder.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -288,6 +293,21 @@ TEST_F(Cutscene, ALoopThatNeverWaitsEndsItsTickWithAWarning)
     EXPECT_TRUE(heap->isFinished());
     EXPECT_LE(heap->runningCommands().size(), CutsceneController::kMaxRunningCommands);
     EXPECT_TRUE(pile.contains("commands at once.  Script aborting.")) << pile.joined();
+
+    // A loop of long non-blocking speech lines: what the commands hold is bounded too, not only
+    // their count (each holds its list of 20,000 lines whole).
+    std::string speech = "[\"a\"";
+    for (int i = 1; i < 20000; ++i)
+        speech += ",\"a\"";
+    LogCapture heavy;
+    auto hoard = run("top:\nSpeakActor! hamm " + speech + "] 100\nGoTo top\n");
+    const AllocationWatch watch;
+    stage.tick(int(CutsceneController::kMaxRunningCommands) + 20);
+    EXPECT_TRUE(hoard->isFinished());
+    EXPECT_TRUE(heavy.contains("bytes of commands at once.  Script aborting.")) << heavy.joined();
+    if (AllocationWatch::available()) {
+        EXPECT_LT(watch.peakBytes(), size_t(32) << 20);
+    }
 }
 
 TEST_F(Cutscene, AConversationHoldsTheScriptLockOnceAndAlwaysGivesItBack)
@@ -335,6 +355,59 @@ TEST_F(Cutscene, AConversationHoldsTheScriptLockOnceAndAlwaysGivesItBack)
     run("Wait 3\n");
     stage.tick(5);
     EXPECT_EQ(lock(), 0);
+}
+
+// A script the interpreter ends gives back what its commands took from the player: the controls
+// and the letterbox bars. One that ends by itself keeps them (as a script that changes the stage
+// means to), and one the world drops gives them back too.
+TEST_F(Cutscene, AScriptTheInterpreterEndsGivesBackTheControlsAndLetterbox)
+{
+    struct Case
+    {
+        const char* name;
+        const char* ending; // after "SuspendPlayerControl"
+        int ticks;
+        bool givenBack;
+    };
+    const int spin = CutsceneController::kMaxSpinningTicks + 2;
+    for (const Case& c : {Case {"jumps nowhere", "GoTo nowhere\n", 3, true},
+             Case {"never waits", "top:\nIf %never true wait\nGoTo top\n", spin, true},
+             Case {"too many at once", "top:\nWait! 100000\nGoTo top\n", 300, true},
+             Case {"runs out", "Wait 1\n", 3, false}, Case {"aborts", "Abort\n", 3, false}}) {
+        SCOPED_TRACE(c.name);
+        gScreenFades.clear();
+        auto script = run(std::string("SuspendPlayerControl\n") + c.ending);
+        stage.tick();
+        EXPECT_EQ(lock(), 1);
+        ASSERT_EQ(gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer).size(), 1u);
+        for (int i = 1; i < c.ticks && !script->isFinished(); ++i)
+            script->update();
+        ASSERT_TRUE(script->isFinished());
+        EXPECT_EQ(lock(), c.givenBack ? 0 : 1);
+        EXPECT_EQ(script->controlsHeld(), c.givenBack ? 0 : 1);
+        EXPECT_EQ(gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer).back()->state == ScreenFadeManger::FadingOut,
+            c.givenBack)
+            << "the bars slide out";
+        stage.world.player().adjustScriptLock(true);
+        stage.tick();
+    }
+
+    // Dropped at a return to a checkpoint: the player is placed afresh, its locks all gone, and the
+    // bars the script pushed slide out.
+    gScreenFades.clear();
+    (void)stage.world.saveCheckpoint();
+    auto talk = run("SuspendPlayerControl\nSuspendPlayerControl true\nWait 100\n", true);
+    stage.tick(3);
+    EXPECT_EQ(lock(), 3);
+    EXPECT_EQ(talk->controlsHeld(), 2);
+    EXPECT_TRUE(talk->letterboxHeld());
+    stage.world.restoreCheckpoint();
+    EXPECT_FALSE(listed(talk));
+    EXPECT_EQ(lock(), 0);
+    EXPECT_EQ(talk->controlsHeld(), 0);
+    EXPECT_FALSE(talk->letterboxHeld());
+    EXPECT_EQ(gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer).back()->state, ScreenFadeManger::FadingOut);
+    gScreenFades.clear();
 }
 
 using TestActor = StubActor;
@@ -395,18 +468,45 @@ TEST_F(Cutscene, TheReaderTakesLinesAsWrittenAndRefusesWhatItCannotTrust)
         EXPECT_TRUE(refused.contains("failed to load")) << name << ": " << refused.joined();
     }
 
-    // Too large a file is refused whole; a missing one loads as nothing; both end at once.
+    // Too large a file is refused whole; a missing one, a folder, a FIFO and a link that leads out
+    // of the data folder are not read: each says why, and the script ends at once. A link inside
+    // the folder is read.
     folder.writeScript("huge", std::string(CutsceneController::kMaxScriptBytes, '#') + "\nSetFlag %huge\n");
-    for (const char* name : {"huge", "missing"}) {
+    std::filesystem::create_directories(folder.path() + "/scripts/folder.txt");
+    ASSERT_TRUE(makeFifo(folder.path() + "/scripts/pipe.txt"));
+    TempFolder elsewhere;
+    std::filesystem::create_symlink(
+        elsewhere.write("secret.txt", "SetFlag %secret\n"), folder.path() + "/scripts/out.txt");
+    std::filesystem::create_symlink("ends.txt", folder.path() + "/scripts/alias.txt");
+    const struct
+    {
+        const char* name;
+        const char* why;
+    } refusals[] = {
+        {"huge", "is larger than"},
+        {"missing", "there is no such script"},
+        {"folder", "is not a regular file"},
+        {"pipe", "is not a regular file"},
+        {"out", "leads out of the data folder"},
+    };
+    for (const auto& refusal : refusals) {
         LogCapture refused;
         auto controller = std::make_shared<CutsceneController>(stage.world);
-        controller->loadScript(name);
-        EXPECT_TRUE(controller->scriptEntries().empty()) << name;
+        EXPECT_TRUE(returnsWithoutWaitingOn(folder.path() + "/scripts/pipe.txt", [&] {
+            controller->loadScript(refusal.name);
+        })) << refusal.name;
+        EXPECT_TRUE(controller->scriptEntries().empty()) << refusal.name;
+        EXPECT_TRUE(refused.contains(std::string("Cutscene ") + refusal.name + " failed to load")) << refused.joined();
+        EXPECT_TRUE(refused.contains(refusal.why)) << refusal.name << ": " << refused.joined();
         stage.world.addSequence(controller);
         stage.tick();
-        EXPECT_TRUE(controller->isFinished()) << name;
+        EXPECT_TRUE(controller->isFinished()) << refusal.name;
     }
     EXPECT_EQ(flag("%huge"), 0);
+    EXPECT_EQ(flag("%secret"), 0);
+    CutsceneController alias(stage.world);
+    alias.loadScript("alias");
+    EXPECT_EQ(alias.scriptEntries().size(), 3u) << "a link inside the data folder";
 
     // NUL bytes and unknown words drop their own line only.
     CutsceneController odd(stage.world);

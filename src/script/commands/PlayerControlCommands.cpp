@@ -2,11 +2,13 @@
 // out), by its own rules of walking and climbing; the record is forced again every tick.
 // "SuspendPlayerControl [no letterbox]" and "ResumePlayerControl [no letterbox]": the player's
 // input is taken away or given back through its script lock, with the letterbox bars of fade
-// layer 4 sliding in or out unless the line says no letterbox.
+// layer 4 sliding in or out unless the line says no letterbox. The script is told, so that an end
+// it did not reach gives back what it took.
 #include "characters/Miner.h"
 #include "effects/ScreenFadeManger.h"
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
+#include "script/CutsceneController.h"
 #include "script/ScriptArgs.h"
 #include "script/commands/StageCommand.h"
 #include "world/World.h"
@@ -61,8 +63,13 @@ public:
             else
                 gScreenFades.releaseLetterBox();
         }
-        if (World* stage = stageOf(*this))
+        if (World* stage = stageOf(*this)) {
             stage->player().adjustScriptLock(!suspend);
+            if (suspend)
+                owner->controlsTaken(!noLetterbox);
+            else
+                owner->controlsGiven(!noLetterbox);
+        }
         return CutComStatus::Done;
     }
 

@@ -1,6 +1,7 @@
 // "ShakeScreen minX maxX minY maxY stiffness damping": one random kick to the stage's screen shake
 // spring of that stiffness and damping (made at rest when missing): y drawn in [minY, maxY] first,
-// then x in [minX, maxX].
+// then x in [minX, maxX]. Values a spring could never settle with (a negative stiffness, a damping
+// from 1 up, huge kicks, no number at all) are brought into the shake's ranges first.
 #include "script/CutCom.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
@@ -40,7 +41,7 @@ public:
         for (int i = 0; i < 6; ++i)
             v[i] = std::bit_cast<float>(values[i]);
         if (World* stage = stageOf(*this))
-            stage->camera().shake().randomImpulse(v[0], v[1], v[2], v[3], v[4], v[5]);
+            stage->camera().shake().settlingRandomImpulse(v[0], v[1], v[2], v[3], v[4], v[5]);
         return CutComStatus::Done;
     }
 

@@ -2,10 +2,12 @@
 
 #include "characters/Miner.h"
 #include "core/NameHash.h"
+#include "effects/ScreenFadeManger.h"
 #include "input/InputManager.h"
 #include "objects/ObjectRecord.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/ScriptedSequenceMarker.h"
+#include "script/CutsceneController.h"
 #include "script/NamedFlags.h"
 #include "script/ScriptHelp.h"
 #include "script/ScriptedSequence.h"
@@ -214,6 +216,28 @@ TEST_F(ScriptObjects, LoadSequenceThatNeverEndsIsDroppedAndTheStageLoads)
     EXPECT_TRUE(world.loadingSequences().empty());
     EXPECT_TRUE(log.contains("a load sequence did not finish")) << log.joined();
     EXPECT_EQ(world.checkpoints().savedCount(), 1) << "the load went on to its end";
+}
+
+// A start-up script that takes the player's controls and never ends is dropped by the load, and
+// gives them back with its letterbox: the stage starts playable.
+TEST_F(ScriptObjects, ADroppedStartUpScriptGivesBackTheControlsItTook)
+{
+    LogCapture log;
+    gScreenFades.clear();
+    World world;
+    auto script = std::make_shared<CutsceneController>(world);
+    script->loadScriptText("SuspendPlayerControl\nSuspendPlayerControl true\nWait 1000000\n");
+    world.addLoadSequence(script);
+    load(world, {});
+    EXPECT_TRUE(log.contains("a load sequence did not finish")) << log.joined();
+    EXPECT_EQ(world.player().scriptLock, 0);
+    EXPECT_TRUE(world.player().isPlayerControlled());
+    EXPECT_EQ(script->controlsHeld(), 0);
+    EXPECT_FALSE(script->letterboxHeld());
+    const auto& bars = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.back()->state, ScreenFadeManger::FadingOut) << "the bars slide out";
+    gScreenFades.clear();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -241,6 +242,45 @@ TEST_F(ScreenStage, CheckpointCommandsDriveTheWorldsCheckpoints)
     ASSERT_EQ(gScreenFades.fades(3).size(), 1u);
     EXPECT_EQ(gScreenFades.fades(3)[0]->colour, ScreenFadeManger::kBlinkColour);
     EXPECT_EQ(controller->runningCommands().size(), 1u) << "it waits for the restore";
+}
+
+// Values a spring could never settle with are brought into the shake's ranges: after a few seconds
+// of frames every kick has died away, and nothing became infinite or no number.
+TEST_F(ScreenStage, ShakeScreenValuesThatCannotSettleAreClamped)
+{
+    struct Case
+    {
+        const char* line;
+        float stiffness;
+        float damping;
+    };
+    const Case cases[] = {
+        {"ShakeScreen 1 3 10 20 -0.5 0.8", ScreenShake::kMinStiffness, 0.8f}, // pushed away, ever faster
+        {"ShakeScreen 1 3 10 20 0 0.8", ScreenShake::kMinStiffness, 0.8f}, // never pulled back
+        {"ShakeScreen 1 3 10 20 0.5 1.5", 0.5f, ScreenShake::kMaxDamping}, // gains speed every frame
+        {"ShakeScreen 1 3 10 20 0.5 1", 0.5f, ScreenShake::kMaxDamping}, // never loses any
+        {"ShakeScreen 1e30 1e30 -1e30 1e30 1e30 0.8", ScreenShake::kMaxStiffness, 0.8f}, // huge
+        {"ShakeScreen 1 3 10 20 nan nan", ScreenShake::kMinStiffness, 0.0f},
+        {"ShakeScreen inf -inf inf 20 inf -inf", ScreenShake::kMaxStiffness, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        stage.world.camera().shake().reset();
+        start(std::string(c.line) + "\n");
+        stage.world.stepSequences();
+        const ScreenShake& shake = stage.world.camera().shake();
+        ASSERT_EQ(shake.allSprings().size(), 1u);
+        EXPECT_EQ(shake.allSprings().begin()->first.stiffness, c.stiffness);
+        EXPECT_EQ(shake.allSprings().begin()->first.damping, c.damping);
+        const ShakeSpring& kicked = shake.allSprings().begin()->second;
+        EXPECT_LE(std::fabs(kicked.velocityX), ScreenShake::kMaxKick);
+        EXPECT_LE(std::fabs(kicked.velocityY), ScreenShake::kMaxKick);
+        // Ten seconds of the longest frames the world credits, and then of ordinary ones.
+        for (int frame = 0; frame < 600; ++frame)
+            stage.world.camera().shake().step(frame < 300 ? 55'555 : 16'666);
+        EXPECT_EQ(shake.offsetX(), 0.0f);
+        EXPECT_EQ(shake.offsetY(), 0.0f);
+    }
 }
 
 // The kick goes to the spring of the line's stiffness and damping, drawn in the line's ranges.
