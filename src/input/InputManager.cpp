@@ -233,10 +233,13 @@ bool InputManager::loadReplay(std::span<const uint8_t> appended, const std::stri
         return false;
 
     InputLogHeaderData header;
-    if (header.readBlob(tail->header))
+    replayLevel.clear();
+    if (header.readBlob(tail->header)) {
         seedGameRandom(uint32_t(header.randomSeed));
-    else
+        replayLevel = header.levelPath;
+    } else {
         logWarning(source + ": replay header is cut short; the random draws may differ from the recording");
+    }
 
     if (tail->hasSaveImage) {
         gSaveGame.disableSaving();

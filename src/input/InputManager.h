@@ -89,6 +89,9 @@ public:
     [[nodiscard]] bool loadReplay(std::span<const uint8_t> appended, const std::string& source = "replay");
     // Gives the input back to the slot that was active before the replay; always true.
     bool endReplay();
+    // The level the last replay loaded was recorded on, as its header names it (a stage name or a
+    // level file's path); empty when its header could not be read.
+    const std::string& replayLevelPath() const { return replayLevel; }
 
     // Where startRecording takes the time from; tests pin it. An empty function restores the
     // system clock.
@@ -108,6 +111,7 @@ private:
     std::array<std::shared_ptr<GameControllerInterface>, kSlotCount> slots;
     int active = 0;
     int beforeReplay = 0;
+    std::string replayLevel;
     std::string path;
     ReplayFileWriter file;
     bool recording = false;

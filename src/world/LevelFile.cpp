@@ -202,7 +202,14 @@ bool canLoadStage(std::string_view name)
         logWarning("the stage \"" + std::string(name) + "\" cannot be found");
         return false;
     }
-    return readLevelLayout(*level, std::string(name)).has_value();
+    const std::optional<LevelLayout> layout = readLevelLayout(*level, std::string(name));
+    if (!layout)
+        return false;
+    if (!layout->chunk || !layout->chunk->complete) {
+        logWarning("the stage \"" + std::string(name) + "\" has no whole objects chunk; nobody can arrive there");
+        return false;
+    }
+    return true;
 }
 
 std::optional<Bytes> readNamedLevel(std::string_view name)

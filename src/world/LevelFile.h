@@ -70,8 +70,9 @@ struct LevelLayout
 // Nothing, with a warning naming `source`, when the header or the tile map cannot be read or the
 // objects chunk announces too many records: the level cannot be loaded.
 std::optional<LevelLayout> readLevelLayout(std::span<const uint8_t> level, const std::string& source);
-// The stage of a plain name is found and its level's layout reads: what a door asks before it
-// saves the way there. False (warned) otherwise.
+// The stage of a plain name is found, its level's layout reads and its objects chunk is whole (tag
+// and every record): what a door asks before it saves the way there, since a stage with its
+// objects cut or lost has no door back. False (warned) otherwise.
 bool canLoadStage(std::string_view name);
 
 // The records a stage of `width` x `height` cells can place, in order: those whose cell lies

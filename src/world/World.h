@@ -63,7 +63,7 @@ public:
     void enter() override;
 
     static constexpr int32_t kCellPixels = WorldCamera::kCellPixels;
-    // Played when a replay's save game names no resume stage.
+    // Played when a replay names neither the stage it was recorded on nor, in its save, a resume stage.
     static constexpr const char* kDefaultReplayStage = "op01";
     // The story flag that makes a stage's own music replace the running one even when the stage
     // would keep it.

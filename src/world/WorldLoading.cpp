@@ -224,8 +224,14 @@ bool World::startReplay(std::span<const uint8_t> tail, const std::string& opened
         return false;
     }
     const SaveGame::SaveGameHeader& saved = gSaveGame.header();
-    // The replay's stage is a name from data: only its plain file name counts.
-    stageName = saved.resumeStage.empty() ? std::string(kDefaultReplayStage) : stageNameOfPath(saved.resumeStage);
+    // The replay plays under the stage it was recorded on, as its header names it (the save's
+    // resume point may be another stage: one entered by a script's stage change, or none). Both
+    // are names from data: only a plain stage name counts.
+    const std::string recorded = stageNameOfPath(gameplayInput().replayLevelPath());
+    if (isPlainStageName(recorded))
+        stageName = recorded;
+    else
+        stageName = saved.resumeStage.empty() ? std::string(kDefaultReplayStage) : stageNameOfPath(saved.resumeStage);
     std::shared_ptr<Objects::GameObject> found;
     if (findEntryPoint(nullIfEmpty(saved.fromStage), found, nullIfEmpty(saved.entryName))) {
         stage.startCol = found->col;

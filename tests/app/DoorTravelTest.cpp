@@ -1,8 +1,8 @@
 // Stage changes through doors, played through the real game controller and worlds: the player
 // walks to a door, presses the use button, the door fades out, saves and asks the controller for
 // the stage, and the next stage places the player at the door that leads back; then back again.
-// A locked door refuses, and a door whose stage is missing leaves the player where they stood
-// with a warning and the save as it was.
+// A locked door refuses, and a door whose stage is missing or damaged leaves the player where they
+// stood with a warning and the save as it was.
 #include "app/GameCore.h"
 #include "characters/Miner.h"
 #include "core/GameMode.h"
@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -209,21 +210,48 @@ TEST_F(DoorTravel, LockedDoorRefuses)
     gSaveGame.setFakeGemCountEnabled(false);
 }
 
-TEST_F(DoorTravel, DoorToAMissingStageLeavesThePlayerInPlaceWithAWarning)
+// A door to a stage that is missing, or whose objects are cut short or mis-tagged (so that it
+// holds no door back), leaves the player in place with a warning and the save as it was.
+TEST_F(DoorTravel, DoorToAMissingOrDamagedStageLeavesThePlayerInPlaceWithAWarning)
 {
     walkTo(8);
     const std::string slot = user.savedGames() + "/" + gSaveGame.slotFileName();
     std::filesystem::remove(slot);
-    LogCapture log;
-    const World* here = core.playWorld();
-    use(10);
-    EXPECT_TRUE(log.contains("\"gone\"")) << log.joined();
-    EXPECT_EQ(core.playWorld(), here);
-    EXPECT_EQ(stage(), "a");
-    EXPECT_EQ(world().player().col(), 8);
-    EXPECT_EQ(gSaveGame.header().resumeStage, "a");
-    EXPECT_FALSE(gSaveGame.hasFlag("a:gone"));
-    EXPECT_FALSE(std::filesystem::exists(slot));
+    // "gone": the stage b, with its objects chunk damaged.
+    const Bytes whole = levelBytes(startAt(7), kMap, {doorAt(2, "a")});
+    const std::string tag = "1jbo"; // 'obj1' as it lies in the file
+    const size_t chunk = std::string(whole.begin(), whole.end()).rfind(tag);
+    ASSERT_NE(chunk, std::string::npos);
+    Bytes misTagged = whole;
+    misTagged[chunk] = 'x';
+    const struct
+    {
+        const char* what;
+        std::optional<Bytes> level;
+        const char* warning;
+    } cases[] = {
+        {"missing", std::nullopt, "cannot be found"},
+        {"objects cut short", Bytes(whole.begin(), whole.end() - 3), "runs past the end of the file"},
+        {"objects mis-tagged", misTagged, "instead of \"obj1\""},
+        {"no objects chunk", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(chunk)), "no whole objects chunk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(stages.path() + "/levels/gone.dat");
+        if (c.level)
+            (void)stages.writeLevel("gone.dat", *c.level);
+        LogCapture log;
+        const World* here = core.playWorld();
+        use(10);
+        EXPECT_TRUE(log.contains("\"gone\"")) << log.joined();
+        EXPECT_TRUE(log.contains(c.warning)) << log.joined();
+        EXPECT_EQ(core.playWorld(), here);
+        EXPECT_EQ(stage(), "a");
+        EXPECT_EQ(world().player().col(), 8);
+        EXPECT_EQ(gSaveGame.header().resumeStage, "a");
+        EXPECT_FALSE(gSaveGame.hasFlag("a:gone"));
+        EXPECT_FALSE(std::filesystem::exists(slot));
+    }
     // The player can walk on.
     walkTo(9);
 }

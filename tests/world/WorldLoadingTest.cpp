@@ -821,7 +821,7 @@ TEST_F(WorldLoading, PlayedStageIsRecordedAndItsReplayLoadsLikeALevel)
     EXPECT_TRUE(playback.hud().showsReplayLabel());
     EXPECT_FALSE(gameplayInput().isRecording()) << "a replay is not recorded again";
     EXPECT_EQ(gameplayInput().activeSlot(), InputManager::kReplaySlot);
-    EXPECT_STREQ(playback.levelName(), "w1") << "the stage named by the replay's save game";
+    EXPECT_STREQ(playback.levelName(), "w1") << "the stage the replay was recorded on";
     EXPECT_EQ(playback.player().col(), 8) << "the arrival recorded in the replay's save game";
     (void)gameplayInput().endReplay();
 }
@@ -864,21 +864,46 @@ TEST_F(WorldLoading, ObjectsMadeAtTheLoadDrawTheRecordingsNumbersInItsReplay)
     }
 }
 
-TEST_F(WorldLoading, ReplayWithoutAResumeStagePlaysAsTheDefaultStage)
+// A replay plays under the stage it was recorded on, whatever its save's resume point says (a
+// stage entered by a script's stage change is none); only a recording whose stage is no plain name
+// falls back to the resume stage, and then to the default.
+TEST_F(WorldLoading, ReplayPlaysUnderTheStageItWasRecordedOn)
 {
     stages.writeLevel("w1.dat", levelBytes(headerAt(1, 1), kMap));
-    std::string recording;
+    const std::string oddFile = stages.writeLevel("w1.v2.dat", levelBytes(headerAt(1, 1), kMap));
+    const struct
     {
-        World world;
-        world.loadLevel(nullptr, "w1", nullptr);
-        recording = gameplayInput().recordingPath();
+        const char* what;
+        bool byFile; // opened as a level file, or by stage name
+        const char* resume;
+        const char* playsAs;
+    } cases[] = {
+        {"resumed elsewhere", false, "w2", "w1"},
+        {"no resume stage", false, "", "w1"},
+        {"a file of no stage name, resumed elsewhere", true, "w2", "w2"},
+        {"a file of no stage name, no resume stage", true, "", World::kDefaultReplayStage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSaveGame.reset();
+        gSaveGame.setResumePoint(c.resume, "", "");
+        std::string recording;
+        {
+            World world;
+            if (c.byFile)
+                world.loadLevelFile(nullptr, oddFile.c_str(), nullptr);
+            else
+                world.loadLevel(nullptr, "w1", nullptr);
+            recording = gameplayInput().recordingPath();
+        }
+        gSaveGame.reset();
+        World playback;
+        playback.loadLevelFile(nullptr, recording.c_str(), nullptr);
+        ASSERT_TRUE(playback.isPlayingBack());
+        EXPECT_STREQ(playback.levelName(), c.playsAs);
+        EXPECT_EQ(playback.player().col(), 1) << "no arrival recorded: the header's start cell";
+        (void)gameplayInput().endReplay();
     }
-    World playback;
-    playback.loadLevelFile(nullptr, recording.c_str(), nullptr);
-    EXPECT_TRUE(playback.isPlayingBack());
-    EXPECT_STREQ(playback.levelName(), "op01");
-    EXPECT_EQ(playback.player().col(), 1) << "no arrival recorded: the header's start cell";
-    (void)gameplayInput().endReplay();
 }
 
 TEST_F(WorldLoading, DemoNoticeIsArmedOncePerUploader)
@@ -986,7 +1011,8 @@ TEST_F(WorldLoading, GeneratedVariantsLoadWithTheirVersionsRules)
     World replay;
     replay.loadLevelFile(nullptr, (folder + "v9_replay.rpy").c_str(), nullptr);
     EXPECT_TRUE(replay.isPlayingBack());
-    EXPECT_STREQ(replay.levelName(), "replayed");
+    EXPECT_STREQ(replay.levelName(), "v9_replay")
+        << "the stage its header was recorded on, not the save's resume point";
     EXPECT_EQ(replay.player().col(), 5);
     EXPECT_EQ(gameplayInput().activeSlot(), InputManager::kReplaySlot);
     (void)gameplayInput().endReplay();
