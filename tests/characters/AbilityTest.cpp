@@ -190,8 +190,15 @@ TEST_F(Abilities, ChargeRushesFourCellsRightTwoATick)
     EXPECT_EQ(player().col(), 14);
     EXPECT_FALSE(isRock(stage.world, 14, 5));
     EXPECT_TRUE(isRock(stage.world, 15, 5));
-    // The start burst (radius 2, power 16 and less) is too weak for the rock's health.
+    // The start burst (radius 2, power 16 and less) is too weak for the rock's health, but it
+    // wears every cell within two cells of the start and none further out.
     EXPECT_TRUE(isRock(stage.world, 10, 3));
+    const uint16_t whole = stage.world.tiles().tileAt(0, 0).health;
+    const auto worn = [&](int col, int row) { return stage.world.tiles().tileAt(col, row).health < whole; };
+    for (const auto& [col, row] : {std::pair {10, 3}, {10, 7}, {8, 5}, {9, 4}, {9, 6}})
+        EXPECT_TRUE(worn(col, row)) << col << ", " << row;
+    for (const auto& [col, row] : {std::pair {10, 2}, {10, 8}, {7, 5}, {8, 3}, {8, 7}, {9, 3}})
+        EXPECT_FALSE(worn(col, row)) << col << ", " << row;
 }
 
 TEST_F(Abilities, BombFreezesWhileHeldAndDropsOnTheTickAfterRelease)

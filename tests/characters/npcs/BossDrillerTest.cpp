@@ -259,6 +259,39 @@ TEST_F(BossDrillerTest, ItCarriesThePlayerOnTopAndCrushesItInTheDrillRow)
     EXPECT_EQ(int32_t(drill->row), row) << "the crushed player blocked the drill";
 }
 
+// The drill carries the player only when both the player's cell and its cell of the tick before
+// stand on the body's top: one that just stepped on, or just stepped off, is left where it is.
+TEST_F(BossDrillerTest, ItCarriesOnlyAPlayerThatStoodOnTopBeforeAndNow)
+{
+    for (int r = 0; r < 14; ++r)
+        for (int c = 3; c <= 5; ++c)
+            stage.world.tiles().clearTile(c, r);
+    setNamedFlag(&stage.world, "%drill_move", 1);
+    const struct
+    {
+        const char* what;
+        int previousCol; // the player's cell before, and now, in row 2 (the top is columns 3 to 5)
+        int col;
+        bool carried;
+    } cases[] = {
+        {"stood on top", 4, 4, true},
+        {"stood on its edge", 5, 3, true},
+        {"just stepped on", 6, 5, false},
+        {"just stepped off", 3, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drill->setRow(3);
+        drill->prevRow = 3;
+        Miner& player = stage.world.player();
+        player.placeAt(c.previousCol, 2);
+        player.setCol(c.col);
+        drill->update();
+        ASSERT_EQ(int32_t(drill->row), 4) << "the drill moved down";
+        EXPECT_EQ(player.row(), c.carried ? 3 : 2);
+    }
+}
+
 TEST_F(BossDrillerTest, StrengthsByDistanceAndTurbo)
 {
     struct Case

@@ -336,26 +336,34 @@ struct ScopedLampArt
 
 } // namespace
 
-// Only the under-decorations touching the rectangle move, one cell whatever the count; an instant
-// move jumps, the other slides from where the decoration was.
+// Only the under-decorations touching the rectangle move, one cell in the line's direction
+// whatever the count; an instant move jumps, the other slides from where the decoration was.
 TEST_F(TileEdit, MoveUnderDecosMovesOnlyUnderDecorationsInTheArea)
 {
-    for (bool instant : {false, true}) {
-        SCOPED_TRACE(instant ? "instant" : "sliding");
-        stage.world.objects().reset();
-        auto under = stage.make<Objects::GameObject>(kind("deco_under"), 2, 1);
-        auto dark = stage.make<Objects::GameObject>(kind("deco_under_dark"), 3, 0);
-        auto outside = stage.make<Objects::GameObject>(kind("deco_under"), 7, 1);
-        ScopedLampArt art;
-        auto lamp = stage.make<AnimeDeco>(kind("deco_anime_back"), 2, 0);
-        ASSERT_TRUE(under && dark && outside && lamp);
-        stage.world.objects().refreshIndex(); // as each frame does before its tick
-        step(std::string("MoveUnderDecos [1,0,4,1] down 5") + (instant ? " true" : "") + "\n");
-        EXPECT_EQ(IntPoint(under->col, under->row), IntPoint(2, 2));
-        EXPECT_EQ(IntPoint(dark->col, dark->row), IntPoint(3, 1));
-        EXPECT_EQ(IntPoint(under->prevCol, under->prevRow), instant ? IntPoint(2, 2) : IntPoint(2, 1));
-        EXPECT_EQ(IntPoint(outside->col, outside->row), IntPoint(7, 1));
-        EXPECT_EQ(IntPoint(lamp->col, lamp->row), IntPoint(2, 0));
+    const struct
+    {
+        const char* direction;
+        IntPoint step;
+    } directions[] = {{"down", {0, 1}}, {"up", {0, -1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
+    for (const auto& d : directions) {
+        for (bool instant : {false, true}) {
+            SCOPED_TRACE(std::string(d.direction) + (instant ? ", instant" : ", sliding"));
+            stage.world.objects().reset();
+            auto under = stage.make<Objects::GameObject>(kind("deco_under"), 2, 1);
+            auto dark = stage.make<Objects::GameObject>(kind("deco_under_dark"), 3, 1);
+            auto outside = stage.make<Objects::GameObject>(kind("deco_under"), 7, 1);
+            ScopedLampArt art;
+            auto lamp = stage.make<AnimeDeco>(kind("deco_anime_back"), 2, 0);
+            ASSERT_TRUE(under && dark && outside && lamp);
+            stage.world.objects().refreshIndex(); // as each frame does before its tick
+            step(std::string("MoveUnderDecos [1,0,4,1] ") + d.direction + " 5" + (instant ? " true" : "") + "\n");
+            EXPECT_EQ(IntPoint(under->col, under->row), IntPoint(2 + d.step.x, 1 + d.step.y));
+            EXPECT_EQ(IntPoint(dark->col, dark->row), IntPoint(3 + d.step.x, 1 + d.step.y));
+            EXPECT_EQ(IntPoint(under->prevCol, under->prevRow),
+                instant ? IntPoint(2 + d.step.x, 1 + d.step.y) : IntPoint(2, 1));
+            EXPECT_EQ(IntPoint(outside->col, outside->row), IntPoint(7, 1));
+            EXPECT_EQ(IntPoint(lamp->col, lamp->row), IntPoint(2, 0));
+        }
     }
 }
 
