@@ -9,6 +9,7 @@
 #include "objects/GameObject.h"
 #include "script/CutComRegistry.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptWatch.h"
 #include "world/World.h"
 #include "world/WorldObjects.h"
 
@@ -116,6 +117,7 @@ void CutsceneController::loadScript(const std::string& scriptFile)
         return;
     }
     loadScriptText(text);
+    scriptWatch().scriptRead(scriptFile);
 }
 
 void CutsceneController::loadScriptText(std::string_view text)
@@ -274,6 +276,7 @@ void CutsceneController::update()
                     command->nonBlocking = entry.nonBlocking;
                     command->fieldWeight = entry.fieldBytes.size();
                     running.push_back(std::move(command));
+                    scriptWatch().commandStarted(entry.commandHash);
                 }
             } else {
                 pc = 0;

@@ -1,6 +1,7 @@
 #include "script/ScriptedSequenceRegistry.h"
 
 #include "core/FatalError.h"
+#include "script/ScriptWatch.h"
 #include "script/ScriptedSequenceTable.h"
 #include "world/World.h"
 
@@ -44,7 +45,8 @@ const void* registerScriptedSequence(
 
 bool createScriptedSequence(const char* name, World& stage, std::shared_ptr<ScriptedSequence>& out)
 {
-    if (!name)
+    if (!name || !ScriptedSequenceRegistry::instance().create(NameHash(name), stage, out))
         return false;
-    return ScriptedSequenceRegistry::instance().create(NameHash(name), stage, out);
+    scriptWatch().sequenceStarted(name);
+    return true;
 }

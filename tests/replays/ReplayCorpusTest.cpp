@@ -5,13 +5,20 @@
 // differ. Each is played again at sixty frames a second as well: the logic must not depend on how
 // many frames are drawn between its ticks.
 //
+// Beside its hashes each replay keeps what it plays ("<name>.plays": the cutscene scripts it reads,
+// the commands they start and the sequences its stages make); a replay must play just that. The
+// plays files together say what of the demo world's cutscenes and sequences the corpus replays.
+//
 // The disabled tests below are the corpus' tools, run by scripts/update-replay-corpus: they record
-// the demo routes, bring replays into the corpus under readable names with their hashes, and hash
-// the corpus again after an intended change.
+// the demo routes, bring replays into the corpus under readable names with their hashes and plays,
+// and hash the corpus again after an intended change.
 #include "core/FileUtil.h"
+#include "core/NameHash.h"
 #include "input/InputLogHeaderData.h"
 #include "input/ReplayController.h"
 #include "input/ReplayFile.h"
+#include "script/CutComTable.h"
+#include "script/ScriptWatch.h"
 #include "support/DemoStagePlay.h"
 #include "support/TileScenario.h"
 #include "world/LevelFile.h"
@@ -21,7 +28,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +42,9 @@ namespace fs = std::filesystem;
 // The corpus folder, and the tools' folders.
 constexpr const char* kCorpusVariable = "KESTRUNE_REPLAY_CORPUS";
 constexpr const char* kImportVariable = "KESTRUNE_REPLAY_IMPORT";
+// The prefix of the imported replays' numbers (none by default), so that a second set of replays
+// can lie beside the play-through's.
+constexpr const char* kPrefixVariable = "KESTRUNE_REPLAY_PREFIX";
 constexpr const char* kRecordVariable = "KESTRUNE_REPLAY_RECORD_TO";
 // How the corpus' hashes are made again after an intended change.
 constexpr const char* kUpdateHint = "if the change is intended, run scripts/update-replay-corpus --rehash";
@@ -66,12 +79,74 @@ std::vector<std::string> replaysIn(const std::string& folder)
     return found;
 }
 
+// What a replay plays, as "<kind> <name>" lines: "script" for a cutscene script read by name,
+// "command" for a command a script starts, "sequence" for a sequence made by name.
+using Plays = std::set<std::string>;
+
+constexpr const char* kPlaysExtension = ".plays";
+
+std::string playsPathFor(const std::string& replay) { return fs::path(replay).replace_extension(kPlaysExtension); }
+
+// Hears, while it lives, what the scripts start.
+class PlaysRecorder : public ScriptWatch
+{
+public:
+    Plays plays;
+
+    void scriptRead(std::string_view name) override { plays.insert("script " + std::string(name)); }
+    void commandStarted(uint32_t hash) override
+    {
+        static const std::map<uint32_t, std::string> names = [] {
+            std::map<uint32_t, std::string> byHash;
+            for (const CutComRow& row : cutComTable())
+                byHash[NameHash(row.name).value] = row.name;
+            return byHash;
+        }();
+        const auto found = names.find(hash);
+        plays.insert("command " + (found != names.end() ? found->second : "?"));
+    }
+    void sequenceStarted(std::string_view name) override { plays.insert("sequence " + std::string(name)); }
+
+private:
+    Current<ScriptWatch>::Scope scope {*this};
+};
+
+std::optional<Plays> readPlays(const std::string& path)
+{
+    if (!isRegularFile(path))
+        return std::nullopt;
+    std::ifstream in(path);
+    Plays plays;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.front() != '#')
+            plays.insert(line);
+    return plays;
+}
+
+bool writePlays(const std::string& path, const Plays& plays)
+{
+    std::string text = "# What the replay beside plays: the scripts it reads, the commands they start, the sequences\n"
+                       "# its stages make. Written by scripts/update-replay-corpus.\n";
+    for (const std::string& line : plays)
+        text += line + "\n";
+    return writeFileAtomically(path, std::string_view(text));
+}
+
+std::string listed(const Plays& plays)
+{
+    std::string text;
+    for (const std::string& line : plays)
+        text += "\n  " + line;
+    return text;
+}
+
 // What playing one replay gave.
 struct Resimulation
 {
     bool playedBack = false; // the file loaded as a replay
     std::string stage;
     StateHashes hashes;
+    Plays plays;
     std::size_t records = 0;
     std::size_t recordsPlayed = 0;
     std::string end; // why the run stopped
@@ -186,6 +261,7 @@ protected:
     Resimulation resimulate(const std::string& path, const Tamper& tamper = {})
     {
         Resimulation out;
+        const PlaysRecorder recorder;
         gSaveGame.reset();
         startController();
         core->goToLevelFile(path.c_str());
@@ -216,6 +292,7 @@ protected:
             out.end = "the tick bound was reached";
         out.recordsPlayed = replay->position();
         core.reset();
+        out.plays = recorder.plays;
         return out;
     }
 };
@@ -298,6 +375,11 @@ TEST_P(ReplayCorpus, PlaysTickForTickAsItsHashesRecord)
                            << ") departs from its recorded hashes at "
                            << describeStateHashMismatch(*mismatch, expected->size()) << "\n"
                            << kUpdateHint;
+    const std::optional<Plays> plays = readPlays(playsPathFor(replay));
+    ASSERT_TRUE(plays) << playsPathFor(replay) << " is missing; " << kUpdateHint;
+    EXPECT_EQ(played.plays, *plays) << fs::path(replay).filename().string() << " played:" << listed(played.plays)
+                                    << "\nwhere its plays file says:" << listed(*plays) << "\n"
+                                    << kUpdateHint;
 }
 
 // The corpus was recorded at three frames a tick; at ten frames a tick it plays the same ticks.
@@ -325,8 +407,10 @@ TEST(ReplayCorpusFolder, HoldsReplaysEachWithItsHashes)
     const std::string folder = corpusFolder();
     const std::vector<std::string> replays = replaysIn(folder);
     ASSERT_FALSE(replays.empty()) << "no replay in " << folder;
-    for (const std::string& replay : replays)
+    for (const std::string& replay : replays) {
         EXPECT_TRUE(isRegularFile(stateHashPathFor(replay))) << replay << " has no hash file beside it";
+        EXPECT_TRUE(isRegularFile(playsPathFor(replay))) << replay << " has no plays file beside it";
+    }
     for (const std::string& name : listFolderSorted(folder, kStateHashExtension)) {
         const std::string stem = folder + "/" + fs::path(name).stem().string();
         EXPECT_TRUE(isRegularFile(stem + kReplayExtension) || isRegularFile(stem + kCompressedReplayExtension))
@@ -420,6 +504,7 @@ protected:
             ASSERT_TRUE(packed && writeFileAtomically(target, *packed)) << target;
         }
         ASSERT_TRUE(writeStateHashFile(stateHashPathFor(target), played.hashes));
+        ASSERT_TRUE(writePlays(playsPathFor(target), played.plays));
         std::printf("%s: level %s played as stage %s, %zu ticks, %zu of %zu records played (%s)\n", name.c_str(),
             level.c_str(), played.stage.c_str(), played.hashes.size(), played.recordsPlayed, played.records,
             played.end.c_str());
@@ -448,11 +533,12 @@ TEST_F(ReplayCorpusTools, DISABLED_ImportReplays)
     const std::string corpus = corpusFolder();
     ASSERT_FALSE(from.empty()) << kImportVariable << " names the folder the replays come from";
     fs::create_directories(corpus);
+    const std::string prefix = envOr(kPrefixVariable, "");
     int index = 0;
     for (const std::string& replay : replaysIn(from)) {
         char stem[16];
         std::snprintf(stem, sizeof stem, "%02d", ++index);
-        addToCorpus(replay, corpus, stem);
+        addToCorpus(replay, corpus, prefix + stem);
     }
     EXPECT_GT(index, 0) << "no replay in " << from;
 }
