@@ -2,7 +2,7 @@
 
 #include "core/NameHash.h"
 #include "effects/EmitterRegistry.h"
-#include "effects/emitters/EmitterPieces.h"
+#include "effects/emitters/EmitterCommon.h"
 #include "render/GameRenderer.h"
 #include "render/RenderLight.h"
 #include "render/SpriteRender.h"
@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-using namespace EmitterPieces;
+using namespace EmitterCommon;
 
 namespace {
 const EmitterKindRegistration kRegistered("flame", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {

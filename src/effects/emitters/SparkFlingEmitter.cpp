@@ -1,7 +1,7 @@
 #include "effects/emitters/SparkFlingEmitter.h"
 
 #include "effects/EmitterRegistry.h"
-#include "effects/emitters/EmitterPieces.h"
+#include "effects/emitters/EmitterCommon.h"
 #include "render/GameRenderer.h"
 #include "render/RenderLight.h"
 #include "render/SpriteRender.h"
@@ -9,7 +9,7 @@
 #include <array>
 #include <memory>
 
-using namespace EmitterPieces;
+using namespace EmitterCommon;
 
 namespace {
 const EmitterKindRegistration kRegistered(

@@ -1,5 +1,5 @@
 #pragma once
-// What the particle kinds of this folder share: gravity, where a cell's pieces sit and come from,
+// What the particle kinds of this folder share: gravity, where a cell's bits sit and come from,
 // the overlay row, the pushes of the four directions and the small spawn helpers. Included only by
 // the kinds beside it. GUI thread only.
 
@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-namespace EmitterPieces {
+namespace EmitterCommon {
 constexpr float kGravity = 0.098f;
 constexpr float kOverlayRow = 320.0f;
 // Position offsets of the six piece columns/rows of a cell, and where each piece is taken from:
@@ -105,4 +105,4 @@ inline void sprayPiece(ParticleSpawn& s, uint16_t id)
 }
 
 inline uint32_t withAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
-} // namespace EmitterPieces
+} // namespace EmitterCommon
