@@ -34,6 +34,7 @@
 #include "ui/TitleMenu.h"
 #include "ui/WorldMapViewer.h"
 #include "world/CurrentWorld.h"
+#include "world/LevelFile.h"
 #include "world/PrefabDefs.h"
 #include "world/World.h"
 #include "world/WorldMapMeta.h"
@@ -567,16 +568,23 @@ void GameCore::globalDeveloperKeys()
     } else if (current == GameMode::Play) {
         setMode(GameMode::MapEditor);
         if (editor && world) {
-            // A world without a stage, or one whose name is no plain name, has no file to open;
-            // the editor keeps its map.
+            // The stage the editor's own file made is opened from that file again (the same map,
+            // wherever it lies); another stage from "./levels/". A world without a stage, or one
+            // whose name is no plain name, has no file to open; the editor keeps its map.
             if (const char* name = world->levelName()) {
-                if (const std::optional<std::string> file = EditorPaths::stageLevelFile(name))
-                    editor->loadLevel(file->c_str());
+                const std::string own = editor->currentMapPath();
+                if (stageNameOfPath(own) == name)
+                    (void)editor->loadLevel(own.c_str());
+                else if (const std::optional<std::string> file = EditorPaths::stageLevelFile(name))
+                    (void)editor->loadLevel(file->c_str());
             }
             editor->setViewPosition(int(world->camera().pixelX()), int(world->camera().pixelY()));
         }
     } else if (current == GameMode::MapEditor && editor) {
-        editor->saveToCurrentPath();
+        // A map that could not be saved is not played: the file would be the old one. The editor
+        // says why and stays.
+        if (!editor->saveAndReport())
+            return;
         const std::string path = editor->currentMapPath();
         goToLevelFile(path.c_str());
     }

@@ -3,15 +3,106 @@
 #include "core/FileUtil.h"
 #include "core/GameControl.h"
 #include "core/Log.h"
+#include "core/NameHash.h"
 #include "editor/EditorPaths.h"
 #include "editor/MapToolWin.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "render/BasicCamera.h"
+#include "render/GameRenderer.h"
 
+#include <wx/filedlg.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+constexpr const char* kLayoutFileName = "LevelEditor.ini";
+constexpr const char* kLayoutAppName = "KestruneLevelEditor";
+constexpr const char* kLayoutVendorName = "Ostrevin Games";
+constexpr const char* kMapFolder = "./levels/";
+constexpr const char* kMapFilter = "Map files (*.dat)|*.dat";
+constexpr const char* kNewMapFileName = "tempMap.dat";
+
+// The view filter categories of the tool window, by kind name; category 0 stays empty.
+const std::array<std::vector<const char*>, MapEditor::kCategoryCount>& categoryKindNames()
+{
+    static const std::array<std::vector<const char*>, MapEditor::kCategoryCount> names {{
+        {},
+        {"deco_top", "deco_bottom", "deco_left", "deco_right", "deco_over", "butterfly", "deco_static_front",
+            "deco_anime_front"},
+        {"deco_under", "deco_under_dark", "deco_static_backest", "deco_static_back", "deco_anime_backest",
+            "deco_anime_back"},
+        {"light_fixture", "light_point", "light_deco", "light_under"},
+        {"scripted_sequence", "camera_block", "script_marker", "cond_deleter", "hint_zone", "kill_zone",
+            "light_amb_zone", "cond_flagged_deleter", "camera_flagged_collide", "trig_flag_set", "trig_flag_inc",
+            "trig_flag_dec", "cutscene", "trigger_cutscene", "bg_changer", "block_spawner", "cond_obj_deleter"},
+        {"miner_rival", "rival_waypoint"},
+    }};
+    return names;
+}
+
+wxWindow* gameWindowOf(MapToolWin* tools) { return tools ? tools->GetParent() : nullptr; }
+
+} // namespace
+
+bool EditorPrompts::confirm(const std::string& text, const std::string& caption)
+{
+    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxCANCEL | wxICON_EXCLAMATION)
+        == wxOK;
+}
+
+std::string EditorPrompts::chooseFileToOpen(
+    const std::string& title, const std::string& folder, const std::string& filter)
+{
+    wxFileDialog dialog(nullptr, wxString::FromUTF8(title), wxString::FromUTF8(folder), wxEmptyString,
+        wxString::FromUTF8(filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
+}
+
+std::string EditorPrompts::chooseFileToSave(
+    const std::string& title, const std::string& folder, const std::string& filter)
+{
+    wxFileDialog dialog(nullptr, wxString::FromUTF8(title), wxString::FromUTF8(folder), wxEmptyString,
+        wxString::FromUTF8(filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
+}
+
+template <> EditorPrompts& Current<EditorPrompts>::standIn()
+{
+    static EditorPrompts dialogs;
+    return dialogs;
+}
+
+MapEditor::MapEditor()
+    : startSprite("boar")
+{
+    StageSettings settings = stageSettings();
+    settings.background = StageSettings::kDefaultBackground;
+    setStageSettings(settings);
+    startSprite.setAnimation(NameHash("sit").value);
+    const ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
+    for (size_t i = 0; i < kCategoryCount; ++i) {
+        for (const char* name : categoryKindNames()[i])
+            objectCategories[i].insert(registry.typeByName(name));
+    }
+    // A missing or unreadable layout file gives the defaults; the windows keep their places.
+    if (const std::optional<std::string> folder = EditorPaths::settingsFolder()) {
+        layoutFile = *folder + "/" + kLayoutFileName;
+        layout = std::make_unique<wxFileConfig>(kLayoutAppName, kLayoutVendorName, wxString::FromUTF8(layoutFile),
+            wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    } else {
+        logWarning("the level editor has no folder for its window layout; it is not kept");
+    }
+}
 
 MapEditor::~MapEditor()
 {
     if (tools)
         tools->attachEditor(nullptr);
+    // Written through a temporary file renamed over the old one.
+    if (layout && !layout->Flush())
+        logWarning("the editor's window layout could not be written to " + layoutFile);
 }
 
 void MapEditor::attachToolWindow(MapToolWin* window)
@@ -26,39 +117,164 @@ void MapEditor::attachToolWindow(MapToolWin* window)
 void MapEditor::enter()
 {
     if (firstEnter) {
-        firstEnter = false;
-        if (!startMap.empty())
-            loadLevel(startMap.c_str());
+        firstEnter = 0;
+        std::string first = startMap;
+        if (first.empty())
+            first = layout ? layout->Read("LastEditMap", wxString::FromUTF8(mapPath)).utf8_string() : mapPath;
+        if (!(isRegularFile(first) && loadLevel(first.c_str())))
+            newLevel();
     }
-    if (tools && !tools->IsShown()) {
-        tools->placeBesideParent();
-        tools->Show();
-        // The keys of the editor's view are read from the game window.
-        if (wxWindow* game = tools->GetParent())
-            game->SetFocus();
+    if (BasicCamera* camera = gameRenderer().getCamera()) {
+        camera->setZoom(BasicCamera::kZoomIn, 2);
+        camera->apply();
     }
-    if (!mapPath.empty())
-        gameControl().setWindowTitle(wxFileName(wxString::FromUTF8(mapPath)).GetFullName().utf8_string());
+    if (tools && !tools->IsShown())
+        restoreWindowLayout();
+    nameMapInTitle();
 }
 
-void MapEditor::setViewPosition(int x, int y)
+void MapEditor::leave()
 {
-    view[0] = x;
-    view[1] = y;
+    layoutRestored = 0;
+    saveWindowLayout();
+}
+
+void MapEditor::restoreWindowLayout()
+{
+    wxWindow* game = gameWindowOf(tools);
+    tools->placeBesideParent();
+    long x = 0;
+    long y = 0;
+    long w = 0;
+    long h = 0;
+    if (layout && game) {
+        const wxPoint at = game->GetPosition();
+        if (layout->Read("GameWinX", &x, at.x) && layout->Read("GameWinY", &y, at.y))
+            game->Move(int(x), int(y));
+        // The game window's size is kept but not applied: the game decides its own size.
+    }
+    tools->Show();
+    if (layout) {
+        if (layout->Read("ToolWinX", &x) && layout->Read("ToolWinY", &y))
+            tools->Move(int(x), int(y));
+        if (layout->Read("ToolWinW", &w) && layout->Read("ToolWinH", &h))
+            tools->SetSize(int(w), int(h));
+    }
+    // The keys of the editor's view are read from the game window.
+    if (game)
+        game->SetFocus();
+    layoutRestored = 1;
 }
 
 void MapEditor::saveWindowLayout()
 {
-    const std::optional<std::string> folder = EditorPaths::settingsFolder();
-    if (!folder) {
-        logWarning("the editor's window layout could not be saved: it has no folder");
+    if (!layout)
         return;
+    wxWindow* game = gameWindowOf(tools);
+    const wxRect gameRect = game ? game->GetRect() : wxRect();
+    const wxRect toolRect = tools ? tools->GetRect() : wxRect();
+    if (game) {
+        layout->Write("GameWinX", long(gameRect.x));
+        layout->Write("GameWinY", long(gameRect.y));
     }
-    std::string text = "[Editor]\nLastMap=" + mapPath + "\n";
     if (tools) {
-        const wxPoint at = tools->GetPosition();
-        text += "ToolX=" + std::to_string(at.x) + "\nToolY=" + std::to_string(at.y) + "\n";
+        layout->Write("ToolWinX", long(toolRect.x));
+        layout->Write("ToolWinY", long(toolRect.y));
     }
-    if (!writeFileAtomically(*folder + "/LevelEditor.ini", std::string_view(text)))
-        logWarning("the editor's window layout could not be saved");
+    if (game) {
+        layout->Write("GameWinW", long(gameRect.width));
+        layout->Write("GameWinH", long(gameRect.height));
+    }
+    if (tools) {
+        layout->Write("ToolWinW", long(toolRect.width));
+        layout->Write("ToolWinH", long(toolRect.height));
+    }
+    layout->Write("LastEditMap", wxString::FromUTF8(mapPath));
+}
+
+void MapEditor::setViewPosition(int x, int y) { viewCentre = {x, y}; }
+
+void MapEditor::showMessage(const std::string& text)
+{
+    messageText = text;
+    messageFrames = kMessageFrames;
+}
+
+void MapEditor::reportProblem(const std::string& text)
+{
+    logWarning(text);
+    if (tools)
+        tools->setStatus(text);
+}
+
+void MapEditor::nameMapInTitle() const
+{
+    if (!mapPath.empty())
+        gameControl().setWindowTitle(wxFileName(wxString::FromUTF8(mapPath)).GetFullName().utf8_string());
+}
+
+void MapEditor::commandNew()
+{
+    if (Current<EditorPrompts>::get().confirm("Erase everything and start a new map?", "Veziv Azoridedav"))
+        newLevel();
+}
+
+void MapEditor::commandOpen()
+{
+    const std::string path = Current<EditorPrompts>::get().chooseFileToOpen("Open Map file", kMapFolder, kMapFilter);
+    if (path.empty())
+        return;
+    if (loadLevel(path.c_str()))
+        nameMapInTitle();
+}
+
+void MapEditor::commandSave()
+{
+    if (mapPath.empty()) {
+        const std::string path
+            = Current<EditorPrompts>::get().chooseFileToSave("Save map file", kMapFolder, kMapFilter);
+        if (path.empty())
+            return;
+        mapPath = path;
+    }
+    if (!saveAndReport())
+        return;
+    const bool temporary = wxFileName(wxString::FromUTF8(mapPath)).GetFullName() == kNewMapFileName;
+    showMessage(temporary ? "Temp Map!? OH NOO!" : "SAVED!");
+}
+
+void MapEditor::commandSaveAs()
+{
+    const std::string path = Current<EditorPrompts>::get().chooseFileToSave("Save map file", kMapFolder, kMapFilter);
+    if (path.empty())
+        return;
+    mapPath = path;
+    (void)saveAndReport();
+}
+
+void MapEditor::commandRevert()
+{
+    if (mapPath.empty())
+        return;
+    if (!Current<EditorPrompts>::get().confirm("Revert all changes since last save?", "Brofimation Required"))
+        return;
+    if (loadLevel(mapPath.c_str()))
+        nameMapInTitle();
+}
+
+void MapEditor::saveCurrentMap() { (void)saveAndReport(); }
+
+bool MapEditor::saveAndReport()
+{
+    if (saveToCurrentPath())
+        return true;
+    showMessage("SAVE FAILED!");
+    reportProblem("The map could not be saved to " + mapPath + "; the file there is as it was (see Log.txt)");
+    return false;
+}
+
+void MapEditor::openMap(const std::string& path)
+{
+    if (loadLevel(path.c_str()))
+        nameMapInTitle();
 }

@@ -1,41 +1,164 @@
 #pragma once
-// The level editor task (developer mode): a tile world of its own with a view position and the
-// path of the map being edited, and the tool window it reads its tools from. Owned by the game
-// controller; GUI thread only.
-// Minimal form: the view position, the map path, the tool window and the window-layout file;
-// painting, loading and saving maps come with the editor code.
+// The level editor task (developer mode, game mode 5): a stage of its own (tile map, stage
+// settings and objects, which are made over this editor as their stage) with the path of its level
+// file, the undo and redo history, the region clipboard, the view position and the on-screen
+// message; it opens, creates, saves and reverts level files, resizes, crops and mirrors the map,
+// and keeps the editor's window layout in "LevelEditor.ini". Owned by the game controller; GUI
+// thread only. The editor's view and tools (painting, objects, regions) build on this task.
 
+#include "editor/EditorHistory.h"
 #include "objects/EditorMapFiles.h"
+#include "render/AnimatedSprite.h"
 #include "world/BaseWorld.h"
 
 #include <wx/weakref.h>
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 class MapToolWin;
+class wxFileConfig;
+
+// A copied block of cells with its objects: the region clipboard and a region being moved. The
+// map's activity grids are sized alike and play no part; the records' cells are relative to the
+// clip's top-left cell.
+struct TileClip
+{
+    TileMap tiles;
+    std::vector<EditorObjectRecord> objects;
+    uint8_t filled = 0; // something has been copied in
+};
+
+// The questions the editor's commands ask the designer: a yes-or-no box and the open and save
+// file dialogs. The stand-in shows the toolkit's own dialogs over the game window; tests install
+// answers of their own. GUI thread only.
+class EditorPrompts
+{
+public:
+    virtual ~EditorPrompts() = default;
+    // An OK / Cancel box with the exclamation icon; true for OK.
+    virtual bool confirm(const std::string& text, const std::string& caption);
+    // The path chosen in a file dialog opening an existing file, or empty when cancelled.
+    virtual std::string chooseFileToOpen(const std::string& title, const std::string& folder, const std::string& filter);
+    // The path chosen in a file dialog saving a file (asking before overwriting), or empty.
+    virtual std::string chooseFileToSave(const std::string& title, const std::string& folder, const std::string& filter);
+};
+template <> EditorPrompts& Current<EditorPrompts>::standIn();
 
 class MapEditor : public BaseWorld, public EditorMapFiles
 {
 public:
-    // The objects' editor widgets reach this editor while it exists.
-    MapEditor() = default;
+    // The map of a new level and where it is saved until the designer names another file.
+    static constexpr const char* kNewMapPath = "./levels/tempMap.dat";
+    static constexpr int32_t kNewMapWidth = 20;
+    static constexpr int32_t kNewMapHeight = 512;
+    // No resize or crop makes a map smaller than this.
+    static constexpr int32_t kMinWidth = 20;
+    static constexpr int32_t kMinHeight = 12;
+    // The view centre after a new map or a load: the centre of the 640 x 360 view, one tile down.
+    static constexpr int32_t kStartViewX = 320;
+    static constexpr int32_t kStartViewY = 192;
+    // Frames an on-screen message stays.
+    static constexpr int32_t kMessageFrames = 120;
+    // Region selection states.
+    enum class RegionState
+    {
+        None,
+        Selecting,
+        Selected,
+        Floating,
+    };
+    // The tool window's view filter categories (0 is always empty).
+    static constexpr size_t kCategoryCount = 6;
+
+    MapEditor();
     ~MapEditor() override;
     MapEditor(const MapEditor&) = delete;
     MapEditor& operator=(const MapEditor&) = delete;
 
-    // The first entry opens the map given to openOnFirstEnter (if any); every entry shows the tool
-    // window (beside the game window) when it is hidden and names the map in the window title.
+    // The first entry opens the map given to openOnFirstEnter, else the one edited last
+    // ("LastEditMap"), else a new map; every entry sets the editor's 640 x 360 camera, shows the tool
+    // window (and restores the windows' places) when it is hidden and names the map in the title.
     void enter() override;
+    // Stores the windows' places and the map's path in the layout file.
+    void leave() override;
 
-    // Loads a level file into the editor.
-    void loadLevel(const char* path) { mapPath = path ? path : ""; }
-    // Writes the edited map to currentMapPath().
-    void saveToCurrentPath() { }
-    void saveCurrentMap() override { saveToCurrentPath(); }
-    void openMap(const std::string& path) override { loadLevel(path.c_str()); }
-    // Writes the editor's window positions and last map into "LevelEditor.ini" in the "Editor"
-    // folder of the user folder.
+    // A new map of 20 x 512 empty cells with the new-map stage settings at kNewMapPath. The undo
+    // history and the window title stay.
+    void newLevel();
+    // Opens a level file. A path with no file changes nothing; a file that cannot be read or is not
+    // a level (a header, tile map or object chunk cut short or lying about its sizes, bytes after
+    // the tile map that are not an object chunk) leaves the map being edited untouched, says why in
+    // the log and the message, and answers false.
+    [[nodiscard]] bool loadLevel(const char* path);
+    // The same from a level's bytes (`source` names them in the messages); the map's path stays.
+    [[nodiscard]] bool loadLevelBytes(std::span<const uint8_t> bytes, const std::string& source);
+    // Writes the map as a version 9 level file through an atomic write (a temporary file in the
+    // same folder, flushed and renamed). False, with the reason in the log, when it could not be
+    // written; the file at `path` is then as it was.
+    [[nodiscard]] bool saveLevel(const char* path);
+    [[nodiscard]] bool saveToCurrentPath() { return saveLevel(mapPath.c_str()); }
+    // The same, and on failure "SAVE FAILED!" on screen and the reason in the tool window's status
+    // line.
+    [[nodiscard]] bool saveAndReport();
+    // The level file's bytes of the map as it stands.
+    Bytes levelBytes() const;
+
+    // The commands of the tool window's menu and the view's function keys.
+    // "Erase everything and start a new map?"; OK makes a new map.
+    void commandNew();
+    // An open dialog in "./levels/"; the chosen file is loaded and named in the title.
+    void commandOpen();
+    // Saves to the map's path (asking for one when it has none) and says so on screen: "SAVED!",
+    // "Temp Map!? OH NOO!" for the new-map file, or "SAVE FAILED!" (with the reason in the tool
+    // window's status line) when nothing was written.
+    void commandSave();
+    // A save dialog in "./levels/"; the map takes the chosen path and is saved there.
+    void commandSaveAs();
+    // "Revert all changes since last save?"; OK opens the map's file again.
+    void commandRevert();
+
+    // Window positions and sizes and the map's path into "LevelEditor.ini".
     void saveWindowLayout();
+
+    // Undo and redo (16 steps). Every edit pushes the state before it first.
+    void pushUndoState();
+    void undo();
+    void redo();
+    // Back to the newest undo step without taking it out (an edit that is abandoned).
+    void revertToSnapshot();
+    const EditorHistory& history() const { return undoHistory; }
+
+    // The map's new size, at least kMinWidth x kMinHeight, after an undo step: the old cells are
+    // kept, moved right (bottom) by the growth when aligned right (bottom), and then the objects
+    // move by the same amount. Objects left outside the map are dropped, with a message.
+    void resizeStage(int width, int height, bool alignRight, bool alignBottom);
+    // Cuts the map down to the columns and rows up to the last front tile (at least kMinWidth x
+    // kMinHeight), keeping the top-left. A crop that changes the size takes an undo step first (it
+    // cuts back tiles and objects away); objects left outside are dropped with a message.
+    void cropStage();
+    // Mirrors the map left to right, after an undo step; each object's column becomes
+    // width - column - 1, whatever its width.
+    void flipMapHorizontally();
+
+    // One record per object of the list (removed ones left out), in list order.
+    std::vector<EditorObjectRecord> captureObjects() const;
+    // Replaces the objects with those the records make (a record the kind refuses is dropped).
+    void restoreObjects(std::span<const EditorObjectRecord> records);
+
+    // The focused object, its editor widget and the right-click pick are forgotten.
+    void clearFocus();
+
+    // EditorMapFiles: what the objects' editor widgets ask of the editor.
+    void saveCurrentMap() override;
+    void openMap(const std::string& path) override;
+    std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypoints() override;
+    std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypointsAt() override;
 
     // The level file the first entry opens (the one the command line names), in place of the
     // map edited last.
@@ -47,15 +170,81 @@ public:
     MapToolWin* toolWindow() const { return tools.get(); }
 
     const std::string& currentMapPath() const { return mapPath; }
-    int viewX() const { return view[0]; }
-    int viewY() const { return view[1]; }
+    int viewX() const { return viewCentre[0]; }
+    int viewY() const { return viewCentre[1]; }
     void setViewPosition(int x, int y);
+    const std::string& message() const { return messageText; }
+    int32_t messageFramesLeft() const { return messageFrames; }
+    // Shows a message over the view for kMessageFrames frames.
+    void showMessage(const std::string& text);
+    const std::set<ObjectType>& objectCategory(size_t index) const { return objectCategories.at(index); }
+    // The layout file's path ("Editor/LevelEditor.ini" in the product folder); empty when there is
+    // no product folder.
+    const std::string& layoutPath() const { return layoutFile; }
 
 private:
-    std::string mapPath;
+    // The stage settings of a new map, over those that a new map keeps.
+    void setNewMapSettings();
+    // After the map changed size: objects outside it are dropped (told in the log and on screen);
+    // answers how many.
+    size_t dropObjectsOutsideMap(const char* what);
+    // Objects made from records, appended; a record the kind refuses is dropped.
+    void appendObjects(std::span<const ObjectRecordView> records);
+    // The index made anew over the map, every object filed again.
+    void reindexObjects();
+    void restoreSnapshot(const EditorSnapshot& snapshot);
+    void resetSelection();
+    void refuseLevel(const std::string& source, const std::string& why);
+    void nameMapInTitle() const;
+    void restoreWindowLayout();
+    // The reason a command failed, in the tool window's status line and the log.
+    void reportProblem(const std::string& text);
+
+    std::string mapPath = kNewMapPath;
     std::string startMap;
-    bool firstEnter = true;
-    int view[2] = {0, 0};
+    std::string layoutFile;
+    std::unique_ptr<wxFileConfig> layout;
+    std::array<int32_t, 2> viewCentre {0, 0};
+
+public:
+    // The editing state the view and the tools share with this task.
+    std::array<int32_t, 2> mouseCell {-1, -1};
+    struct LastPaint
+    {
+        int32_t col = -1;
+        int32_t row = -1;
+        uint16_t type = 0;
+    } lastPaint;
+    int32_t dragging = 0;
+    std::array<int32_t, 2> dragOffset {0, 0};
+    RegionState regionState = RegionState::None;
+    struct Region
+    {
+        int32_t x0 = 0;
+        int32_t x1 = 0;
+        int32_t y0 = 0;
+        int32_t y1 = 0;
+    } region;
+    std::array<int32_t, 2> grabOffset {0, 0};
+    TileClip clipboard;
+    TileClip floatClip;
+    ObjectEntry focus;
+    std::shared_ptr<Objects::BaseGameObjectEditorWidget> widget;
+    std::vector<ObjectEntry> underCursor;
+    size_t cyclePos = 0;
+    std::array<int32_t, 2> pickCell {-1, -1};
+    AnimatedSprite startSprite;
+    uint8_t showFront = 1;
+    uint8_t showBack = 1;
+    uint8_t brightView = 0;
+
+private:
+    EditorHistory undoHistory;
+    std::string messageText;
+    int32_t messageFrames = 0;
+    uint8_t firstEnter = 1;
+    uint8_t layoutRestored = 0;
+    std::array<std::set<ObjectType>, kCategoryCount> objectCategories;
     wxWeakRef<MapToolWin> tools;
     const Current<EditorMapFiles>::Scope installed {*this};
 };

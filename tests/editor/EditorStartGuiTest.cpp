@@ -4,16 +4,21 @@
 // beside the stage is kept in the build's artefacts.
 #include "app/GameCore.h"
 #include "app/MainGameWindow.h"
+#include "core/FileUtil.h"
 #include "editor/MapEditor.h"
 #include "editor/MapToolWin.h"
 #include "editor/SaveEditorWindow.h"
 #include "world/World.h"
 
 #include "support/StartedApp.h"
+#include "support/TempFolder.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,12 +26,25 @@
 
 namespace {
 
+// The level is a copy of the demo's op01 in a folder of the test's own: the editor saves it before
+// it is played.
 class DeveloperBuildWithLevel : public StartedApp
 {
 protected:
+    void SetUp() override
+    {
+        const char* data = std::getenv("KESTRUNE_DATA_DIR");
+        ASSERT_NE(data, nullptr);
+        level = levels.file("op01.dat");
+        ASSERT_TRUE(copyFileAtomically(std::string(data) + "/levels/op01.dat", level));
+        StartedApp::SetUp();
+    }
     MyApp::Build build() const override { return MyApp::Build::Developer; }
-    std::vector<std::string> arguments() const override { return {"-w", "levels/op01.dat"}; }
+    std::vector<std::string> arguments() const override { return {"-w", level}; }
     GameMode startMode() const override { return GameMode::MapEditor; }
+
+    TempFolder levels;
+    std::string level;
 };
 
 class DeveloperBuild : public StartedApp
@@ -42,7 +60,9 @@ TEST_F(DeveloperBuildWithLevel, OpensTheFileInTheEditorWithItsToolWindowBesideTh
     EXPECT_TRUE(app->core().developerMode());
     MapEditor* editor = app->core().mapEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->currentMapPath(), "levels/op01.dat");
+    EXPECT_EQ(editor->currentMapPath(), level);
+    const size_t objects = editor->objects().list().size();
+    EXPECT_GT(objects, 0u);
     MapToolWin* tools = app->core().mapToolWindow();
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(editor->toolWindow(), tools);
@@ -79,6 +99,34 @@ TEST_F(DeveloperBuildWithLevel, OpensTheFileInTheEditorWithItsToolWindowBesideTh
             varied = stage.GetRed(x, y) != stage.GetRed(0, 0) || stage.GetGreen(x, y) != stage.GetGreen(0, 0);
     }
     EXPECT_TRUE(varied);
+
+    // The developer key goes back to the editor: the same map, from the same file, at the view the
+    // play camera had.
+    const int viewX = int(app->core().playWorld()->camera().pixelX());
+    const int viewY = int(app->core().playWorld()->camera().pixelY());
+    tap('`');
+    ASSERT_EQ(app->core().mode(), GameMode::MapEditor);
+    EXPECT_EQ(editor->currentMapPath(), level);
+    EXPECT_EQ(editor->objects().list().size(), objects);
+    EXPECT_EQ(editor->viewX(), viewX);
+    EXPECT_EQ(editor->viewY(), viewY);
+
+    // A map that cannot be saved (the disk is full) is not played: the editor says so and stays.
+    const Bytes before = readWholeFile(level).value();
+    rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    tap('`');
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(app->core().mode(), GameMode::MapEditor);
+    EXPECT_EQ(editor->message(), "SAVE FAILED!");
+    EXPECT_NE(tools->GetStatusBar()->GetStatusText().Find("could not be saved"), wxNOT_FOUND)
+        << tools->GetStatusBar()->GetStatusText();
+    EXPECT_EQ(readWholeFile(level).value(), before);
 }
 
 TEST_F(DeveloperBuild, StartsOnTheTitleInDeveloperModeWithTheEditorWindowsHidden)

@@ -1,0 +1,177 @@
+#include "editor/EditorHistory.h"
+
+#include "tiles/TileMap.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+struct BlockArea
+{
+    int32_t col = 0;
+    int32_t row = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The block's cell at (x, y) of its area, whether it is kept whole or as one repeated cell.
+template <class Cell> const Cell& blockCell(const std::vector<Cell>& cells, const BlockArea& area, int32_t x, int32_t y)
+{
+    return cells.size() == 1 ? cells.front() : cells[size_t(y) * size_t(area.width) + size_t(x)];
+}
+
+bool sameCells(const TileMap& map, const BlockArea& area, const TileSnapshot::Block& block)
+{
+    for (int32_t y = 0; y < area.height; ++y) {
+        for (int32_t x = 0; x < area.width; ++x) {
+            if (!(map.tileAt(area.col + x, area.row + y) == blockCell(block.front, area, x, y))
+                || !(map.backCellAt(area.col + x, area.row + y) == blockCell(block.back, area, x, y)))
+                return false;
+        }
+    }
+    return true;
+}
+
+template <class Cell> void keepOnceWhenRepeated(std::vector<Cell>& cells)
+{
+    if (!cells.empty() && std::all_of(cells.begin(), cells.end(), [&](const Cell& c) { return c == cells.front(); }))
+        cells.resize(1);
+    cells.shrink_to_fit();
+}
+
+std::shared_ptr<const TileSnapshot::Block> copyBlock(const TileMap& map, const BlockArea& area)
+{
+    auto block = std::make_shared<TileSnapshot::Block>();
+    const size_t cells = size_t(area.width) * size_t(area.height);
+    block->front.reserve(cells);
+    block->back.reserve(cells);
+    for (int32_t y = 0; y < area.height; ++y) {
+        for (int32_t x = 0; x < area.width; ++x) {
+            block->front.push_back(map.tileAt(area.col + x, area.row + y));
+            block->back.push_back(map.backCellAt(area.col + x, area.row + y));
+        }
+    }
+    keepOnceWhenRepeated(block->front);
+    keepOnceWhenRepeated(block->back);
+    return block;
+}
+
+} // namespace
+
+TileSnapshot TileSnapshot::take(const TileMap& map, const TileSnapshot* like)
+{
+    TileSnapshot snapshot;
+    snapshot.mapWidth = map.width();
+    snapshot.mapHeight = map.height();
+    snapshot.blocksAcross = (map.width() + kBlockSide - 1) / kBlockSide;
+    const int32_t blocksDown = (map.height() + kBlockSide - 1) / kBlockSide;
+    if (like && (like->mapWidth != map.width() || like->mapHeight != map.height()))
+        like = nullptr;
+    snapshot.blockList.reserve(size_t(snapshot.blocksAcross) * size_t(std::max(blocksDown, 0)));
+    for (int32_t by = 0; by < blocksDown; ++by) {
+        for (int32_t bx = 0; bx < snapshot.blocksAcross; ++bx) {
+            const BlockArea area {bx * kBlockSide, by * kBlockSide, std::min(kBlockSide, map.width() - bx * kBlockSide),
+                std::min(kBlockSide, map.height() - by * kBlockSide)};
+            const size_t at = snapshot.blockList.size();
+            if (like && sameCells(map, area, *like->blockList[at]))
+                snapshot.blockList.push_back(like->blockList[at]);
+            else
+                snapshot.blockList.push_back(copyBlock(map, area));
+        }
+    }
+    return snapshot;
+}
+
+void TileSnapshot::restoreInto(TileMap& map) const
+{
+    map.resize(mapWidth, mapHeight);
+    for (size_t i = 0; i < blockList.size(); ++i) {
+        const int32_t bx = int32_t(i % size_t(blocksAcross));
+        const int32_t by = int32_t(i / size_t(blocksAcross));
+        const BlockArea area {bx * kBlockSide, by * kBlockSide, std::min(kBlockSide, mapWidth - bx * kBlockSide),
+            std::min(kBlockSide, mapHeight - by * kBlockSide)};
+        const Block& block = *blockList[i];
+        for (int32_t y = 0; y < area.height; ++y) {
+            for (int32_t x = 0; x < area.width; ++x) {
+                map.setTileCell(area.col + x, area.row + y, blockCell(block.front, area, x, y));
+                map.backTileDataAt(area.col + x, area.row + y) = blockCell(block.back, area, x, y);
+            }
+        }
+    }
+}
+
+size_t TileSnapshot::bytesOf(const Block& block)
+{
+    return sizeof(Block) + block.front.capacity() * sizeof(TileCell) + block.back.capacity() * sizeof(BackTileCell);
+}
+
+const TileSnapshot* EditorHistory::newestSnapshot() const
+{
+    if (!undoSteps.empty())
+        return &undoSteps.back().tiles;
+    return redoSteps.empty() ? nullptr : &redoSteps.back().tiles;
+}
+
+void EditorHistory::keepAtMost(std::deque<EditorSnapshot>& steps)
+{
+    while (steps.size() > kMaxSteps)
+        steps.pop_front();
+}
+
+void EditorHistory::push(const TileMap& map, std::vector<EditorObjectRecord> objects)
+{
+    redoSteps.clear();
+    TileSnapshot tiles = TileSnapshot::take(map, newestSnapshot());
+    undoSteps.push_back({std::move(tiles), std::move(objects)});
+    keepAtMost(undoSteps);
+}
+
+std::optional<EditorSnapshot> EditorHistory::undo(const TileMap& map, std::vector<EditorObjectRecord> objects)
+{
+    if (undoSteps.empty())
+        return std::nullopt;
+    // The state left behind differs from the one restored only where the edit changed it.
+    TileSnapshot tiles = TileSnapshot::take(map, &undoSteps.back().tiles);
+    redoSteps.push_back({std::move(tiles), std::move(objects)});
+    keepAtMost(redoSteps);
+    EditorSnapshot restored = std::move(undoSteps.back());
+    undoSteps.pop_back();
+    return restored;
+}
+
+std::optional<EditorSnapshot> EditorHistory::redo(const TileMap& map, std::vector<EditorObjectRecord> objects)
+{
+    if (redoSteps.empty())
+        return std::nullopt;
+    TileSnapshot tiles = TileSnapshot::take(map, &redoSteps.back().tiles);
+    undoSteps.push_back({std::move(tiles), std::move(objects)});
+    keepAtMost(undoSteps);
+    EditorSnapshot restored = std::move(redoSteps.back());
+    redoSteps.pop_back();
+    return restored;
+}
+
+void EditorHistory::clear()
+{
+    undoSteps.clear();
+    redoSteps.clear();
+}
+
+size_t EditorHistory::memoryBytes() const
+{
+    std::unordered_set<const TileSnapshot::Block*> counted;
+    size_t bytes = 0;
+    for (const auto* steps : {&undoSteps, &redoSteps}) {
+        for (const EditorSnapshot& step : *steps) {
+            bytes += sizeof(EditorSnapshot) + step.tiles.blocks().capacity() * sizeof(void*) * 2;
+            for (const auto& block : step.tiles.blocks()) {
+                if (counted.insert(block.get()).second)
+                    bytes += TileSnapshot::bytesOf(*block);
+            }
+            for (const EditorObjectRecord& record : step.objects)
+                bytes += sizeof(EditorObjectRecord) + record.blob.capacity();
+        }
+    }
+    return bytes;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The level editor's undo and redo history: up to 16 steps back, each a snapshot of the tile
+// layers and the object records taken before an edit. Snapshots are cut into square blocks of
+// cells; a block equal to the one of the snapshot taken before it is shared, and a block of one
+// repeated cell keeps that cell once, so a history of small edits costs about one copy of the map.
+// Owned by the map editor task; GUI thread only.
+
+#include "objects/ObjectRecord.h"
+#include "tiles/TileCell.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TileMap;
+
+// One object as the editor's undo history and region clipboard keep it: kind, cell and field
+// blob. In a history snapshot the cell is absolute; in a clipboard it is relative to the clip's
+// top-left cell.
+using EditorObjectRecord = ObjectRecord;
+
+// The front and back cells of a tile map, in shared blocks.
+class TileSnapshot
+{
+public:
+    static constexpr int32_t kBlockSide = 64;
+
+    // The cells of `map`. Blocks equal to those at the same place of `like` (a snapshot of a map of
+    // the same size) are shared with it instead of copied.
+    static TileSnapshot take(const TileMap& map, const TileSnapshot* like);
+    // Gives `map` the snapshot's size and cells (the activity grids start empty).
+    void restoreInto(TileMap& map) const;
+
+    int32_t width() const { return mapWidth; }
+    int32_t height() const { return mapHeight; }
+    // The blocks' own memory, for the callers that count shared blocks once.
+    struct Block;
+    const std::vector<std::shared_ptr<const Block>>& blocks() const { return blockList; }
+    static size_t bytesOf(const Block& block);
+
+private:
+    int32_t mapWidth = 0;
+    int32_t mapHeight = 0;
+    int32_t blocksAcross = 0;
+    std::vector<std::shared_ptr<const Block>> blockList;
+};
+
+struct TileSnapshot::Block
+{
+    // Row-major over the block's cells (the blocks on the right and bottom edges are smaller), or
+    // one cell each when every cell of the block is that cell.
+    std::vector<TileCell> front;
+    std::vector<BackTileCell> back;
+};
+
+struct EditorSnapshot
+{
+    TileSnapshot tiles;
+    std::vector<EditorObjectRecord> objects;
+};
+
+class EditorHistory
+{
+public:
+    static constexpr size_t kMaxSteps = 16;
+
+    // The state before an edit: the redo steps are forgotten, and the oldest step when there are
+    // more than kMaxSteps.
+    void push(const TileMap& map, std::vector<EditorObjectRecord> objects);
+    // The newest undo step, taken out; the state it replaces (`map`, `objects`) becomes the newest
+    // redo step. Nothing, and no change, when there is no undo step.
+    std::optional<EditorSnapshot> undo(const TileMap& map, std::vector<EditorObjectRecord> objects);
+    // The mirror image of undo.
+    std::optional<EditorSnapshot> redo(const TileMap& map, std::vector<EditorObjectRecord> objects);
+    // The newest undo step, left in place; null when there is none.
+    const EditorSnapshot* newestUndo() const { return undoSteps.empty() ? nullptr : &undoSteps.back(); }
+
+    size_t undoCount() const { return undoSteps.size(); }
+    size_t redoCount() const { return redoSteps.size(); }
+    void clear();
+
+    // The memory the steps hold: every distinct block once, the block lists and the records.
+    size_t memoryBytes() const;
+
+private:
+    const TileSnapshot* newestSnapshot() const;
+    static void keepAtMost(std::deque<EditorSnapshot>& steps);
+
+    std::deque<EditorSnapshot> undoSteps;
+    std::deque<EditorSnapshot> redoSteps;
+};

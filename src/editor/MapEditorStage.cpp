@@ -1,0 +1,323 @@
+// The map editor's stage: level files in and out, the undo history, and the edits of the whole
+// map (size, crop, mirror).
+#include "core/FileUtil.h"
+#include "core/Log.h"
+#include "editor/MapEditor.h"
+#include "objects/NPCRivalWaypoint.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "world/LevelFile.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr ObjectType kRivalWaypointKind = 74;
+// Where version 7 files keep the water kind and the wave style; the play loader reads them only
+// from version 8 on, the editor from version 7.
+constexpr size_t kWaterKindOffset = 72;
+constexpr uint32_t kEditorWaterVersion = 7;
+
+// The stage settings the editor takes from a file's header: every field the header has, the
+// background as stored, and the water settings from version 7 on.
+StageSettings editorSettingsOf(const LevelHeader& header, std::span<const uint8_t> file)
+{
+    StageSettings settings = header.stageSettings(LevelHeader::Form::Long);
+    settings.background = header.background;
+    if (header.version == kEditorWaterVersion && file.size() > kWaterKindOffset + 1) {
+        settings.waterKind = file[kWaterKindOffset];
+        settings.waveStyle = file[kWaterKindOffset + 1];
+    }
+    return settings;
+}
+
+} // namespace
+
+void MapEditor::setNewMapSettings()
+{
+    StageSettings s = stageSettings();
+    s.music = 0;
+    s.stageMode = StageAuto;
+    s.usePreviousMusic = 0;
+    s.reserved28 = 0;
+    s.startCol = 1;
+    s.startRow = 1;
+    s.musicVolume = StageSettings::kDefaultMusicVolume;
+    s.musicOcclusion = 0;
+    s.ambient = {LevelHeader::kDefaultLightLevel, LevelHeader::kDefaultLightLevel, LevelHeader::kDefaultLightLevel};
+    s.lightMultiplier = LevelHeader::kDefaultLightMultiplier;
+    s.playerLight = {LevelHeader::kDefaultLightLevel, LevelHeader::kDefaultLightLevel, LevelHeader::kDefaultLightLevel};
+    s.playerLightRadius = LevelHeader::kDefaultPlayerLightRadius;
+    s.playerLightHeight = LevelHeader::kDefaultPlayerLightHeight;
+    setStageSettings(s);
+}
+
+void MapEditor::resetSelection()
+{
+    lastPaint = LastPaint {};
+    regionState = RegionState::None;
+    region = Region {};
+    clearFocus();
+}
+
+void MapEditor::clearFocus()
+{
+    underCursor.clear();
+    cyclePos = underCursor.size();
+    pickCell = {-1, -1};
+    focus = ObjectEntry {};
+    widget.reset();
+}
+
+void MapEditor::newLevel()
+{
+    mapPath = kNewMapPath;
+    resetSelection();
+    setNewMapSettings();
+    setViewPosition(kStartViewX, kStartViewY);
+    tileMap.resize(kNewMapWidth, kNewMapHeight);
+    tileMap.copyTilesToBackLayer();
+    tileMap.setStageFlag(0);
+    objectPart.reset();
+}
+
+bool MapEditor::loadLevel(const char* path)
+{
+    if (!path || !isRegularFile(path))
+        return false;
+    const std::string source = path;
+    const std::optional<Bytes> bytes = readLevelPath(source);
+    if (!bytes) {
+        refuseLevel(source, "it could not be read");
+        return false;
+    }
+    if (!loadLevelBytes(*bytes, source))
+        return false;
+    mapPath = source;
+    return true;
+}
+
+void MapEditor::refuseLevel(const std::string& source, const std::string& why)
+{
+    showMessage("NOT A LEVEL!");
+    reportProblem(source + " was not opened: " + why + "; the map being edited is unchanged (see Log.txt)");
+}
+
+bool MapEditor::loadLevelBytes(std::span<const uint8_t> bytes, const std::string& source)
+{
+    // Everything that can refuse the file is checked before the map changes.
+    const std::optional<LevelLayout> layout = readLevelLayout(bytes, source);
+    std::string refusal;
+    if (!layout)
+        refusal = "its header or tile map is cut short or broken";
+    else if (layout->shape.end < bytes.size() && !layout->chunk)
+        refusal = "the bytes after its tile map are not an object chunk";
+    else if (layout->chunk && !layout->chunk->complete)
+        refusal = "its object chunk is cut short";
+    if (!refusal.empty()) {
+        refuseLevel(source, refusal);
+        return false;
+    }
+
+    resetSelection();
+    setViewPosition(kStartViewX, kStartViewY);
+    // A file without a header keeps the settings the editor has.
+    if (layout->form != LevelHeader::Form::Legacy) {
+        setStageSettings(editorSettingsOf(layout->header, bytes));
+        tileMap.setLevelBackTint();
+    }
+    if (!tileMap.load(bytes, layout->tileOffset, TileMap::OnLoad::Skip))
+        logWarning(source + ": the tile map could not be read after all");
+    // Bit 0 of the header's flags is carried through to the next save.
+    tileMap.setStageFlag(layout->form == LevelHeader::Form::Legacy ? 0 : uint8_t(layout->header.flags & 1));
+    objectPart.reset();
+    if (layout->chunk)
+        appendObjects(placeableRecords(layout->chunk->records, tileMap.width(), tileMap.height(), source));
+    return true;
+}
+
+void MapEditor::appendObjects(std::span<const ObjectRecordView> records)
+{
+    ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
+    for (const ObjectRecordView& record : records) {
+        std::shared_ptr<Objects::GameObject> object;
+        if (registry.createFromProperties(*this, record.kind, record.col, record.row, record.blob, object, false))
+            objectPart.insert(record.kind, std::move(object));
+    }
+    objectPart.rebuildIndex();
+    for (const ObjectEntry& entry : objectPart.list())
+        entry.object->buildVisuals();
+}
+
+std::vector<EditorObjectRecord> MapEditor::captureObjects() const
+{
+    std::vector<EditorObjectRecord> records;
+    records.reserve(objectPart.list().size());
+    for (const ObjectEntry& entry : objectPart.list()) {
+        if (!entry.object->isRemoved())
+            records.push_back(makeObjectRecord(entry.type, *entry.object));
+    }
+    return records;
+}
+
+void MapEditor::restoreObjects(std::span<const EditorObjectRecord> records)
+{
+    std::vector<ObjectRecordView> views;
+    views.reserve(records.size());
+    for (const EditorObjectRecord& record : records)
+        views.push_back({record.kind, record.col, record.row, record.blob});
+    objectPart.reset();
+    appendObjects(views);
+}
+
+Bytes MapEditor::levelBytes() const
+{
+    std::vector<EditorObjectRecord> records = captureObjects();
+    const auto outside = std::remove_if(records.begin(), records.end(),
+        [this](const EditorObjectRecord& r) { return !tileMap.contains(r.col, r.row); });
+    if (outside != records.end()) {
+        logWarning(mapPath + ": " + std::to_string(records.end() - outside)
+            + " objects outside the map are not saved: no stage could place them");
+        records.erase(outside, records.end());
+    }
+    return writeLevelFile(*this, records);
+}
+
+bool MapEditor::saveLevel(const char* path)
+{
+    if (!path || !*path) {
+        logWarning("the map was not saved: it has no file name");
+        return false;
+    }
+    return saveLevelFile(path, levelBytes());
+}
+
+void MapEditor::pushUndoState() { undoHistory.push(tileMap, captureObjects()); }
+
+void MapEditor::restoreSnapshot(const EditorSnapshot& snapshot)
+{
+    snapshot.tiles.restoreInto(tileMap);
+    restoreObjects(snapshot.objects);
+}
+
+void MapEditor::undo()
+{
+    std::optional<EditorSnapshot> step = undoHistory.undo(tileMap, captureObjects());
+    if (!step)
+        return;
+    restoreSnapshot(*step);
+    resetSelection();
+}
+
+void MapEditor::redo()
+{
+    std::optional<EditorSnapshot> step = undoHistory.redo(tileMap, captureObjects());
+    if (!step)
+        return;
+    restoreSnapshot(*step);
+    // The region selection stays.
+    clearFocus();
+    lastPaint = LastPaint {};
+}
+
+void MapEditor::revertToSnapshot()
+{
+    if (const EditorSnapshot* newest = undoHistory.newestUndo())
+        restoreSnapshot(*newest);
+}
+
+size_t MapEditor::dropObjectsOutsideMap(const char* what)
+{
+    std::vector<ObjectEntry> kept;
+    size_t dropped = 0;
+    for (const ObjectEntry& entry : objectPart.list()) {
+        if (tileMap.contains(entry.object->col, entry.object->row))
+            kept.push_back(entry);
+        else
+            ++dropped;
+    }
+    // The index is made anew over the map's new size either way.
+    objectPart.reset();
+    for (ObjectEntry& entry : kept)
+        objectPart.insert(entry.type, std::move(entry.object));
+    objectPart.rebuildIndex();
+    if (dropped > 0) {
+        const std::string text = std::to_string(dropped) + " objects outside the " + std::to_string(tileMap.width())
+            + " x " + std::to_string(tileMap.height()) + " map were removed by the " + what + " (undo brings them back)";
+        showMessage(std::to_string(dropped) + " OBJECTS REMOVED!");
+        reportProblem(text);
+    }
+    return dropped;
+}
+
+void MapEditor::resizeStage(int width, int height, bool alignRight, bool alignBottom)
+{
+    width = std::max(width, kMinWidth);
+    height = std::max(height, kMinHeight);
+    pushUndoState();
+    const TileMap old = tileMap;
+    tileMap.resize(width, height);
+    const int32_t dx = alignRight ? width - old.width() : 0;
+    const int32_t dy = alignBottom ? height - old.height() : 0;
+    tileMap.copyRegionFrom(old, 0, 0, old.width(), old.height(), dx, dy);
+    if (alignRight || alignBottom) {
+        for (const ObjectEntry& entry : objectPart.list()) {
+            Objects::GameObject& object = *entry.object;
+            object.setCell(object.col + dx, object.row + dy);
+            object.prevCol += dx;
+            object.prevRow += dy;
+        }
+    }
+    (void)dropObjectsOutsideMap("resize");
+}
+
+void MapEditor::cropStage()
+{
+    int32_t maxCol = 0;
+    int32_t maxRow = 0;
+    tileMap.usedExtent(maxCol, maxRow);
+    const int32_t width = std::max(maxCol + 1, kMinWidth);
+    const int32_t height = std::max(maxRow + 1, kMinHeight);
+    if (width == tileMap.width() && height == tileMap.height())
+        return;
+    // What the crop cuts away (back tiles, objects) can be had back.
+    pushUndoState();
+    const TileMap old = tileMap;
+    tileMap.resize(width, height);
+    tileMap.copyRegionFrom(old, 0, 0, width, height, 0, 0);
+    (void)dropObjectsOutsideMap("crop");
+}
+
+void MapEditor::flipMapHorizontally()
+{
+    pushUndoState();
+    tileMap.flipHorizontal();
+    const int32_t width = tileMap.width();
+    for (const ObjectEntry& entry : objectPart.list()) {
+        Objects::GameObject& object = *entry.object;
+        object.setCol(width - object.col - 1);
+        object.prevCol = width - object.prevCol - 1;
+    }
+    objectPart.rebuildIndex();
+}
+
+std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> MapEditor::rivalWaypoints()
+{
+    std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> found;
+    for (const ObjectEntry& entry : objectPart.list()) {
+        if (entry.type == kRivalWaypointKind)
+            found.push_back(std::static_pointer_cast<Objects::NPCRivalWaypoint>(entry.object));
+    }
+    return found;
+}
+
+std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> MapEditor::rivalWaypointsAt()
+{
+    std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> found;
+    for (const ObjectEntry& entry : objectPart.list()) {
+        Objects::GameObject& object = *entry.object;
+        if (entry.type == kRivalWaypointKind && mouseCell[0] >= object.col && mouseCell[0] < object.col + object.width()
+            && mouseCell[1] >= object.row && mouseCell[1] < object.row + object.height())
+            found.push_back(std::static_pointer_cast<Objects::NPCRivalWaypoint>(entry.object));
+    }
+    return found;
+}

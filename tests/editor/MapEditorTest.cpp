@@ -1,0 +1,689 @@
+// The map editor task without its windows: new maps, level files in every form in and out, files
+// that must be refused, saves that fail, the commands with the designer's answers, undo and redo
+// with their memory, and the edits of the whole map.
+#include "editor/MapEditor.h"
+
+#include "core/ByteIO.h"
+#include "core/FileUtil.h"
+#include "core/Serializable.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "input/InputManager.h"
+#include "world/LevelFile.h"
+#include "world/World.h"
+
+#include "support/LogCapture.h"
+#include "support/RecordingGameControl.h"
+#include "support/RecordingSoundPlayer.h"
+#include "support/ScopedTileDefs.h"
+#include "support/StageFolder.h"
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+
+namespace {
+
+constexpr ObjectType kGemHolder = 15;
+constexpr ObjectType kRivalWaypoint = 74;
+constexpr ObjectType kDecoStaticBack = 93;
+
+// The designer's answers, in order; a question with no answer left is a failure.
+class ScriptedPrompts final : public EditorPrompts
+{
+public:
+    std::deque<bool> confirms;
+    std::deque<std::string> files;
+    std::vector<std::string> asked;
+
+    bool confirm(const std::string& text, const std::string& caption) override
+    {
+        asked.push_back(caption + ": " + text);
+        EXPECT_FALSE(confirms.empty()) << text;
+        const bool answer = !confirms.empty() && confirms.front();
+        if (!confirms.empty())
+            confirms.pop_front();
+        return answer;
+    }
+    std::string chooseFileToOpen(const std::string& title, const std::string& folder, const std::string& filter) override
+    {
+        return answerFile(title, folder, filter);
+    }
+    std::string chooseFileToSave(const std::string& title, const std::string& folder, const std::string& filter) override
+    {
+        return answerFile(title, folder, filter);
+    }
+
+private:
+    std::string answerFile(const std::string& title, const std::string& folder, const std::string& filter)
+    {
+        asked.push_back(title + " in " + folder + " [" + filter + "]");
+        EXPECT_FALSE(files.empty()) << title;
+        std::string answer = files.empty() ? std::string() : files.front();
+        if (!files.empty())
+            files.pop_front();
+        return answer;
+    }
+};
+
+class MapEditorTest : public ::testing::Test
+{
+protected:
+    TempUserFolder user;
+    StageFolder stages;
+    RecordingGameControl control;
+    ScriptedPrompts prompts;
+    const Current<EditorPrompts>::Scope answering {prompts};
+    // The game's own tiles: objects ask them whether a cell holds them up.
+    ScopedTileDefs tileDefs {ScopedTileDefs::filesIn(std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/data/tiledefs")};
+
+    // Makes an object of a kind over the editor and appends it; fails the test when refused.
+    // A gem holder gets the number `gemId` (its last field), which it needs to be valid.
+    static std::shared_ptr<Objects::GameObject> place(
+        MapEditor& editor, ObjectType kind, int col, int row, int32_t gemId = 0)
+    {
+        ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
+        std::unique_ptr<Objects::GameObject> made = registry.factoryOf(kind)(editor, col, row);
+        if (kind == kGemHolder) {
+            SerialFieldList fields = made->fields();
+            *static_cast<int32_t*>((fields.end() - 1)->target) = gemId;
+        }
+        Bytes blob;
+        serializeFields(blob, *made);
+        std::shared_ptr<Objects::GameObject> object;
+        EXPECT_TRUE(registry.createFromProperties(editor, kind, col, row, blob, object, false)) << kind;
+        if (object)
+            editor.objects().insert(kind, object);
+        return object;
+    }
+    static void paint(MapEditor& editor, int col, int row, uint16_t type)
+    {
+        TileCell cell;
+        cell.type = type;
+        editor.tiles().setTileCell(col, row, cell);
+    }
+    // A new map with a few tiles, a back tile and three objects of different kinds.
+    static void fill(MapEditor& editor)
+    {
+        editor.newLevel();
+        paint(editor, 0, 0, 1);
+        paint(editor, 5, 9, 2);
+        paint(editor, 19, 30, 1);
+        editor.tiles().setBackTile(3, 4, 7);
+        // Gem holders lie inside a tile.
+        paint(editor, 4, 10, 1);
+        paint(editor, 11, 12, 1);
+        place(editor, kDecoStaticBack, 2, 3);
+        place(editor, kGemHolder, 4, 10);
+        place(editor, kRivalWaypoint, 7, 8);
+        place(editor, kGemHolder, 11, 12, 1);
+    }
+    static std::vector<std::tuple<ObjectType, int, int, Bytes>> objectsOf(const MapEditor& editor)
+    {
+        std::vector<std::tuple<ObjectType, int, int, Bytes>> out;
+        for (const EditorObjectRecord& r : editor.captureObjects())
+            out.emplace_back(r.kind, r.col, r.row, r.blob);
+        return out;
+    }
+    static Bytes tileBlob(const MapEditor& editor) { return editor.tiles().save(); }
+};
+
+Bytes fileOf(const LevelHeader& header, const TileMap& tiles, const std::vector<ObjectRecord>& objects = {})
+{
+    return writeLevelFile(header, tiles, objects);
+}
+
+TileMap smallMap(int width, int height)
+{
+    TileMap map(width, height);
+    TileCell cell;
+    cell.type = 1;
+    map.setTileCell(1, height - 1, cell);
+    return map;
+}
+
+} // namespace
+
+TEST_F(MapEditorTest, ANewMapIsTwentyByFiveHundredTwelveAtTheTemporaryPathAndKeepsTheHistory)
+{
+    MapEditor editor;
+    EXPECT_EQ(editor.stageSettings().background, 1);
+    EXPECT_EQ(editor.mouseCell, (std::array<int32_t, 2> {-1, -1}));
+    EXPECT_EQ(editor.objectCategory(0).size(), 0u);
+    EXPECT_EQ(editor.objectCategory(3), (std::set<ObjectType> {51, 52, 53, 54}));
+    EXPECT_EQ(editor.objectCategory(5), (std::set<ObjectType> {73, 74}));
+    EXPECT_EQ(editor.objectCategory(4).size(), 17u);
+
+    fill(editor);
+    editor.setViewPosition(900, 900);
+    StageSettings changed = editor.stageSettings();
+    changed.music = 9;
+    changed.waterRow = 33;
+    changed.background = 3;
+    changed.startCol = 8;
+    editor.setStageSettings(changed);
+    editor.pushUndoState();
+    editor.newLevel();
+
+    EXPECT_EQ(editor.currentMapPath(), "./levels/tempMap.dat");
+    EXPECT_EQ(editor.tiles().width(), 20);
+    EXPECT_EQ(editor.tiles().height(), 512);
+    EXPECT_EQ(editor.tiles().tileAt(0, 0).type, 0);
+    EXPECT_EQ(editor.tiles().backTileAt(3, 4), 0) << "the back layer matches the empty front";
+    EXPECT_TRUE(editor.objects().list().empty());
+    EXPECT_EQ(editor.viewX(), 320);
+    EXPECT_EQ(editor.viewY(), 192);
+    const StageSettings& s = editor.stageSettings();
+    EXPECT_EQ(s.startCol, 1);
+    EXPECT_EQ(s.startRow, 1);
+    EXPECT_EQ(s.music, 0);
+    EXPECT_EQ(s.musicVolume, 100);
+    EXPECT_EQ(s.ambient[1], 128);
+    EXPECT_EQ(s.lightMultiplier, 32768);
+    EXPECT_EQ(s.playerLightRadius, 900);
+    EXPECT_EQ(s.playerLightHeight, 40);
+    EXPECT_EQ(s.background, 3) << "the background is kept";
+    EXPECT_EQ(s.waterRow, 33) << "the water is kept";
+    EXPECT_EQ(editor.history().undoCount(), 1u) << "the undo history survives a new map";
+}
+
+TEST_F(MapEditorTest, ASavedMapLoadsBackAsItWasAndSavesToTheSameBytes)
+{
+    MapEditor editor;
+    fill(editor);
+    StageSettings settings = editor.stageSettings();
+    settings.background = 12; // kept as stored, not clamped
+    settings.waterRow = 40;
+    settings.waterKind = 1;
+    settings.waveStyle = 2;
+    settings.backgroundOffsetX = -16;
+    settings.reserved28 = 0xdeadbeef;
+    editor.setStageSettings(settings);
+    const std::string path = stages.path() + "/levels/round.dat";
+    ASSERT_TRUE(editor.saveLevel(path.c_str()));
+    const Bytes saved = readWholeFile(path).value();
+
+    ByteReader header(saved);
+    ASSERT_TRUE(header.seek(8));
+    EXPECT_EQ(header.get<uint32_t>(), 9u) << "version 9";
+    ASSERT_TRUE(header.seek(36));
+    EXPECT_EQ(header.get<uint32_t>(), 2u) << "byte 36 counts the gem holders";
+    for (size_t at : {size_t(17), size_t(74), size_t(75), size_t(80), size_t(127)})
+        EXPECT_EQ(saved[at], 0) << at;
+
+    MapEditor again;
+    ASSERT_TRUE(again.loadLevel(path.c_str()));
+    EXPECT_EQ(again.currentMapPath(), path);
+    EXPECT_EQ(again.stageSettings(), editor.stageSettings());
+    EXPECT_EQ(tileBlob(again), tileBlob(editor));
+    EXPECT_EQ(objectsOf(again), objectsOf(editor)) << "kinds, cells and fields in draw order";
+    EXPECT_EQ(again.levelBytes(), saved);
+    // A level file's object chunk lists the objects in draw order.
+    const auto layout = readLevelLayout(saved, "round");
+    ASSERT_TRUE(layout && layout->chunk);
+    ASSERT_EQ(layout->chunk->records.size(), 4u);
+    EXPECT_EQ(layout->chunk->records[2].kind, kRivalWaypoint);
+    EXPECT_EQ(again.rivalWaypoints().size(), 1u);
+}
+
+TEST_F(MapEditorTest, EveryHeaderVersionLoadsWithTheEditorsRulesAndSavesAsVersionNine)
+{
+    const TileMap map = smallMap(24, 14);
+    LevelHeader stored;
+    stored.background = 13;
+    stored.music = 253;
+    stored.musicVolume = 40;
+    stored.musicOcclusion = 20;
+    stored.playerLightHeight = 55;
+    stored.startCol = 5;
+    stored.startRow = 6;
+    stored.ambient[0] = 60;
+    stored.lightMultiplier = 0x4000;
+    stored.playerLight[0] = 70;
+    stored.playerLightRadius = 700;
+    stored.waterRow = 7;
+    stored.waterOffset = 9;
+    stored.waterKind = 1;
+    stored.waveStyle = 2;
+    stored.backgroundOffsetX = 48;
+    struct Row
+    {
+        uint32_t version;
+        uint8_t volume;
+        uint8_t occlusion;
+        uint8_t previous;
+        uint16_t ambient;
+        uint16_t lightRadius;
+        int32_t waterRow;
+        int32_t waterKind;
+        int32_t offsetX;
+    };
+    const Row rows[] = {
+        {2, 66, 100, 1, 128, 900, -1, 2, 0}, // the music index decides volume and occlusion
+        {3, 40, 20, 0, 128, 900, -1, 2, 0},
+        {4, 40, 20, 0, 60, 900, -1, 2, 0},
+        {5, 40, 20, 0, 60, 700, -1, 2, 0}, // 64-byte header
+        {6, 40, 20, 0, 60, 700, -1, 2, 0},
+        {7, 40, 20, 0, 60, 700, 7, 1, 0}, // the editor reads the water from version 7 on
+        {8, 40, 20, 0, 60, 700, 7, 1, 0},
+        {9, 40, 20, 0, 60, 700, 7, 1, 48},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        LevelHeader header = stored;
+        header.version = row.version;
+        header.flags = 1;
+        const std::string path = stages.writeLevel("v.dat", fileOf(header, map));
+        MapEditor editor;
+        ASSERT_TRUE(editor.loadLevel(path.c_str()));
+        const StageSettings& s = editor.stageSettings();
+        EXPECT_EQ(editor.tiles().width(), 24);
+        EXPECT_EQ(editor.tiles().tileAt(1, 13).type, 1) << "the tile map starts after the header of its version";
+        EXPECT_EQ(s.background, 13) << "taken as stored";
+        EXPECT_EQ(s.musicVolume, row.volume);
+        EXPECT_EQ(s.musicOcclusion, row.occlusion);
+        EXPECT_EQ(s.usePreviousMusic, row.previous);
+        EXPECT_EQ(s.ambient[0], row.ambient);
+        EXPECT_EQ(s.playerLightRadius, row.lightRadius);
+        EXPECT_EQ(s.waterRow, row.waterRow);
+        EXPECT_EQ(s.waterOffset, row.waterRow < 0 ? 13 : 9);
+        EXPECT_EQ(s.waterKind, row.waterKind);
+        EXPECT_EQ(s.waveStyle, row.waterRow < 0 ? 0 : 2);
+        EXPECT_EQ(s.backgroundOffsetX, row.offsetX);
+        EXPECT_TRUE(editor.objects().list().empty()) << "a tile-map-only file has no objects";
+        const Bytes resaved = editor.levelBytes();
+        ByteReader in(resaved);
+        ASSERT_TRUE(in.seek(8));
+        EXPECT_EQ(in.get<uint32_t>(), 9u);
+        ASSERT_TRUE(in.seek(40));
+        EXPECT_EQ(in.get<uint32_t>() & 1, 1u) << "flags bit 0 is carried through";
+    }
+}
+
+TEST_F(MapEditorTest, ALegacyFileLoadsItsTilesFromTheStartAndKeepsTheSettings)
+{
+    const TileMap map = smallMap(22, 12);
+    Bytes legacy = map.save();
+    // The legacy blob starts with its own two magic words.
+    Bytes head;
+    ByteWriter w(head);
+    w.write(TileMap::kLegacyMagic0);
+    w.write(TileMap::kLegacyMagic1);
+    std::copy(head.begin(), head.end(), legacy.begin());
+    const std::string path = stages.writeLevel("legacy.dat", legacy);
+
+    MapEditor editor;
+    fill(editor);
+    StageSettings mine = editor.stageSettings();
+    mine.music = 7;
+    mine.startCol = 3;
+    editor.setStageSettings(mine);
+    ASSERT_TRUE(editor.loadLevel(path.c_str())) << "a legacy blob of version 1 is a level";
+    EXPECT_EQ(editor.tiles().width(), 22);
+    EXPECT_EQ(editor.tiles().tileAt(1, 11).type, 1);
+    EXPECT_EQ(editor.stageSettings(), mine) << "a file without a header leaves the settings";
+    EXPECT_TRUE(editor.objects().list().empty());
+    const Bytes saved = editor.levelBytes();
+    EXPECT_EQ(LevelHeader::formOf(saved), LevelHeader::Form::Long);
+}
+
+TEST_F(MapEditorTest, AFileThatIsNoLevelLeavesTheMapUntouchedAndSaysWhy)
+{
+    const TileMap map = smallMap(20, 12);
+    LevelHeader header;
+    const Bytes good = fileOf(header, map, {{kRivalWaypoint, 2, 2, {}}});
+    const size_t tileEnd = LevelHeader::kLongSize + map.save().size();
+    auto withWord = [](Bytes bytes, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+        return bytes;
+    };
+    struct Row
+    {
+        const char* name;
+        Bytes bytes;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"empty", {}, "header or tile map"},
+        {"short header", Bytes(good.begin(), good.begin() + 100), "header or tile map"},
+        {"tile map cut", Bytes(good.begin(), good.begin() + 300), "header or tile map"},
+        {"tile map lies about its width", withWord(good, LevelHeader::kLongSize + 12, 1u << 30), "header or tile map"},
+        {"not an object chunk", withWord(good, tileEnd, 0x12345678), "not an object chunk"},
+        {"chunk head cut", Bytes(good.begin(), good.begin() + long(tileEnd) + 5), "not an object chunk"},
+        {"count past the end", withWord(good, tileEnd + 4, 3), "cut short"},
+        {"count of billions", withWord(good, tileEnd + 4, 0xfffffff0), "header or tile map"},
+        {"blob length past the end", withWord(good, tileEnd + 8 + 12, 1u << 31), "cut short"},
+    };
+    MapEditor editor;
+    fill(editor);
+    const std::string before = editor.currentMapPath();
+    const Bytes beforeTiles = tileBlob(editor);
+    const auto beforeObjects = objectsOf(editor);
+    const StageSettings beforeSettings = editor.stageSettings();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = stages.writeLevel("bad.dat", row.bytes);
+        LogCapture log;
+        EXPECT_FALSE(editor.loadLevel(path.c_str()));
+        EXPECT_EQ(editor.currentMapPath(), before);
+        EXPECT_EQ(tileBlob(editor), beforeTiles);
+        EXPECT_EQ(objectsOf(editor), beforeObjects);
+        EXPECT_EQ(editor.stageSettings(), beforeSettings);
+        EXPECT_EQ(editor.message(), "NOT A LEVEL!");
+        EXPECT_TRUE(log.contains(row.why)) << log.joined();
+    }
+    // A path with no file changes nothing and says nothing.
+    LogCapture log;
+    MapEditor quiet;
+    fill(quiet);
+    EXPECT_FALSE(quiet.loadLevel("./levels/nothing-here.dat"));
+    EXPECT_EQ(quiet.message(), "");
+    EXPECT_EQ(objectsOf(quiet).size(), 4u);
+    // The good file still loads after all that.
+    const std::string path = stages.writeLevel("good.dat", good);
+    EXPECT_TRUE(editor.loadLevel(path.c_str()));
+    EXPECT_EQ(editor.objects().list().size(), 1u);
+}
+
+TEST_F(MapEditorTest, SavingNamesTheTemporaryMapAndAFailureIsNeverShownAsSaved)
+{
+    MapEditor editor;
+    fill(editor);
+    editor.commandSave();
+    EXPECT_EQ(editor.message(), "Temp Map!? OH NOO!");
+    EXPECT_EQ(editor.messageFramesLeft(), 120);
+    EXPECT_TRUE(isRegularFile("./levels/tempMap.dat")) << "the temporary map is saved like any other";
+
+    prompts.files = {"./levels/w1.dat"};
+    editor.commandSaveAs();
+    EXPECT_EQ(editor.currentMapPath(), "./levels/w1.dat");
+    editor.commandSave();
+    EXPECT_EQ(editor.message(), "SAVED!");
+    const Bytes good = readWholeFile("./levels/w1.dat").value();
+
+    // A folder nobody may write in: /proc refuses new files even to the superuser.
+    prompts.files = {"/proc/kestrune-level.dat"};
+    editor.commandSaveAs();
+    EXPECT_EQ(editor.message(), "SAVE FAILED!");
+    editor.commandSave();
+    EXPECT_EQ(editor.message(), "SAVE FAILED!");
+
+    // A full disk: the kernel refuses writes past a small file-size limit.
+    prompts.files = {"./levels/w1.dat"};
+    paint(editor, 2, 2, 2);
+    rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    editor.commandSaveAs();
+    const std::string shown = editor.message();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(shown, "SAVE FAILED!");
+    EXPECT_EQ(readWholeFile("./levels/w1.dat").value(), good) << "the old file is as it was";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("./levels", ignored))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "no temporary left: " << entry.path();
+}
+
+TEST_F(MapEditorTest, CommandsAskFirstAndACancelChangesNothing)
+{
+    MapEditor editor;
+    fill(editor);
+    const std::string path = stages.path() + "/levels/kept.dat";
+    ASSERT_TRUE(editor.saveLevel(path.c_str()));
+
+    prompts.confirms = {false};
+    editor.commandNew();
+    EXPECT_EQ(editor.objects().list().size(), 4u);
+    prompts.confirms = {true};
+    editor.commandNew();
+    EXPECT_TRUE(editor.objects().list().empty());
+    EXPECT_EQ(prompts.asked.back(), "Veziv Azoridedav: Erase everything and start a new map?");
+
+    prompts.files = {""};
+    editor.commandOpen();
+    EXPECT_EQ(editor.currentMapPath(), "./levels/tempMap.dat");
+    prompts.files = {path};
+    editor.commandOpen();
+    EXPECT_EQ(prompts.asked.back(), "Open Map file in ./levels/ [Map files (*.dat)|*.dat]");
+    EXPECT_EQ(editor.currentMapPath(), path);
+    EXPECT_EQ(editor.objects().list().size(), 4u);
+    ASSERT_FALSE(control.calls.empty());
+    EXPECT_EQ(control.calls.back(), "title kept.dat");
+
+    paint(editor, 9, 9, 2);
+    prompts.confirms = {false};
+    editor.commandRevert();
+    EXPECT_EQ(editor.tiles().tileAt(9, 9).type, 2);
+    prompts.confirms = {true};
+    editor.commandRevert();
+    EXPECT_EQ(prompts.asked.back(), "Brofimation Required: Revert all changes since last save?");
+    EXPECT_EQ(editor.tiles().tileAt(9, 9).type, 0);
+
+    prompts.files = {""};
+    editor.commandSaveAs();
+    EXPECT_EQ(editor.currentMapPath(), path) << "a cancelled save dialog keeps the path";
+}
+
+TEST_F(MapEditorTest, UndoKeepsSixteenStepsAndANewEditForgetsTheRedoSteps)
+{
+    MapEditor editor;
+    fill(editor);
+    for (int i = 0; i < 17; ++i) {
+        editor.pushUndoState();
+        paint(editor, i, 40, uint16_t(1 + i % 2));
+    }
+    EXPECT_EQ(editor.history().undoCount(), 16u);
+    int undone = 0;
+    for (; editor.history().undoCount() > 0; ++undone)
+        editor.undo();
+    EXPECT_EQ(undone, 16);
+    EXPECT_EQ(editor.tiles().tileAt(0, 40).type, 1) << "the first edit is past the history";
+    EXPECT_EQ(editor.tiles().tileAt(1, 40).type, 0);
+    editor.undo();
+    EXPECT_EQ(editor.tiles().tileAt(0, 40).type, 1) << "nothing left to undo";
+    editor.redo();
+    EXPECT_EQ(editor.tiles().tileAt(1, 40).type, 2);
+    EXPECT_EQ(editor.history().redoCount(), 15u);
+    editor.pushUndoState();
+    EXPECT_EQ(editor.history().redoCount(), 0u) << "a new edit empties the redo steps";
+
+    // Objects come back with their fields; the focus and the region are reset by undo.
+    MapEditor objects;
+    fill(objects);
+    const auto before = objectsOf(objects);
+    objects.pushUndoState();
+    objects.objects().list().front().object->remove();
+    place(objects, kRivalWaypoint, 1, 1);
+    objects.regionState = MapEditor::RegionState::Selected;
+    objects.undo();
+    EXPECT_EQ(objectsOf(objects), before);
+    EXPECT_EQ(objects.regionState, MapEditor::RegionState::None);
+    EXPECT_EQ(objects.objects().list().front().object->host(), &objects) << "made over the editor";
+    objects.regionState = MapEditor::RegionState::Selected;
+    objects.redo();
+    EXPECT_EQ(objects.objects().list().size(), 4u);
+    EXPECT_EQ(objects.regionState, MapEditor::RegionState::Selected) << "redo keeps the region";
+
+    // Back to the newest step without taking it.
+    objects.pushUndoState();
+    paint(objects, 3, 3, 2);
+    objects.revertToSnapshot();
+    EXPECT_EQ(objects.tiles().tileAt(3, 3).type, 0);
+    EXPECT_EQ(objects.history().undoCount(), 2u);
+}
+
+TEST_F(MapEditorTest, SixteenEditsOfALargeMapCostLessThanTwiceItsCells)
+{
+    MapEditor editor;
+    editor.newLevel();
+    editor.resizeStage(256, 256, false, false);
+    for (int row = 0; row < 256; row += 3)
+        for (int col = row % 7; col < 256; col += 5)
+            paint(editor, col, row, uint16_t(1 + (col + row) % 3));
+    const size_t mapCells = size_t(256) * 256 * (sizeof(TileCell) + sizeof(BackTileCell));
+    const Bytes original = editor.tiles().save();
+    for (int i = 0; i < 16; ++i) {
+        editor.pushUndoState();
+        // A brush stroke of 5 x 5 cells.
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                paint(editor, 15 * i + x, 15 * i + y, 2);
+    }
+    EXPECT_EQ(editor.history().undoCount(), 16u);
+    EXPECT_LE(editor.history().memoryBytes(), 2 * mapCells) << editor.history().memoryBytes();
+    const Bytes edited = editor.tiles().save();
+    for (int i = 0; i < 16; ++i)
+        editor.undo();
+    EXPECT_EQ(editor.tiles().save(), original) << "sixteen undos bring the map before the edits back";
+    for (int i = 0; i < 16; ++i)
+        editor.redo();
+    EXPECT_EQ(editor.tiles().save(), edited) << "redo brings every cell back";
+    EXPECT_LE(editor.history().memoryBytes(), 2 * mapCells);
+}
+
+TEST_F(MapEditorTest, ResizeKeepsAMinimumAndMovesObjectsWithTheAlignment)
+{
+    MapEditor editor;
+    fill(editor);
+    editor.resizeStage(10, 5, false, false);
+    EXPECT_EQ(editor.tiles().width(), 20);
+    EXPECT_EQ(editor.tiles().height(), 12);
+    EXPECT_EQ(editor.tiles().tileAt(5, 9).type, 2) << "the top-left cells stay";
+    EXPECT_EQ(editor.objects().list().size(), 3u) << "the object at row 12 is outside and dropped";
+    EXPECT_EQ(editor.message(), "1 OBJECTS REMOVED!");
+    editor.undo();
+    EXPECT_EQ(editor.tiles().height(), 512);
+    EXPECT_EQ(editor.objects().list().size(), 4u) << "undo brings it back";
+
+    editor.resizeStage(26, 512, true, false);
+    EXPECT_EQ(editor.tiles().width(), 26);
+    EXPECT_EQ(editor.tiles().tileAt(6, 0).type, 1) << "cells move right by the growth";
+    EXPECT_EQ(editor.tiles().tileAt(11, 9).type, 2);
+    std::vector<int> cols;
+    for (const ObjectEntry& e : editor.objects().list()) {
+        cols.push_back(e.object->col);
+        EXPECT_EQ(e.object->prevCol, e.object->col);
+    }
+    EXPECT_EQ(cols, (std::vector<int> {8, 10, 13, 17}));
+    EXPECT_EQ(editor.objects().atCell(13, 8).size(), 1u) << "the index follows the move";
+
+    // Shrinking aligned right drops what falls off the left, never saving it outside the map.
+    editor.resizeStage(20, 512, true, false);
+    EXPECT_EQ(editor.objects().list().size(), 4u);
+    editor.resizeStage(20, 505, false, true);
+    EXPECT_EQ(editor.objects().list().size(), 3u) << "the object at row 3 went over the top";
+    const auto layout = readLevelLayout(editor.levelBytes(), "shrunk");
+    ASSERT_TRUE(layout && layout->chunk);
+    for (const ObjectRecordView& r : layout->chunk->records) {
+        EXPECT_GE(r.row, 0);
+        EXPECT_LT(r.row, 505);
+    }
+}
+
+TEST_F(MapEditorTest, CropCutsToTheLastFrontTileAndMirrorPutsColumnZeroLast)
+{
+    MapEditor editor;
+    editor.newLevel();
+    editor.cropStage();
+    EXPECT_EQ(editor.tiles().width(), 20) << "no front tiles: the smallest map";
+    EXPECT_EQ(editor.tiles().height(), 12);
+
+    fill(editor);
+    editor.resizeStage(40, 512, false, false);
+    paint(editor, 33, 30, 1);
+    place(editor, kRivalWaypoint, 35, 100);
+    const size_t steps = editor.history().undoCount();
+    editor.cropStage();
+    EXPECT_EQ(editor.tiles().width(), 34);
+    EXPECT_EQ(editor.tiles().height(), 31);
+    EXPECT_EQ(editor.objects().list().size(), 4u) << "the waypoint outside was dropped";
+    EXPECT_EQ(editor.history().undoCount(), steps + 1) << "a crop can be undone";
+
+    MapEditor mirror;
+    mirror.newLevel();
+    paint(mirror, 0, 3, 2);
+    // A wide object mirrors by its cell alone.
+    place(mirror, kDecoStaticBack, 0, 5);
+    mirror.flipMapHorizontally();
+    EXPECT_EQ(mirror.tiles().tileAt(19, 3).type, 2);
+    EXPECT_EQ(mirror.tiles().tileAt(0, 3).type, 0);
+    const auto& moved = *mirror.objects().list().front().object;
+    EXPECT_EQ(moved.col, 19);
+    EXPECT_EQ(moved.prevCol, 19);
+    EXPECT_EQ(mirror.history().undoCount(), 1u);
+    mirror.undo();
+    EXPECT_EQ(mirror.objects().list().front().object->col, 0);
+}
+
+namespace {
+
+// What a world made of a level holds: the tile layers' blob, the objects as records in list order
+// and the stage settings after its load rules.
+struct LoadedWorld
+{
+    Bytes tiles;
+    std::vector<std::tuple<ObjectType, int, int, Bytes>> objects;
+    StageSettings settings;
+};
+
+LoadedWorld playWorldOf(const Bytes& level, const std::string& name)
+{
+    World world;
+    world.loadLevelFromMemory(level, name, nullptr, nullptr);
+    LoadedWorld loaded {world.tiles().save(), {}, world.stageSettings()};
+    for (const ObjectEntry& entry : world.objects().list()) {
+        const ObjectRecord r = makeObjectRecord(entry.type, *entry.object);
+        loaded.objects.emplace_back(r.kind, r.col, r.row, r.blob);
+    }
+    (void)gameplayInput().stopRecording();
+    (void)gameplayInput().endReplay();
+    return loaded;
+}
+
+} // namespace
+
+TEST_F(MapEditorTest, EveryDemoStageAndTestLevelSavesBackToAFileThatPlaysTheSameWorld)
+{
+    RecordingSoundPlayer sound;
+    const std::string data = std::getenv("KESTRUNE_DATA_DIR");
+    std::vector<std::string> files;
+    for (const char* folder : {"/levels/", "/testlevels/"}) {
+        for (const std::string& name : listFolderSorted(data + folder))
+            files.push_back(data + folder + name);
+    }
+    ASSERT_GE(files.size(), 20u);
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        MapEditor editor;
+        ASSERT_TRUE(editor.loadLevel(path.c_str()));
+        const Bytes saved = editor.levelBytes();
+        ASSERT_EQ(LevelHeader::formOf(saved), LevelHeader::Form::Long);
+        EXPECT_EQ(LevelHeader::read(saved, "saved")->version, 9u) << "every form saves as version 9";
+        MapEditor again;
+        ASSERT_TRUE(again.loadLevelBytes(saved, "saved"));
+        EXPECT_EQ(again.levelBytes(), saved) << "a saved level saves to the same bytes";
+
+        const std::string stage = stageNameOfPath(path);
+        const Bytes original = readLevelPath(path).value();
+        const LoadedWorld before = playWorldOf(original, stage);
+        const LoadedWorld after = playWorldOf(saved, stage);
+        EXPECT_EQ(after.tiles, before.tiles);
+        EXPECT_EQ(after.objects, before.objects) << "objects with their fields, in order";
+        EXPECT_FALSE(before.objects.empty() && !editor.objects().list().empty());
+        // A file without a header has none to keep; a replay decides where the player starts.
+        const bool ownSettings = LevelHeader::formOf(original) != LevelHeader::Form::Legacy && stage != "v9_replay";
+        if (ownSettings) {
+            EXPECT_EQ(after.settings, before.settings);
+        }
+    }
+}
