@@ -10,8 +10,8 @@
 #include "render/BasicCamera.h"
 #include "render/GameRenderer.h"
 
-#include <wx/filedlg.h>
 #include <wx/fileconf.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
@@ -89,8 +89,8 @@ MapEditor::MapEditor()
     // A missing or unreadable layout file gives the defaults; the windows keep their places.
     if (const std::optional<std::string> folder = EditorPaths::settingsFolder()) {
         layoutFile = *folder + "/" + kLayoutFileName;
-        layout = std::make_unique<wxFileConfig>(kLayoutAppName, kLayoutVendorName, wxString::FromUTF8(layoutFile),
-            wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        layout = std::make_unique<wxFileConfig>(
+            kLayoutAppName, kLayoutVendorName, wxString::FromUTF8(layoutFile), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     } else {
         logWarning("the level editor has no folder for its window layout; it is not kept");
     }

@@ -44,9 +44,11 @@ public:
     // An OK / Cancel box with the exclamation icon; true for OK.
     virtual bool confirm(const std::string& text, const std::string& caption);
     // The path chosen in a file dialog opening an existing file, or empty when cancelled.
-    virtual std::string chooseFileToOpen(const std::string& title, const std::string& folder, const std::string& filter);
+    virtual std::string chooseFileToOpen(
+        const std::string& title, const std::string& folder, const std::string& filter);
     // The path chosen in a file dialog saving a file (asking before overwriting), or empty.
-    virtual std::string chooseFileToSave(const std::string& title, const std::string& folder, const std::string& filter);
+    virtual std::string chooseFileToSave(
+        const std::string& title, const std::string& folder, const std::string& filter);
 };
 template <> EditorPrompts& Current<EditorPrompts>::standIn();
 

@@ -242,7 +242,8 @@ size_t MapEditor::dropObjectsOutsideMap(const char* what)
     objectPart.rebuildIndex();
     if (dropped > 0) {
         const std::string text = std::to_string(dropped) + " objects outside the " + std::to_string(tileMap.width())
-            + " x " + std::to_string(tileMap.height()) + " map were removed by the " + what + " (undo brings them back)";
+            + " x " + std::to_string(tileMap.height()) + " map were removed by the " + what
+            + " (undo brings them back)";
         showMessage(std::to_string(dropped) + " OBJECTS REMOVED!");
         reportProblem(text);
     }

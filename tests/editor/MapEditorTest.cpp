@@ -6,8 +6,8 @@
 #include "core/ByteIO.h"
 #include "core/FileUtil.h"
 #include "core/Serializable.h"
-#include "objects/ObjectTypeRegistry.h"
 #include "input/InputManager.h"
+#include "objects/ObjectTypeRegistry.h"
 #include "world/LevelFile.h"
 #include "world/World.h"
 
@@ -50,11 +50,13 @@ public:
             confirms.pop_front();
         return answer;
     }
-    std::string chooseFileToOpen(const std::string& title, const std::string& folder, const std::string& filter) override
+    std::string chooseFileToOpen(
+        const std::string& title, const std::string& folder, const std::string& filter) override
     {
         return answerFile(title, folder, filter);
     }
-    std::string chooseFileToSave(const std::string& title, const std::string& folder, const std::string& filter) override
+    std::string chooseFileToSave(
+        const std::string& title, const std::string& folder, const std::string& filter) override
     {
         return answerFile(title, folder, filter);
     }
@@ -80,7 +82,8 @@ protected:
     ScriptedPrompts prompts;
     const Current<EditorPrompts>::Scope answering {prompts};
     // The game's own tiles: objects ask them whether a cell holds them up.
-    ScopedTileDefs tileDefs {ScopedTileDefs::filesIn(std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/data/tiledefs")};
+    ScopedTileDefs tileDefs {
+        ScopedTileDefs::filesIn(std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/data/tiledefs")};
 
     // Makes an object of a kind over the editor and appends it; fails the test when refused.
     // A gem holder gets the number `gemId` (its last field), which it needs to be valid.
