@@ -230,6 +230,14 @@ protected:
         log.clear();
     }
     RecordingWorld& playWorld() { return static_cast<RecordingWorld&>(*core.playWorld()); }
+    // "./levels/<stage>.dat" as the editor saves a new map: the developer key from the editor plays
+    // only a map it could save, and from play it opens the stage's file.
+    void writeStageForTheEditor(const std::string& stage)
+    {
+        std::filesystem::create_directories("levels");
+        core.mapEditor()->newLevel();
+        ASSERT_TRUE(core.mapEditor()->saveLevel(("./levels/" + stage + ".dat").c_str()));
+    }
 };
 
 } // namespace
@@ -562,6 +570,7 @@ TEST_F(GameCoreTest, KeysTappedWithinOneFrameActOnce)
 {
     core.setDeveloperMode(true);
     loadAndClear();
+    writeStageForTheEditor("w1");
     playStage("w1");
     const auto typeBeforeFrame = [this](std::initializer_list<int> chord) {
         for (const int code : chord)
@@ -878,6 +887,7 @@ TEST_F(GameCoreTest, DeveloperTildeSwitchesBetweenPlayAndTheEditors)
 {
     core.setDeveloperMode(true);
     loadAndClear();
+    writeStageForTheEditor("w1");
     playStage("w1");
     playWorld().setCamera(123.9f, 45.2f);
 
@@ -913,7 +923,8 @@ TEST_F(GameCoreTest, DeveloperTildeFromAWorldWithoutStageKeepsTheEditorMap)
 {
     core.setDeveloperMode(true);
     loadAndClear();
-    core.mapEditor()->loadLevel("./levels/kept.dat");
+    writeStageForTheEditor("kept");
+    ASSERT_TRUE(core.mapEditor()->loadLevel("./levels/kept.dat"));
     core.setMode(GameMode::Play);
     frameWith({126});
     EXPECT_EQ(core.mode(), GameMode::MapEditor);

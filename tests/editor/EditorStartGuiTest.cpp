@@ -100,6 +100,20 @@ TEST_F(DeveloperBuildWithLevel, OpensTheFileInTheEditorWithItsToolWindowBesideTh
     }
     EXPECT_TRUE(varied);
 
+    // Leaving the editor kept the windows' places and the map in the layout file, in its order.
+    const std::optional<Bytes> layout = readWholeFile(editor->layoutPath());
+    ASSERT_TRUE(layout.has_value());
+    const std::string text(layout->begin(), layout->end());
+    size_t at = 0;
+    for (const char* key : {"GameWinX=", "GameWinY=", "ToolWinX=", "ToolWinY=", "GameWinW=", "GameWinH=", "ToolWinW=",
+             "ToolWinH=", "LastEditMap="}) {
+        const size_t found = text.find(key, at);
+        EXPECT_NE(found, std::string::npos) << key << " in order in\n" << text;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_NE(text.find("ToolWinX=" + std::to_string(tools->GetPosition().x)), std::string::npos) << text;
+    EXPECT_NE(text.find("LastEditMap=" + level), std::string::npos) << text;
+
     // The developer key goes back to the editor: the same map, from the same file, at the view the
     // play camera had.
     const int viewX = int(app->core().playWorld()->camera().pixelX());
@@ -127,6 +141,33 @@ TEST_F(DeveloperBuildWithLevel, OpensTheFileInTheEditorWithItsToolWindowBesideTh
     EXPECT_NE(tools->GetStatusBar()->GetStatusText().Find("could not be saved"), wxNOT_FOUND)
         << tools->GetStatusBar()->GetStatusText();
     EXPECT_EQ(readWholeFile(level).value(), before);
+}
+
+// A layout file from an earlier session: the first entry puts the windows where they were.
+class DeveloperBuildWithLayout : public DeveloperBuildWithLevel
+{
+protected:
+    void prepareHome() override
+    {
+        DeveloperBuildWithLevel::prepareHome();
+        const std::string folder = home.documents() + "/Kestrune/Editor";
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(writeFileAtomically(folder + "/LevelEditor.ini",
+            std::string_view(
+                "GameWinX=30\nGameWinY=20\nToolWinX=700\nToolWinY=90\nGameWinW=999\nGameWinH=999\nToolWinW=520\n"
+                "ToolWinH=610\n")));
+    }
+};
+
+TEST_F(DeveloperBuildWithLayout, TheFirstEntryPutsTheWindowsWhereTheLayoutFileSays)
+{
+    MapToolWin* tools = app->core().mapToolWindow();
+    ASSERT_TRUE(WindowDriver::showAndWait(tools));
+    EXPECT_EQ(tools->GetPosition(), wxPoint(700, 90));
+    EXPECT_EQ(tools->GetSize(), wxSize(520, 610));
+    EXPECT_EQ(gMainFrame->GetPosition(), wxPoint(30, 20));
+    EXPECT_NE(gMainFrame->GetSize(), wxSize(999, 999)) << "the game window's size is read, not applied";
+    EXPECT_EQ(app->core().mapEditor()->currentMapPath(), level) << "the command line's file, not the last map";
 }
 
 TEST_F(DeveloperBuild, StartsOnTheTitleInDeveloperModeWithTheEditorWindowsHidden)

@@ -690,3 +690,43 @@ TEST_F(MapEditorTest, EveryDemoStageAndTestLevelSavesBackToAFileThatPlaysTheSame
         }
     }
 }
+
+TEST_F(MapEditorTest, TheLayoutFileRemembersTheLastMapForTheFirstEntry)
+{
+    MapEditor fresh;
+    fresh.enter();
+    EXPECT_EQ(fresh.currentMapPath(), "./levels/tempMap.dat") << "no layout file and no map: a new map";
+    EXPECT_EQ(fresh.tiles().height(), 512);
+    ASSERT_FALSE(fresh.layoutPath().empty());
+    EXPECT_EQ(std::filesystem::path(fresh.layoutPath()).filename(), "LevelEditor.ini");
+    EXPECT_EQ(std::filesystem::path(fresh.layoutPath()).parent_path().filename(), "Editor");
+
+    const std::string path = stages.path() + "/levels/last.dat";
+    {
+        MapEditor editor;
+        fill(editor);
+        ASSERT_TRUE(editor.saveLevel(path.c_str()));
+        ASSERT_TRUE(editor.loadLevel(path.c_str()));
+        editor.leave();
+    } // written when the task goes
+    const std::optional<Bytes> written = readWholeFile(fresh.layoutPath());
+    ASSERT_TRUE(written.has_value());
+    const std::string text(written->begin(), written->end());
+    EXPECT_NE(text.find("LastEditMap=" + path), std::string::npos) << text;
+
+    MapEditor next;
+    next.enter();
+    EXPECT_EQ(next.currentMapPath(), path) << "the first entry opens the map edited last";
+    EXPECT_EQ(next.objects().list().size(), 4u);
+    EXPECT_EQ(control.calls.back(), "title last.dat");
+    std::filesystem::remove(path);
+    MapEditor gone;
+    gone.enter();
+    EXPECT_EQ(gone.currentMapPath(), "./levels/tempMap.dat") << "a last map that is gone gives a new one";
+
+    // A layout file that is not one gives the defaults.
+    ASSERT_TRUE(writeFileAtomically(fresh.layoutPath(), std::string_view("\x01\x02[[[=\n=====\xff")));
+    MapEditor damaged;
+    damaged.enter();
+    EXPECT_EQ(damaged.currentMapPath(), "./levels/tempMap.dat");
+}
