@@ -190,6 +190,9 @@ void MapEditor::saveWindowLayout()
         layout->Write("ToolWinH", long(toolRect.height));
     }
     layout->Write("LastEditMap", wxString::FromUTF8(mapPath));
+    // On disk now, not only when the task goes: a game that ends badly keeps the layout.
+    if (!layout->Flush())
+        logWarning("the editor's window layout could not be written to " + layoutFile);
 }
 
 void MapEditor::setViewPosition(int x, int y) { viewCentre = {x, y}; }

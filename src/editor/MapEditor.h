@@ -125,7 +125,7 @@ public:
     // "Revert all changes since last save?"; OK opens the map's file again.
     void commandRevert();
 
-    // Window positions and sizes and the map's path into "LevelEditor.ini".
+    // Window positions and sizes and the map's path into "LevelEditor.ini", written at once.
     void saveWindowLayout();
 
     // Undo and redo (16 steps). Every edit pushes the state before it first.
