@@ -57,6 +57,14 @@ std::shared_ptr<const TileSnapshot::Block> copyBlock(const TileMap& map, const B
     return block;
 }
 
+bool sameRecords(const std::vector<EditorObjectRecord>& a, const std::vector<EditorObjectRecord>& b)
+{
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const EditorObjectRecord& x, const EditorObjectRecord& y) {
+            return x.kind == y.kind && x.col == y.col && x.row == y.row && x.blob == y.blob;
+        });
+}
+
 } // namespace
 
 TileSnapshot TileSnapshot::take(const TileMap& map, const TileSnapshot* like)
@@ -106,11 +114,22 @@ size_t TileSnapshot::bytesOf(const Block& block)
     return sizeof(Block) + block.front.capacity() * sizeof(TileCell) + block.back.capacity() * sizeof(BackTileCell);
 }
 
-const TileSnapshot* EditorHistory::newestSnapshot() const
+const EditorSnapshot* EditorHistory::newestStep() const
 {
     if (!undoSteps.empty())
-        return &undoSteps.back().tiles;
-    return redoSteps.empty() ? nullptr : &redoSteps.back().tiles;
+        return &undoSteps.back();
+    return redoSteps.empty() ? nullptr : &redoSteps.back();
+}
+
+EditorSnapshot EditorHistory::snapshotOf(
+    const TileMap& map, std::vector<EditorObjectRecord> objects, const EditorSnapshot* like)
+{
+    EditorSnapshot step {TileSnapshot::take(map, like ? &like->tiles : nullptr), nullptr};
+    if (like && like->objects && sameRecords(*like->objects, objects))
+        step.objects = like->objects;
+    else
+        step.objects = std::make_shared<const std::vector<EditorObjectRecord>>(std::move(objects));
+    return step;
 }
 
 void EditorHistory::keepAtMost(std::deque<EditorSnapshot>& steps)
@@ -122,8 +141,8 @@ void EditorHistory::keepAtMost(std::deque<EditorSnapshot>& steps)
 void EditorHistory::push(const TileMap& map, std::vector<EditorObjectRecord> objects)
 {
     redoSteps.clear();
-    TileSnapshot tiles = TileSnapshot::take(map, newestSnapshot());
-    undoSteps.push_back({std::move(tiles), std::move(objects)});
+    EditorSnapshot step = snapshotOf(map, std::move(objects), newestStep());
+    undoSteps.push_back(std::move(step));
     keepAtMost(undoSteps);
 }
 
@@ -132,8 +151,8 @@ std::optional<EditorSnapshot> EditorHistory::undo(const TileMap& map, std::vecto
     if (undoSteps.empty())
         return std::nullopt;
     // The state left behind differs from the one restored only where the edit changed it.
-    TileSnapshot tiles = TileSnapshot::take(map, &undoSteps.back().tiles);
-    redoSteps.push_back({std::move(tiles), std::move(objects)});
+    EditorSnapshot left = snapshotOf(map, std::move(objects), &undoSteps.back());
+    redoSteps.push_back(std::move(left));
     keepAtMost(redoSteps);
     EditorSnapshot restored = std::move(undoSteps.back());
     undoSteps.pop_back();
@@ -144,8 +163,8 @@ std::optional<EditorSnapshot> EditorHistory::redo(const TileMap& map, std::vecto
 {
     if (redoSteps.empty())
         return std::nullopt;
-    TileSnapshot tiles = TileSnapshot::take(map, &redoSteps.back().tiles);
-    undoSteps.push_back({std::move(tiles), std::move(objects)});
+    EditorSnapshot left = snapshotOf(map, std::move(objects), &redoSteps.back());
+    undoSteps.push_back(std::move(left));
     keepAtMost(undoSteps);
     EditorSnapshot restored = std::move(redoSteps.back());
     redoSteps.pop_back();
@@ -160,7 +179,7 @@ void EditorHistory::clear()
 
 size_t EditorHistory::memoryBytes() const
 {
-    std::unordered_set<const TileSnapshot::Block*> counted;
+    std::unordered_set<const void*> counted;
     size_t bytes = 0;
     for (const auto* steps : {&undoSteps, &redoSteps}) {
         for (const EditorSnapshot& step : *steps) {
@@ -169,8 +188,11 @@ size_t EditorHistory::memoryBytes() const
                 if (counted.insert(block.get()).second)
                     bytes += TileSnapshot::bytesOf(*block);
             }
-            for (const EditorObjectRecord& record : step.objects)
-                bytes += sizeof(EditorObjectRecord) + record.blob.capacity();
+            if (!step.objects || !counted.insert(step.objects.get()).second)
+                continue;
+            bytes += step.objects->capacity() * sizeof(EditorObjectRecord);
+            for (const EditorObjectRecord& record : *step.objects)
+                bytes += record.blob.capacity();
         }
     }
     return bytes;

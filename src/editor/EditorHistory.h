@@ -56,10 +56,12 @@ struct TileSnapshot::Block
     std::vector<BackTileCell> back;
 };
 
+// One step: the tiles and the object records. The records are shared with the step taken before
+// when the objects did not change (a tile edit), as the unchanged blocks are.
 struct EditorSnapshot
 {
     TileSnapshot tiles;
-    std::vector<EditorObjectRecord> objects;
+    std::shared_ptr<const std::vector<EditorObjectRecord>> objects;
 };
 
 class EditorHistory
@@ -86,7 +88,10 @@ public:
     size_t memoryBytes() const;
 
 private:
-    const TileSnapshot* newestSnapshot() const;
+    const EditorSnapshot* newestStep() const;
+    // A step of the map and the records; what equals `like` is shared with it.
+    static EditorSnapshot snapshotOf(
+        const TileMap& map, std::vector<EditorObjectRecord> objects, const EditorSnapshot* like);
     static void keepAtMost(std::deque<EditorSnapshot>& steps);
 
     std::deque<EditorSnapshot> undoSteps;

@@ -8,6 +8,7 @@
 #include "world/LevelFile.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -188,6 +189,11 @@ bool MapEditor::saveLevel(const char* path)
         logWarning("the map was not saved: it has no file name");
         return false;
     }
+    // A packed level ("gzip") stays packed: the game inflates what has that extension.
+    if (std::filesystem::path(path).extension() == std::string(".") + kGzipExtension) {
+        const std::optional<Bytes> packed = deflateLevel(levelBytes());
+        return packed && saveLevelFile(path, *packed);
+    }
     return saveLevelFile(path, levelBytes());
 }
 
@@ -196,7 +202,8 @@ void MapEditor::pushUndoState() { undoHistory.push(tileMap, captureObjects()); }
 void MapEditor::restoreSnapshot(const EditorSnapshot& snapshot)
 {
     snapshot.tiles.restoreInto(tileMap);
-    restoreObjects(snapshot.objects);
+    restoreObjects(snapshot.objects ? std::span<const EditorObjectRecord>(*snapshot.objects)
+                                    : std::span<const EditorObjectRecord>());
 }
 
 void MapEditor::undo()

@@ -113,10 +113,15 @@ void writeObjectsChunk(Bytes& out, std::span<const ObjectRecord> objects)
 Bytes writeLevelFile(const LevelHeader& header, const TileMap& tiles, std::span<const ObjectRecord> objects,
     std::span<const uint8_t> tail)
 {
+    const Bytes blob = tiles.save();
+    // One buffer of the file's size: growing it as it fills would copy the tile map over and over.
+    size_t size = LevelHeader::kLongSize + blob.size() + kObjectsChunkHeadBytes + tail.size();
+    for (const ObjectRecord& record : objects)
+        size += ObjectRecord::kHeaderBytes + record.blob.size();
     Bytes out;
+    out.reserve(size);
     ByteWriter writer(out);
     header.write(writer);
-    const Bytes blob = tiles.save();
     writer.writeBytes(blob);
     writeObjectsChunk(out, objects);
     writer.writeBytes(tail);

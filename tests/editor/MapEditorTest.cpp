@@ -437,6 +437,22 @@ TEST_F(MapEditorTest, SavingNamesTheTemporaryMapAndAFailureIsNeverShownAsSaved)
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "no temporary left: " << entry.path();
 }
 
+TEST_F(MapEditorTest, APackedLevelIsSavedPacked)
+{
+    const std::string packed = std::string(std::getenv("KESTRUNE_DATA_DIR")) + "/testlevels/v9_gzip.gzip";
+    MapEditor editor;
+    ASSERT_TRUE(editor.loadLevel(packed.c_str()));
+    const std::string path = stages.path() + "/levels/copy.gzip";
+    ASSERT_TRUE(editor.saveLevel(path.c_str()));
+    const Bytes saved = readWholeFile(path).value();
+    ASSERT_GE(saved.size(), 2u);
+    EXPECT_EQ(saved[0], 0x1f) << "a gzip stream, as the game reads a .gzip level";
+    EXPECT_EQ(saved[1], 0x8b);
+    MapEditor again;
+    ASSERT_TRUE(again.loadLevel(path.c_str()));
+    EXPECT_EQ(again.levelBytes(), editor.levelBytes());
+}
+
 TEST_F(MapEditorTest, CommandsAskFirstAndACancelChangesNothing)
 {
     MapEditor editor;
@@ -544,6 +560,26 @@ TEST_F(MapEditorTest, SixteenEditsOfALargeMapCostLessThanTwiceItsCells)
     }
     EXPECT_EQ(editor.history().undoCount(), 16u);
     EXPECT_LE(editor.history().memoryBytes(), 2 * mapCells) << editor.history().memoryBytes();
+    // Objects that no edit touched are kept once, whatever the number of steps: sixteen strokes
+    // with 1000 objects on the map cost the strokes and one copy of the objects' records.
+    MapEditor many;
+    MapEditor none;
+    many.newLevel();
+    none.newLevel();
+    for (int i = 0; i < 1000; ++i)
+        place(many, kRivalWaypoint, i % 20, i / 20);
+    size_t oneCopy = 0;
+    for (int i = 0; i < 16; ++i) {
+        for (MapEditor* each : {&many, &none}) {
+            each->pushUndoState();
+            paint(*each, i, 100, 1);
+        }
+        if (i == 0)
+            oneCopy = many.history().memoryBytes() - none.history().memoryBytes();
+    }
+    EXPECT_GT(oneCopy, 1000u);
+    EXPECT_LT(many.history().memoryBytes(), none.history().memoryBytes() + 2 * oneCopy)
+        << "one copy of the records: " << oneCopy << " bytes";
     const Bytes edited = editor.tiles().save();
     for (int i = 0; i < 16; ++i)
         editor.undo();
