@@ -197,10 +197,10 @@ void MapEditor::saveWindowLayout()
 
 void MapEditor::setViewPosition(int x, int y) { viewCentre = {x, y}; }
 
-void MapEditor::showMessage(const std::string& text)
+void MapEditor::showMessage(const std::string& text, int32_t frames)
 {
     messageText = text;
-    messageFrames = kMessageFrames;
+    messageFrames = frames;
 }
 
 void MapEditor::reportProblem(const std::string& text)

@@ -6,10 +6,12 @@
 // and keeps the editor's window layout in "LevelEditor.ini". Owned by the game controller; GUI
 // thread only. The editor's view and tools (painting, objects, regions) build on this task.
 
+#include "editor/EditorFrame.h"
 #include "editor/EditorHistory.h"
 #include "objects/EditorMapFiles.h"
 #include "render/AnimatedSprite.h"
 #include "world/BaseWorld.h"
+#include "world/ObjectIndex.h"
 
 #include <wx/weakref.h>
 
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class EditorTool;
 class MapToolWin;
 class wxFileConfig;
 
@@ -89,6 +92,27 @@ public:
     void enter() override;
     // Stores the windows' places and the map's path in the layout file.
     void leave() override;
+    // One frame in the game window: the mouse and keys become edits, then the map is drawn
+    // (MapEditorView.cpp). The game controller has aged the mouse and the keys before it.
+    void tick() override;
+
+    // The cell sides under world pixel (worldX, worldY) of cell (col, row) that a crust can go on:
+    // kCrustTopSide, kCrustBottomSide, kCrustLeftSide or kCrustRightSide of the front cell, or of
+    // the back cell with kCrustBackLayer added; 0 for none. With `anySide` a side whose neighbour is
+    // filled counts too; a side on the map's border never does.
+    int crustSidesAt(int worldY, int worldX, int col, int row, bool anySide) const;
+    static constexpr int kCrustTopSide = 1;
+    static constexpr int kCrustLeftSide = 2;
+    static constexpr int kCrustBottomSide = 4;
+    static constexpr int kCrustRightSide = 8;
+    static constexpr int kCrustBackLayer = 16;
+    // Shows that page of the tool window and gives the game window the keyboard focus.
+    void showToolPage(int page);
+    // The tool window's page, layer, brush and palette as they stand (the editor's own record when
+    // there is no tool window).
+    EditorToolChoices currentToolChoices() const;
+    // The choices used while there is no tool window (a task made without windows).
+    void setOwnToolChoices(const EditorToolChoices& choices) { ownChoices = choices; }
 
     // A new map of 20 x 512 empty cells with the new-map stage settings at kNewMapPath. The undo
     // history and the window title stay.
@@ -177,8 +201,8 @@ public:
     void setViewPosition(int x, int y);
     const std::string& message() const { return messageText; }
     int32_t messageFramesLeft() const { return messageFrames; }
-    // Shows a message over the view for kMessageFrames frames.
-    void showMessage(const std::string& text);
+    // Shows a message over the view for kMessageFrames frames (or as many as given).
+    void showMessage(const std::string& text, int32_t frames = kMessageFrames);
     const std::set<ObjectType>& objectCategory(size_t index) const { return objectCategories.at(index); }
     // The layout file's path ("Editor/LevelEditor.ini" in the product folder); empty when there is
     // no product folder.
@@ -201,6 +225,15 @@ private:
     void restoreWindowLayout();
     // The reason a command failed, in the tool window's status line and the log.
     void reportProblem(const std::string& text);
+    // The frame's parts (MapEditorView.cpp).
+    void pageAndLayerKeys(const EditorFrame& frame);
+    void reloadDefinitions();
+    void viewAndStageKeys(const EditorFrame& frame);
+    void clampView();
+    void functionKeys();
+    void drawView(const EditorFrame& frame);
+    void drawCursor(const EditorFrame& frame, EditorTool* tool);
+    void setToolLayer(int layer);
 
     std::string mapPath = kNewMapPath;
     std::string startMap;
@@ -239,11 +272,18 @@ public:
     uint8_t showFront = 1;
     uint8_t showBack = 1;
     uint8_t brightView = 0;
+    // The shown objects near the view, in list order: the drawing passes run over them. Refilled
+    // every frame from the object index.
+    ObjectIndex::PayloadSet visible;
 
 private:
     EditorHistory undoHistory;
     std::string messageText;
     int32_t messageFrames = 0;
+    // Frames drawn, for the animations of the view (water); the editor runs no logic ticks.
+    uint32_t viewFrames = 0;
+    // What the tool window would hold, while there is none (a task made without windows).
+    EditorToolChoices ownChoices;
     uint8_t firstEnter = 1;
     uint8_t layoutRestored = 0;
     std::array<std::set<ObjectType>, kCategoryCount> objectCategories;

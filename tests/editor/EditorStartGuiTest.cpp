@@ -10,6 +10,7 @@
 #include "editor/SaveEditorWindow.h"
 #include "world/World.h"
 
+#include "support/DeveloperEditorApp.h"
 #include "support/StartedApp.h"
 #include "support/TempFolder.h"
 #include "support/WindowDriver.h"
@@ -25,27 +26,6 @@
 #include <vector>
 
 namespace {
-
-// The level is a copy of the demo's op01 in a folder of the test's own: the editor saves it before
-// it is played.
-class DeveloperBuildWithLevel : public StartedApp
-{
-protected:
-    void SetUp() override
-    {
-        const char* data = std::getenv("KESTRUNE_DATA_DIR");
-        ASSERT_NE(data, nullptr);
-        level = levels.file("op01.dat");
-        ASSERT_TRUE(copyFileAtomically(std::string(data) + "/levels/op01.dat", level));
-        StartedApp::SetUp();
-    }
-    MyApp::Build build() const override { return MyApp::Build::Developer; }
-    std::vector<std::string> arguments() const override { return {"-w", level}; }
-    GameMode startMode() const override { return GameMode::MapEditor; }
-
-    TempFolder levels;
-    std::string level;
-};
 
 class DeveloperBuild : public StartedApp
 {

@@ -1,0 +1,249 @@
+// The editor view in the developer build, driven as a designer drives it: the pointer moved and
+// its buttons pressed over the game window and the keys typed into it through the X server. A
+// stroke of the brush, a round brush of size 5 and a crust painted and erased, each checked in the
+// map and in the pixels the game window shows.
+#include "app/GameCore.h"
+#include "app/MainGameWindow.h"
+#include "editor/MapEditor.h"
+#include "editor/MapToolWin.h"
+#include "input/WXMouse.h"
+#include "tiles/TileDefs.h"
+
+#include "support/DeveloperEditorApp.h"
+#include "support/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/glcanvas.h>
+#include <wx/listctrl.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kCell = 32;
+// The window shows the 640 x 360 view at twice its size.
+constexpr int kScale = 2;
+
+class EditorViewByHand : public DeveloperBuildWithLevel
+{
+protected:
+    void SetUp() override
+    {
+        DeveloperBuildWithLevel::SetUp();
+        if (HasFatalFailure())
+            return;
+        editor = app->core().mapEditor();
+        tools = app->core().mapToolWindow();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(tools, nullptr);
+        ASSERT_TRUE(WindowDriver::showAndWait(gMainFrame));
+        // An empty map to paint on, in full light so that the tiles' own pixels show.
+        editor->newLevel();
+        editor->brightView = 1;
+        editor->setViewPosition(320, 192);
+        dirt = tileTypeByName("dirt");
+        ASSERT_NE(dirt, 0);
+        tools->selectTileType(dirt);
+        moveToCell(15, 9);
+        frames(3);
+        // Key 1: the "Blocks" page, layer "Fore".
+        typeKey('1');
+        ASSERT_EQ(tools->page(), MapToolWin::BlocksPage);
+        ASSERT_EQ(tools->layer(), MapToolWin::ForeLayer);
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            pump();
+            frame();
+        }
+        pump();
+    }
+    // The window point that shows view pixel (x, y).
+    wxPoint screenAt(int viewX, int viewY) const
+    {
+        return gMainFrame->renderPanel()->ClientToScreen(wxPoint(viewX * kScale, viewY * kScale));
+    }
+    // The pointer over a point of a cell (its middle by default), with the view at its start.
+    void moveToCell(int col, int row, int dx = 16, int dy = 16)
+    {
+        const int viewX = col * kCell + dx - editor->viewX() + 320;
+        const int viewY = row * kCell + dy - editor->viewY() + 182;
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(screenAt(viewX, viewY));
+        waitFor([&] { return gMouse->position() == IntPoint {viewX, viewY}; });
+        frame();
+    }
+    void button(bool down, int which = wxMOUSE_BTN_LEFT)
+    {
+        wxUIActionSimulator simulator;
+        const int slot = which == wxMOUSE_BTN_LEFT ? kMouseLeftSlot : kMouseRightSlot;
+        if (down)
+            simulator.MouseDown(which);
+        else
+            simulator.MouseUp(which);
+        waitFor([&] { return ((gMouse->currentByte(slot) & 1) != 0) == down; });
+        frame();
+        frame();
+    }
+    void typeKey(int key)
+    {
+        WindowDriver::typeKey(gMainFrame, key);
+        // Two quiet frames after the one that sees it, so that the key can be pressed again.
+        frames(3);
+    }
+    static void waitFor(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i)
+            WindowDriver::pumpFor(10);
+        EXPECT_TRUE(done());
+    }
+    // What the window shows of a cell, its pixels in the window's scale, with the view at its start.
+    wxImage cellPixels(const wxImage& screen, int col, int row) const
+    {
+        const wxPoint corner = screenAt(col * kCell - editor->viewX() + 320, row * kCell - editor->viewY() + 180)
+            - gMainFrame->renderPanel()->GetScreenPosition();
+        return screen.GetSubImage(wxRect(corner, wxSize(kCell * kScale, kCell * kScale)));
+    }
+    wxImage viewPixels() const
+    {
+        wxWindow* panel = gMainFrame->renderPanel();
+        return WindowDriver::screenPixels(wxRect(panel->GetScreenPosition(), panel->GetClientSize()));
+    }
+    // How many pixels of two pictures of one size differ by more than a little.
+    static int differing(const wxImage& a, const wxImage& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.GetHeight(); ++y) {
+            for (int x = 0; x < a.GetWidth(); ++x) {
+                const int d = std::abs(a.GetRed(x, y) - b.GetRed(x, y)) + std::abs(a.GetGreen(x, y) - b.GetGreen(x, y))
+                    + std::abs(a.GetBlue(x, y) - b.GetBlue(x, y));
+                n += d > 24 ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    MapEditor* editor = nullptr;
+    MapToolWin* tools = nullptr;
+    uint16_t dirt = 0;
+};
+
+TEST_F(EditorViewByHand, AStrokeAndARoundBrushPaintTheMapAndTheView)
+{
+    const wxImage before = viewPixels();
+    const size_t steps = editor->history().undoCount();
+
+    // A stroke along row 3 from column 2 to column 6.
+    moveToCell(2, 3);
+    button(true);
+    for (int col = 3; col <= 6; ++col)
+        moveToCell(col, 3);
+    button(false);
+    for (int col = 2; col <= 6; ++col)
+        EXPECT_EQ(editor->tiles().tileAt(col, 3).type, dirt) << col;
+    EXPECT_EQ(editor->tiles().tileAt(1, 3).type, 0);
+    EXPECT_EQ(editor->tiles().tileAt(7, 3).type, 0);
+    EXPECT_EQ(editor->tiles().tileAt(4, 2).type, 0);
+    EXPECT_EQ(editor->history().undoCount(), steps + 1) << "one undo step for the stroke";
+
+    // Size 5 (four presses of numpad +) and round (numpad *), one click at (11, 8).
+    for (int i = 0; i < 4; ++i)
+        typeKey(WXK_NUMPAD_ADD);
+    typeKey(WXK_NUMPAD_MULTIPLY);
+    EXPECT_EQ(tools->brushSize(), 5);
+    EXPECT_TRUE(tools->roundBrush());
+    moveToCell(11, 8);
+    button(true);
+    button(false);
+    std::set<std::pair<int, int>> disc;
+    for (int row = 4; row <= 12; ++row) {
+        for (int col = 7; col <= 15; ++col) {
+            const int dx = col - 11;
+            const int dy = row - 8;
+            const bool inside = dx * dx + dy * dy <= 16;
+            if (inside)
+                disc.insert({col, row});
+            EXPECT_EQ(editor->tiles().tileAt(col, row).type, inside ? dirt : 0) << col << ", " << row;
+        }
+    }
+    EXPECT_EQ(disc.size(), 49u);
+
+    // The view shows them: painted cells changed, cells away from the painted ones did not (a tile
+    // reaches into its neighbours with its edges). The pointer is moved off to the far right
+    // first, with the tool's preview beside it.
+    moveToCell(18, 1);
+    frames(3);
+    const wxImage after = viewPixels();
+    const int cellArea = kCell * kScale * kCell * kScale;
+    for (const auto& [col, row] : std::vector<std::pair<int, int>> {{2, 3}, {6, 3}, {11, 8}, {7, 8}, {11, 4}, {9, 6}})
+        EXPECT_GT(differing(cellPixels(before, col, row), cellPixels(after, col, row)), cellArea / 2)
+            << "painted " << col << ", " << row;
+    for (const auto& [col, row] : std::vector<std::pair<int, int>> {{2, 7}, {9, 1}, {15, 2}, {3, 10}})
+        EXPECT_LT(differing(cellPixels(before, col, row), cellPixels(after, col, row)), cellArea / 20)
+            << "untouched " << col << ", " << row;
+
+    // Ctrl+Z takes the round brush back in one step.
+    WindowDriver::typeKey(gMainFrame, 'Z', wxMOD_CONTROL);
+    frames(3);
+    EXPECT_EQ(editor->tiles().tileAt(11, 8).type, 0);
+    EXPECT_EQ(editor->tiles().tileAt(4, 3).type, dirt);
+}
+
+TEST_F(EditorViewByHand, ACrustIsPaintedOnTheSideUnderThePointerAndErased)
+{
+    // A block of dirt to put a crust on: its top side is open.
+    moveToCell(5, 6);
+    button(true);
+    button(false);
+    typeKey('5');
+    EXPECT_EQ(tools->page(), MapToolWin::CrustsPage);
+    ASSERT_GT(MapToolWin::kCrustStyleCount, 3);
+    // Crust style 3, chosen by a double click in the tool window's list.
+    wxListCtrl* crusts = nullptr;
+    long item = -1;
+    for (wxWindow* window : WindowDriver::descendants(tools)) {
+        auto* list = dynamic_cast<wxListCtrl*>(window);
+        const long found = list ? list->FindItem(-1, MapToolWin::kCrustStyleNames[3]) : -1;
+        if (found != -1) {
+            crusts = list;
+            item = found;
+        }
+    }
+    ASSERT_NE(crusts, nullptr);
+    ASSERT_TRUE(WindowDriver::doubleClickItem(crusts, item, [&] { return tools->crustStyle() == 3; }));
+    moveToCell(18, 1);
+    frames(3);
+    const wxImage bare = viewPixels();
+
+    // Three pixels below the cell's top edge, in the middle: the top side.
+    moveToCell(5, 6, 16, 3);
+    frames(2);
+    button(true);
+    button(false);
+    EXPECT_EQ(editor->tiles().tileAt(5, 6).crust[TileMap::CrustTop], 3);
+    EXPECT_EQ(editor->tiles().tileAt(5, 6).crust[TileMap::CrustLeft], 0);
+    moveToCell(18, 1);
+    frames(3);
+    const wxImage crusted = viewPixels();
+    const int cellArea = kCell * kScale * kCell * kScale;
+    EXPECT_GT(differing(cellPixels(bare, 5, 6), cellPixels(crusted, 5, 6)), cellArea / 50) << "the crust shows";
+
+    // The right button takes it off again: the view is as it was.
+    moveToCell(5, 6, 16, 3);
+    button(true, wxMOUSE_BTN_RIGHT);
+    button(false, wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(editor->tiles().tileAt(5, 6).crust[TileMap::CrustTop], 0);
+    moveToCell(18, 1);
+    frames(3);
+    EXPECT_LT(differing(cellPixels(bare, 5, 6), cellPixels(viewPixels(), 5, 6)), cellArea / 100);
+}
+
+} // namespace
