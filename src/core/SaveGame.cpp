@@ -626,6 +626,8 @@ void SaveGame::setFlag(std::string_view name, int32_t value)
     flagValues[hash] = value;
 }
 
+void SaveGame::setFlagByHash(uint32_t hash, int32_t value) { flagValues[hash] = value; }
+
 int32_t SaveGame::addToFlag(std::string_view name, uint32_t delta)
 {
     const uint32_t hash = NameHash(name).value;

@@ -218,6 +218,9 @@ public:
     bool hasFlag(std::string_view name) const;
     int32_t getFlag(std::string_view name);
     void setFlag(std::string_view name, int32_t value);
+    // Sets the flag kept under `hash` (created when missing) without touching the name table: the
+    // way to change a flag whose name the save does not know, which must not become the flag "".
+    void setFlagByHash(uint32_t hash, int32_t value);
     int32_t incrementFlag(std::string_view name);
     int32_t decrementFlag(std::string_view name);
     const std::map<uint32_t, int32_t>& flags() const { return flagValues; }

@@ -411,6 +411,25 @@ TEST(StoryFlags, GetCreatesSetStoresAndNamesAreKept)
     EXPECT_EQ(save.decrementFlag("max"), INT_MAX);
 }
 
+TEST(StoryFlags, AFlagSetByHashKeepsItsNameOrItsLackOfOne)
+{
+    SaveGame save;
+    save.setFlag("named", 1);
+    const uint32_t named = NameHash("named").value;
+    const uint32_t nameless = 0x5eed1e55;
+    save.setFlagByHash(named, 7);
+    save.setFlagByHash(nameless, -3);
+    EXPECT_EQ(save.getFlag("named"), 7);
+    EXPECT_EQ(save.flags().at(nameless), -3);
+    EXPECT_FALSE(save.flagNames().contains(nameless));
+    EXPECT_FALSE(save.hasFlag("")) << "a nameless flag is not the flag named \"\"";
+
+    SaveGame loaded;
+    ASSERT_TRUE(loaded.readFrom(imageOf(save)));
+    EXPECT_EQ(loaded.flags().at(nameless), -3);
+    EXPECT_EQ(loaded.flagNames().size(), 1u);
+}
+
 TEST(StageRecords, CountsAndFakeGems)
 {
     SaveGameFakeHost host;
