@@ -5,9 +5,9 @@
 #include "editor/SaveEditorWindow.h"
 
 #include "app/GameCore.h"
+#include "characters/Miner.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
-#include "characters/Miner.h"
 #include "world/World.h"
 
 #include "support/LogCapture.h"
@@ -149,8 +149,8 @@ TEST_F(Inspector, AValueCellTakesOnlyAWholeNumberAndSetsTheFlagOfItsRow)
     save.setFlag("later", 5);
     EXPECT_EQ(grid->GetNumberRows(), 4);
     click(findByLabel<wxButton>(window, "Refresh"), wxDefaultPosition, [&] { return grid->GetNumberRows() == 5; });
-    EXPECT_EQ(gridRows(grid), (std::vector<std::string> {"=-9", "boss=12", "later=5", "relic_automap=1",
-                                  "story_seen_map=1"}));
+    EXPECT_EQ(gridRows(grid),
+        (std::vector<std::string> {"=-9", "boss=12", "later=5", "relic_automap=1", "story_seen_map=1"}));
 }
 
 TEST_F(Inspector, RefreshAfterTheSaveShrankShowsTheNewListFromTheTop)
