@@ -3,7 +3,8 @@
 // the levels step is audited (its doors, counts and minimap painted from the tile atlas's
 // swatches), the walk from the description's centre stage lays the stages out, and the graph and
 // layout files go to "worldmap/" and the minimap pictures to "images/basemap/". The designer's
-// relic counts (which an audit leaves alone) are the relic objects each stage holds.
+// relic counts (which an audit leaves alone) are the relic objects each stage holds. The empty
+// "audits" folder lets the developer build's world-map editor write its level audits.
 
 #include "DemoContent.h"
 
@@ -69,6 +70,10 @@ bool writeDemoWorldMaps(const std::string& dataFolder)
         ok = ok && map.saveLayout() && map.saveGraph();
     }
     ok = ok && meta.minimapPack().saveImages(WorldMapMeta::kBasemapFolder);
+    // The world-map editor writes its level audits into this folder when it is there.
+    std::error_code error;
+    std::filesystem::create_directories("audits", error);
+    ok = ok && !error;
     gWorldMapMeta.reset();
     std::filesystem::current_path(previous);
     return ok;
