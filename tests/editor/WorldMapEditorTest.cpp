@@ -268,6 +268,9 @@ TEST_F(LevelAudits, DoorsIntoAnotherMapGetAPlaceholderAndUnlistedTargetsNothing)
     EXPECT_TRUE(far->isLabel);
     ASSERT_EQ(far->doors.count(NameHash("cave1?gate").value), 1u);
     EXPECT_EQ(map.findStage("nowhere"), nullptr);
+    // A door into a level of this map is no way out of it.
+    for (const char* own : {"cave1", "cave2"})
+        EXPECT_FALSE(map.findStage(own)->isLabel) << own;
     EXPECT_EQ(map.stages().size(), 3u);
     // cave1 and cave2 lead into each other, and cave1 into the label: two connectors, each filed in
     // the selection index at its bend.
