@@ -8,7 +8,6 @@
 #include "input/RawInputState.h"
 #include "input/WXMouse.h"
 #include "render/BasicCamera.h"
-#include "render/FilledRect.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteFrame.h"
 #include "render/SpriteRender.h"
@@ -42,9 +41,28 @@ constexpr uint32_t kHoverStage = 0x40000000u;
 constexpr uint32_t kSelectedBend = 0xFF0000FFu;
 constexpr uint32_t kSelectedStage = 0x40008000u;
 constexpr uint32_t kDraggedStage = 0x40000080u;
-// The pointer: cell 32 of the "objects" sheet seen as 32-pixel cells.
+// Marks and the pointer are cells of the "objects" sheet seen as 32-pixel cells: the plain white
+// cell 1 stretched and tinted, and the pointer picture of cell 32 with its tip at the cell's corner.
 constexpr SpriteGrid kObjectCells(1024, 1024, 32);
+constexpr int kPlainCell = 1;
 constexpr int kPointerCell = 32;
+
+uint32_t objectsTexture()
+{
+    static const uint32_t objects = NameHash("objects").value;
+    return objects;
+}
+
+void drawPlainCell(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
+{
+    SpriteRender* sprites = currentSpriteRender();
+    if (!sprites)
+        return;
+    SpriteFrame frame = kObjectCells.cellFrame(kPlainCell);
+    frame.width = float(w);
+    frame.height = float(h);
+    sprites->addComplex(float(x), float(y), 0, objectsTexture(), &frame, colour);
+}
 
 bool held(int code) { return gRawInput.isKeyDown(code); }
 bool pressed(int code) { return gRawInput.wasKeyPressed(code); }
@@ -329,11 +347,11 @@ void WorldMapEditor::drawMarker(const Selectable& item, uint32_t connectorColour
     if (item.kind == kSelectConnector) {
         int32_t x = 0, y = 0;
         if (map->connectorBendPoint(item.key, x, y))
-            drawFilledRect(x - kBendReach, y - kBendReach, kBendMark, kBendMark, connectorColour);
+            drawPlainCell(x - kBendReach, y - kBendReach, kBendMark, kBendMark, connectorColour);
     } else if (item.kind == kSelectStage) {
         if (const WorldMap::StageInfo* stage = map->findStage(item.key)) {
             const IntRect& box = stage->mapRect;
-            drawFilledRect(box.x0, box.y0, box.width(), box.height(), stageColour);
+            drawPlainCell(box.x0, box.y0, box.width(), box.height(), stageColour);
         }
     }
 }
@@ -367,9 +385,8 @@ void WorldMapEditor::draw(const Selectable* hit)
     if (hasSelection)
         drawMarker({selectedKey, selectedKind}, kSelectedBend, dragging ? kDraggedStage : kSelectedStage);
     if (sprites) {
-        static const uint32_t objects = NameHash("objects").value;
         const SpriteFrame pointer = kObjectCells.cellFrame(kPointerCell);
-        sprites->addComplex(float(mouse.x), float(mouse.y), 0, objects, &pointer, kWhite);
+        sprites->addComplex(float(mouse.x), float(mouse.y), 0, objectsTexture(), &pointer, kWhite);
     }
     camera->setZoom(BasicCamera::kNoZoom, 1);
     camera->apply();

@@ -18,6 +18,7 @@
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -175,6 +176,21 @@ TEST_F(WorldMapEditorInTheGame, DragAStageBendAConnectorAndTheMapScreenLoadsThem
     EXPECT_NEAR(acrossX ? x : y, acrossX ? pulled.x : pulled.y, 1) << "the bend follows the pointer";
     const int32_t ratioAfter = connector.ratio;
     const std::string stageName = first.name;
+
+    // What the designer sees, kept in the build's artefacts: the sheet, the stages' minimaps, the
+    // connectors, the selected handle and the pointer. The picture is not one flat colour.
+    for (int i = 0; i < 3; ++i)
+        frame();
+    pump();
+    const wxImage picture = WindowDriver::screenPixels(gMainFrame->renderPanel()->GetScreenRect());
+    const fs::path artefacts = fs::path(std::getenv("KESTRUNE_DATA_DIR")).parent_path() / "artefacts";
+    fs::create_directories(artefacts);
+    EXPECT_TRUE(picture.SaveFile((artefacts / "world-map-editor.png").string(), wxBITMAP_TYPE_PNG));
+    int colours = 0;
+    for (int py = 0; py < picture.GetHeight() && colours < 2; py += 9)
+        for (int px = 0; px < picture.GetWidth() && colours < 2; px += 9)
+            colours = picture.GetRed(px, py) != picture.GetRed(0, 0) ? 2 : 1;
+    EXPECT_EQ(colours, 2);
 
     // The developer key leaves: the layout, the graph and the minimaps are written.
     type('`', wxMOD_CONTROL);

@@ -240,6 +240,12 @@ void paintDemoHudArt(DemoSpriteImage& objects)
     objects.fillRect(0, 0, 32, 32, kClear);
     // The plain cell every fade and letterbox bar stretches.
     objects.fillRect(32, 0, 32, 32, kWhite);
+    // The world-map editor's pointer in cell 32: an arrow with its tip at the cell's top-left
+    // corner, white inside a dark outline.
+    objects.fillRect(0, 32, 32, 32, kClear);
+    objects.fillTriangle(0, 32, 0, 32 + 20, 14, 32 + 14, kInk);
+    objects.fillTriangle(2, 32 + 4, 2, 32 + 16, 10, 32 + 12, kWhite);
+    objects.drawLine(6, 32 + 14, 10, 32 + 22, 3, kInk);
     drawMusicNote(objects);
 
     // Panel styles 1-6 in the row at y 320 and style 7 at y 288: white insides for the callers'
