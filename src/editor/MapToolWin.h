@@ -6,6 +6,7 @@
 // toolkit destroys it with that window); it is made hidden at start-up and shown by the editor or
 // the developer key. GUI thread only.
 
+#include "editor/ObjectDialogService.h"
 #include "editor/designer/MapEditWin.h"
 
 #include <wx/image.h>
@@ -156,4 +157,6 @@ private:
     int32_t placing = 0;
     ClearTimer clearTimer;
     MapEditor* editorTask = nullptr;
+    // The object dialogs that placing and configuring objects open, for as long as the window is.
+    ObjectDialogService objectDialogs;
 };

@@ -1,6 +1,7 @@
 #include "objects/AnimeDeco.h"
 
 #include "core/NameHash.h"
+#include "objects/CustomSettingObject.h"
 #include "objects/DecorationPasses.h"
 #include "world/World.h"
 
@@ -19,7 +20,9 @@ SerialFieldList AnimeDeco::fields()
 
 std::vector<PropertyDescriptor> AnimeDeco::editorProperties()
 {
-    return decorationProperties("Animation", &xOffset, &yOffset, &flipX, &startTick);
+    return decorationProperties("Animation",
+        Current<Objects::CustomSettingMaker>::get().animationSelector(&packName, &animationName), &xOffset, &yOffset,
+        &flipX, &startTick);
 }
 
 void AnimeDeco::update()

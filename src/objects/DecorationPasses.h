@@ -5,6 +5,7 @@
 #include "objects/GameObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 enum class DecorationPass
@@ -40,7 +41,9 @@ public:
 constexpr int32_t kDecorationMaxOffset = 32;
 constexpr int32_t kDecorationMaxStartTick = 999999;
 
-// The picture row (`PropCustom` with `label`: the picker is the editor's own control, so without
-// one the row edits nothing), then "X offset", "Y offset", "Flip X" and "Start on Frame".
-std::vector<PropertyDescriptor> decorationProperties(
-    const char* label, int32_t* xOffset, int32_t* yOffset, bool* flipX, int32_t* startTick);
+// The picture row (`PropCustom` with `label` and `picker`, the editor's control; without the editor
+// there is none and the row edits nothing), then "X offset", "Y offset", "Flip X" and "Start on
+// Frame".
+std::vector<PropertyDescriptor> decorationProperties(const char* label,
+    std::shared_ptr<Objects::CustomSettingObject> picker, int32_t* xOffset, int32_t* yOffset, bool* flipX,
+    int32_t* startTick);

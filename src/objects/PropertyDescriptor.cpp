@@ -174,3 +174,21 @@ PropertyDescriptor* findProperty(std::vector<PropertyDescriptor>& rows, std::str
             return &row;
     return nullptr;
 }
+
+template <> Objects::CustomSettingMaker& Current<Objects::CustomSettingMaker>::standIn()
+{
+    class None final : public Objects::CustomSettingMaker
+    {
+    public:
+        std::shared_ptr<Objects::CustomSettingObject> animationSelector(std::string*, std::string*) override
+        {
+            return nullptr;
+        }
+        std::shared_ptr<Objects::CustomSettingObject> spritepackSelector(std::string*, uint32_t*) override
+        {
+            return nullptr;
+        }
+    };
+    static None none;
+    return none;
+}

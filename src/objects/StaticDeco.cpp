@@ -1,6 +1,7 @@
 #include "objects/StaticDeco.h"
 
 #include "core/NameHash.h"
+#include "objects/CustomSettingObject.h"
 #include "objects/DecorationPasses.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteRegistry.h"
@@ -22,7 +23,9 @@ SerialFieldList StaticDeco::fields()
 
 std::vector<PropertyDescriptor> StaticDeco::editorProperties()
 {
-    return decorationProperties("Image", &xOffset, &yOffset, &flipX, &startTick);
+    return decorationProperties("Image",
+        Current<Objects::CustomSettingMaker>::get().spritepackSelector(&sheetName, &imageId), &xOffset, &yOffset,
+        &flipX, &startTick);
 }
 
 void StaticDeco::buildVisuals()
