@@ -3,10 +3,12 @@
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/NameHash.h"
+#include "core/SafeName.h"
 #include "core/SaveGame.h"
 #include "input/ControlButton.h"
 #include "input/RawInputState.h"
 #include "input/WXMouse.h"
+#include "platform/PngImage.h"
 #include "render/BasicCamera.h"
 #include "render/GameRenderer.h"
 #include "render/SpriteFrame.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 std::string editedWorldMapName = "mine";
 
@@ -94,7 +97,7 @@ void WorldMapEditor::enter()
         TexturePack& pack = gWorldMapMeta->minimapPack();
         if (!pack.pack())
             logWarning("world-map editor: not every minimap fits one page; each is still written");
-        if (!pack.saveImages(WorldMapMeta::kBasemapFolder))
+        if (!saveMinimaps())
             logWarning(std::string(WorldMapMeta::kBasemapFolder) + ": not every minimap could be written");
     }
     validateLevels();
@@ -108,8 +111,47 @@ void WorldMapEditor::leave()
         logWarning("world-map editor: the layout was not written");
     if (!map->saveGraph())
         logWarning("world-map editor: the graph was not written");
-    if (gWorldMapMeta && !gWorldMapMeta->minimapPack().saveImages(WorldMapMeta::kBasemapFolder))
+    if (gWorldMapMeta && !saveMinimaps())
         logWarning(std::string(WorldMapMeta::kBasemapFolder) + ": not every minimap could be written");
+}
+
+bool WorldMapEditor::writeIfChanged(const std::string& path, std::string_view bytes)
+{
+    if (const std::optional<Bytes> held = readWholeFile(path, bytes.size() + 1); held && held->size() == bytes.size()
+        && std::equal(held->begin(), held->end(), bytes.begin(), bytes.end(),
+            [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
+        return true;
+    return writeFileAtomically(path, bytes);
+}
+
+bool WorldMapEditor::saveMinimaps()
+{
+    if (!gWorldMapMeta)
+        return true;
+    const std::string folder = WorldMapMeta::kBasemapFolder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    bool all = true;
+    for (const auto& image : gWorldMapMeta->minimapPack().images()) {
+        if (!isSafeDataName(image->name)) {
+            logWarning(folder + ": minimap \"" + image->name + "\" is not a plain file name; not written");
+            all = false;
+            continue;
+        }
+        Bytes png;
+        const RgbaImage& picture = image->colour;
+        if (!encodePng(picture.width, picture.height, picture.pixels, true, png)) {
+            logWarning(folder + "/" + image->name + ".png: the minimap cannot be encoded");
+            all = false;
+            continue;
+        }
+        const std::string path = folder + "/" + image->name + ".png";
+        if (!writeIfChanged(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()))) {
+            logWarning(path + ": could not be written");
+            all = false;
+        }
+    }
+    return all;
 }
 
 void WorldMapEditor::rebuildSelectionIndex()

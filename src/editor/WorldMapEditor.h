@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -105,6 +106,14 @@ public:
         const std::vector<ObjectRecordView>& records);
     // The detail an audit line carries after the kind's name and cell; empty for most kinds.
     static std::string auditDetail(const ObjectRecordView& record);
+
+    // Writes the file atomically unless it already holds exactly these bytes: entering again
+    // without a change then costs a read of each audit and picture, not a durable write (the file
+    // and its folder synced) of each. False (warned by the writer) when a write failed.
+    static bool writeIfChanged(const std::string& path, std::string_view bytes);
+    // Every minimap picture of the world-map record's pack as "<name>.png" in the basemap folder;
+    // names that are not plain are skipped (warned). False when one could not be written.
+    static bool saveMinimaps();
 
     WorldMap* worldMap() const { return map.get(); }
     const SelectionIndex& selection() const { return selectionIndex; }

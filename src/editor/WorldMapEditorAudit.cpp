@@ -207,7 +207,7 @@ bool WorldMapEditor::auditLevel(
     const std::string auditPath = kAuditFolder + stageName + kAuditExtension;
     if (!std::filesystem::is_directory(kAuditFolder))
         logWarning(auditPath + ": there is no audit folder; the audit is not written");
-    else if (!writeFileAtomically(auditPath, audit))
+    else if (!writeIfChanged(auditPath, audit))
         logWarning(auditPath + ": the audit could not be written");
     if (report) {
         const WorldMap::StageInfo& stage = into.stageByName(stageName);

@@ -27,6 +27,7 @@
 #include <wx/defs.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -331,6 +332,26 @@ TEST_F(LevelAudits, EnteringAuditsEveryLevelFileAndWritesTheMinimaps)
     editor.enter();
     EXPECT_TRUE(editor.worldMap()->stages().empty());
     EXPECT_EQ(report(), "(no report)");
+}
+
+TEST_F(LevelAudits, EnteringAgainRewritesOnlyWhatChanged)
+{
+    level("cave1", {plain("gem_holder", 1, 1)});
+    level("cave2", {});
+    editor.enter();
+    const std::string audit1 = data.file("audits/cave1.txt"), audit2 = data.file("audits/cave2.txt");
+    const std::string picture2 = data.file("images/basemap/cave2.png");
+    const auto stamp = [](const std::string& path) { return fileWriteTimeNanos(path).value_or(-1); };
+    // Stamps far in the past, so a rewrite shows whatever the clock's grain.
+    for (const std::string& path : {audit1, audit2, picture2})
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const int64_t before1 = stamp(audit1), before2 = stamp(audit2), beforePicture = stamp(picture2);
+    level("cave1", {plain("gem_holder", 1, 1), plain("gem_holder", 2, 1)});
+    editor.enter();
+    EXPECT_NE(stamp(audit1), before1) << "cave1 changed";
+    EXPECT_EQ(audit("cave1"), heading("cave1", 12, 10) + "O:\tgem_holder\t(1,1)\nO:\tgem_holder\t(2,1)\n");
+    EXPECT_EQ(stamp(audit2), before2) << "cave2 did not";
+    EXPECT_EQ(stamp(picture2), beforePicture);
 }
 
 TEST_F(LevelAudits, AMapNoDescriptionListsValidatesNothing)
