@@ -5,7 +5,9 @@
 // alone: read, the header and objects chunk checked and the tile map read. The levels are the
 // demo's stages of the build's data folder, copied round-robin under 200 names into a folder of the
 // benchmark's own. Both run in the same iterations as wall time (the editor's writes count);
-// "ratio" is the editor's time over the loads'.
+// "ratio" is the editor's time over the loads'. "first": no audit or minimap on disk yet, so every
+// one is written (atomically and durably: the file and its folder synced); "again": entering once
+// more without a change, so each is read and compared and none written.
 #include "RatioTimer.h"
 
 #include "core/FileUtil.h"
@@ -85,7 +87,7 @@ size_t loadAlone()
     return cells;
 }
 
-void BM_EnterWorldMapEditor200(benchmark::State& state)
+void enterWorldMapEditor(benchmark::State& state, bool firstTime)
 {
     const wxLogNull quiet;
     const fs::path folder = fs::temp_directory_path() / ("kestrune-bench-wme-" + std::to_string(::getpid()));
@@ -108,15 +110,26 @@ void BM_EnterWorldMapEditor200(benchmark::State& state)
         },
         [&] { benchmark::DoNotOptimize(loadAlone()); },
         // Each entry starts from the pictures and pack a game start has: none.
-        [&] { gWorldMapMeta->clearMinimapPack(); });
+        [&] {
+            gWorldMapMeta->clearMinimapPack();
+            if (!firstTime)
+                return;
+            std::error_code error;
+            fs::remove_all("images", error);
+            for (int i = 0; i < kLevels; ++i)
+                fs::remove("audits/" + levelName(i) + ".txt", error);
+        });
     state.counters["stages"] = double(editor.worldMap()->stages().size());
-    state.counters["connectors"] = double(editor.worldMap()->connectors().size());
     fs::current_path(previous);
     gWorldMapMeta.reset();
     std::error_code error;
     fs::remove_all(folder, error);
 }
 
+void BM_EnterWorldMapEditor200First(benchmark::State& state) { enterWorldMapEditor(state, true); }
+void BM_EnterWorldMapEditor200Again(benchmark::State& state) { enterWorldMapEditor(state, false); }
+
 } // namespace
 
-BENCHMARK(BM_EnterWorldMapEditor200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterWorldMapEditor200First)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterWorldMapEditor200Again)->UseManualTime()->Unit(benchmark::kMillisecond);
