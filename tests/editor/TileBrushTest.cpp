@@ -147,14 +147,17 @@ TEST_F(TileBrushTest, PaintsEachLayerWithItsActionsAndTheImagesAskedFor)
     EXPECT_EQ(map.backCellAt(6, 2).image, 2);
     EXPECT_EQ(map.backCellAt(6, 2).blendImage, 1);
 
-    // Back: the back cell only, and no action runs.
+    // Back: the back cell only, and no action runs (not even the front rock's).
+    TileCell rock;
+    rock.type = kRock;
+    map.setTileCell(10, 2, rock);
     brush.layer = EditorToolChoices::kBackLayer;
     brush.applyEdge = false;
     brush.paint(map, 10, 2);
     EXPECT_EQ(map.backCellAt(10, 2).type, kRock);
     EXPECT_EQ(map.backCellAt(10, 2).image, 2);
     EXPECT_EQ(map.backCellAt(10, 2).blendImage, 0);
-    EXPECT_EQ(map.tileAt(10, 2), TileCell {}) << "the front cell is untouched";
+    EXPECT_EQ(map.tileAt(10, 2), rock) << "the front cell is untouched";
 
     // Erasing: Fore empties the front cell, Back the back cell's type, Both both.
     brush.layer = EditorToolChoices::kForeLayer;
