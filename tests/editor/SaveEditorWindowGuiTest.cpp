@@ -241,7 +241,8 @@ TEST_F(InspectorInTheGame, AnEditedFlagIsInTheSaveFileAfterTheGameSavesAndTheFak
     // The player walks left from the start to the door down to the vault and uses it: the game
     // saves the slot on the way through.
     key(wxEVT_KEY_DOWN, 'A');
-    for (int i = 0; i < 25 && world->player().col() > 1; ++i)
+    // Bounded by the walk, not by a count of frames: a loaded machine draws fewer ticks a frame.
+    for (int i = 0; i < 300 && world->player().col() > 1; ++i)
         frame();
     key(wxEVT_KEY_UP, 'A');
     for (int i = 0; i < 12; ++i)
