@@ -51,4 +51,8 @@ struct EditorFrame
     bool leftReleased = false;
     bool rightPressed = false;
     bool rightHeld = false;
+    // The focused object's widget test of this frame: the widget took the press for itself
+    // (`widgetHit`), or the press grabbed the object so that it is dragged (`widgetGrab`).
+    bool widgetHit = false;
+    bool widgetGrab = false;
 };

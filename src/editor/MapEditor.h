@@ -153,7 +153,7 @@ public:
     void saveWindowLayout();
 
     // Undo and redo (16 steps). Every edit pushes the state before it first.
-    void pushUndoState();
+    void pushUndoState() override;
     void undo();
     void redo();
     // Back to the newest undo step without taking it out (an edit that is abandoned).
@@ -179,6 +179,9 @@ public:
 
     // The focused object, its editor widget and the right-click pick are forgotten.
     void clearFocus();
+    // Focuses an object: `focus` is the entry and `widget` the object's editor widget, bound to it
+    // (empty when the object has none).
+    void focusObject(const ObjectEntry& entry);
 
     // EditorMapFiles: what the objects' editor widgets ask of the editor.
     void saveCurrentMap() override;

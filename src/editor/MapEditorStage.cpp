@@ -3,6 +3,8 @@
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "editor/MapEditor.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectEditorWidget.h"
 #include "objects/NPCRivalWaypoint.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "world/LevelFile.h"
@@ -67,6 +69,18 @@ void MapEditor::clearFocus()
     pickCell = {-1, -1};
     focus = ObjectEntry {};
     widget.reset();
+}
+
+void MapEditor::focusObject(const ObjectEntry& entry)
+{
+    focus = entry;
+    std::shared_ptr<Objects::BaseGameObjectEditorWidget> made;
+    if (entry.object && entry.object->createEditorWidget(made) && made) {
+        made->bind(entry.object);
+        widget = std::move(made);
+    } else {
+        widget.reset();
+    }
 }
 
 void MapEditor::newLevel()

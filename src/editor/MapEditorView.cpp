@@ -123,6 +123,8 @@ void MapEditor::tick()
         }
     }
     if (!undone) {
+        if (widget)
+            frame.widgetHit = widget->hitTest(&frame.widgetGrab);
         // While an object or a region is dragged, the drag has the mouse (the objects' and the
         // region's tools).
         if (tool && !dragging)

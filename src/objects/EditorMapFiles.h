@@ -1,7 +1,8 @@
 #pragma once
 // What the objects' editor widgets need of the level editor, a layer above: saving the map being
-// edited and opening another, and the rival waypoints among its objects. The editor installs itself as
-// `Current<EditorMapFiles>` while it exists; the stand-in does nothing. GUI thread only.
+// edited and opening another, an undo step before an edit, and the rival waypoints among its
+// objects. The editor installs itself as `Current<EditorMapFiles>` while it exists; the stand-in
+// does nothing. GUI thread only.
 
 #include "core/Current.h"
 #include "objects/GameObjectEditorWidget.h"
@@ -22,6 +23,8 @@ public:
     virtual void saveCurrentMap() { }
     // Opens a level file in the editor.
     virtual void openMap(const std::string& path) { (void)path; }
+    // Records an undo step of the edited map before a widget changes an object.
+    virtual void pushUndoState() { }
     // The rival waypoints of the edited map, in its object order, and those whose cell is the
     // editor's cursor cell.
     virtual std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypoints() { return {}; }
@@ -49,13 +52,7 @@ public:
 // object no shared pointer holds.
 template <typename T> bool makeTargetLevelWidget(T& object, std::shared_ptr<BaseGameObjectEditorWidget>& out)
 {
-    std::shared_ptr<GameObject> held = object.weak_from_this().lock();
-    if (!held)
-        return false;
-    auto widget = std::make_shared<TargetLevelWidget<T>>();
-    widget->bind(std::move(held));
-    out = widget;
-    return true;
+    return makeBoundWidget<TargetLevelWidget<T>>(object, out);
 }
 
 } // namespace Objects

@@ -6,6 +6,7 @@
 #include "objects/GameObject.h"
 
 #include <memory>
+#include <utility>
 
 namespace Objects {
 
@@ -18,12 +19,15 @@ public:
     virtual void draw(float alpha) = 0;
     // Remembers the object the widget edits.
     virtual void bind(std::shared_ptr<GameObject> object) = 0;
-    // False: the editor's object selection keeps the mouse.
+    // True when the widget draws its own marks on the object: the editor then draws no focus box
+    // around it.
     virtual bool claimsMouse() { return false; }
-    // Whether the mouse is over the widget (and over one of its handles).
-    virtual bool hitTest(bool* overHandle)
+    // Asked every frame before the page's tool: true when the widget took a press for itself (the
+    // editor then leaves it alone); `grab` is set when the press takes the object itself, so that
+    // the editor drags it to another cell, and otherwise left as it is.
+    virtual bool hitTest(bool* grab)
     {
-        (void)overHandle;
+        (void)grab;
         return false;
     }
 };
@@ -39,5 +43,18 @@ public:
 protected:
     std::shared_ptr<T> target;
 };
+
+// A new widget W bound to `object`, for an object's createEditorWidget; false (out untouched) for
+// an object no shared pointer holds.
+template <typename W> bool makeBoundWidget(GameObject& object, std::shared_ptr<BaseGameObjectEditorWidget>& out)
+{
+    std::shared_ptr<GameObject> held = object.weak_from_this().lock();
+    if (!held)
+        return false;
+    auto widget = std::make_shared<W>();
+    widget->bind(std::move(held));
+    out = widget;
+    return true;
+}
 
 } // namespace Objects

@@ -171,13 +171,7 @@ void NPCRivalWaypoint::drawEditorLabel(float alpha, int32_t elapsed)
 
 bool NPCRivalWaypoint::createEditorWidget(std::shared_ptr<BaseGameObjectEditorWidget>& out)
 {
-    std::shared_ptr<GameObject> held = weak_from_this().lock();
-    if (!held)
-        return false;
-    auto widget = std::make_shared<Widget>();
-    widget->bind(std::move(held));
-    out = widget;
-    return true;
+    return makeBoundWidget<Widget>(*this, out);
 }
 
 bool NPCRivalWaypoint::Widget::handleInput()
