@@ -1,6 +1,7 @@
 #include "editor/MapToolWin.h"
 
 #include "core/Log.h"
+#include "editor/MapCfgWin.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "tiles/TileDefs.h"
 
@@ -248,6 +249,15 @@ void MapToolWin::placeBesideParent()
     const int x = std::max(area.x, std::min(beside.GetRight() + 1, area.GetRight() + 1 - size.x));
     const int y = std::max(area.y, std::min(beside.y, area.GetBottom() + 1 - size.y));
     Move(x, y);
+}
+
+void MapToolWin::onConfigureStage(wxCommandEvent& /*event*/)
+{
+    if (!editorTask)
+        return;
+    // What the designer chose has already been written by the dialog's own OK.
+    MapCfgWin dialog(*editorTask);
+    (void)dialog.ShowModal();
 }
 
 void MapToolWin::onFunctionActivated(wxListEvent& event) { selectTileType(uint16_t(itemData(event))); }

@@ -115,6 +115,9 @@ public:
     void placeBesideParent();
 
 protected:
+    // "Configure Stage": the stage dialog over the attached task, run modally; nothing without a
+    // task.
+    void onConfigureStage(wxCommandEvent& event) override;
     void onFunctionActivated(wxListEvent& event) override;
     void onFunctionListSize(wxSizeEvent& event) override;
     void onInteriorActivated(wxListEvent& event) override;

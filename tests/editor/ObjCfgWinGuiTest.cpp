@@ -93,20 +93,9 @@ void typeInto(wxDialog& dialog, wxTextCtrl* field, const std::string& text)
     EXPECT_TRUE(pumpToolkitUntil([&] { return field->GetValue() == text; })) << field->GetValue();
 }
 
-// Opens the drop-down list and walks to the entry that reads `label`, as a person with the keys.
 void choose(wxDialog& dialog, wxComboBox* combo, const std::string& label)
 {
-    const int wanted = combo->FindString(label, true);
-    ASSERT_NE(wanted, wxNOT_FOUND) << label;
-    click(combo);
-    pumpFor(300);
-    // With nothing selected the first step down reaches the first entry.
-    int at = combo->GetSelection();
-    for (; at < wanted; ++at)
-        typeKey(&dialog, WXK_DOWN);
-    for (; at > wanted; --at)
-        typeKey(&dialog, WXK_UP);
-    EXPECT_TRUE(typeKey(&dialog, WXK_RETURN, 0, [&] { return combo->GetSelection() == wanted; }))
+    EXPECT_TRUE(chooseFromList(&dialog, combo, label))
         << "chose " << combo->GetSelection() << " of " << combo->GetCount() << " for " << label;
 }
 

@@ -3,6 +3,7 @@
 #include "support/ToolkitPump.h"
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -185,6 +186,24 @@ bool typeKey(wxTopLevelWindow* into, int key, int modifiers, const Until& until)
     const int code = key < 128 && std::isupper(key) ? std::tolower(key) : key;
     simulator.Char(code, modifiers);
     return settle(until);
+}
+
+bool chooseFromList(wxTopLevelWindow* into, wxComboBox* list, const wxString& entry)
+{
+    const int wanted = list->FindString(entry, true);
+    if (wanted == wxNOT_FOUND)
+        return false;
+    click(list);
+    pumpFor(300);
+    // With nothing selected the first step down reaches the first entry.
+    int at = list->GetSelection();
+    for (; at < wanted; ++at)
+        typeKey(into, WXK_DOWN);
+    for (; at > wanted; --at)
+        typeKey(into, WXK_UP);
+    const bool chosen = typeKey(into, WXK_RETURN, 0, [&] { return list->GetSelection() == wanted; });
+    pumpFor(300);
+    return chosen;
 }
 
 bool chooseFromMenuBar(wxTopLevelWindow* into, int menuIndex, int itemIndex, const Until& until)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class wxComboBox;
 class wxFrame;
 class wxListCtrl;
 class wxMenuItem;
@@ -86,6 +87,11 @@ bool typeKey(wxTopLevelWindow* into, int key, int modifiers = 0, const Until& un
 // index counts only the items a person can reach: separators and disabled items are skipped), and
 // Return chooses it. Each key waits for the menu it opens or the item it highlights.
 bool chooseFromMenuBar(wxTopLevelWindow* into, int menuIndex, int itemIndex, const Until& until = {});
+
+// Opens the drop-down list `list` with a click and walks to the entry that reads `entry` with the
+// arrow keys and Return, as a person with the keys does; true once it is selected (false at once
+// for an entry the list does not have). Then a short while for the pop-up to let go of the pointer.
+bool chooseFromList(wxTopLevelWindow* into, wxComboBox* list, const wxString& entry);
 
 // What a window manager sends when the user clicks a window's close box, sent to `window`'s X
 // window through the X server; then the toolkit's events until it has arrived.
