@@ -264,6 +264,9 @@ public:
 
     // The version-1 blob of the map (header, front cells, back cells) for the caller to keep.
     Bytes save() const;
+    // The same blob appended to `out` (a file being written keeps one buffer), and its size.
+    void appendBlobTo(Bytes& out) const;
+    std::size_t blobBytes() const;
     // Whether loading runs every tile's onLoad action.
     enum class OnLoad
     {

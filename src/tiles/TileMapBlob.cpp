@@ -46,15 +46,25 @@ template <class Cell, class Field> void backFields(Cell& c, Field&& field)
     field(c.spare);
 }
 
-auto writerOf(ByteWriter& out)
+// Writes the cells' fields in order into bytes sized for the whole blob before the first cell:
+// a plain store per field, where a growing writer would pay a call and a size check for each of
+// the millions of small fields of a large map. Integers are little-endian whatever the host's order.
+struct SizedCursor
 {
-    return [&out](const auto& value) {
-        if constexpr (std::is_array_v<std::remove_cvref_t<decltype(value)>>)
-            out.writeBytes(value, sizeof value);
-        else
-            out.write(value);
-    };
-}
+    uint8_t* at;
+    template <class T> void operator()(const T& value)
+    {
+        if constexpr (std::is_array_v<T>) {
+            std::memcpy(at, value, sizeof value);
+        } else {
+            static_assert(std::is_unsigned_v<T>);
+            // The compiler makes one store of this on a little-endian host.
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                at[i] = uint8_t(value >> (8 * i));
+        }
+        at += sizeof value;
+    }
+};
 
 // The top bit of each side whose style is kCrustStyleCount or more, the four bytes tested at once:
 // a byte below 128 reaches the top bit when kCrustStyleCount less than 128 is added, and a byte
@@ -212,24 +222,37 @@ std::string hex(uint32_t v)
 
 } // namespace
 
+std::size_t TileMap::blobBytes() const
+{
+    return kBlobHeaderBytes + kBlobFrontCellBytes * front.cellCount() + kBlobBackCellBytes * back.get().cellCount();
+}
+
 Bytes TileMap::save() const
+{
+    Bytes bytes;
+    appendBlobTo(bytes);
+    return bytes;
+}
+
+void TileMap::appendBlobTo(Bytes& bytes) const
 {
     const std::size_t frontCells = front.cellCount();
     const Grid2D<BackTileCell>& backLayer = back.get();
     const std::size_t backCells = backLayer.cellCount();
-    Bytes bytes;
-    bytes.reserve(kBlobHeaderBytes + kBlobFrontCellBytes * frontCells + kBlobBackCellBytes * backCells);
+    const std::size_t start = bytes.size();
+    bytes.reserve(start + blobBytes());
     ByteWriter out(bytes);
     out.write(kBlobMagic);
     out.write(uint32_t(0));
     out.write(kCurrentVersion);
     out.write(uint32_t(front.width()));
     out.write(uint32_t(front.height()));
+    bytes.resize(start + blobBytes());
+    SizedCursor cells {bytes.data() + start + kBlobHeaderBytes};
     for (std::size_t i = 0; i < frontCells; ++i)
-        frontFields(front.data()[i], writerOf(out));
+        frontFields(front.data()[i], cells);
     for (std::size_t i = 0; i < backCells; ++i)
-        backFields(backLayer.data()[i], writerOf(out));
-    return bytes;
+        backFields(backLayer.data()[i], cells);
 }
 
 std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::size_t offset)

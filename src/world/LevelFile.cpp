@@ -113,16 +113,16 @@ void writeObjectsChunk(Bytes& out, std::span<const ObjectRecord> objects)
 Bytes writeLevelFile(const LevelHeader& header, const TileMap& tiles, std::span<const ObjectRecord> objects,
     std::span<const uint8_t> tail)
 {
-    const Bytes blob = tiles.save();
-    // One buffer of the file's size: growing it as it fills would copy the tile map over and over.
-    size_t size = LevelHeader::kLongSize + blob.size() + kObjectsChunkHeadBytes + tail.size();
+    // One buffer of the file's size, the tile map written straight into it: growing it as it fills
+    // would copy the tile map over and over.
+    size_t size = LevelHeader::kLongSize + tiles.blobBytes() + kObjectsChunkHeadBytes + tail.size();
     for (const ObjectRecord& record : objects)
         size += ObjectRecord::kHeaderBytes + record.blob.size();
     Bytes out;
     out.reserve(size);
     ByteWriter writer(out);
     header.write(writer);
-    writer.writeBytes(blob);
+    tiles.appendBlobTo(out);
     writeObjectsChunk(out, objects);
     writer.writeBytes(tail);
     return out;
