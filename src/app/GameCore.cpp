@@ -110,8 +110,8 @@ constexpr FollowOn kFollowOns[] = {
     {"gbursti", "base_lean", "base_lean_loop"},
 };
 
-bool pressed(int code) { return gRawInput.wasKeyPressed(code); }
-bool held(int code) { return gRawInput.isKeyDown(code); }
+bool pressed(int code) { return rawInput().wasKeyPressed(code); }
+bool held(int code) { return rawInput().isKeyDown(code); }
 
 std::string showMapFileDialog()
 {
@@ -388,7 +388,7 @@ void GameCore::loadingFrame()
     // next one.
     if (gSaveGame.config().language == SaveGame::ConfigData::kLanguageJapanese)
         gTextTable.setLanguage(kLanguageJapanese);
-    gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
+    screenFades().pushFade(3, 0xFF000000u, 0, 30);
     timer.stop();
     logMessage("Resources loaded and tasks made in " + std::to_string(timer.elapsedMilliseconds()) + " ms");
 }
@@ -426,7 +426,7 @@ void GameCore::tick()
         return;
     ++tickDepth;
 
-    gRawInput.advanceTick();
+    rawInput().advanceTick();
     if (pressed(WXK_F12))
         hudVisible = !hudVisible;
     if (pressed(WXK_F11))

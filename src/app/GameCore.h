@@ -7,6 +7,7 @@
 #include "core/GameControl.h"
 #include "core/GameMode.h"
 #include "core/GameTask.h"
+#include "effects/ScreenFadeManger.h"
 #include "ui/HudHelperServices.h"
 
 #include <cstdint>
@@ -160,6 +161,10 @@ private:
     // The HUD helpers serve the game band while this controller exists.
     HudHelperServices hudHelpers;
     Current<HudServices>::Scope hudScope {hudHelpers};
+    // The screen's fades: kept across stage changes and mode switches (a door's fade-out is
+    // released by the stage it leads to), drawn by whichever world is on screen.
+    ScreenFadeManger fades;
+    Current<ScreenFadeManger>::Scope fadesScope {fades};
 
     bool quit = false;
     bool developer = false;

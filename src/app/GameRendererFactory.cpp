@@ -16,7 +16,7 @@ namespace {
 class DevicePointerView final : public PointerView
 {
 public:
-    void setRenderSize(int width, int height) override { gRawInput.setRenderSize(width, height); }
+    void setRenderSize(int width, int height) override { rawInput().setRenderSize(width, height); }
     void setViewSize(int width, int height) override
     {
         if (gMouse)

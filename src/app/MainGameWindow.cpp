@@ -201,7 +201,7 @@ void MainGameWindow::onLeave(wxMouseEvent& event)
 void MainGameWindow::onFocus(wxFocusEvent& event)
 {
     gGameplayKeyboard->releaseBoundKeys();
-    gRawInput.releaseAllKeys();
+    rawInput().releaseAllKeys();
     event.Skip();
 }
 

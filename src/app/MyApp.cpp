@@ -216,18 +216,18 @@ int MyApp::applyGameKey(bool down, int code, int modifiers)
     if (!isTableKeyCode(code))
         return Event_Skip;
     if (!down) {
-        gRawInput.keyUp(code);
+        rawInput().keyUp(code);
         keyboardsKeyUp(code);
         return Event_Processed;
     }
-    gRawInput.keyDown(code);
+    rawInput().keyDown(code);
     keyboardsKeyDown(code);
     if (code == WXK_RETURN && modifiers == wxMOD_ALT) {
         toggleScreenMode();
         // Nothing stays pressed for the next frame: the release clears the live bit before the
         // frame ages the table.
         gGameplayKeyboard->releaseBoundKeys();
-        gRawInput.releaseAllKeys();
+        rawInput().releaseAllKeys();
     }
     return Event_Processed;
 }

@@ -8,6 +8,8 @@
 #include "app/GameCore.h"
 #include "app/GameSaveHost.h"
 #include "core/ComputerInfo.h"
+#include "core/Current.h"
+#include "input/RawInputState.h"
 #include "input/sound/SoundPlayer.h"
 #include "render/AnimationSoundHost.h"
 
@@ -88,6 +90,9 @@ private:
     void onLogicThreadFrame(wxCommandEvent& event);
 
     wxFFile logFile;
+    // The keys and mouse of the game window, fed by the key filter, from construction to the end.
+    RawInputState keysAndMouse;
+    Current<RawInputState>::Scope keysAndMouseInstalled {keysAndMouse};
     GameCore gameCore;
     // What the save game reaches of the sound, text, renderer and world (installed at start-up).
     GameSaveHost saveHost;

@@ -11,7 +11,11 @@
 
 #include <string>
 
-ScreenFadeManger gScreenFades;
+template <> ScreenFadeManger& Current<ScreenFadeManger>::standIn()
+{
+    static ScreenFadeManger unshown;
+    return unshown;
+}
 
 namespace {
 

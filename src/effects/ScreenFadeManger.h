@@ -1,8 +1,11 @@
 #pragma once
 // Timed screen overlays: coloured fades (to black and back, the checkpoint blink) and the letterbox
 // bars with their captions, kept in five layers that the play world draws at different depths of
-// its frame. One global object, gScreenFades; pushes come from logic ticks and menu frames, the
-// world's frame advances and draws the layers. GUI thread only.
+// its frame. The game controller owns the screen's manager and installs it as
+// `Current<ScreenFadeManger>` (reached with screenFades()); pushes come from logic ticks and menu
+// frames, the world's frame advances and draws the layers. GUI thread only.
+
+#include "core/Current.h"
 
 #include <array>
 #include <cstdint>
@@ -130,4 +133,9 @@ private:
     std::array<Layer, kLayerCount> layers;
 };
 
-extern ScreenFadeManger gScreenFades;
+// With no controller, a manager of its own that no screen draws: pushes are kept, never shown.
+template <> ScreenFadeManger& Current<ScreenFadeManger>::standIn();
+
+// The fades of the screen: the installed manager (`Current<ScreenFadeManger>::Scope`), or the
+// stand-in.
+inline ScreenFadeManger& screenFades() { return Current<ScreenFadeManger>::get(); }

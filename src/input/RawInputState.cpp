@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-constinit RawInputState gRawInput;
+template <> RawInputState& Current<RawInputState>::standIn()
+{
+    static constinit RawInputState unfed;
+    return unfed;
+}
 
 namespace {
 

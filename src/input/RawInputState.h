@@ -1,7 +1,8 @@
 #pragma once
 // What the keyboard and mouse did, by toolkit key code, with a short history per key: the hotkeys,
-// menu text entry and the editors read it. One object, gRawInput, fed by the application's key
-// filter and aged once per frame by the game controller; GUI thread only.
+// menu text entry and the editors read it. The application owns the one the game window feeds and
+// installs it as `Current<RawInputState>` (reached with rawInput()); its key filter feeds it and the
+// game controller ages it once per frame. GUI thread only.
 //
 // A state byte: bit 0 is the live state (set by a key-down, cleared by a key-up); a key-down also
 // sets bit 1. Each ageing shifts the byte one place up and keeps bit 0, so after an ageing bit 1
@@ -10,6 +11,7 @@
 // keeps its live bit until the next ageing, so that ageing sees it held once and the one after
 // sees it released: a tap is never lost.
 
+#include "core/Current.h"
 #include "core/IntPoint.h"
 
 #include <array>
@@ -26,8 +28,8 @@ constexpr int kRawMouseButtonCount = 10;
 class RawInputState
 {
 public:
-    // Everything 0; gRawInput is constant-initialised, so it is ready before any static
-    // initialiser could touch it.
+    // Everything 0, constant-initialised, so the stand-in is ready before any static initialiser
+    // could touch it.
     constexpr RawInputState() = default;
 
     // Everything back to 0.
@@ -91,7 +93,13 @@ private:
     std::array<uint8_t, kKeyCodeCount> sinceAgeing {};
 };
 
-extern RawInputState gRawInput;
+// With no application, a record of its own that no window feeds: nothing is held, until code
+// without a window writes to it.
+template <> RawInputState& Current<RawInputState>::standIn();
+
+// The keys and mouse of the game window: the installed record (`Current<RawInputState>::Scope`),
+// or the stand-in.
+inline RawInputState& rawInput() { return Current<RawInputState>::get(); }
 
 // `value * numerator / denominator` in 64 bits, for pointer scaling. While either size is not known
 // yet (0 or less) the value is left as it is; the result is clamped to the int range.

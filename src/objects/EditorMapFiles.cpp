@@ -15,7 +15,7 @@ namespace Objects {
 
 bool openTargetLevelOnKey(const std::string& target)
 {
-    if (!gRawInput.wasKeyPressed('G'))
+    if (!rawInput().wasKeyPressed('G'))
         return false;
     const std::string stage = targetLevelName(target);
     if (!isPlainStageName(stage)) {

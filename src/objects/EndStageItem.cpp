@@ -148,7 +148,7 @@ void EndStageItem::update()
         soundPlayer().playMusic("fanafare");
         const uint32_t caption = NameHash("ed continue").value;
         const bool right = player.col() > kPanelSideColumn - 1;
-        gScreenFades.pushLetterBox(right ? 0 : caption, right ? caption : 0);
+        screenFades().pushLetterBox(right ? 0 : caption, right ? caption : 0);
         // The player bags the relic, then stands while the item goes (the scene lasts the
         // countdown's ten ticks).
         commander.playAnimation(NameHash("bag_relic").value, kBagTicks);
@@ -184,7 +184,7 @@ void EndStageItem::update()
     case PanelShown: {
         const GameControllerInterface* device = gameplayInput().activeDevice();
         if (device && device->wasPressed(kUseButton)) {
-            gScreenFades.releaseFade(4);
+            screenFades().releaseFade(4);
             // Left as through a door: the passage is recorded and the save resumes in the next
             // stage, so quitting there does not send the player back here.
             const char* here = stage->levelName();

@@ -385,7 +385,7 @@ void CutsceneController::giveBackAll()
             stage->player().adjustScriptLock(true);
     if (letterboxShown) {
         letterboxShown = false;
-        gScreenFades.releaseLetterBox();
+        screenFades().releaseLetterBox();
     }
 }
 

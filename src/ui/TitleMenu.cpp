@@ -206,7 +206,7 @@ void TitleMenu::tick()
     if (!firstTickDone) {
         // A fade the previous screen left on layer 3 now fades out over the backdrop.
         firstTickDone = true;
-        gScreenFades.releaseFade(kTitleFadeLayer);
+        screenFades().releaseFade(kTitleFadeLayer);
     }
     centreCamera();
     // The logo and the menu lie over the lit backdrop, untouched by its lights.
@@ -297,7 +297,7 @@ void TitleMenu::pickSaveInput(bool confirm)
     fade = 1.0f;
     starting = true;
     gSaveGame.setFlag(kIgnoreKeepMusicFlag, 1);
-    gScreenFades.pushFade(kTitleFadeLayer, kBlack, kStartFadeFrames, kStartFadeFrames);
+    screenFades().pushFade(kTitleFadeLayer, kBlack, kStartFadeFrames, kStartFadeFrames);
 }
 
 void TitleMenu::eraseSaveInput(bool confirm)

@@ -77,7 +77,7 @@ void World::handleMenuButtons()
 void World::requestCheckpointRestore()
 {
     constexpr int kBlinkLayer = 3;
-    gScreenFades.pushBlinkFade(kBlinkLayer);
+    screenFades().pushBlinkFade(kBlinkLayer);
     checkpointPart.requestRestore();
     ticks = 0;
 }

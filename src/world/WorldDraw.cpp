@@ -89,11 +89,11 @@ void World::drawPasses(float alpha)
     centreCamera(cx, cy);
     drawStagePass(StagePass::Background, alpha);
     drawStagePass(StagePass::WaterBack, alpha);
-    gScreenFades.drawLayer(0, micro);
+    screenFades().drawLayer(0, micro);
     drawStagePass(StagePass::BackTiles, alpha);
     eachDrawn([&](Objects::GameObject& o) { o.drawBackest(alpha, micro); });
     eachSequence([&](ScriptedSequence& s) { s.drawBackest(alpha, micro); });
-    gScreenFades.drawLayer(1, micro);
+    screenFades().drawLayer(1, micro);
     drawStagePass(StagePass::FrontTiles, alpha);
     {
         ParticleScene scene;
@@ -106,7 +106,7 @@ void World::drawPasses(float alpha)
     emitterPart.drawLowPools();
     eachDrawn([&](Objects::GameObject& o) { o.drawBack(alpha, micro); });
     eachSequence([&](ScriptedSequence& s) { s.drawBack(alpha, micro); });
-    gScreenFades.drawLayer(2, micro);
+    screenFades().drawLayer(2, micro);
     minerPart.draw(alpha, micro);
     Miner& p = player();
     {
@@ -130,8 +130,8 @@ void World::drawPasses(float alpha)
     objectPart.drawLights(alpha, micro);
     eachSequence([&](ScriptedSequence& s) { s.drawLight(alpha, micro); });
     drawStagePass(StagePass::WaterFront, alpha);
-    gScreenFades.drawLayer(3, micro);
-    gScreenFades.drawLayer(4, micro);
+    screenFades().drawLayer(3, micro);
+    screenFades().drawLayer(4, micro);
 
     // What is drawn in the screen's own coordinates from here on lies over the lit picture.
     const HudLayerScope hudLayer(currentSpriteRender());
@@ -197,7 +197,7 @@ void World::drawHud()
 IntPoint World::cellUnderMouse() const
 {
     // The mouse is in 1280 x 720 render pixels; the play view shows them at one half.
-    const IntPoint mouse = gRawInput.mousePosition();
+    const IntPoint mouse = rawInput().mousePosition();
     const IntPoint centre = view.viewCentre();
     const int64_t x = int64_t(centre.x) + mouse.x / 2 - kViewWidth / 2;
     const int64_t y = int64_t(centre.y) + mouse.y / 2 - kViewHeight / 2;

@@ -49,7 +49,7 @@ void World::startLoad()
 {
     hudState.startLoad();
     soundPlayer().stopAllLoops();
-    gScreenFades.releaseFade(kStageChangeFadeLayer);
+    screenFades().releaseFade(kStageChangeFadeLayer);
 }
 
 void World::loadLevel(const char* entryName, const char* stage, const char* fromStage)
@@ -362,9 +362,9 @@ void World::showStageBanner()
         if (!soundPlayer().isMusicAudible())
             return;
         const NameHash musicKey(soundPlayer().currentMusic() + "_name");
-        gScreenFades.pushTimedLetterBox(stageKey.value, gTextTable.hasKey(musicKey.value) ? musicKey.value : 0);
+        screenFades().pushTimedLetterBox(stageKey.value, gTextTable.hasKey(musicKey.value) ? musicKey.value : 0);
     } else {
-        gScreenFades.releaseLetterBox();
+        screenFades().releaseLetterBox();
     }
 }
 

@@ -91,20 +91,20 @@ void World::updateActiveTileWindow()
 
 void World::developerFrameKeys()
 {
-    if (gRawInput.wasKeyPressed(kFreeCameraKey))
+    if (rawInput().wasKeyPressed(kFreeCameraKey))
         view.setFreeCamera(!view.isFreeCameraOn(), view.freeCameraDragSetting());
-    if (gRawInput.wasKeyPressed(kFreeCameraDragKey))
+    if (rawInput().wasKeyPressed(kFreeCameraDragKey))
         view.setFreeCamera(view.isFreeCameraOn(), !view.freeCameraDragSetting());
     if (view.isFreeCameraOn()) {
         const auto axis = [](int less, int more) {
-            return (gRawInput.isKeyDown(more) ? WorldCamera::kFreeCameraSpeed : 0)
-                - (gRawInput.isKeyDown(less) ? WorldCamera::kFreeCameraSpeed : 0);
+            return (rawInput().isKeyDown(more) ? WorldCamera::kFreeCameraSpeed : 0)
+                - (rawInput().isKeyDown(less) ? WorldCamera::kFreeCameraSpeed : 0);
         };
         view.moveFreeCamera(axis(WXK_LEFT, WXK_RIGHT), axis(WXK_UP, WXK_DOWN));
     }
     // Clicks queue tile edits at the cell under the mouse; the tick applies them.
-    const bool paint = gRawInput.wasMousePressed(kLeftMouse);
-    if (paint || gRawInput.wasMousePressed(kRightMouse)) {
+    const bool paint = rawInput().wasMousePressed(kLeftMouse);
+    if (paint || rawInput().wasMousePressed(kRightMouse)) {
         const IntPoint cell = cellUnderMouse();
         debugTilePaints.push_back({cell, paint ? kPaintTile : uint16_t(0)});
     }
@@ -112,10 +112,10 @@ void World::developerFrameKeys()
 
 void World::developerTickKeys()
 {
-    if (!gRawInput.isKeyDown(kDebugKey))
+    if (!rawInput().isKeyDown(kDebugKey))
         return;
-    if (gRawInput.isKeyDown(kSaveCheckpointKey))
+    if (rawInput().isKeyDown(kSaveCheckpointKey))
         saveCheckpoint();
-    if (gRawInput.isKeyDown(kRestoreCheckpointKey))
+    if (rawInput().isKeyDown(kRestoreCheckpointKey))
         restoreCheckpoint();
 }

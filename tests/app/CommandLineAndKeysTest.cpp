@@ -136,18 +136,18 @@ TEST(KeyFilter, AltEnterTogglesAndLeavesNothingPressed)
     };
     for (const auto& c : cases) {
         RecordingRenderer renderer;
-        gRawInput.releaseAllKeys();
-        gRawInput.advanceTick();
-        gRawInput.advanceTick();
-        gRawInput.advanceTick();
+        rawInput().releaseAllKeys();
+        rawInput().advanceTick();
+        rawInput().advanceTick();
+        rawInput().advanceTick();
         for (auto [code, modifiers] : c.downs)
             EXPECT_EQ(MyApp::applyGameKey(true, code, modifiers), 1) << c.what;
         EXPECT_EQ(renderer.getScreenMode(), c.toggled) << c.what;
-        gRawInput.advanceTick();
-        EXPECT_EQ(gRawInput.wasKeyPressed(WXK_RETURN), c.returnState == 1) << c.what;
-        EXPECT_EQ(gRawInput.isKeyDown(WXK_RETURN), c.returnState != 0) << c.what;
+        rawInput().advanceTick();
+        EXPECT_EQ(rawInput().wasKeyPressed(WXK_RETURN), c.returnState == 1) << c.what;
+        EXPECT_EQ(rawInput().isKeyDown(WXK_RETURN), c.returnState != 0) << c.what;
         if (c.toggled) {
-            EXPECT_FALSE(gRawInput.isKeyDown(WXK_ALT)) << c.what;
+            EXPECT_FALSE(rawInput().isKeyDown(WXK_ALT)) << c.what;
         }
     }
 }
@@ -155,17 +155,17 @@ TEST(KeyFilter, AltEnterTogglesAndLeavesNothingPressed)
 TEST(KeyFilter, FeedsTheRawTableAndBothKeyboards)
 {
     EXPECT_EQ(MyApp::applyGameKey(true, 'D', wxMOD_NONE), 1);
-    EXPECT_EQ(gRawInput.takeLastKey(), 'D');
+    EXPECT_EQ(rawInput().takeLastKey(), 'D');
     EXPECT_NE(gGameplayKeyboard->latch('D') & 2, 0);
     EXPECT_NE(gMenuKeyboard->latch('D') & 2, 0);
-    gRawInput.advanceTick();
-    EXPECT_TRUE(gRawInput.wasKeyPressed('D'));
+    rawInput().advanceTick();
+    EXPECT_TRUE(rawInput().wasKeyPressed('D'));
 
     EXPECT_EQ(MyApp::applyGameKey(false, 'D', wxMOD_NONE), 1);
     EXPECT_NE(gGameplayKeyboard->latch('D') & 1, 0);
     EXPECT_NE(gMenuKeyboard->latch('D') & 1, 0);
-    gRawInput.advanceTick();
-    EXPECT_FALSE(gRawInput.isKeyDown('D'));
+    rawInput().advanceTick();
+    EXPECT_FALSE(rawInput().isKeyDown('D'));
 }
 
 TEST(KeyFilter, CodesOutsideTheKeyTablesArePassedOn)
@@ -176,7 +176,7 @@ TEST(KeyFilter, CodesOutsideTheKeyTablesArePassedOn)
         EXPECT_EQ(MyApp::applyGameKey(true, code, wxMOD_ALT), -1) << code;
         EXPECT_EQ(MyApp::applyGameKey(false, code, wxMOD_NONE), -1) << code;
     }
-    EXPECT_EQ(gRawInput.takeLastKey(), 0);
+    EXPECT_EQ(rawInput().takeLastKey(), 0);
     EXPECT_FALSE(renderer.getScreenMode());
     EXPECT_EQ(MyApp::applyGameKey(true, 399, wxMOD_NONE), 1) << "the last code of the tables";
 }

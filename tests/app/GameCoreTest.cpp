@@ -200,10 +200,10 @@ protected:
     void frameWith(std::initializer_list<int> keys)
     {
         for (int k : keys)
-            gRawInput.keyDown(k);
+            rawInput().keyDown(k);
         core.tick();
         for (int k : keys)
-            gRawInput.keyUp(k);
+            rawInput().keyUp(k);
         core.tick();
         core.tick();
     }
@@ -289,10 +289,10 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
 
     EXPECT_TRUE(gTextTable.isWatchingSources());
     EXPECT_EQ(gTextTable.language(), 1) << "English is compiled and loaded in the loading frame";
-    ASSERT_EQ(gScreenFades.fades(3).size(), 1u);
-    EXPECT_EQ(gScreenFades.fades(3)[0]->colour, 0xFF000000u);
-    EXPECT_EQ(gScreenFades.fades(3)[0]->fadeIn, 0);
-    EXPECT_EQ(gScreenFades.fades(3)[0]->fadeOut, 30 * ScreenFadeManger::kFrameMicros);
+    ASSERT_EQ(screenFades().fades(3).size(), 1u);
+    EXPECT_EQ(screenFades().fades(3)[0]->colour, 0xFF000000u);
+    EXPECT_EQ(screenFades().fades(3)[0]->fadeIn, 0);
+    EXPECT_EQ(screenFades().fades(3)[0]->fadeOut, 30 * ScreenFadeManger::kFrameMicros);
 
     EXPECT_THAT(log.events,
         ElementsAre("make world#1", "make editor#1", "make pause#1", "make mapeditor#1", "make mapview#1",
@@ -538,12 +538,12 @@ TEST_F(GameCoreTest, ShiftLTogglesTheLanguage)
 {
     loadAndClear();
     ASSERT_EQ(gTextTable.language(), 1);
-    gRawInput.keyDown(WXK_SHIFT);
+    rawInput().keyDown(WXK_SHIFT);
     frameWith({'L'});
     EXPECT_EQ(gTextTable.language(), 2);
     frameWith({'L'});
     EXPECT_EQ(gTextTable.language(), 1);
-    gRawInput.keyUp(WXK_SHIFT);
+    rawInput().keyUp(WXK_SHIFT);
     core.tick();
     frameWith({'L'});
     EXPECT_EQ(gTextTable.language(), 1) << "L alone changes nothing";
@@ -755,14 +755,14 @@ TEST_F(GameCoreTest, DeveloperKeysDoNothingOutsideDeveloperMode)
     LogCapture messages;
     frameWith({WXK_F4});
     frameWith({WXK_F6});
-    gRawInput.keyDown(WXK_SHIFT);
+    rawInput().keyDown(WXK_SHIFT);
     frameWith({'1'});
     frameWith({126});
     frameWith({'R'});
-    gRawInput.keyUp(WXK_SHIFT);
-    gRawInput.keyDown(WXK_CONTROL);
+    rawInput().keyUp(WXK_SHIFT);
+    rawInput().keyDown(WXK_CONTROL);
     frameWith({'X'});
-    gRawInput.keyUp(WXK_CONTROL);
+    rawInput().keyUp(WXK_CONTROL);
     EXPECT_EQ(std::ranges::count(renderer.textures.calls, "reloadChangedFiles"), 0);
     EXPECT_FALSE(chooserAsked);
     EXPECT_FALSE(core.loadPending());
@@ -836,11 +836,11 @@ TEST_F(GameCoreTest, DeveloperQuickSaveAndLoadKeys)
     loadAndClear();
     playStage("w1");
     LogCapture messages;
-    gRawInput.keyDown(WXK_SHIFT);
+    rawInput().keyDown(WXK_SHIFT);
     frameWith({'1'});
-    gRawInput.keyUp(WXK_SHIFT);
+    rawInput().keyUp(WXK_SHIFT);
     core.tick();
-    gRawInput.keyDown(WXK_ALT);
+    rawInput().keyDown(WXK_ALT);
     frameWith({'9'});
     EXPECT_TRUE(messages.contains("Quick Saved Slot(0)")) << messages.joined();
     EXPECT_TRUE(messages.contains("Quick Loaded Slot(8)")) << messages.joined();
@@ -867,19 +867,19 @@ TEST_F(GameCoreTest, DeveloperReloadKeysActOnlyWithTheirModifier)
     EXPECT_EQ(tileName(1), "dirt");
 
     for (const int modifier : {WXK_SHIFT, WXK_CONTROL}) {
-        gRawInput.keyDown(modifier);
+        rawInput().keyDown(modifier);
         core.tick();
         frameWith({modifier == WXK_SHIFT ? 'R' : 'X'});
-        gRawInput.keyUp(modifier);
+        rawInput().keyUp(modifier);
         core.tick();
     }
     EXPECT_EQ(reloads(), 1);
     EXPECT_EQ(tileName(1), "sand") << "the definitions were read again from ./tiledefs/";
 
     core.setMode(GameMode::Title);
-    gRawInput.keyDown(WXK_SHIFT);
+    rawInput().keyDown(WXK_SHIFT);
     frameWith({'R'});
-    gRawInput.keyUp(WXK_SHIFT);
+    rawInput().keyUp(WXK_SHIFT);
     EXPECT_EQ(reloads(), 2) << "images reload outside play too";
 }
 
@@ -904,12 +904,12 @@ TEST_F(GameCoreTest, DeveloperTildeSwitchesBetweenPlayAndTheEditors)
     core.tick();
     EXPECT_STREQ(core.playWorld()->levelName(), "w1");
 
-    gRawInput.keyDown(WXK_CONTROL);
+    rawInput().keyDown(WXK_CONTROL);
     frameWith({126});
     EXPECT_EQ(core.mode(), GameMode::WorldMapEditor);
     frameWith({126});
     EXPECT_EQ(core.mode(), GameMode::Play);
-    gRawInput.keyUp(WXK_CONTROL);
+    rawInput().keyUp(WXK_CONTROL);
     core.tick();
 
     frameWith({WXK_SHIFT, 126}); // Shift pressed in the same frame counts like Ctrl

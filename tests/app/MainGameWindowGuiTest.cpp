@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, KeyHandlersFeedTheKeyboardsAndPassOnLargeCodes)
     EXPECT_NE(gMenuKeyboard->latch('A') & 2, 0);
     EXPECT_FALSE(sendKey(wxEVT_KEY_UP, 'A'));
     EXPECT_NE(gGameplayKeyboard->latch('A') & 1, 0);
-    EXPECT_EQ(gRawInput.takeLastKey(), 0) << "the window's handlers leave the raw table to the filter";
+    EXPECT_EQ(rawInput().takeLastKey(), 0) << "the window's handlers leave the raw table to the filter";
 
     EXPECT_TRUE(sendKey(wxEVT_KEY_DOWN, 417)) << "codes of 400 and more go to default handling";
     EXPECT_TRUE(sendKey(wxEVT_KEY_UP, 417));
@@ -230,13 +230,13 @@ TEST_F(MainWindowTest, KeyHandlersFeedTheKeyboardsAndPassOnLargeCodes)
 
 TEST_F(MainWindowTest, LosingTheFocusReleasesHeldKeys)
 {
-    gRawInput.keyDown('D');
+    rawInput().keyDown('D');
     gGameplayKeyboard->keyDown('D');
     wxFocusEvent lost(wxEVT_KILL_FOCUS);
     send(lost);
-    gRawInput.advanceTick();
-    gRawInput.advanceTick();
-    EXPECT_FALSE(gRawInput.isKeyDown('D'));
+    rawInput().advanceTick();
+    rawInput().advanceTick();
+    EXPECT_FALSE(rawInput().isKeyDown('D'));
     EXPECT_NE(gGameplayKeyboard->latch('D') & 1, 0) << "the bound key lets go at the next update";
 }
 

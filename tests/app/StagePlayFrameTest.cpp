@@ -789,11 +789,11 @@ TEST_F(StagePlayFrame, DemoColdWarnsInJapaneseAfterShiftL)
     ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
     core->tick();
     ASSERT_EQ(gTextTable.language(), kLanguageEnglish);
-    gRawInput.keyDown(WXK_SHIFT);
-    gRawInput.keyDown('L');
+    rawInput().keyDown(WXK_SHIFT);
+    rawInput().keyDown('L');
     core->tick();
-    gRawInput.keyUp('L');
-    gRawInput.keyUp(WXK_SHIFT);
+    rawInput().keyUp('L');
+    rawInput().keyUp(WXK_SHIFT);
     core->tick();
     ASSERT_EQ(gTextTable.language(), kLanguageJapanese);
     const auto* fonts = dynamic_cast<const FTRInternal*>(gFontRenderer);
@@ -1011,7 +1011,7 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     WorldCamera& camera = shown().camera();
     runTicks(4);
     EXPECT_EQ(sound.currentMusic(), "hype_theme");
-    const auto& banner = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
+    const auto& banner = screenFades().fades(ScreenFadeManger::kLetterBoxLayer);
     ASSERT_FALSE(banner.empty());
     const auto* box = dynamic_cast<const ScreenFadeManger::LetterBoxFade*>(banner.back().get());
     ASSERT_NE(box, nullptr);
@@ -1020,7 +1020,7 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     runTicks(10);
     core->tick();
     capture("stage_op01_wake_banner.png");
-    EXPECT_FALSE(gScreenFades.fades(0).empty()) << "the sky behind darkened";
+    EXPECT_FALSE(screenFades().fades(0).empty()) << "the sky behind darkened";
     EXPECT_GT(shown().stageSettings().ambient[0], shown().stageSettings().ambient[2]) << "the light warmed";
 
     // The script waits for the use button before the door opens.
@@ -1039,7 +1039,7 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     EXPECT_EQ(shown().tiles().tileAt(25, 7).type, tileTypeByName("dirt")) << "the pit's floor rose";
     EXPECT_EQ(shown().tiles().tileAt(37, 8).type, 0) << "the rock broke";
     EXPECT_EQ(shown().stageSettings().music, 1) << "the abyss theme is the stage's own";
-    EXPECT_TRUE(gScreenFades.fades(0).empty() || gScreenFades.fades(0).back()->state == ScreenFadeManger::FadingOut);
+    EXPECT_TRUE(screenFades().fades(0).empty() || screenFades().fades(0).back()->state == ScreenFadeManger::FadingOut);
     EXPECT_GE(shown().checkpointCount(), 1) << "the bridged stage was saved";
     size_t switchedOn = 0;
     for (const auto& collider : shown().objects().cameraColliders()) {
@@ -1669,11 +1669,11 @@ TEST_F(StagePlayFrame, MapAndInventoryScreensSwitchToJapaneseWithShiftL)
     const auto englishLegend = region(0, 600, kScreenWidth, 40);
     const auto englishMap = region(kScreenWidth / 2 - 100, 300, 200, 100);
 
-    gRawInput.keyDown(WXK_SHIFT);
-    gRawInput.keyDown('L');
+    rawInput().keyDown(WXK_SHIFT);
+    rawInput().keyDown('L');
     core->tick();
-    gRawInput.keyUp('L');
-    gRawInput.keyUp(WXK_SHIFT);
+    rawInput().keyUp('L');
+    rawInput().keyUp(WXK_SHIFT);
     for (int i = 0; i < 3; ++i)
         core->tick();
     ASSERT_EQ(gTextTable.language(), kLanguageJapanese);

@@ -476,9 +476,9 @@ TEST_F(MinerUpdateTest, HeldRecallAsksTheWorldForItsCheckpointAfterSixTicks)
     }
     EXPECT_EQ(field.player().recallTicks, 6);
     EXPECT_TRUE(field.world.checkpoints().isRestoreRequested());
-    ASSERT_EQ(gScreenFades.fades(3).size(), 1u);
-    EXPECT_EQ(gScreenFades.fades(3)[0]->colour, ScreenFadeManger::kBlinkColour);
-    EXPECT_EQ(gScreenFades.fades(3)[0]->hold, ScreenFadeManger::kBlinkHeldFrames * ScreenFadeManger::kFrameMicros);
+    ASSERT_EQ(screenFades().fades(3).size(), 1u);
+    EXPECT_EQ(screenFades().fades(3)[0]->colour, ScreenFadeManger::kBlinkColour);
+    EXPECT_EQ(screenFades().fades(3)[0]->hold, ScreenFadeManger::kBlinkHeldFrames * ScreenFadeManger::kFrameMicros);
 
     MinerField released(".P.\n###");
     (void)released.world.checkpoints().recordSave();

@@ -451,15 +451,15 @@ struct EditorWaypoints : EditorMapFiles
 
 void tap(int key)
 {
-    gRawInput.keyDown(key);
-    gRawInput.advanceTick();
+    rawInput().keyDown(key);
+    rawInput().advanceTick();
 }
 
 void release(int key)
 {
-    gRawInput.keyUp(key);
-    gRawInput.advanceTick();
-    gRawInput.advanceTick();
+    rawInput().keyUp(key);
+    rawInput().advanceTick();
+    rawInput().advanceTick();
 }
 
 } // namespace

@@ -76,9 +76,9 @@ struct GameWindowKeys : ::testing::Test
 TEST_F(GameWindowKeys, KeysDriveTheLogicalButtons)
 {
     press(WXK_SPACE);
-    EXPECT_EQ(gRawInput.lastKey(), WXK_SPACE);
-    gRawInput.advanceTick();
-    EXPECT_TRUE(gRawInput.wasKeyPressed(WXK_SPACE));
+    EXPECT_EQ(rawInput().lastKey(), WXK_SPACE);
+    rawInput().advanceTick();
+    EXPECT_TRUE(rawInput().wasKeyPressed(WXK_SPACE));
     EXPECT_EQ(gGameplayKeyboard->update(1), controlButtonBit(BTN_FCLEFT));
     EXPECT_TRUE(gGameplayKeyboard->wasPressed(BTN_FCLEFT));
     EXPECT_TRUE(gMenuKeyboard->update(1) & controlButtonBit(BTN_FCLEFT));
@@ -91,8 +91,8 @@ TEST_F(GameWindowKeys, KeysDriveTheLogicalButtons)
     release(WXK_SPACE);
     release('W');
     release(WXK_UP);
-    gRawInput.advanceTick();
-    EXPECT_TRUE(gRawInput.wasKeyReleased(WXK_SPACE));
+    rawInput().advanceTick();
+    EXPECT_TRUE(rawInput().wasKeyReleased(WXK_SPACE));
     EXPECT_EQ(gGameplayKeyboard->update(3), 0u);
     EXPECT_TRUE(gGameplayKeyboard->wasReleased(BTN_FCLEFT));
     EXPECT_TRUE(gGameplayKeyboard->wasReleased(BTN_RSUP));

@@ -159,6 +159,6 @@ TEST(ScaleCoordinate, WidensBeforeDividingAndClamps)
 
 TEST(RawInputGlobal, StartsEmpty)
 {
-    EXPECT_EQ(gRawInput.lastKey(), 0);
-    EXPECT_FALSE(gRawInput.isKeyDown(27));
+    EXPECT_EQ(rawInput().lastKey(), 0);
+    EXPECT_FALSE(rawInput().isKeyDown(27));
 }

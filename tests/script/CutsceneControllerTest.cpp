@@ -375,17 +375,17 @@ TEST_F(Cutscene, AScriptTheInterpreterEndsGivesBackTheControlsAndLetterbox)
              Case {"too many at once", "top:\nWait! 100000\nGoTo top\n", 300, true},
              Case {"runs out", "Wait 1\n", 3, false}, Case {"aborts", "Abort\n", 3, false}}) {
         SCOPED_TRACE(c.name);
-        gScreenFades.clear();
+        screenFades().clear();
         auto script = run(std::string("SuspendPlayerControl\n") + c.ending);
         stage.tick();
         EXPECT_EQ(lock(), 1);
-        ASSERT_EQ(gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer).size(), 1u);
+        ASSERT_EQ(screenFades().fades(ScreenFadeManger::kLetterBoxLayer).size(), 1u);
         for (int i = 1; i < c.ticks && !script->isFinished(); ++i)
             script->update();
         ASSERT_TRUE(script->isFinished());
         EXPECT_EQ(lock(), c.givenBack ? 0 : 1);
         EXPECT_EQ(script->controlsHeld(), c.givenBack ? 0 : 1);
-        EXPECT_EQ(gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer).back()->state == ScreenFadeManger::FadingOut,
+        EXPECT_EQ(screenFades().fades(ScreenFadeManger::kLetterBoxLayer).back()->state == ScreenFadeManger::FadingOut,
             c.givenBack)
             << "the bars slide out";
         stage.world.player().adjustScriptLock(true);
@@ -394,7 +394,7 @@ TEST_F(Cutscene, AScriptTheInterpreterEndsGivesBackTheControlsAndLetterbox)
 
     // Dropped at a return to a checkpoint: the player is placed afresh, its locks all gone, and the
     // bars the script pushed slide out.
-    gScreenFades.clear();
+    screenFades().clear();
     (void)stage.world.saveCheckpoint();
     auto talk = run("SuspendPlayerControl\nSuspendPlayerControl true\nWait 100\n", true);
     stage.tick(3);
@@ -406,8 +406,8 @@ TEST_F(Cutscene, AScriptTheInterpreterEndsGivesBackTheControlsAndLetterbox)
     EXPECT_EQ(lock(), 0);
     EXPECT_EQ(talk->controlsHeld(), 0);
     EXPECT_FALSE(talk->letterboxHeld());
-    EXPECT_EQ(gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer).back()->state, ScreenFadeManger::FadingOut);
-    gScreenFades.clear();
+    EXPECT_EQ(screenFades().fades(ScreenFadeManger::kLetterBoxLayer).back()->state, ScreenFadeManger::FadingOut);
+    screenFades().clear();
 }
 
 using TestActor = StubActor;

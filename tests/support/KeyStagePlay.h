@@ -32,7 +32,7 @@ protected:
         gGameplayKeyboard->applyWasdPreset();
         gGameplayKeyboard->releaseBoundKeys();
         gMenuKeyboard->releaseBoundKeys();
-        gRawInput.releaseAllKeys();
+        rawInput().releaseAllKeys();
     }
     ~KeyStagePlay() override
     {

@@ -1,5 +1,6 @@
 #include "support/ProcessStateListener.h"
 
+#include "core/Current.h"
 #include "core/GameRandom.h"
 #include "core/MTRand.h"
 #include "core/PigStore.h"
@@ -15,6 +16,7 @@
 #include "world/CurrentWorld.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace {
@@ -64,9 +66,11 @@ struct ProcessStateListener::Kept
 {
     SaveGame saveGame;
     RawInputState rawInput;
+    std::optional<Current<RawInputState>::Scope> rawInputScope;
     WXKeyboard gameplayKeyboard {false};
     WXKeyboard menuKeyboard {false};
     ScreenFadeManger fades;
+    std::optional<Current<ScreenFadeManger>::Scope> fadesScope;
     ItemNotices itemNotices;
     std::shared_ptr<PigStore> pigStore;
     World* shownWorld = nullptr;
@@ -86,10 +90,14 @@ ProcessStateListener::~ProcessStateListener() = default;
 void ProcessStateListener::OnTestStart(const ::testing::TestInfo&)
 {
     kept->saveGame = gSaveGame;
-    kept->rawInput = gRawInput;
     kept->gameplayKeyboard = *gGameplayKeyboard;
     kept->menuKeyboard = *gMenuKeyboard;
-    kept->fades = gScreenFades;
+    // The services a test reaches through `Current`: a copy of the installed one, installed for
+    // the test, so what the test writes goes with its scope.
+    kept->fades = screenFades();
+    kept->fadesScope.emplace(kept->fades);
+    kept->rawInput = rawInput();
+    kept->rawInputScope.emplace(kept->rawInput);
     kept->itemNotices = gItemNotices;
     kept->pigStore = gPigStore;
     kept->shownWorld = currentWorld();
@@ -102,10 +110,10 @@ void ProcessStateListener::OnTestStart(const ::testing::TestInfo&)
 void ProcessStateListener::OnTestEnd(const ::testing::TestInfo&)
 {
     gSaveGame = kept->saveGame;
-    gRawInput = kept->rawInput;
+    kept->rawInputScope.reset();
     *gGameplayKeyboard = kept->gameplayKeyboard;
     *gMenuKeyboard = kept->menuKeyboard;
-    gScreenFades = kept->fades;
+    kept->fadesScope.reset();
     gItemNotices = kept->itemNotices;
     setPigStore(std::move(kept->pigStore));
     setCurrentWorlds(kept->shownWorld, kept->activeWorld);

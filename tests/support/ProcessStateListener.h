@@ -5,8 +5,10 @@
 // record, both keyboards, the mouse, the screen fades, the item notices, the particle emitters, both random generators,
 // the archive store, the shown and active worlds and the feedback uploader. TestMain installs it; GUI thread only.
 //
-// The copyable objects are kept when a test starts and assigned back when it ends (after the
-// fixture is gone); the rest start again as the program starts them.
+// The services reached through `Current` (the screen fades, the raw input record) are copied when
+// a test starts and the copy installed for the test, so whatever the test writes goes when its
+// scope ends. The other copyable objects are kept when a test starts and assigned back when it
+// ends (after the fixture is gone); the rest start again as the program starts them.
 
 #include <gtest/gtest.h>
 

@@ -98,7 +98,7 @@ protected:
     // One frame as the game controller runs the pause mode.
     void frame()
     {
-        gRawInput.advanceTick();
+        rawInput().advanceTick();
         gameplayInput().beginFrame(0);
         gameplayInput().update(0);
         menuInput().beginFrame(0);

@@ -62,7 +62,7 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
     setPigStore(std::make_shared<PigStore>(data));
     RecordingRenderer renderer;
     {
-        gScreenFades.pushFade(TitleMenu::kTitleFadeLayer, 0xff000000u, 60, 60);
+        screenFades().pushFade(TitleMenu::kTitleFadeLayer, 0xff000000u, 60, 60);
         CountingTitle title;
         title.enter();
         EXPECT_FALSE(title.isFirstTickDone()) << "entering runs no frame of the title's own";
@@ -81,7 +81,7 @@ TEST(TitleMenu, EnterLoadsTheBackdropAndTheFramesRunIt)
             title.forceFrame(frame % 10 == 0, 16'666);
             title.tick();
         }
-        EXPECT_TRUE(gScreenFades.fades(TitleMenu::kTitleFadeLayer).back()->state == ScreenFadeManger::FadingOut)
+        EXPECT_TRUE(screenFades().fades(TitleMenu::kTitleFadeLayer).back()->state == ScreenFadeManger::FadingOut)
             << "the first frame lets the last screen's fade go";
         // The backdrop's own world runs its player: gravity may move it, the menu's input never.
         EXPECT_EQ(title.player().col(), startCol);

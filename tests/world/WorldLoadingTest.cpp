@@ -642,13 +642,13 @@ TEST_F(WorldLoading, StageBannerNamesTheStageAndItsMusicWhenMusicPlays)
         stages.writeLevel(std::string(c.stage) + ".dat", levelBytes(header, kMap));
         sound.stopMusic();
         sound.setMusicFadeTarget(100);
-        gScreenFades.clear();
-        gScreenFades.pushTimedLetterBox(7, 8); // a banner still showing from before
+        screenFades().clear();
+        screenFades().pushTimedLetterBox(7, 8); // a banner still showing from before
         World world;
         if (c.suppress)
             world.addLoadSequence(std::make_shared<Suppress>(world));
         world.loadLevel(nullptr, c.stage, nullptr);
-        const auto& layer = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
+        const auto& layer = screenFades().fades(ScreenFadeManger::kLetterBoxLayer);
         if (c.banner) {
             ASSERT_EQ(layer.size(), 2u);
             EXPECT_EQ(layer[0]->state, ScreenFadeManger::FadingOut);
@@ -665,10 +665,10 @@ TEST_F(WorldLoading, StageBannerNamesTheStageAndItsMusicWhenMusicPlays)
     }
 
     // A load releases the stage-change fade of layer 3.
-    gScreenFades.pushFade(3, 0xFF000000u, 0, 30);
+    screenFades().pushFade(3, 0xFF000000u, 0, 30);
     World next;
     next.loadLevel(nullptr, "w1", nullptr);
-    EXPECT_EQ(gScreenFades.fades(3).back()->state, ScreenFadeManger::FadingOut);
+    EXPECT_EQ(screenFades().fades(3).back()->state, ScreenFadeManger::FadingOut);
 }
 
 TEST_F(WorldLoading, CameraStartsClampedAtThePlayer)

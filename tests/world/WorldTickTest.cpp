@@ -527,7 +527,7 @@ TEST(WorldTick, FadeLayersLieBetweenThePasses)
     s.place(20, 15, "drawn");
     s.world.addSequence(std::make_shared<LoggingSequence>(s.world, s.log, "sequence"));
     for (int layer = 0; layer < ScreenFadeManger::kLayerCount; ++layer)
-        gScreenFades.pushFade(layer, 0xFF0000F0u + uint32_t(layer), 0, 30);
+        screenFades().pushFade(layer, 0xFF0000F0u + uint32_t(layer), 0, 30);
     s.frame(false);
     std::vector<uint32_t> order;
     for (const uint32_t colour : colours(s.renderer))
@@ -537,7 +537,30 @@ TEST(WorldTick, FadeLayersLieBetweenThePasses)
     const std::vector<uint32_t> expected {0xFF0000F0u, 0x0B01, 0x5E01, 0xFF0000F1u, 0x0B02, 0x5E02, 0xFF0000F2u, 0x0B03,
         0x5E03, 0x0B05, 0x5E05, 0xFF0000F3u, 0xFF0000F4u, 0x0B04, 0x5E04};
     EXPECT_EQ(order, expected) << s.renderer.sprites.describe();
-    gScreenFades.clear();
+    screenFades().clear();
+}
+
+// The world pushes to and draws the fades installed for the screen, not a manager of its own, and
+// a scope that ends gives the screen its earlier fades back untouched.
+TEST(WorldTick, TheWorldUsesTheInstalledFades)
+{
+    ScreenFadeManger& earlier = screenFades();
+    earlier.clear();
+    ScreenFadeManger installed;
+    {
+        Current<ScreenFadeManger>::Scope scope(installed);
+        TickStage s;
+        s.world.requestCheckpointRestore();
+        ASSERT_EQ(installed.fades(ScreenFadeManger::kFullViewLayer).size(), 1u);
+        EXPECT_EQ(installed.fades(ScreenFadeManger::kFullViewLayer)[0]->colour, ScreenFadeManger::kBlinkColour);
+        installed.pushFade(0, 0xFF0000F0u, 0, 30);
+        s.frame(false);
+        const std::vector<uint32_t> drawn = colours(s.renderer);
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), 0xFF0000F0u), drawn.end()) << s.renderer.sprites.describe();
+    }
+    EXPECT_EQ(&screenFades(), &earlier);
+    for (int layer = 0; layer < ScreenFadeManger::kLayerCount; ++layer)
+        EXPECT_TRUE(earlier.fades(layer).empty()) << layer;
 }
 
 TEST(WorldTick, HudOfEachStageMode)

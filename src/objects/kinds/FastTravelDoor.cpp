@@ -158,13 +158,13 @@ void FastTravelDoor::update()
     player.playAnimation(false, kFaint);
     if (countdown != 0) {
         if (countdown == kFadeAt)
-            gScreenFades.pushFade(ScreenFadeManger::kFullViewLayer, kFadeColour, kFadeFrames, kFadeFrames);
+            screenFades().pushFade(ScreenFadeManger::kFullViewLayer, kFadeColour, kFadeFrames, kFadeFrames);
         --countdown;
         return;
     }
     // A way that cannot be taken lifts the fade and gives the player back.
     if (!travelOn(stage)) {
-        gScreenFades.releaseFade(ScreenFadeManger::kFullViewLayer);
+        screenFades().releaseFade(ScreenFadeManger::kFullViewLayer);
         started = 0;
     }
 }

@@ -103,13 +103,13 @@ void ModeDoor::update()
     player.playAnimation(false, isElevator(style) ? kWalkInLift : kWalkIn);
     if (countdown != 0) {
         if (countdown == kFadeAt)
-            gScreenFades.pushFade(ScreenFadeManger::kFullViewLayer, kFadeColour, kFadeFrames, kFadeFrames);
+            screenFades().pushFade(ScreenFadeManger::kFullViewLayer, kFadeColour, kFadeFrames, kFadeFrames);
         --countdown;
         return;
     }
     // A way that cannot be taken lifts the fade and gives the player back, door unused.
     if (!travel(*stage, target)) {
-        gScreenFades.releaseFade(ScreenFadeManger::kFullViewLayer);
+        screenFades().releaseFade(ScreenFadeManger::kFullViewLayer);
         entering = 0;
         countdown = kWalkTicks;
     }

@@ -178,8 +178,8 @@ bool NPCRivalWaypoint::Widget::handleInput()
 {
     if (!object())
         return false;
-    const bool linkNext = gRawInput.wasKeyPressed(kNextKey);
-    if (!linkNext && !gRawInput.wasKeyPressed(kFlagNextKey))
+    const bool linkNext = rawInput().wasKeyPressed(kNextKey);
+    if (!linkNext && !rawInput().wasKeyPressed(kFlagNextKey))
         return false;
     const auto under = Current<EditorMapFiles>::get().rivalWaypointsAt();
     if (under.empty() || !under.front())

@@ -65,7 +65,7 @@ public:
     {
         if (!started) {
             if (layer >= 0 && layer < ScreenFadeManger::kLayerCount)
-                gScreenFades.pushFade(layer, colour, fadeInFrames, fadeOutFrames);
+                screenFades().pushFade(layer, colour, fadeInFrames, fadeOutFrames);
             started = true;
         }
         --ticks;
@@ -97,7 +97,7 @@ public:
     CutComStatus update() override
     {
         if (layer >= 0 && layer < ScreenFadeManger::kLayerCount)
-            gScreenFades.releaseFade(layer);
+            screenFades().releaseFade(layer);
         return CutComStatus::Done;
     }
 

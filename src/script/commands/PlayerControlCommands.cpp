@@ -59,9 +59,9 @@ public:
     {
         if (!noLetterbox) {
             if (suspend)
-                gScreenFades.pushLetterBox(0, 0);
+                screenFades().pushLetterBox(0, 0);
             else
-                gScreenFades.releaseLetterBox();
+                screenFades().releaseLetterBox();
         }
         if (World* stage = stageOf(*this)) {
             stage->player().adjustScriptLock(!suspend);

@@ -129,7 +129,7 @@ public:
             holdStill("sleep");
             if (pressed(BTN_FCDOWN) && t > 10) {
                 enter(TitleLeaving);
-                gScreenFades.releaseFade(kFadeLayer);
+                screenFades().releaseFade(kFadeLayer);
             }
             break;
         case TitleLeaving:
@@ -147,7 +147,7 @@ public:
                 const Miner& player = stage.player();
                 const int32_t side = hero() == kSecondHero ? -10 : 10;
                 camera.setCellUnclamped(player.col() + side, player.row() - 2);
-                gScreenFades.pushFade(kFadeLayer, kBlack, 20, 20);
+                screenFades().pushFade(kFadeLayer, kBlack, 20, 20);
                 enter(SwapFade);
             }
             if (pressed(BTN_FCDOWN)) {
@@ -172,7 +172,7 @@ public:
                 stage.camera().setFollowPlayer(true);
             }
             if (t >= 2) {
-                gScreenFades.releaseFade(kFadeLayer);
+                screenFades().releaseFade(kFadeLayer);
                 enter(Choice);
             }
             break;
@@ -180,7 +180,7 @@ public:
             stage.player().forceButton(1);
             if (t > 3) {
                 enter(Wake);
-                gScreenFades.releaseFade(kLetterBoxLayer);
+                screenFades().releaseFade(kLetterBoxLayer);
             }
             break;
         case Wake:
@@ -200,7 +200,7 @@ public:
             break;
         case Walking:
             if (getNamedFlag(&stage, "%curious") > 0) {
-                gScreenFades.pushLetterBox(0, 0);
+                screenFades().pushLetterBox(0, 0);
                 enter(Curious);
             }
             break;
@@ -215,7 +215,7 @@ public:
                 player.playAnimation(false, NameHash("curious").value);
             }
             if (t > 12) {
-                gScreenFades.releaseFade(kLetterBoxLayer);
+                screenFades().releaseFade(kLetterBoxLayer);
                 enter(WaitIgnite);
             }
             break;
@@ -360,8 +360,8 @@ private:
         sweepCol = landmines.col;
         panelSlide = -200;
         stage.hud().suppressBanner();
-        gScreenFades.pushFade(kFadeLayer, kVeil, 1, 120);
-        gScreenFades.pushLetterBoxQuick(0, 0);
+        screenFades().pushFade(kFadeLayer, kVeil, 1, 120);
+        screenFades().pushLetterBoxQuick(0, 0);
         GameControl& control = gameControl();
         if (control.isHudVisible())
             control.hideHudUntilStageChange();
@@ -406,7 +406,7 @@ private:
             return;
         ++fellCount;
         if (fellCount == 1)
-            gScreenFades.pushFade(kFadeLayer, kBlack, kFallFadeFrames, kFallFadeFrames);
+            screenFades().pushFade(kFadeLayer, kBlack, kFallFadeFrames, kFallFadeFrames);
         if (fellCount > kFallTicks && !left) {
             left = true;
             gSaveGame.setResumePoint(kNextStage, stage.levelName() ? stage.levelName() : "", nullptr);

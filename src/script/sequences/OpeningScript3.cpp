@@ -90,7 +90,7 @@ public:
             if (tickInState < kSettleTicks)
                 player.forceButton(0);
             if (player.col() == rocketCol && player.row() == rocketRow) {
-                gScreenFades.pushLetterBox(0, 0);
+                screenFades().pushLetterBox(0, 0);
                 player.forceButton(1);
                 enter(Boarding);
                 soundPlayer().playMusic("rocket");
@@ -145,7 +145,7 @@ public:
             // The lift stops at the map's top row rather than carrying the hero off the map.
             player.setRow(std::max(0, player.row() - kRiseRowsPerTick));
             if (tickInState == kFadeAtTick)
-                gScreenFades.pushFade(ScreenFadeManger::kFullViewLayer, kBlack, kFadeFrames, kFadeFrames);
+                screenFades().pushFade(ScreenFadeManger::kFullViewLayer, kBlack, kFadeFrames, kFadeFrames);
             if (tickInState >= kLeaveAtTick)
                 leave(stage);
             break;

@@ -158,7 +158,7 @@ private:
         player.setRow(rocketRow + 2);
         player.visible = 1;
         state = Crashed;
-        gScreenFades.releaseFade(ScreenFadeManger::kLetterBoxLayer);
+        screenFades().releaseFade(ScreenFadeManger::kLetterBoxLayer);
 
         const int strongDirt = tileTypeByName("strong_dirt");
         const int dirt = tileTypeByName("dirt");

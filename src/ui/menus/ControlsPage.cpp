@@ -173,7 +173,7 @@ void ControlsPage::keyboardInput(EscMenuState& state, MenuButtons in, const Menu
             state.closeRequested = false;
             return;
         }
-        const int key = gRawInput.takeLastKey();
+        const int key = rawInput().takeLastKey();
         if (key != 0 && key != kEscapeKeyCode && state.selection < kKeyboardRows.size()) {
             (void)gGameplayKeyboard->bindKey(kKeyboardRows[state.selection], key);
             state.rebinding = false;
@@ -192,7 +192,7 @@ void ControlsPage::keyboardInput(EscMenuState& state, MenuButtons in, const Menu
     else if (in.use) {
         if (state.selection < kKeyboardRows.size()) {
             state.rebinding = true;
-            gRawInput.clearLastKey();
+            rawInput().clearLastKey();
         } else if (state.selection == kWasdPresetRow) {
             gGameplayKeyboard->applyWasdPreset();
         } else if (state.selection == kArrowPresetRow) {

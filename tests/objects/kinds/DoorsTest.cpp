@@ -117,7 +117,7 @@ protected:
     // The newest fade of layer 3 is the doors' black, not yet released.
     static bool blackFadeHeld()
     {
-        const auto& fades = gScreenFades.fades(ScreenFadeManger::kFullViewLayer);
+        const auto& fades = screenFades().fades(ScreenFadeManger::kFullViewLayer);
         return !fades.empty() && fades.back()->colour == ModeDoor::kFadeColour
             && fades.back()->state != ScreenFadeManger::FadingOut;
     }
@@ -237,7 +237,7 @@ TEST_F(Doors, WalkThroughADoorTickByTick)
         load("a", {door(4, "b?back", style)});
         ModeDoor& d = only<ModeDoor>(kObjectModeDoor);
         placePlayer(4, 1);
-        gScreenFades.clear();
+        screenFades().clear();
         use(d);
         EXPECT_TRUE(d.entering);
         std::string seen;
@@ -316,7 +316,7 @@ TEST_F(Doors, TargetsThatCannotBeTakenKeepThePlayerAndTheSave)
         EXPECT_FALSE(std::filesystem::exists(slot));
         EXPECT_FALSE(d.entering);
         EXPECT_EQ(world->player().col(), 4);
-        const auto& fades = gScreenFades.fades(ScreenFadeManger::kFullViewLayer);
+        const auto& fades = screenFades().fades(ScreenFadeManger::kFullViewLayer);
         ASSERT_FALSE(fades.empty());
         EXPECT_EQ(fades.back()->state, ScreenFadeManger::FadingOut);
     }
@@ -467,12 +467,12 @@ TEST_F(Doors, EditorWidgetsOpenTheLevelTheTargetNames)
         ASSERT_TRUE(made->createEditorWidget(widget));
         editor.calls.clear();
         EXPECT_FALSE(widget->handleInput()) << "no key";
-        gRawInput.keyDown('G');
-        gRawInput.advanceTick();
+        rawInput().keyDown('G');
+        rawInput().advanceTick();
         EXPECT_TRUE(widget->handleInput());
-        gRawInput.keyUp('G');
-        gRawInput.advanceTick();
-        gRawInput.advanceTick();
+        rawInput().keyUp('G');
+        rawInput().advanceTick();
+        rawInput().advanceTick();
         EXPECT_EQ(editor.calls, c.calls);
     }
 }
@@ -501,7 +501,7 @@ TEST_F(Doors, ShrineCarriesThePlayerToTheHubAfterItsFaint)
         load("a", {shrine(4, "")});
         auto& s = only<FastTravelDoor>(kObjectFastTravelDoor);
         placePlayer(4, 1);
-        gScreenFades.clear();
+        screenFades().clear();
         s.interact();
         int fadeTick = 0;
         int travelTick = 0;

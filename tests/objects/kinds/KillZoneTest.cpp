@@ -28,8 +28,8 @@ constexpr ObjectType kGrinder = 98;
 
 struct ZoneStage
 {
-    ZoneStage() { gScreenFades.clear(); }
-    ~ZoneStage() { gScreenFades.clear(); }
+    ZoneStage() { screenFades().clear(); }
+    ~ZoneStage() { screenFades().clear(); }
 
     ObjectStage stage {R"(
         ..............
@@ -45,7 +45,7 @@ struct ZoneStage
     }
     bool blinked() const
     {
-        const auto& layer = gScreenFades.fades(ScreenFadeManger::kFullViewLayer);
+        const auto& layer = screenFades().fades(ScreenFadeManger::kFullViewLayer);
         return !layer.empty() && layer.back()->colour == ScreenFadeManger::kBlinkColour;
     }
 };
@@ -101,7 +101,7 @@ TEST(KillZone, StandingInItTakesThePlayerBackToTheCheckpointAtTheNextTick)
     EXPECT_TRUE(s.stage.world.checkpoints().isRestoreRequested());
     EXPECT_TRUE(s.blinked());
     EXPECT_EQ(s.stage.world.player().col(), 7) << "the return waits for the next tick";
-    gScreenFades.clear();
+    screenFades().clear();
     s.step();
     EXPECT_EQ(s.stage.world.player().col(), 2);
     EXPECT_EQ(s.stage.world.checkpoints().restartCount(), 1);
@@ -118,7 +118,7 @@ TEST(KillZone, WithoutACheckpointThePlayerOnlyBlinksEveryTick)
     s.stage.make<KillZone>(kKillZone, 6, 1);
     s.stage.placePlayer(6, 1);
     for (int i = 0; i < 3; ++i) {
-        gScreenFades.clear();
+        screenFades().clear();
         s.step();
         EXPECT_TRUE(s.blinked()) << i;
         EXPECT_EQ(s.stage.world.player().col(), 6);

@@ -223,7 +223,7 @@ TEST_F(ScriptObjects, LoadSequenceThatNeverEndsIsDroppedAndTheStageLoads)
 TEST_F(ScriptObjects, ADroppedStartUpScriptGivesBackTheControlsItTook)
 {
     LogCapture log;
-    gScreenFades.clear();
+    screenFades().clear();
     World world;
     auto script = std::make_shared<CutsceneController>(world);
     script->loadScriptText("SuspendPlayerControl\nSuspendPlayerControl true\nWait 1000000\n");
@@ -234,10 +234,10 @@ TEST_F(ScriptObjects, ADroppedStartUpScriptGivesBackTheControlsItTook)
     EXPECT_TRUE(world.player().isPlayerControlled());
     EXPECT_EQ(script->controlsHeld(), 0);
     EXPECT_FALSE(script->letterboxHeld());
-    const auto& bars = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
+    const auto& bars = screenFades().fades(ScreenFadeManger::kLetterBoxLayer);
     ASSERT_FALSE(bars.empty());
     EXPECT_EQ(bars.back()->state, ScreenFadeManger::FadingOut) << "the bars slide out";
-    gScreenFades.clear();
+    screenFades().clear();
 }
 
 } // namespace

@@ -99,19 +99,19 @@ TEST(MinerCommands, MoveMinerWalksThePlayerForItsTicks)
 TEST(MinerCommands, SuspendAndResumeControlPairThroughTheLockAndTheLetterbox)
 {
     MinerStage s;
-    gScreenFades.clear();
+    screenFades().clear();
     Miner& player = s.stage.world.player();
     auto script = startScript(s.stage.world, "SuspendPlayerControl\nSuspendPlayerControl true\n");
     ASSERT_TRUE(stepScriptToEnd(s.stage.world, *script));
     EXPECT_EQ(player.scriptLock, 2);
-    const auto& bars = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
+    const auto& bars = screenFades().fades(ScreenFadeManger::kLetterBoxLayer);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0]->state, ScreenFadeManger::FadingIn);
     script = startScript(s.stage.world, "ResumePlayerControl true\nResumePlayerControl\nResumePlayerControl\n");
     ASSERT_TRUE(stepScriptToEnd(s.stage.world, *script));
     EXPECT_EQ(player.scriptLock, 0) << "never below 0";
-    EXPECT_EQ(gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer).back()->state, ScreenFadeManger::FadingOut);
-    gScreenFades.clear();
+    EXPECT_EQ(screenFades().fades(ScreenFadeManger::kLetterBoxLayer).back()->state, ScreenFadeManger::FadingOut);
+    screenFades().clear();
 }
 
 // "AnimateMiner" holds the player playing the animation for its ticks, one without a count.

@@ -29,9 +29,9 @@ protected:
     void SetUp() override
     {
         stage.placePlayer(1, 1);
-        gScreenFades.clear();
+        screenFades().clear();
     }
-    void TearDown() override { gScreenFades.clear(); }
+    void TearDown() override { screenFades().clear(); }
 
     // Loads `text` and plays it until it has finished (every line here takes one tick).
     std::shared_ptr<CutsceneController> play(World& world, const std::string& text)
@@ -124,8 +124,8 @@ TEST_F(MusicInfo, ShowStageInfoShowsTheBannerOfANamedStage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stage) + " with " + (c.music ? c.music : "no music"));
-        gScreenFades.clear();
-        gScreenFades.pushLetterBox(7, 8); // a banner showing from before
+        screenFades().clear();
+        screenFades().pushLetterBox(7, 8); // a banner showing from before
         sound.stopMusic();
         if (c.music) {
             sound.playMusic(c.music);
@@ -133,7 +133,7 @@ TEST_F(MusicInfo, ShowStageInfoShowsTheBannerOfANamedStage)
         }
         NamedWorld world(c.stage);
         play(world, "ShowStageInfo\n");
-        const auto& layer = gScreenFades.fades(ScreenFadeManger::kLetterBoxLayer);
+        const auto& layer = screenFades().fades(ScreenFadeManger::kLetterBoxLayer);
         if (c.shown) {
             ASSERT_EQ(layer.size(), 2u);
             const auto* box = dynamic_cast<const ScreenFadeManger::LetterBoxFade*>(layer[1].get());

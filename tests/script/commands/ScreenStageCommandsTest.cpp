@@ -30,9 +30,9 @@ protected:
     void SetUp() override
     {
         stage.placePlayer(1, 1);
-        gScreenFades.clear();
+        screenFades().clear();
     }
-    void TearDown() override { gScreenFades.clear(); }
+    void TearDown() override { screenFades().clear(); }
 
     std::shared_ptr<CutsceneController> start(const std::string& text) { return startScript(stage.world, text); }
     // The ticks until the script reaches its "SetFlag %after" line.
@@ -80,10 +80,10 @@ TEST_F(ScreenStage, FadeOutPushesOnItsLayerAndHoldsByItsFadeIn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        gScreenFades.clear();
+        screenFades().clear();
         setNamedFlag(&stage.world, "%after", 0);
         EXPECT_EQ(ticksToAfter(c.line), c.ticks);
-        const auto& layer = gScreenFades.fades(c.layer);
+        const auto& layer = screenFades().fades(c.layer);
         ASSERT_EQ(layer.size(), 1u);
         EXPECT_EQ(layer[0]->colour, c.colour);
         EXPECT_EQ(layer[0]->hold, ScreenFadeManger::kHeldUntilReleased);
@@ -94,17 +94,17 @@ TEST_F(ScreenStage, FadeOutPushesOnItsLayerAndHoldsByItsFadeIn)
 // left as it is.
 TEST_F(ScreenStage, FadeInReleasesTheLayerAtOnce)
 {
-    gScreenFades.pushFade(1, 0xFF000000u, 30, 20);
+    screenFades().pushFade(1, 0xFF000000u, 30, 20);
     EXPECT_EQ(ticksToAfter("FadeIn bgtile\nFadeIn Boar"), 3);
-    EXPECT_TRUE(gScreenFades.fades(2).empty());
+    EXPECT_TRUE(screenFades().fades(2).empty());
     // Without a target: the whole stage's layer.
-    gScreenFades.pushFade(3, 0xFF000000u, 30, 20);
+    screenFades().pushFade(3, 0xFF000000u, 30, 20);
     start("FadeIn\n");
     stage.world.stepSequences();
-    EXPECT_EQ(gScreenFades.fades(3)[0]->state, ScreenFadeManger::FadingOut);
-    EXPECT_TRUE(gScreenFades.fades(2).empty());
-    ASSERT_EQ(gScreenFades.fades(1).size(), 1u);
-    EXPECT_EQ(gScreenFades.fades(1)[0]->state, ScreenFadeManger::FadingOut);
+    EXPECT_EQ(screenFades().fades(3)[0]->state, ScreenFadeManger::FadingOut);
+    EXPECT_TRUE(screenFades().fades(2).empty());
+    ASSERT_EQ(screenFades().fades(1).size(), 1u);
+    EXPECT_EQ(screenFades().fades(1)[0]->state, ScreenFadeManger::FadingOut);
 }
 
 // "ChangeStage" asks the game for the stage and stores the resume point (with the stage left and
@@ -239,8 +239,8 @@ TEST_F(ScreenStage, CheckpointCommandsDriveTheWorldsCheckpoints)
     stage.world.stepSequences();
     EXPECT_TRUE(stage.world.checkpoints().isRestoreRequested());
     EXPECT_EQ(stage.world.tickCount(), 0);
-    ASSERT_EQ(gScreenFades.fades(3).size(), 1u);
-    EXPECT_EQ(gScreenFades.fades(3)[0]->colour, ScreenFadeManger::kBlinkColour);
+    ASSERT_EQ(screenFades().fades(3).size(), 1u);
+    EXPECT_EQ(screenFades().fades(3)[0]->colour, ScreenFadeManger::kBlinkColour);
     EXPECT_EQ(controller->runningCommands().size(), 1u) << "it waits for the restore";
 }
 
