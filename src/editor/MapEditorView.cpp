@@ -70,8 +70,8 @@ constexpr TextStyle kMessageStyle {kAlignCentred, 0xFFFFFFFFu, 3.0f, 1, 0, 0xFF0
 // The lights' kinds, whose visuals follow the light definitions.
 constexpr const char* kLightKinds[] = {"light_fixture", "light_deco"};
 
-bool pressed(int code) { return gRawInput.wasKeyPressed(code); }
-bool held(int code) { return gRawInput.isKeyDown(code); }
+bool pressed(int code) { return rawInput().wasKeyPressed(code); }
+bool held(int code) { return rawInput().isKeyDown(code); }
 
 void centreCamera(int32_t x, int32_t y)
 {

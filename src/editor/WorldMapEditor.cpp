@@ -67,8 +67,8 @@ void drawPlainCell(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
     sprites->addComplex(float(x), float(y), 0, objectsTexture(), &frame, colour);
 }
 
-bool held(int code) { return gRawInput.isKeyDown(code); }
-bool pressed(int code) { return gRawInput.wasKeyPressed(code); }
+bool held(int code) { return rawInput().isKeyDown(code); }
+bool pressed(int code) { return rawInput().wasKeyPressed(code); }
 
 struct SceneTint
 {

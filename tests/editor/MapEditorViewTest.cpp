@@ -60,7 +60,7 @@ protected:
 
     void SetUp() override
     {
-        gRawInput.init();
+        rawInput().init();
         setMouse(mouse);
         editor.newLevel();
         dirt = tileTypeByName("dirt");
@@ -70,14 +70,14 @@ protected:
     }
     void TearDown() override
     {
-        gRawInput.init();
+        rawInput().init();
         setMouse(std::make_shared<WXMouse>());
     }
 
     // One frame as the game controller runs it: the keys and the mouse aged, then the editor.
     void frame()
     {
-        gRawInput.advanceTick();
+        rawInput().advanceTick();
         mouse->update();
         editor.tick();
     }
@@ -86,14 +86,14 @@ protected:
     void tap(int code, bool ctrl = false, bool shift = false)
     {
         if (ctrl)
-            gRawInput.keyDown(WXK_CONTROL);
+            rawInput().keyDown(WXK_CONTROL);
         if (shift)
-            gRawInput.keyDown(WXK_SHIFT);
-        gRawInput.keyDown(code);
+            rawInput().keyDown(WXK_SHIFT);
+        rawInput().keyDown(code);
         frame();
-        gRawInput.keyUp(code);
-        gRawInput.keyUp(WXK_SHIFT);
-        gRawInput.keyUp(WXK_CONTROL);
+        rawInput().keyUp(code);
+        rawInput().keyUp(WXK_SHIFT);
+        rawInput().keyUp(WXK_CONTROL);
         frame();
         frame();
     }
@@ -257,12 +257,12 @@ TEST_F(MapEditorViewTest, TheViewOfATwentyColumnMapStaysAtXThreeHundredTwenty)
     EXPECT_EQ(editor.viewX(), 320);
     EXPECT_EQ(editor.viewY(), 192);
     for (int code : {'D', 'A'}) {
-        gRawInput.keyDown(code);
-        gRawInput.keyDown(WXK_SHIFT);
+        rawInput().keyDown(code);
+        rawInput().keyDown(WXK_SHIFT);
         for (int i = 0; i < 5; ++i)
             frame();
-        gRawInput.keyUp(code);
-        gRawInput.keyUp(WXK_SHIFT);
+        rawInput().keyUp(code);
+        rawInput().keyUp(WXK_SHIFT);
         frame();
         EXPECT_EQ(editor.viewX(), 320);
     }

@@ -378,7 +378,7 @@ protected:
         previousMouse = gMouse;
         setMouse(std::make_shared<WXMouse>());
         gMouse->setWindowSize(1280, 720);
-        gRawInput.init();
+        rawInput().init();
         level("cave1", {door("portal_door", 1, 2, "cave2")});
         level("cave2", {door("portal_door", 2, 8, "cave1")});
         editor.validateLevels();
@@ -388,13 +388,13 @@ protected:
     }
     void TearDown() override
     {
-        gRawInput.init();
+        rawInput().init();
         setMouse(previousMouse);
         LevelAudits::TearDown();
     }
     void frame()
     {
-        gRawInput.advanceTick();
+        rawInput().advanceTick();
         gMouse->update();
         editor.tick();
     }
@@ -402,10 +402,10 @@ protected:
     void keys(std::initializer_list<int> codes)
     {
         for (const int code : codes)
-            gRawInput.keyDown(code);
+            rawInput().keyDown(code);
         frame();
         for (const int code : codes)
-            gRawInput.keyUp(code);
+            rawInput().keyUp(code);
         frame();
         frame();
     }
@@ -452,22 +452,22 @@ TEST_F(WorldMapEditorFrames, ScrollStepsAndTintsFollowShiftAndSpace)
     for (const Case& c : cases) {
         const int32_t before = editor.viewCentreY();
         for (const int code : c.held)
-            gRawInput.keyDown(code);
+            rawInput().keyDown(code);
         frame();
         EXPECT_EQ(editor.viewCentreY(), before - c.step);
         EXPECT_FLOAT_EQ(renderer.ambientRed(), c.r);
         EXPECT_FLOAT_EQ(renderer.ambientGreen(), c.g);
         EXPECT_FLOAT_EQ(renderer.ambientBlue(), c.b);
         for (const int code : c.held)
-            gRawInput.keyUp(code);
+            rawInput().keyUp(code);
         frame();
     }
     // S before W, D before A.
     const IntPoint before(editor.viewCentreX(), editor.viewCentreY());
-    gRawInput.keyDown('S');
-    gRawInput.keyDown('W');
-    gRawInput.keyDown('D');
-    gRawInput.keyDown('A');
+    rawInput().keyDown('S');
+    rawInput().keyDown('W');
+    rawInput().keyDown('D');
+    rawInput().keyDown('A');
     frame();
     EXPECT_EQ(IntPoint(editor.viewCentreX(), editor.viewCentreY()), IntPoint(before.x + 8, before.y + 8));
 }

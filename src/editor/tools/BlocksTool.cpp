@@ -42,7 +42,7 @@ public:
         MapToolWin* window = editor.toolWindow();
         const EditorToolChoices& tools = input.tools;
         if (window) {
-            const int step = gRawInput.wasKeyPressed(']') ? 1 : gRawInput.wasKeyPressed('[') ? -1 : 0;
+            const int step = rawInput().wasKeyPressed(']') ? 1 : rawInput().wasKeyPressed('[') ? -1 : 0;
             if (step != 0) {
                 if (input.ctrl)
                     window->setEdgeImage(int(tools.edgeImage) + step);
