@@ -90,8 +90,8 @@ void BM_HudPass(benchmark::State& state)
     sprites.createResources(1280, 720);
     BenchRenderer renderer(sprites, camera, textures);
     const Current<GameRenderer>::Scope installed(renderer);
-    gFontRenderer->setFont(1);
-    (void)gTextTable.load(1);
+    fontRenderer().setFont(1);
+    (void)textTable().load(1);
 
     DigitCounter counter(600, 6);
     counter.setValue(123456);

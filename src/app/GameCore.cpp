@@ -317,8 +317,7 @@ void GameCore::loadResources()
         textures->createTexture("dynafont", 1024, 1024, true);
         // A renderer made before this one (the process keeps one font renderer) may have cached
         // glyphs in an atlas that is gone.
-        if (gFontRenderer)
-            gFontRenderer->atlasCreated();
+        fontRenderer().atlasCreated();
         textures->createTexture("worldmap", 2048, 2048, false);
         const NameHash worldmap("worldmap");
         textures->setNormalMap(worldmap, "defnormal.png");
@@ -345,7 +344,7 @@ void GameCore::loadResources()
                 NameHash(link.animation).value, 1, std::make_shared<SimpleSoundPlayCallback>("bigdoor_scrape"));
     }
     watchTextSources();
-    gTextTable.setLanguage(1);
+    textTable().setLanguage(1);
 }
 
 void GameCore::createTasks()
@@ -383,11 +382,11 @@ void GameCore::loadingFrame()
     // The title said "Loading..." since start-up; the editor's first entry names its file instead.
     setGameWindowTitle(startModeValue == GameMode::MapEditor ? "Level editor" : "Title screen");
     createTasks();
-    gTextTable.update();
+    textTable().update();
     // The first update always brings English; the language the player last saved follows at the
     // next one.
     if (gSaveGame.config().language == SaveGame::ConfigData::kLanguageJapanese)
-        gTextTable.setLanguage(kLanguageJapanese);
+        textTable().setLanguage(kLanguageJapanese);
     screenFades().pushFade(3, 0xFF000000u, 0, 30);
     timer.stop();
     logMessage("Resources loaded and tasks made in " + std::to_string(timer.elapsedMilliseconds()) + " ms");
@@ -434,21 +433,21 @@ void GameCore::tick()
     if (developer)
         globalDeveloperKeys();
     if (pressed('L') && held(WXK_SHIFT))
-        gTextTable.setLanguage(gTextTable.language() == 1 ? 2 : 1);
+        textTable().setLanguage(textTable().language() == 1 ? 2 : 1);
 
     switch (modeValue) {
     case GameMode::Loading:
         loadingFrame();
         break;
     case GameMode::EscMenu:
-        gTextTable.update();
+        textTable().update();
         feedMenuInputs();
         gMouse->update();
         if (pauseMenu)
             pauseMenu->tick();
         break;
     case GameMode::Play:
-        gTextTable.update();
+        textTable().update();
         if (developer)
             playDeveloperKeys();
         if (pendingLoad)
@@ -474,21 +473,21 @@ void GameCore::tick()
     case GameMode::WorldMapView:
     case GameMode::WorldMapEditor:
     case GameMode::Loadout:
-        gTextTable.update();
+        textTable().update();
         feedMenuInputs();
         gMouse->update();
         if (GameTask* task = activeTask())
             task->tick();
         break;
     case GameMode::MapEditor:
-        gTextTable.update();
+        textTable().update();
         if (editor) {
             gMouse->update();
             editor->tick();
         }
         break;
     case GameMode::Title:
-        gTextTable.update();
+        textTable().update();
         feedMenuInputs();
         gMouse->update();
         if (title) {

@@ -8,6 +8,7 @@
 #include "core/GameMode.h"
 #include "core/GameTask.h"
 #include "effects/ScreenFadeManger.h"
+#include "render/TextTable.h"
 #include "ui/HudHelperServices.h"
 
 #include <cstdint>
@@ -165,6 +166,9 @@ private:
     // released by the stage it leads to), drawn by whichever world is on screen.
     ScreenFadeManger fades;
     Current<ScreenFadeManger>::Scope fadesScope {fades};
+    // The game's texts on the working folder: loaded in the loading frame, updated every frame.
+    TextTable texts;
+    Current<TextTable>::Scope textsScope {texts};
 
     bool quit = false;
     bool developer = false;

@@ -15,8 +15,8 @@ float GameSaveHost::soundVolume() { return soundPlayer().soundVolume(); }
 float GameSaveHost::musicVolume() { return soundPlayer().musicVolume(); }
 void GameSaveHost::setSoundVolume(float scale) { soundPlayer().setSoundVolume(scale); }
 void GameSaveHost::setMusicVolume(float scale) { soundPlayer().setMusicVolume(scale); }
-int32_t GameSaveHost::language() { return gTextTable.language(); }
-void GameSaveHost::setLanguage(int32_t language) { gTextTable.setLanguage(language); }
+int32_t GameSaveHost::language() { return textTable().language(); }
+void GameSaveHost::setLanguage(int32_t language) { textTable().setLanguage(language); }
 
 bool GameSaveHost::isVSync()
 {

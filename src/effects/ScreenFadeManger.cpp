@@ -102,7 +102,7 @@ void ScreenFadeManger::LetterBoxFade::draw()
         style.align = kAlignRight;
         style.colour = kCaptionGrey;
         TextBounds bounds;
-        gTextTable.drawByHash(&bounds, kCaptionRight, kCaptionBaseline - d, rightCaption, &style);
+        textTable().drawByHash(&bounds, kCaptionRight, kCaptionBaseline - d, rightCaption, &style);
         SpriteFrame note = kObjectsGrid.cellFrame(kMusicIconCell);
         note.width = kMusicIconSize;
         note.height = kMusicIconSize;
@@ -111,7 +111,7 @@ void ScreenFadeManger::LetterBoxFade::draw()
     if (leftCaption) {
         TextStyle style = gTextStyleLeft;
         TextBounds bounds;
-        gTextTable.drawByHash(&bounds, kCaptionLeft, kCaptionBaseline - d, leftCaption, &style);
+        textTable().drawByHash(&bounds, kCaptionLeft, kCaptionBaseline - d, leftCaption, &style);
     }
 }
 

@@ -53,14 +53,12 @@ void FTPUploader::drawFundingPanel()
     if (!noticeText.empty()) {
         const uint32_t alpha = uint32_t(noticeAlpha());
         drawFilledRect(kNoticeX, kNoticeY, kNoticeWidth, kNoticeHeight, alpha << 24 | 0xA02020u);
-        if (gFontRenderer) {
-            TextStyle style = gTextStyleLeft;
-            style.colour = alpha << 24 | 0xFFFFFFu;
-            style.outlineColour = (alpha >> 1) << 24;
-            style.shadow = 1;
-            TextBounds bounds;
-            gFontRenderer->drawString(&bounds, kNoticeTextX, kNoticeTextY, noticeText, &style);
-        }
+        TextStyle style = gTextStyleLeft;
+        style.colour = alpha << 24 | 0xFFFFFFu;
+        style.outlineColour = (alpha >> 1) << 24;
+        style.shadow = 1;
+        TextBounds bounds;
+        fontRenderer().drawString(&bounds, kNoticeTextX, kNoticeTextY, noticeText, &style);
     }
     --noticeTimer;
     if (noticeTimer == 0)

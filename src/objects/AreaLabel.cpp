@@ -32,14 +32,12 @@ void drawAreaLabel(int32_t col, int32_t row, int32_t width, int32_t height, uint
         frame.height = float(std::clamp(height, 1, kMostCells)) * kCell;
         sprites->addComplex(x, y, 0.0f, NameHash("objects").value, &frame, colour);
     }
-    if (!gFontRenderer)
-        return;
     TextStyle style = gTextStyleLeft;
     style.outline = outlined ? 1 : 0;
     TextBounds bounds;
-    gFontRenderer->drawString(&bounds, x + 4.0f, y + 8.0f, tag, &style);
+    fontRenderer().drawString(&bounds, x + 4.0f, y + 8.0f, tag, &style);
     if (!second.empty())
-        gFontRenderer->drawString(&bounds, x + 4.0f, y + 28.0f, second, &style);
+        fontRenderer().drawString(&bounds, x + 4.0f, y + 28.0f, second, &style);
 }
 
 } // namespace Objects

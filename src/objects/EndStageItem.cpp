@@ -249,20 +249,19 @@ void EndStageItem::drawOverlay(float alpha, int32_t)
     TextStyle ink = gTextStyleLeft;
     ink.colour = kInk;
     TextBounds bounds;
-    gTextTable.drawByKey(&bounds, x + 12.0f, y + 38.0f, "ed header", &ink);
+    textTable().drawByKey(&bounds, x + 12.0f, y + 38.0f, "ed header", &ink);
     const char* level = stage->levelName();
     const std::string stageName = std::string(level ? level : "") + " name";
-    gTextTable.drawByKey(&bounds, x + 12.0f, y + 58.0f, stageName.c_str(), &ink);
-    gTextTable.drawByKey(&bounds, x + 12.0f, y + 74.0f, "ed company name", &ink);
+    textTable().drawByKey(&bounds, x + 12.0f, y + 58.0f, stageName.c_str(), &ink);
+    textTable().drawByKey(&bounds, x + 12.0f, y + 74.0f, "ed company name", &ink);
     float rowY = y + kRowsTop;
     for (const ResultLine& line : resultLines) {
-        gTextTable.drawByKey(&bounds, x + kKeyX, rowY, line.key.c_str(), &ink);
+        textTable().drawByKey(&bounds, x + kKeyX, rowY, line.key.c_str(), &ink);
         if (!line.value.empty()) {
             if (line.literal) {
-                if (gFontRenderer)
-                    gFontRenderer->drawString(&bounds, x + kValueX, rowY, line.value, &ink);
+                fontRenderer().drawString(&bounds, x + kValueX, rowY, line.value, &ink);
             } else {
-                gTextTable.drawByKey(&bounds, x + kValueX, rowY, line.value.c_str(), &ink);
+                textTable().drawByKey(&bounds, x + kValueX, rowY, line.value.c_str(), &ink);
             }
         }
         rowY += kRowStep;
@@ -273,5 +272,5 @@ void EndStageItem::drawEditorLabel(float, int32_t)
 {
     const std::string key = destination + " name";
     TextBounds bounds;
-    gTextTable.drawByKey(&bounds, float(col * 32 + 16), float(row * 32), key.c_str(), &gTextStyleLeft);
+    textTable().drawByKey(&bounds, float(col * 32 + 16), float(row * 32), key.c_str(), &gTextStyleLeft);
 }

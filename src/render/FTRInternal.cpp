@@ -75,7 +75,7 @@ constexpr float kOutlineOffsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, 
 
 } // namespace
 
-FreetypeRenderer* gFontRenderer = &theFontRenderer;
+template <> FreetypeRenderer& Current<FreetypeRenderer>::standIn() { return theFontRenderer; }
 
 FTRInternal::FTRInternal()
     : FTRInternal(Targets())

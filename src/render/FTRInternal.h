@@ -3,7 +3,7 @@
 // glyph index, shelf packing into the 1024 x 1024 "dynafont" atlas, and the pending bitmaps that
 // the next upload copies into the texture. The Japanese face has no Latin letters, digits or
 // Western punctuation, so the Japanese font takes the characters it lacks from the English face
-// (their glyph indices carry kFallbackGlyph). The game's instance is gFontRenderer; tests make their
+// (their glyph indices carry kFallbackGlyph). The game's instance is the stand-in of fontRenderer(); tests make their
 // own and point them at their own sprite render and texture manager. GUI thread only.
 
 #include "render/FreetypeRenderer.h"

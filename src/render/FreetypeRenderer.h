@@ -2,9 +2,10 @@
 // The text renderer every text of the game is drawn through: glyphs rasterised with FreeType from
 // the face of the current font, packed once each into the alpha-only "dynafont" texture, and drawn
 // as one quad per glyph through the sprite render, with optional outline and shadow passes. Texts
-// are UTF-16. Reached through gFontRenderer, whose one instance lives for the whole process; GUI
-// thread only.
+// are UTF-16. Reached with fontRenderer(), `Current<FreetypeRenderer>`: a test installs its own
+// double with a scope; GUI thread only.
 
+#include "core/Current.h"
 #include "render/TextStyle.h"
 
 #include <string>
@@ -53,4 +54,9 @@ public:
         = 0;
 };
 
-extern FreetypeRenderer* gFontRenderer;
+// The stand-in is the process's own text renderer (render/FTRInternal.h), made on first use: one
+// glyph cache over the one "dynafont" texture, which the frame runner uploads and the controller
+// resets when the texture is made anew. Nobody installs another in the game; tests install doubles.
+template <> FreetypeRenderer& Current<FreetypeRenderer>::standIn();
+
+inline FreetypeRenderer& fontRenderer() { return Current<FreetypeRenderer>::get(); }

@@ -142,8 +142,7 @@ void GLFrameRunner::runFrame()
     if (textures_)
         textures_->update();
     // Glyphs cached since the last frame go into the atlas before anything samples it.
-    if (gFontRenderer)
-        gFontRenderer->uploadGlyphs();
+    fontRenderer().uploadGlyphs();
 
     // The G-buffer pass: sprites, then lines, into the three targets cleared to transparent black.
     glDisable(GL_DEPTH_TEST);

@@ -15,10 +15,14 @@
 #include <optional>
 #include <vector>
 
-TextTable gTextTable;
+template <> TextTable& Current<TextTable>::standIn()
+{
+    static TextTable unowned;
+    return unowned;
+}
 
-void watchTextSources() { gTextTable.watchSources(); }
-bool pollTextSources() { return gTextTable.pollSources(); }
+void watchTextSources() { textTable().watchSources(); }
+bool pollTextSources() { return textTable().pollSources(); }
 
 namespace {
 
@@ -41,7 +45,7 @@ TextTable::TextTable(std::string folder, FreetypeRenderer* fonts)
 {
 }
 
-FreetypeRenderer& TextTable::fonts() const { return fonts_ ? *fonts_ : *gFontRenderer; }
+FreetypeRenderer& TextTable::fonts() const { return fonts_ ? *fonts_ : fontRenderer(); }
 
 std::string TextTable::tablePath(int language) const
 {

@@ -3,9 +3,11 @@
 // compiled table of the language read from "text/en.bin" or "text/jp.bin" under the game folder,
 // the English table compiled from the sources in "text/en/" at the first load and whenever a
 // source is written, the tokens that name the playable characters expanded after every load, and
-// the draw calls that put a text on screen through the font renderer. The game's instance is
-// gTextTable; tests make their own on a folder of their own. GUI thread only.
+// the draw calls that put a text on screen through the font renderer. The game controller owns
+// the game's table and installs it as `Current<TextTable>` (reached with textTable()); tests make
+// their own on a folder of their own. GUI thread only.
 
+#include "core/Current.h"
 #include "platform/DirectoryWatcher.h"
 #include "render/TextStyle.h"
 #include "render/TextTableFormat.h"
@@ -36,7 +38,7 @@ public:
     // cannot blow a table up.
     static constexpr size_t kMaxSubstitutionGrowth = size_t(1) << 22;
 
-    // `folder` is the game folder holding "text/"; null `fonts` means gFontRenderer.
+    // `folder` is the game folder holding "text/"; null `fonts` means fontRenderer() at each call.
     explicit TextTable(std::string folder = ".", FreetypeRenderer* fonts = nullptr);
 
     // Requests a language (2 Japanese, anything else English) for the next update, which loads
@@ -109,8 +111,12 @@ private:
     std::optional<DirectoryWatcher> watcher_;
 };
 
-extern TextTable gTextTable;
+// With no controller, a table of its own on the working folder: empty until something loads it.
+template <> TextTable& Current<TextTable>::standIn();
 
-// The game table's change watch: arm it on the English sources, and poll it.
+// The texts of the game: the installed table (`Current<TextTable>::Scope`), or the stand-in.
+inline TextTable& textTable() { return Current<TextTable>::get(); }
+
+// The current table's change watch: arm it on the English sources, and poll it.
 void watchTextSources();
 bool pollTextSources();

@@ -96,8 +96,8 @@ TextBounds measureText(const std::string& text, const TextStyle& style)
 {
     TextBounds bounds;
     std::u16string wide;
-    gFontRenderer->toWide(wide, text);
-    gFontRenderer->measure(&bounds, 0, 0, wide.c_str(), int(wide.size()), &style);
+    fontRenderer().toWide(wide, text);
+    fontRenderer().measure(&bounds, 0, 0, wide.c_str(), int(wide.size()), &style);
     return bounds;
 }
 
@@ -498,7 +498,7 @@ IntPoint drawWideKeyCap(
         const TextBounds scaled = measureText(label, style);
         const float innerW = float(wCells * 8 * s), innerH = float(hCells * 8 * s);
         TextBounds drawn;
-        gFontRenderer->drawString(
+        fontRenderer().drawString(
             &drawn, float(x) + innerW / 2, float(y) + innerH / 2 + (scaled.bottom + scaled.top) / 2, label, &style);
     }
     return {(wCells * 8 + 16) * s, (hCells * 8 + 16) * s};
@@ -553,7 +553,7 @@ void drawHintBox(float x, float y, int leftButton, int rightButton, uint16_t lef
     int width = std::max(promptW, 32);
     if (hasText) {
         TextBounds text;
-        gTextTable.measureByHash(&text, x, y + 40, NameHash(textKey).value, &gTextStyleCentred);
+        textTable().measureByHash(&text, x, y + 40, NameHash(textKey).value, &gTextStyleCentred);
         // The box grows upward by the text's height.
         y -= text.bottom - text.top;
         width = std::max(width, int(text.right - text.left));
@@ -577,7 +577,7 @@ void drawHintBox(float x, float y, int leftButton, int rightButton, uint16_t lef
     if (hasText) {
         TextBounds drawn;
         TextStyle style = gTextStyleCentred;
-        gTextTable.drawByKey(&drawn, x, y + 40, textKey.c_str(), &style);
+        textTable().drawByKey(&drawn, x, y + 40, textKey.c_str(), &style);
     }
 }
 
@@ -587,10 +587,10 @@ void drawDialogueBox(uint32_t flags, int anchorX, int anchorY, uint32_t textKey,
     static int continueFrame = 0;
     const char16_t* text = nullptr;
     int length = 0;
-    gTextTable.getText(textKey, &text, &length);
+    textTable().getText(textKey, &text, &length);
     TextBounds bounds;
-    gFontRenderer->measure(&bounds, 0, 0, text, length, &kDefaultText);
-    const bool named = gTextTable.hasKey(nameKey);
+    fontRenderer().measure(&bounds, 0, 0, text, length, &kDefaultText);
+    const bool named = textTable().hasKey(nameKey);
     const bool padded = flags & kHudCloser;
     int w = int(std::ceil(bounds.right - bounds.left));
     int h = int(std::ceil(bounds.bottom - bounds.top));
@@ -610,13 +610,13 @@ void drawDialogueBox(uint32_t flags, int anchorX, int anchorY, uint32_t textKey,
     TextStyle textStyle = kDefaultText;
     textStyle.colour = textArgb;
     TextBounds drawn;
-    gTextTable.drawPrefixByHash(&drawn, float(left), float(top + 12), textKey, maxChars, &textStyle);
+    textTable().drawPrefixByHash(&drawn, float(left), float(top + 12), textKey, maxChars, &textStyle);
     if (named) {
         drawPanel(style, float(left - 10), float(top - 14), 16, 1, panelArgb);
         TextStyle nameStyle = kDefaultText;
         nameStyle.outlineColour = 0x80000000u;
         nameStyle.shadow = 1;
-        gTextTable.drawByHash(&drawn, float(left - 4), float(top - 6), nameKey, &nameStyle);
+        textTable().drawByHash(&drawn, float(left - 4), float(top - 6), nameKey, &nameStyle);
     }
     if (showContinue) {
         continueFrame = (continueFrame + 1) % 128;

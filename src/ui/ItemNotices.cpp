@@ -22,9 +22,9 @@ void drawItemNotices(ItemNotices& notices)
     ItemNotices::Entry& entry = notices.queue.front();
     TextBounds bounds;
     drawBorderedBox(326, 20, 4, 2, kFill, kBorder);
-    gTextTable.drawByKey(&bounds, 330, 32, "get", &kText);
+    textTable().drawByKey(&bounds, 330, 32, "get", &kText);
     drawBorderedBox(360, 24, 10, 2, kFill, kBorder);
-    gTextTable.drawByKey(&bounds, 364, 36, abilityName(entry.abilityHash).c_str(), &kText);
+    textTable().drawByKey(&bounds, 364, 36, abilityName(entry.abilityHash).c_str(), &kText);
     if (--entry.framesLeft < 0)
         notices.queue.pop_front();
 }

@@ -84,7 +84,7 @@ TextStyle menuCentredLightStyle() { return withAlign(gTextStyleLeft, kAlignCentr
 TextBounds drawMenuText(float x, float y, const char* key, const TextStyle& style)
 {
     TextBounds bounds;
-    gTextTable.drawByKey(&bounds, x, y, key, &style);
+    textTable().drawByKey(&bounds, x, y, key, &style);
     return bounds;
 }
 

@@ -85,7 +85,7 @@ void drawLogo()
 TextBounds drawKey(float x, float y, const char* key, const TextStyle& style)
 {
     TextBounds bounds;
-    gTextTable.drawByKey(&bounds, x, y, key, &style);
+    textTable().drawByKey(&bounds, x, y, key, &style);
     return bounds;
 }
 
@@ -336,7 +336,7 @@ void TitleMenu::newGameAtOnce()
 {
     gSaveGame.setSlot(0);
     gSaveGame.reset();
-    gTextTable.reloadLanguage();
+    textTable().reloadLanguage();
     gameControl().startGame();
 }
 
@@ -362,14 +362,12 @@ void TitleMenu::drawSlotRow(int32_t slot, float y, uint32_t colour)
         return;
     }
     const TextBounds label = drawKey(kRowLeft, y, kSlotLabels[slot], left);
-    if (gFontRenderer) {
-        TextBounds bounds;
-        gFontRenderer->drawString(&bounds, label.right + kCompletionGap, y, completionText(summary.completion), &left);
-    }
+    TextBounds completion;
+    fontRenderer().drawString(&completion, label.right + kCompletionGap, y, completionText(summary.completion), &left);
     const TextStyle right = titleStyle(kAlignRight, colour);
     TextBounds bounds;
-    if (gTextTable.hasKey(summary.nameKey))
-        gTextTable.drawByHash(&bounds, kRowRight, y, summary.nameKey, &right);
+    if (textTable().hasKey(summary.nameKey))
+        textTable().drawByHash(&bounds, kRowRight, y, summary.nameKey, &right);
     else
         drawKey(kRowRight, y, "nonamelevel", right);
 }
@@ -407,7 +405,7 @@ void TitleMenu::draw()
             const float y = rowY(cursor);
             const TextStyle note = titleStyle(kAlignLeft);
             TextBounds measured;
-            gTextTable.measureByHash(&measured, kEraseNoteX, y, NameHash("menu erase note").value, &note);
+            textTable().measureByHash(&measured, kEraseNoteX, y, NameHash("menu erase note").value, &note);
             const float width = measured.right - measured.left;
             drawHighlight(highlightY(cursor), int((kRowRight - kRowLeft + width + 16.0f) / kHighlightTileWidth),
                 kEraseHighlightColour);
@@ -455,7 +453,7 @@ void TitleMenu::drawOverlay()
         fade -= float(frameMicros()) / kFadeFrameMicros / kFadeFrames;
     }
     if (fade <= 0.0f && starting) {
-        gTextTable.reloadLanguage();
+        textTable().reloadLanguage();
         gameControl().startGame();
     }
 }

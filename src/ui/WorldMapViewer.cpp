@@ -265,7 +265,7 @@ void WorldMapViewer::drawLegend(int s)
     float texts = 0.0f, spaces = 0.0f, leastSpaces = 0.0f;
     for (size_t i = 0; i < kLegend.size(); ++i) {
         TextBounds text;
-        gTextTable.measureByKey(&text, 0, 0, kLegend[i].key, &style);
+        textTable().measureByKey(&text, 0, 0, kLegend[i].key, &style);
         texts += (text.right - text.left) * float(s);
         if (i + 1 == kLegend.size())
             continue;
@@ -295,7 +295,7 @@ void WorldMapViewer::drawLegend(int s)
             sprites->addComplex(screenUnits(x, s), screenUnits(entry.iconY, s), 0, hud, &frame, kWhite);
         }
         TextBounds text;
-        gTextTable.drawByKey(&text, screenUnits(x - kTextGap, s), screenUnits(626, s), entry.key, &style);
+        textTable().drawByKey(&text, screenUnits(x - kTextGap, s), screenUnits(626, s), entry.key, &style);
         x = int(text.left) * s - gapAfter(i);
     }
 }
@@ -314,11 +314,11 @@ void WorldMapViewer::drawMapNames(int s)
     TextBounds text;
     const IntPoint leftPrompt
         = drawButtonPrompt(leftButton, (isPadActive() ? 36 : 52) / s, 20 / s, kPromptGlyph, kWhite, flags, 0);
-    gTextTable.drawByHash(&text, screenUnits(40 + leftPrompt.x * s, s), screenUnits(30, s), nextNameKey, &left);
+    textTable().drawByHash(&text, screenUnits(40 + leftPrompt.x * s, s), screenUnits(30, s), nextNameKey, &left);
     const IntPoint rightSize = measureButtonPrompt(flags, rightButton);
     drawButtonPrompt(rightButton, (1260 - rightSize.x * s) / s, 20 / s, kPromptGlyph, kWhite, flags, 0);
-    gTextTable.drawByHash(&text, screenUnits(1240 - rightSize.x * s, s), screenUnits(30, s), previousNameKey, &right);
-    gTextTable.drawByHash(&text, screenUnits(640, s), screenUnits(30, s), currentNameKey, &centred);
+    textTable().drawByHash(&text, screenUnits(1240 - rightSize.x * s, s), screenUnits(30, s), previousNameKey, &right);
+    textTable().drawByHash(&text, screenUnits(640, s), screenUnits(30, s), currentNameKey, &centred);
 }
 
 void WorldMapViewer::drawHelp(int s)
@@ -328,7 +328,7 @@ void WorldMapViewer::drawHelp(int s)
     int x = 1248;
     auto group = [&](const char* key, std::initializer_list<int> buttons) {
         TextBounds text;
-        gTextTable.drawByKey(&text, screenUnits(x, s), screenUnits(676, s), key, &style);
+        textTable().drawByKey(&text, screenUnits(x, s), screenUnits(676, s), key, &style);
         x -= int(text.right - text.left) * s;
         for (const int button : buttons) {
             const IntPoint size = measureButtonPrompt(flags, button);

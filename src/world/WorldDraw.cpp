@@ -223,13 +223,11 @@ void World::drawCursorCell()
 
 void World::drawReplayLabel()
 {
-    if (!gFontRenderer)
-        return;
     const std::string text = kReplayLabel + stageName;
     TextBounds bounds;
-    gFontRenderer->drawString(
+    fontRenderer().drawString(
         &bounds, kReplayLabelX + kShadowOffset, kReplayLabelY + kShadowOffset, text, &kReplayShadowStyle);
-    gFontRenderer->drawString(&bounds, kReplayLabelX, kReplayLabelY, text, &gTextStyleLeft);
+    fontRenderer().drawString(&bounds, kReplayLabelX, kReplayLabelY, text, &gTextStyleLeft);
 }
 
 void World::drawStagePass(StagePass pass, float alpha)

@@ -358,11 +358,11 @@ void World::playStageMusic()
 void World::showStageBanner()
 {
     const NameHash stageKey(stageName + " name");
-    if (gTextTable.hasKey(stageKey.value)) {
+    if (textTable().hasKey(stageKey.value)) {
         if (!soundPlayer().isMusicAudible())
             return;
         const NameHash musicKey(soundPlayer().currentMusic() + "_name");
-        screenFades().pushTimedLetterBox(stageKey.value, gTextTable.hasKey(musicKey.value) ? musicKey.value : 0);
+        screenFades().pushTimedLetterBox(stageKey.value, textTable().hasKey(musicKey.value) ? musicKey.value : 0);
     } else {
         screenFades().releaseLetterBox();
     }

@@ -111,7 +111,7 @@ void WorldMap::drawStage(StageInfo& stage)
             : nullptr;
         if (info) {
             const TextStyle style = outlinedCentred(1.0f);
-            gTextTable.drawByHash(&text, float(stage.mapX), float(stage.mapY + 16), info->destKey, &style);
+            textTable().drawByHash(&text, float(stage.mapX), float(stage.mapY + 16), info->destKey, &style);
         }
         return;
     }
@@ -141,7 +141,7 @@ void WorldMap::drawStage(StageInfo& stage)
     const std::string key = stage.name + " name";
     // The middle of the box, in whole pixels as the box is.
     const int middle = box.x0 + box.width() / 2;
-    gTextTable.drawByKey(&text, float(middle), float(box.y1 - 22), key.c_str(), &style);
+    textTable().drawByKey(&text, float(middle), float(box.y1 - 22), key.c_str(), &style);
 }
 
 void WorldMap::drawConnector(uint32_t key, const Connector& connector)

@@ -218,11 +218,11 @@ void WorldMap::stageBox(StageInfo& stage) const
         const WorldMapInfo* info = gWorldMapMeta
             ? gWorldMapMeta->infoByKey(gWorldMapMeta->mapKeyOfLevel(NameHash(stage.name).value))
             : nullptr;
-        if (!info || !gTextTable.hasKey(info->destKey) || !gFontRenderer)
+        if (!info || !textTable().hasKey(info->destKey))
             return;
         TextStyle style = gTextStyleCentred;
         style.scale = 1.0f;
-        gTextTable.measureByHash(&text, float(stage.mapX), float(stage.mapY + 6), info->destKey, &style);
+        textTable().measureByHash(&text, float(stage.mapX), float(stage.mapY + 6), info->destKey, &style);
         stage.mapRect = IntRect(int32_t(text.left), int32_t(text.top), int32_t(text.right), int32_t(text.bottom));
         return;
     }
@@ -230,11 +230,11 @@ void WorldMap::stageBox(StageInfo& stage) const
         stage.mapX + kPixelsPerTile * stage.widthTiles + kBoxMargin,
         stage.mapY + kPixelsPerTile * stage.heightTiles + kBoxFoot);
     const uint32_t nameKey = NameHash(stage.name + " name").value;
-    if (!gTextTable.hasKey(nameKey) || !gFontRenderer)
+    if (!textTable().hasKey(nameKey))
         return;
     // The minimap's middle in whole pixels.
     const int32_t middle = stage.mapX + kPixelsPerTile * stage.widthTiles / 2;
-    gTextTable.measureByHash(&text, float(middle), float(stage.mapY - 18), nameKey, &gTextStyleCentred);
+    textTable().measureByHash(&text, float(middle), float(stage.mapY - 18), nameKey, &gTextStyleCentred);
     stage.mapRect.x0 = std::min(stage.mapRect.x0, int32_t(text.left) - 6);
     stage.mapRect.x1 = std::max(stage.mapRect.x1, int32_t(text.right) + 6);
 }

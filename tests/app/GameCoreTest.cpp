@@ -287,8 +287,8 @@ TEST_F(GameCoreTest, LoadingFrameLoadsResourcesBuildsTasksAndEntersTitle)
         EXPECT_EQ(sounds.transcript(), "playSound bigdoor_scrape 1 0\n");
     }
 
-    EXPECT_TRUE(gTextTable.isWatchingSources());
-    EXPECT_EQ(gTextTable.language(), 1) << "English is compiled and loaded in the loading frame";
+    EXPECT_TRUE(textTable().isWatchingSources());
+    EXPECT_EQ(textTable().language(), 1) << "English is compiled and loaded in the loading frame";
     ASSERT_EQ(screenFades().fades(3).size(), 1u);
     EXPECT_EQ(screenFades().fades(3)[0]->colour, 0xFF000000u);
     EXPECT_EQ(screenFades().fades(3)[0]->fadeIn, 0);
@@ -537,16 +537,16 @@ TEST_F(GameCoreTest, ScreenshotKeyRequestsTheWholeFrame)
 TEST_F(GameCoreTest, ShiftLTogglesTheLanguage)
 {
     loadAndClear();
-    ASSERT_EQ(gTextTable.language(), 1);
+    ASSERT_EQ(textTable().language(), 1);
     rawInput().keyDown(WXK_SHIFT);
     frameWith({'L'});
-    EXPECT_EQ(gTextTable.language(), 2);
+    EXPECT_EQ(textTable().language(), 2);
     frameWith({'L'});
-    EXPECT_EQ(gTextTable.language(), 1);
+    EXPECT_EQ(textTable().language(), 1);
     rawInput().keyUp(WXK_SHIFT);
     core.tick();
     frameWith({'L'});
-    EXPECT_EQ(gTextTable.language(), 1) << "L alone changes nothing";
+    EXPECT_EQ(textTable().language(), 1) << "L alone changes nothing";
 }
 
 TEST_F(GameCoreTest, TheSavedLanguageFollowsTheFirstEnglishLoad)
@@ -556,9 +556,9 @@ TEST_F(GameCoreTest, TheSavedLanguageFollowsTheFirstEnglishLoad)
         GameCore fresh {recordingFactory(log)};
         gSaveGame.config().language = saved;
         fresh.tick();
-        EXPECT_EQ(gTextTable.language(), 1) << saved << ": the loading frame compiles and loads English";
+        EXPECT_EQ(textTable().language(), 1) << saved << ": the loading frame compiles and loads English";
         fresh.tick();
-        EXPECT_EQ(gTextTable.language(), saved == 2 ? 2 : 1) << saved;
+        EXPECT_EQ(textTable().language(), saved == 2 ? 2 : 1) << saved;
     }
     gSaveGame.config().language = SaveGame::ConfigData::kLanguageNone;
 }
@@ -593,13 +593,13 @@ TEST_F(GameCoreTest, KeysTappedWithinOneFrameActOnce)
     quietFrames();
     EXPECT_EQ(renderer.captures.size(), 1u);
 
-    ASSERT_EQ(gTextTable.language(), 1);
+    ASSERT_EQ(textTable().language(), 1);
     typeBeforeFrame({WXK_SHIFT, 'L'});
     quietFrames(); // the text table takes the language at its next update
-    EXPECT_EQ(gTextTable.language(), 2);
+    EXPECT_EQ(textTable().language(), 2);
     typeBeforeFrame({WXK_SHIFT, 'L'});
     quietFrames();
-    EXPECT_EQ(gTextTable.language(), 1);
+    EXPECT_EQ(textTable().language(), 1);
 
     // The developer key as a US layout reports it (the backtick), alone and with Ctrl.
     typeBeforeFrame({'`'});

@@ -788,20 +788,20 @@ TEST_F(StagePlayFrame, DemoColdWarnsInJapaneseAfterShiftL)
     core->tick();
     ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
     core->tick();
-    ASSERT_EQ(gTextTable.language(), kLanguageEnglish);
+    ASSERT_EQ(textTable().language(), kLanguageEnglish);
     rawInput().keyDown(WXK_SHIFT);
     rawInput().keyDown('L');
     core->tick();
     rawInput().keyUp('L');
     rawInput().keyUp(WXK_SHIFT);
     core->tick();
-    ASSERT_EQ(gTextTable.language(), kLanguageJapanese);
-    const auto* fonts = dynamic_cast<const FTRInternal*>(gFontRenderer);
+    ASSERT_EQ(textTable().language(), kLanguageJapanese);
+    const auto* fonts = dynamic_cast<const FTRInternal*>(&fontRenderer());
     ASSERT_NE(fonts, nullptr);
     EXPECT_EQ(fonts->fontType(), kFontJapanese);
     const char16_t* line = nullptr;
     int length = 0;
-    gTextTable.getText(NameHash("demo cold notice").value, &line, &length);
+    textTable().getText(NameHash("demo cold notice").value, &line, &length);
     ASSERT_GT(length, 0);
     EXPECT_NE(fonts->glyphIndex(line[0]), 0u) << "the Japanese face draws the line";
 
@@ -813,7 +813,7 @@ TEST_F(StagePlayFrame, DemoColdWarnsInJapaneseAfterShiftL)
     core->tick();
     capture("stage_w1_cold_speaks_jp.png");
     EXPECT_FALSE(shown().runningSequences().empty()) << "his touch line is showing";
-    gTextTable.setLanguage(kLanguageEnglish);
+    textTable().setLanguage(kLanguageEnglish);
     core->tick();
 }
 
@@ -1090,8 +1090,8 @@ TEST_F(StagePlayFrame, EscapeDrawsThePauseMenuOverThePausedStage)
     core->tick();
     // The process's one text renderer keeps the glyphs it cached for an earlier test's renderer;
     // a change of font empties that cache, so this renderer's glyph texture gets them again.
-    gFontRenderer->setFont(kFontJapanese);
-    gFontRenderer->setFont(kFontEnglish);
+    fontRenderer().setFont(kFontJapanese);
+    fontRenderer().setFont(kFontEnglish);
     ASSERT_TRUE(core->goToStage(nullptr, "w1", false));
     core->tick();
     ASSERT_STREQ(shown().levelName(), "w1");
@@ -1572,8 +1572,8 @@ TEST_F(StagePlayFrame, HudBadgesSitClearOfTheCountersDigitFrames)
 TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
 {
     core->tick();
-    gFontRenderer->setFont(kFontJapanese);
-    gFontRenderer->setFont(kFontEnglish);
+    fontRenderer().setFont(kFontJapanese);
+    fontRenderer().setFont(kFontEnglish);
     ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
     core->tick();
     ASSERT_STREQ(shown().levelName(), "op01");
@@ -1676,7 +1676,7 @@ TEST_F(StagePlayFrame, MapAndInventoryScreensSwitchToJapaneseWithShiftL)
     rawInput().keyUp(WXK_SHIFT);
     for (int i = 0; i < 3; ++i)
         core->tick();
-    ASSERT_EQ(gTextTable.language(), kLanguageJapanese);
+    ASSERT_EQ(textTable().language(), kLanguageJapanese);
     ASSERT_EQ(core->mode(), GameMode::WorldMapView);
     capture("world_map_screen_jp.png");
     expectLegendOnItsBar();
@@ -1689,7 +1689,7 @@ TEST_F(StagePlayFrame, MapAndInventoryScreensSwitchToJapaneseWithShiftL)
         core->tick();
     capture("inventory_screen_jp.png");
     tap(']');
-    gTextTable.setLanguage(kLanguageEnglish);
+    textTable().setLanguage(kLanguageEnglish);
     core->tick();
     gSaveGame.setFlag("relic_automap", 0);
     gSaveGame.setFlag("relic_pigirons", 0);

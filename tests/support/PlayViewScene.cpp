@@ -20,6 +20,6 @@ bool PlayViewScene::startPlayView()
 
 void PlayViewScene::drawPlayView()
 {
-    gFontRenderer->uploadGlyphs();
+    fontRenderer().uploadGlyphs();
     drawFrame(640, 360);
 }

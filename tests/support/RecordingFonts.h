@@ -1,6 +1,6 @@
 #pragma once
 // A font renderer for tests that records every drawString as "text @x,y colour C scale S" and draws
-// nothing; ScopedFonts installs it as gFontRenderer for its lifetime and puts the previous one back.
+// nothing; ScopedFonts installs it as the current font renderer for its lifetime.
 
 #include "render/FreetypeRenderer.h"
 #include "render/TextStyle.h"
@@ -35,6 +35,5 @@ public:
 struct ScopedFonts
 {
     RecordingFonts fonts;
-    FreetypeRenderer* previous = std::exchange(gFontRenderer, &fonts);
-    ~ScopedFonts() { gFontRenderer = previous; }
+    Current<FreetypeRenderer>::Scope installed {fonts};
 };

@@ -67,9 +67,9 @@ protected:
         ASSERT_TRUE(writeCompiledText(texts.file("text/en.bin").c_str(), entries));
         {
             const WorkingFolder inTexts(texts.path());
-            ASSERT_TRUE(gTextTable.load(kLanguageEnglish));
+            ASSERT_TRUE(textTable().load(kLanguageEnglish));
         }
-        previousFonts = std::exchange(gFontRenderer, &fonts);
+        fontsInstalled.emplace(fonts);
         gSaveGame.setHost(&saveHost);
         gSaveGame.config().consentBits = 0;
         gGameplayKeyboard->applyWasdPreset();
@@ -92,7 +92,7 @@ protected:
         gameplayInput().setActiveSlot(1);
         menuInput().setActiveSlot(1);
         gSaveGame.setHost(nullptr);
-        gFontRenderer = previousFonts;
+        fontsInstalled.reset();
     }
 
     // One frame as the game controller runs the pause mode.
@@ -166,7 +166,7 @@ protected:
     RecordingSoundPlayer sound;
     GameSaveHost saveHost;
     DrawnTextLog fonts;
-    FreetypeRenderer* previousFonts = nullptr;
+    std::optional<Current<FreetypeRenderer>::Scope> fontsInstalled;
     EscMenu menu;
 };
 
@@ -442,9 +442,9 @@ TEST(PauseMenuPixels, TheChosenValueOfATwoWaySettingStandsOutOnTheWall)
     PlayViewScene scene;
     ASSERT_TRUE(scene.startPlayView());
     WorkingFolder inData(std::getenv("KESTRUNE_DATA_DIR"));
-    gFontRenderer->setFont(2);
-    gFontRenderer->setFont(1);
-    ASSERT_TRUE(gTextTable.load(1));
+    fontRenderer().setFont(2);
+    fontRenderer().setFont(1);
+    ASSERT_TRUE(textTable().load(1));
     const int keptConsent = gSaveGame.config().consentBits;
     gameplayInput().setActiveSlot(1);
     menuInput().setActiveSlot(1);

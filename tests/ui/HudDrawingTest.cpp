@@ -359,9 +359,9 @@ TEST_F(HudDrawing, BubbleTakesTheFirstSideThatFitsElseSitsAboveClampedToTheView)
 TEST_F(HudDrawing, SpeechBoxesKeepOffTheHudBadges)
 {
     WorkingFolder inData(std::getenv("KESTRUNE_DATA_DIR"));
-    ASSERT_TRUE(gTextTable.load(1));
+    ASSERT_TRUE(textTable().load(1));
     const uint32_t speech = NameHash("hud test speech").value, name = NameHash("dean name").value;
-    ASSERT_TRUE(gTextTable.hasKey(speech) && gTextTable.hasKey(name));
+    ASSERT_TRUE(textTable().hasKey(speech) && textTable().hasKey(name));
     World* const previousShown = currentWorld();
     BaseWorld* const previousActive = activeWorldOrEditor();
     World world;
@@ -594,8 +594,8 @@ TEST_F(HudPixels, KeyCapPromptDrawsTheCapWithTheBoundArrowOnIt)
 TEST_F(HudPixels, WideKeyCapCentresItsLabelOnTheFace)
 {
     WorkingFolder inData(std::getenv("KESTRUNE_DATA_DIR"));
-    gFontRenderer->setFont(2);
-    gFontRenderer->setFont(1);
+    fontRenderer().setFont(2);
+    fontRenderer().setFont(1);
     constexpr uint32_t kFace = 0xFFFFFFFFu, kInk = 0xFF000000u;
     for (const uint32_t flags : {4u, 4u | kHudDouble}) {
         const int s = flags & kHudDouble ? 2 : 1;
@@ -629,11 +629,11 @@ TEST_F(HudPixels, DialogueBoxTypesItsTextInsideThePanel)
     WorkingFolder inData(std::getenv("KESTRUNE_DATA_DIR"));
     // The font renderer is the process's: glyphs it cached for an earlier context are not in this
     // scene's glyph texture, so its cache starts empty (a change of font empties it).
-    gFontRenderer->setFont(2);
-    gFontRenderer->setFont(1);
-    ASSERT_TRUE(gTextTable.load(1));
+    fontRenderer().setFont(2);
+    fontRenderer().setFont(1);
+    ASSERT_TRUE(textTable().load(1));
     const uint32_t speech = NameHash("hud test speech").value;
-    ASSERT_TRUE(gTextTable.hasKey(speech));
+    ASSERT_TRUE(textTable().hasKey(speech));
     constexpr uint32_t kPanel = 0xFFFFF0D0u;
     const auto draw = [&](int maxChars) {
         drawDialogueBox(1, 320, 300, speech, 0, 0xFF000000u, kPanel, maxChars, false);

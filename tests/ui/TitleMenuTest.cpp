@@ -110,7 +110,7 @@ TEST(TitleMenu, TheFirstStartShowsItsQuestionAboveTheAnswers)
         std::filesystem::create_directories(texts.file("text"));
         ASSERT_TRUE(writeCompiledText(texts.file("text/en.bin").c_str(), entries));
         const WorkingFolder inTexts(texts.path());
-        ASSERT_TRUE(gTextTable.load(kLanguageEnglish));
+        ASSERT_TRUE(textTable().load(kLanguageEnglish));
     }
     const std::string data = std::getenv("KESTRUNE_DATA_DIR");
     WorkingFolder inData(data);
@@ -120,7 +120,7 @@ TEST(TitleMenu, TheFirstStartShowsItsQuestionAboveTheAnswers)
     RecordingGameControl control;
     control.currentMode = GameMode::Title;
     DrawnTextLog fonts;
-    FreetypeRenderer* const previousFonts = std::exchange(gFontRenderer, &fonts);
+    Current<FreetypeRenderer>::Scope fontsInstalled(fonts);
     gSaveGame.config().consentBits = 0;
     {
         TitleMenu title;
@@ -137,7 +137,6 @@ TEST(TitleMenu, TheFirstStartShowsItsQuestionAboveTheAnswers)
         EXPECT_EQ(question->x, 320.0f);
         EXPECT_EQ(question->style.align, kAlignCentred);
     }
-    gFontRenderer = previousFonts;
 }
 
 } // namespace

@@ -74,8 +74,8 @@ protected:
             entries, "test");
         std::filesystem::create_directories("text");
         ASSERT_TRUE(writeCompiledText("text/en.bin", entries));
-        ASSERT_TRUE(gTextTable.load(kLanguageEnglish));
-        previousFonts = std::exchange(gFontRenderer, &fonts);
+        ASSERT_TRUE(textTable().load(kLanguageEnglish));
+        fontsInstalled.emplace(fonts);
         gSaveGame.reset();
         gGameplayKeyboard->applyWasdPreset();
         gameplayInput().setActiveSlot(1);
@@ -90,7 +90,7 @@ protected:
         viewer.reset();
         gWorldMapMeta.reset();
         gSaveGame.reset();
-        gFontRenderer = previousFonts;
+        fontsInstalled.reset();
     }
 
     // The shown world: a stage of the given name with the player at (col, row).
@@ -151,7 +151,7 @@ protected:
     RecordingGameControl control;
     RecordingSoundPlayer sound;
     DrawnTextLog fonts;
-    FreetypeRenderer* previousFonts = nullptr;
+    std::optional<Current<FreetypeRenderer>::Scope> fontsInstalled;
     std::optional<World> world;
     std::optional<WorldMapViewer> viewer;
 };

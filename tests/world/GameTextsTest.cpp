@@ -240,7 +240,7 @@ void addDefinitionKeys(const std::string& data, Wanted& wanted)
 // outside a log line. Single-word keys and keys built at run time are found by the other sources.
 void addSourceKeys(const std::string& sourceRoot, Wanted& wanted)
 {
-    static const std::regex drawsText(R"(gTextTable|drawMenuText|drawKey\(|drawTitle\(|drawCentredRow\()");
+    static const std::regex drawsText(R"(textTable\(\)|drawMenuText|drawKey\(|drawTitle\(|drawCentredRow\()");
     static const std::regex key(R"("([a-z][a-z0-9_']*( [a-z0-9_']+)+)\")");
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sourceRoot + "/src")) {

@@ -605,10 +605,10 @@ TEST_F(WorldLoading, StageBannerNamesTheStageAndItsMusicWhenMusicPlays)
         for (char16_t unit : text)
             out.put(char(unit & 0xFF)).put(char(unit >> 8));
     }
-    ASSERT_TRUE(gTextTable.compileSources());
-    ASSERT_TRUE(gTextTable.load(kLanguageEnglish));
+    ASSERT_TRUE(textTable().compileSources());
+    ASSERT_TRUE(textTable().load(kLanguageEnglish));
     const uint32_t stageKey = NameHash("w1 name").value;
-    ASSERT_TRUE(gTextTable.hasKey(stageKey)) << gTextTable.size();
+    ASSERT_TRUE(textTable().hasKey(stageKey)) << textTable().size();
     struct Case
     {
         const char* what;

@@ -55,10 +55,8 @@ void drawLabel(const Objects::GameObject& object, float y, float w, float h, uin
 {
     const float x = float(object.col) * kCell;
     drawFilledRectF(x, y, w, h, colour);
-    if (!gFontRenderer)
-        return;
     TextBounds bounds;
-    gFontRenderer->drawString(&bounds, x + 4.0f, float(object.row) * kCell + 16.0f, text, &gTextStyleLeft);
+    fontRenderer().drawString(&bounds, x + 4.0f, float(object.row) * kCell + 16.0f, text, &gTextStyleLeft);
 }
 
 } // namespace

@@ -61,12 +61,10 @@ void BGSetter::onEnter()
 void BGSetter::drawEditorLabel(float, int32_t)
 {
     Objects::drawAreaLabel(col, row, areaWidth, areaHeight, kLabelColour, "BG Set", "", false);
-    if (!gFontRenderer)
-        return;
     TextStyle plain = gTextStyleLeft;
     plain.outline = 0;
     TextBounds bounds;
     // A set outside the table shows as "?".
     const std::string name = inTable(style) ? backgroundSetNames[size_t(style)] : "?";
-    gFontRenderer->drawString(&bounds, float(col) * 32.0f + 4.0f, float(row) * 32.0f + 32.0f, name, &plain);
+    fontRenderer().drawString(&bounds, float(col) * 32.0f + 4.0f, float(row) * 32.0f + 32.0f, name, &plain);
 }

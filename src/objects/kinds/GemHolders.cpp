@@ -84,12 +84,10 @@ PropertyDescriptor idRow(int32_t& id) { return numberProperty(PropInt32, "Gem ID
 // The number as two digits over the cell, for the editor.
 void drawNumber(int32_t col, int32_t row, int32_t id)
 {
-    if (!gFontRenderer)
-        return;
     const uint32_t number = uint32_t(std::abs(id % 100));
     const char16_t digits[] = {char16_t(u'0' + number / 10), char16_t(u'0' + number % 10), 0};
     TextBounds bounds;
-    gFontRenderer->drawWide(
+    fontRenderer().drawWide(
         &bounds, float(col) * kCell + 18.0f, float(row) * kCell + 24.0f, digits, 2, &gTextStyleLeft);
 }
 

@@ -133,12 +133,12 @@ void LoreObject::drawOverlay(float, int32_t elapsed)
     text.colour = a << 24 | kTextColour;
     TextBounds bounds;
     if (headTag.empty()) {
-        gTextTable.drawByKey(&bounds, kTextX, y, bodyTag.c_str(), &text);
+        textTable().drawByKey(&bounds, kTextX, y, bodyTag.c_str(), &text);
     } else {
-        gTextTable.drawByKey(&bounds, kTextX, y, headTag.c_str(), &text);
+        textTable().drawByKey(&bounds, kTextX, y, headTag.c_str(), &text);
         const float rule = y + (bounds.bottom - bounds.top);
         drawFilledRectF(kTextX, rule, kRuleWidth, kRuleHeight, text.colour);
-        gTextTable.drawByKey(&bounds, kTextX, rule + kBodyBelowRule, bodyTag.c_str(), &text);
+        textTable().drawByKey(&bounds, kTextX, rule + kBodyBelowRule, bodyTag.c_str(), &text);
     }
     const IntPoint size = hudServices().measureButtonPrompt(kPromptFlags, kUseButton);
     hudServices().drawButtonPrompt(kUseButton, int(kPromptCentreX) - size.x / 2,
@@ -162,10 +162,8 @@ void LoreObject::drawLight(float, int32_t)
 
 void LoreObject::drawEditorLabel(float, int32_t)
 {
-    if (!gFontRenderer)
-        return;
     const int32_t shown = std::clamp(loreIdx, 0, 99);
     const std::string digits {char('0' + shown / 10), char('0' + shown % 10)};
     TextBounds bounds;
-    gFontRenderer->drawString(&bounds, float(col * 32 + 18), float(row * 32 + 24), digits, &gTextStyleLeft);
+    fontRenderer().drawString(&bounds, float(col * 32 + 18), float(row * 32 + 24), digits, &gTextStyleLeft);
 }

@@ -74,7 +74,7 @@ void ModeDoor::reset()
     nameKey = NameHash(stage + " name").value;
     const bool visited
         = (gSaveGame.levelRecord(NameHash(stage).value).flags & SaveGame::LevelSaveData::kVisitedBit) != 0;
-    showName = visited && gTextTable.hasKey(nameKey) ? 1 : 0;
+    showName = visited && textTable().hasKey(nameKey) ? 1 : 0;
     buildFrame();
 }
 
@@ -145,7 +145,7 @@ void ModeDoor::drawFront(float alpha, int32_t elapsed)
     const float anchorY = float(row * 32 - kTagRise);
     const uint32_t key = showName ? nameKey : kUnknownStage;
     TextBounds bounds;
-    gTextTable.measureByHash(&bounds, anchorX, anchorY, key, &gTextStyleCentred);
+    textTable().measureByHash(&bounds, anchorX, anchorY, key, &gTextStyleCentred);
     int32_t viewLeft = 0;
     int32_t viewTop = 0;
     int32_t viewRight = 0;
@@ -159,7 +159,7 @@ void ModeDoor::drawFront(float alpha, int32_t elapsed)
     const HudLayerScope hud(currentSpriteRender());
     hudServices().drawPanel(kTagPanelStyle, box.left + float(box.shift), bounds.bottom - 16.0f, box.tiles,
         int32_t((bounds.bottom - bounds.top) * 0.125f), kTagColour);
-    gTextTable.drawByHash(&bounds, anchorX + float(box.shift), anchorY, key, &gTextStyleCentred);
+    textTable().drawByHash(&bounds, anchorX + float(box.shift), anchorY, key, &gTextStyleCentred);
 }
 
 bool ModeDoor::createEditorWidget(std::shared_ptr<Objects::BaseGameObjectEditorWidget>& out)

@@ -152,12 +152,12 @@ void NPCRivalWaypoint::drawEditorLabel(float alpha, int32_t elapsed)
     const float x = float(col) * kCell;
     const float y = float(row) * kCell;
     const std::string text = labelText();
-    if (!text.empty() && gFontRenderer) {
+    if (!text.empty()) {
         TextStyle style = gTextStyleLeft;
         style.align = kAlignCentred;
         style.scale = kLabelScale;
         TextBounds bounds;
-        gFontRenderer->drawString(&bounds, x + kHalfCell, y + kLabelY, text, &style);
+        fontRenderer().drawString(&bounds, x + kHalfCell, y + kLabelY, text, &style);
     }
     SpriteRender* sprites = currentSpriteRender();
     if (!sprites)

@@ -48,7 +48,7 @@ int32_t textLength(uint32_t key)
 {
     const char16_t* text = nullptr;
     int length = 0;
-    gTextTable.getText(key, &text, &length);
+    textTable().getText(key, &text, &length);
     return text ? length : 0;
 }
 
@@ -98,7 +98,7 @@ private:
                 ++shown;
             const char16_t* text = nullptr;
             int length = 0;
-            gTextTable.getText(key, &text, &length);
+            textTable().getText(key, &text, &length);
             if (!text || shown <= 0 || shown >= length)
                 continue;
             const char16_t ch = text[shown - 1];

@@ -155,7 +155,7 @@ public:
                 sweepCol = hero() == kSecondHero ? landmines.col + landmines.width - 1 : landmines.col;
                 // The texts that name the hero are loaded again for the one chosen, in the
                 // language the player reads.
-                gTextTable.reloadLanguage();
+                textTable().reloadLanguage();
             }
             break;
         case SwapFade:
@@ -264,18 +264,18 @@ public:
         style.outline = 1;
         HudServices& hud = hudServices();
         TextBounds text;
-        gTextTable.measureByHash(&text, 0, 0, NameHash("op press start").value, &style);
+        textTable().measureByHash(&text, 0, 0, NameHash("op press start").value, &style);
         const IntPoint prompt = hud.measureButtonPrompt(4, BTN_FCDOWN);
         const int width = int(text.right - text.left) + prompt.x;
         const int x0 = 330 - width / 2;
         (void)hud.drawButtonPrompt(BTN_FCDOWN, x0, 290, kBlack, kWhite, 4, 0);
         TextBounds drawn;
-        gTextTable.drawByKey(&drawn, float(x0 + prompt.x), 300.0f, "op press start", &style);
+        textTable().drawByKey(&drawn, float(x0 + prompt.x), 300.0f, "op press start", &style);
         const GameControllerInterface* pad = gameplayInput().device(kPadSlot);
         if (gameplayInput().activeSlot() != kPadSlot && pad && pad->isConnected()) {
             TextStyle centred = style;
             centred.align = gTextStyleCentred.align;
-            gTextTable.drawByKey(&drawn, 320.0f, 322.0f, "op use gamepad", &centred);
+            textTable().drawByKey(&drawn, 320.0f, 322.0f, "op use gamepad", &centred);
         }
     }
 
@@ -441,15 +441,15 @@ private:
         TextStyle style = gTextStyleCentred;
         const float cx = float(left + box.width * 16);
         TextBounds bounds;
-        gTextTable.drawByKey(&bounds, cx, float(y + 16), "op char", &style);
+        textTable().drawByKey(&bounds, cx, float(y + 16), "op char", &style);
         const float y2 = float(y + 16) + (bounds.bottom - bounds.top) + 14.0f;
         TextStyle name = style;
         name.scale = style.scale * 1.5f;
-        gTextTable.drawByKey(&bounds, cx, y2, nameKey, &name);
+        textTable().drawByKey(&bounds, cx, y2, nameKey, &name);
         const float y3 = y2 + (bounds.bottom - bounds.top) / 3.0f;
         TextStyle comment = style;
         comment.scale = style.scale * 0.5f;
-        gTextTable.drawByKey(&bounds, cx, y3, commentKey, &comment);
+        textTable().drawByKey(&bounds, cx, y3, commentKey, &comment);
         const int y4 = int(y3 + (bounds.bottom - bounds.top) + 4.0f);
         const bool keyboard = gameplayInput().activeSlot() != kPadSlot;
         const int m = keyboard ? 8 : 4;

@@ -94,7 +94,7 @@ public:
         const float cx = left + float(width) * kCell * 0.5f;
         const float y0 = top + kTextInset;
         TextBounds bounds;
-        gTextTable.drawByKey(&bounds, cx, y0, "rslt title", &style);
+        textTable().drawByKey(&bounds, cx, y0, "rslt title", &style);
         style.align = kAlignLeft;
         const struct
         {
@@ -109,15 +109,14 @@ public:
         for (int k = 1; k <= 3; ++k) {
             const float y = y0 + kLineStep * float(k);
             const auto& line = lines[k - 1];
-            gTextTable.drawByKey(&bounds, left + kTextInset, y, line.key, &style);
+            textTable().drawByKey(&bounds, left + kTextInset, y, line.key, &style);
             char value[24];
             std::snprintf(value, sizeof value, "%d/%d", line.value, line.total);
-            if (gFontRenderer)
-                gFontRenderer->drawString(&bounds, cx, y, value, &style);
+            fontRenderer().drawString(&bounds, cx, y, value, &style);
         }
         style.align = kAlignCentred;
-        gTextTable.drawByKey(&bounds, cx, y0 + kThanksY1, "rslt thanks1", &style);
-        gTextTable.drawByKey(&bounds, cx, y0 + kThanksY2, "rslt thanks2", &style);
+        textTable().drawByKey(&bounds, cx, y0 + kThanksY1, "rslt thanks1", &style);
+        textTable().drawByKey(&bounds, cx, y0 + kThanksY2, "rslt thanks2", &style);
     }
 
 private:

@@ -386,5 +386,5 @@ void EscMenu::drawNotice() const
     TextStyle style = menuCentredLightStyle();
     style.shadow = 1;
     TextBounds bounds;
-    gFontRenderer->drawString(&bounds, 320.0f, 336.0f, news.notice, &style);
+    fontRenderer().drawString(&bounds, 320.0f, 336.0f, news.notice, &style);
 }

@@ -166,12 +166,12 @@ void LoadoutMenu::drawSelected(bool use)
         lit.colour = kWhite;
         TextStyle unlit = lit;
         unlit.colour = kGrey;
-        gTextTable.drawByKey(&text, 382, 250, "menu on", on ? &lit : &unlit);
-        gTextTable.drawByKey(&text, 424, 250, "menu off", on ? &unlit : &lit);
+        textTable().drawByKey(&text, 382, 250, "menu on", on ? &lit : &unlit);
+        textTable().drawByKey(&text, 424, 250, "menu off", on ? &unlit : &lit);
     }
     const TextStyle plain;
-    gTextTable.drawByKey(&text, 40, 250, entry.nameKey.c_str(), &plain);
-    gTextTable.drawByKey(&text, 40, 274, entry.descKey.c_str(), &plain);
+    textTable().drawByKey(&text, 40, 250, entry.nameKey.c_str(), &plain);
+    textTable().drawByKey(&text, 40, 274, entry.descKey.c_str(), &plain);
 }
 
 void LoadoutMenu::drawCompletion()
@@ -181,13 +181,13 @@ void LoadoutMenu::drawCompletion()
     label.outlineColour = kFigureOutline;
     label.shadow = 1;
     TextBounds text;
-    gTextTable.drawByKey(&text, 472, 60, "menu currently in", &label);
+    textTable().drawByKey(&text, 472, 60, "menu currently in", &label);
     const WorldMapViewer* viewer = Current<WorldMapViewer>::installedOrNull();
     const WorldMap* map = viewer ? viewer->currentMap() : nullptr;
     TextStyle mapName = label;
     mapName.colour = kFigure;
     if (map && gWorldMapMeta)
-        gTextTable.drawByHash(&text, 480, 74, gWorldMapMeta->mapTitleKey(map->name()), &mapName);
+        textTable().drawByHash(&text, 480, 74, gWorldMapMeta->mapTitleKey(map->name()), &mapName);
     const WorldMapCounters counters = map ? map->counters() : WorldMapCounters {};
     TextStyle figure = gTextStyleRight;
     figure.colour = kFigure;
@@ -205,9 +205,8 @@ void LoadoutMenu::drawCompletion()
     };
     float y = 100;
     for (const auto& line : lines) {
-        gTextTable.drawByKey(&text, 472, y, line.key, &label);
-        if (gFontRenderer)
-            gFontRenderer->drawString(&text, 596, y, percentText(line.value), &figure);
+        textTable().drawByKey(&text, 472, y, line.key, &label);
+        fontRenderer().drawString(&text, 596, y, percentText(line.value), &figure);
         y += 20;
     }
 }
@@ -219,7 +218,7 @@ void LoadoutMenu::drawHelp()
     int x = 624;
     TextBounds text;
     auto group = [&](const char* key, std::initializer_list<int> buttons) {
-        gTextTable.drawByKey(&text, float(x), 338, key, &style);
+        textTable().drawByKey(&text, float(x), 338, key, &style);
         x -= int(text.right - text.left);
         for (const int button : buttons) {
             x -= measureButtonPrompt(0, button).x;

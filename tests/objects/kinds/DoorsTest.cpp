@@ -372,7 +372,7 @@ TEST_F(Doors, NameTagNamesAVisitedStageWhenItsTextExists)
     EXPECT_EQ(d.nameKey, NameHash("b name").value);
     gSaveGame.levelRecord(NameHash("b").value).flags |= SaveGame::LevelSaveData::kVisitedBit;
     d.reset();
-    EXPECT_EQ(d.showName, gTextTable.hasKey(NameHash("b name").value) ? 1 : 0);
+    EXPECT_EQ(d.showName, textTable().hasKey(NameHash("b name").value) ? 1 : 0);
 
     // The panel keeps 16 pixels inside the view; the right edge wins when it is too wide.
     const struct

@@ -105,9 +105,9 @@ TEST_F(MusicInfo, ShowStageInfoShowsTheBannerOfANamedStage)
     const char16_t* text = nullptr;
     int length = 0;
     // Asking for a text adds its key to the table.
-    gTextTable.getText(NameHash("cmds_banner_cave name").value, &text, &length);
-    gTextTable.getText(NameHash("hype_theme_name").value, &text, &length);
-    ASSERT_TRUE(gTextTable.hasKey(NameHash("cmds_banner_cave name").value));
+    textTable().getText(NameHash("cmds_banner_cave name").value, &text, &length);
+    textTable().getText(NameHash("hype_theme_name").value, &text, &length);
+    ASSERT_TRUE(textTable().hasKey(NameHash("cmds_banner_cave name").value));
     struct Case
     {
         const char* stage;

@@ -98,8 +98,8 @@ protected:
         for (char16_t unit : text)
             out.put(char(unit & 0xFF)).put(char(unit >> 8));
         out.close();
-        ASSERT_TRUE(gTextTable.compileSources());
-        ASSERT_TRUE(gTextTable.load(kLanguageEnglish));
+        ASSERT_TRUE(textTable().compileSources());
+        ASSERT_TRUE(textTable().load(kLanguageEnglish));
     }
 
     std::shared_ptr<CutsceneController> run(const std::string& text)
