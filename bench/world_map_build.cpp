@@ -42,7 +42,7 @@ void buildGraph(WorldMap& map)
         stage.widthTiles = 20 + i % 30;
         stage.heightTiles = 12 + i % 10;
         stage.gemCount = i % 4;
-        gSaveGame.levelRecord(NameHash(stage.name).value).flags |= SaveGame::LevelSaveData::kVisitedBit;
+        saveGame().levelRecord(NameHash(stage.name).value).flags |= SaveGame::LevelSaveData::kVisitedBit;
     }
     for (int i = 0; i < kStages; ++i) {
         WorldMap::StageInfo& stage = *map.findStage("s" + std::to_string(i));
@@ -82,7 +82,7 @@ size_t plainWalk(const WorldMap& map)
 
 void BM_BuildWorldMap500(benchmark::State& state)
 {
-    gSaveGame.reset();
+    saveGame().reset();
     WorldMap map("bench");
     buildGraph(map);
     RatioTimer timer;
@@ -103,7 +103,7 @@ void BM_BuildWorldMap500(benchmark::State& state)
         });
     state.counters["stages"] = double(map.counters().stageCount);
     state.counters["connectors"] = double(map.connectors().size());
-    gSaveGame.reset();
+    saveGame().reset();
 }
 
 } // namespace

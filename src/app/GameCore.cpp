@@ -272,7 +272,7 @@ bool GameCore::goToLevelFile(const char* path)
 void GameCore::startGame()
 {
     // A copy: the stage change below may rewrite the save's header.
-    const SaveGame::SaveGameHeader header = gSaveGame.header(); // NOLINT(performance-unnecessary-copy-initialization)
+    const SaveGame::SaveGameHeader header = saveGame().header(); // NOLINT(performance-unnecessary-copy-initialization)
     if (header.resumeStage.empty()) {
         goToStage(nullptr, kOpeningStage, false);
         return;
@@ -385,7 +385,7 @@ void GameCore::loadingFrame()
     textTable().update();
     // The first update always brings English; the language the player last saved follows at the
     // next one.
-    if (gSaveGame.config().language == SaveGame::ConfigData::kLanguageJapanese)
+    if (saveGame().config().language == SaveGame::ConfigData::kLanguageJapanese)
         textTable().setLanguage(kLanguageJapanese);
     screenFades().pushFade(3, 0xFF000000u, 0, 30);
     timer.stop();
@@ -614,9 +614,9 @@ void GameCore::playDeveloperKeys()
             continue;
         // Both report their own failures in the log.
         if (held(WXK_SHIFT))
-            (void)gSaveGame.quickSave(slot);
+            (void)saveGame().quickSave(slot);
         if (held(WXK_ALT))
-            gSaveGame.quickLoad(slot);
+            saveGame().quickLoad(slot);
     }
     if (held(WXK_CONTROL) && pressed('X')) {
         loadLightDefs();

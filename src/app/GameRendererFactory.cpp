@@ -43,7 +43,7 @@ std::unique_ptr<GameRenderer> createGameRendererForWindows(
     GLRenderer::Options options;
     options.screenMode = screenMode;
     options.keepWindowSize = force720;
-    options.vsync = gSaveGame.config().vsyncEnabled();
+    options.vsync = saveGame().config().vsyncEnabled();
     options.pointerView = &gDevicePointerView;
     return std::make_unique<GLRenderer>(std::make_unique<CanvasGLDisplay>(frame, panel), std::move(options));
 }

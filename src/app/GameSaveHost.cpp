@@ -22,7 +22,7 @@ bool GameSaveHost::isVSync()
 {
     // Before the renderer exists the settings are the only word on it.
     GameRenderer* renderer = Current<GameRenderer>::installedOrNull();
-    return renderer ? renderer->isVSync() : gSaveGame.config().vsyncEnabled();
+    return renderer ? renderer->isVSync() : saveGame().config().vsyncEnabled();
 }
 
 std::string GameSaveHost::currentStageName()

@@ -148,14 +148,14 @@ bool MyApp::OnInit()
     startInputDevices();
     gComputerInfo.computeMachineId();
     computerInfoInstalled.emplace(gComputerInfo);
-    gSaveGame.setHost(&saveHost);
-    gSaveGame.loadConfig();
+    saveGame().setHost(&saveHost);
+    saveGame().loadConfig();
     if (options.vsyncGiven)
-        gSaveGame.config().setVsync(options.vsyncOn);
+        saveGame().config().setVsync(options.vsyncOn);
     // The uploader runs from start-up to exit with the stored consent; without a server address in
     // the settings it makes no request at all.
     if (!gFeedbackUploader)
-        startFeedbackUploader(gSaveGame.config().uploadsAllowed());
+        startFeedbackUploader(saveGame().config().uploadsAllowed());
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO))
@@ -260,7 +260,7 @@ void MyApp::quitOnSignal(int signal)
     logMessage(std::string("Quitting on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
     // As the menu's Quit does: the bindings and the settings are written before the window closes.
     (void)gameplayInput().saveConfigs();
-    if (gSaveGame.saveConfig() == SaveGame::WriteResult::Failed)
+    if (saveGame().saveConfig() == SaveGame::WriteResult::Failed)
         logWarning("settings could not be saved before quitting");
     gameCore.requestQuit();
 }
@@ -274,7 +274,7 @@ void MyApp::onLogicThreadFrame(wxCommandEvent&)
 
 int MyApp::OnExit()
 {
-    gSaveGame.setHost(nullptr);
+    saveGame().setHost(nullptr);
     animationSoundsInstalled.reset();
     // Each step skips what start-up or the first frame never made.
     if (gWorldMapMeta)

@@ -9,6 +9,7 @@
 #include "app/GameSaveHost.h"
 #include "core/ComputerInfo.h"
 #include "core/Current.h"
+#include "core/SaveGame.h"
 #include "input/RawInputState.h"
 #include "input/sound/SoundPlayer.h"
 #include "render/AnimationSoundHost.h"
@@ -93,6 +94,10 @@ private:
     // The keys and mouse of the game window, fed by the key filter, from construction to the end.
     RawInputState keysAndMouse;
     Current<RawInputState>::Scope keysAndMouseInstalled {keysAndMouse};
+    // The player's settings and progress, from construction to the end (the host is set by
+    // OnInit and cleared by OnExit).
+    SaveGame playerSave;
+    Current<SaveGame>::Scope playerSaveInstalled {playerSave};
     GameCore gameCore;
     // What the save game reaches of the sound, text, renderer and world (installed at start-up).
     GameSaveHost saveHost;

@@ -17,7 +17,11 @@
 
 #include <unistd.h>
 
-SaveGame gSaveGame;
+template <> SaveGame& Current<SaveGame>::standIn()
+{
+    static SaveGame unowned;
+    return unowned;
+}
 
 namespace {
 

@@ -1,10 +1,12 @@
 #pragma once
 // Everything the game persists for the player: the settings ("config.dat") and the progress of the
 // current save slot (a header with the resume point, one record per visited stage, and the story
-// flags by name). The one instance is `gSaveGame`, a static object that outlives the application;
-// the same chunked image that fills a slot file is embedded in every replay. GUI thread only.
+// flags by name). The application owns the player's and installs it as `Current<SaveGame>`
+// (reached with saveGame()); the same chunked image that fills a slot file is embedded in every
+// replay. GUI thread only.
 
 #include "core/ByteIO.h"
+#include "core/Current.h"
 #include "core/SaveGameHost.h"
 #include "core/Serializable.h"
 
@@ -249,4 +251,9 @@ private:
     SaveGameHost* installedHost = nullptr;
 };
 
-extern SaveGame gSaveGame;
+// With no application, a save game of its own with no host: it reads and writes the user folders
+// only when asked to, as the application's does.
+template <> SaveGame& Current<SaveGame>::standIn();
+
+// The player's save game: the installed one (`Current<SaveGame>::Scope`), or the stand-in.
+inline SaveGame& saveGame() { return Current<SaveGame>::get(); }

@@ -109,7 +109,7 @@ void curlHTTPuploader::wake(const char*)
 {
     {
         const std::lock_guard<std::mutex> hold(wakeLock);
-        uploadsAllowed = gSaveGame.config().uploadsAllowed();
+        uploadsAllowed = saveGame().config().uploadsAllowed();
     }
     if (!running)
         return;
@@ -120,7 +120,7 @@ void curlHTTPuploader::wake(const char*)
 
 bool curlHTTPuploader::consentNow()
 {
-    uploadsAllowed = gSaveGame.config().uploadsAllowed();
+    uploadsAllowed = saveGame().config().uploadsAllowed();
     return uploadsAllowed;
 }
 

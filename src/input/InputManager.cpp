@@ -181,7 +181,7 @@ bool InputManager::startRecording(std::shared_ptr<const Bytes> level, std::size_
     ReplayFolder::markRecording(path);
 
     Bytes save;
-    gSaveGame.writeToBuffer(save);
+    saveGame().writeToBuffer(save);
     const std::span<const uint8_t> levelBytes(level->data(), length);
     file.append(std::move(level), levelBytes);
     file.append(replayChunks(save, header.toBlob()));
@@ -242,8 +242,8 @@ bool InputManager::loadReplay(std::span<const uint8_t> appended, const std::stri
     }
 
     if (tail->hasSaveImage) {
-        gSaveGame.disableSaving();
-        (void)gSaveGame.readFrom(tail->saveImage, source + " story state");
+        saveGame().disableSaving();
+        (void)saveGame().readFrom(tail->saveImage, source + " story state");
     }
     beforeReplay = active;
     setSlot(kReplaySlot, std::make_shared<ReplayController>(std::move(tail->ticks), std::move(tail->masks)));

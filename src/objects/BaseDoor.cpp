@@ -44,9 +44,9 @@ bool BaseDoor::travelTo(World& from, const std::string& stage, const std::string
     const char* here = from.levelName();
     const std::string fromStage = here ? here : "";
     gameControl().goToStage(entry.empty() ? nullptr : entry.c_str(), stage.c_str(), false);
-    gSaveGame.setFlag(passageFlag, 1);
-    gSaveGame.setResumePoint(stage, fromStage, entry);
-    if (gSaveGame.save() == SaveGame::WriteResult::Failed)
+    saveGame().setFlag(passageFlag, 1);
+    saveGame().setResumePoint(stage, fromStage, entry);
+    if (saveGame().save() == SaveGame::WriteResult::Failed)
         logWarning("the save could not be written at the door to \"" + stage + "\"");
     return true;
 }

@@ -88,7 +88,7 @@ void EndStageItem::reset()
     World* stage = world();
     if (!stage)
         return;
-    const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stage->stageHash());
+    const SaveGame::LevelSaveData& record = saveGame().levelRecord(stage->stageHash());
     finishedBefore = record.isCompleted();
     if (gemsAtStart < 0)
         gemsAtStart = int32_t(gemsTaken(record.collectedBits));
@@ -107,7 +107,7 @@ bool EndStageItem::playerArrived() const
 
 void EndStageItem::collectResults(World& stage)
 {
-    const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stage.stageHash());
+    const SaveGame::LevelSaveData& record = saveGame().levelRecord(stage.stageHash());
     resultLines.clear();
     if (stage.stageSettings().stageMode == StageTimeAttack) {
         const uint32_t time = stage.finishTimeAttack();
@@ -155,8 +155,8 @@ void EndStageItem::update()
         commander.wait(kSceneTicks - kBagTicks);
         countdown = kSceneTicks;
         collectResults(*stage);
-        gSaveGame.levelRecord(stage->stageHash()).flags |= SaveGame::LevelSaveData::kCompletedBit;
-        (void)gSaveGame.save();
+        saveGame().levelRecord(stage->stageHash()).flags |= SaveGame::LevelSaveData::kCompletedBit;
+        (void)saveGame().save();
         phase = Scene;
         break;
     }

@@ -126,7 +126,7 @@ void TextTable::applySubstitutions()
     // the middle of play (a language or hero change), where reseeding the game's stream would
     // change what a replay of the stage draws.
     GameRandomStream names;
-    names.seed(uint32_t(gSaveGame.headerStamp()));
+    names.seed(uint32_t(saveGame().headerStamp()));
 
     auto textOf = [this](uint32_t hash) {
         const auto found = entries_.find(hash);
@@ -143,7 +143,7 @@ void TextTable::applySubstitutions()
 
     // The story flag "$character" (which hero the player is), read from the save game itself:
     // the named-flag functions live in the scripting layer above this one.
-    const bool swapped = gSaveGame.getFlag("character") != 0;
+    const bool swapped = saveGame().getFlag("character") != 0;
     const std::u16string fredName = textOf(NameHash("fred name").value);
     const std::u16string hildiName = textOf(NameHash("hildi name").value);
     const std::u16string fredPronoun = textOf(NameHash("fred pronoun").value);

@@ -40,7 +40,7 @@ bool stripFlagScopePrefix(std::string& name)
 int32_t getNamedFlag(World* stage, const std::string& name)
 {
     return routeFlag(
-        stage, name, [](const std::string& flag) { return gSaveGame.getFlag(flag); },
+        stage, name, [](const std::string& flag) { return saveGame().getFlag(flag); },
         [](World& world, uint32_t hash) { return world.localFlag(hash); });
 }
 
@@ -49,7 +49,7 @@ void setNamedFlag(World* stage, const std::string& name, int32_t value)
     routeFlag(
         stage, name,
         [value](const std::string& flag) {
-            gSaveGame.setFlag(flag, value);
+            saveGame().setFlag(flag, value);
             return value;
         },
         [value](World& world, uint32_t hash) {
@@ -61,15 +61,15 @@ void setNamedFlag(World* stage, const std::string& name, int32_t value)
 int32_t incrementNamedFlag(World* stage, const std::string& name)
 {
     return routeFlag(
-        stage, name, [](const std::string& flag) { return gSaveGame.incrementFlag(flag); },
+        stage, name, [](const std::string& flag) { return saveGame().incrementFlag(flag); },
         [](World& world, uint32_t hash) { return world.incrementLocalFlag(hash); });
 }
 
 int32_t decrementNamedFlag(World* stage, const std::string& name)
 {
     return routeFlag(
-        stage, name, [](const std::string& flag) { return gSaveGame.decrementFlag(flag); },
+        stage, name, [](const std::string& flag) { return saveGame().decrementFlag(flag); },
         [](World& world, uint32_t hash) { return world.decrementLocalFlag(hash); });
 }
 
-bool hasAutomapRelic() { return gSaveGame.getFlag("relic_automap") > 0; }
+bool hasAutomapRelic() { return saveGame().getFlag("relic_automap") > 0; }

@@ -95,11 +95,11 @@ float highlightY(int32_t row) { return TitleMenu::kHighlightY + TitleMenu::kRowS
 // A confirmed consent answer: "yes" allows uploads, either answer marks the question answered.
 void answerFeedbackQuestion(bool allowed)
 {
-    gSaveGame.config().setUploadConsent(allowed);
+    saveGame().config().setUploadConsent(allowed);
     if (gFeedbackUploader)
         stopFeedbackUploader();
-    startFeedbackUploader(gSaveGame.config().uploadsAllowed());
-    if (gSaveGame.saveConfig() == SaveGame::WriteResult::Failed)
+    startFeedbackUploader(saveGame().config().uploadsAllowed());
+    if (saveGame().saveConfig() == SaveGame::WriteResult::Failed)
         logWarning("title: the feedback answer could not be saved");
 }
 
@@ -125,10 +125,10 @@ void TitleMenu::readSaveSummaries()
 {
     SaveCompletion progress;
     for (int32_t slot = 0; slot < SaveGame::kSlotCount; ++slot) {
-        gSaveGame.setSlot(slot);
+        saveGame().setSlot(slot);
         // A missing or damaged slot leaves the reset data (or what could be read), warned.
-        (void)gSaveGame.load();
-        const std::string& stage = gSaveGame.header().resumeStage;
+        (void)saveGame().load();
+        const std::string& stage = saveGame().header().resumeStage;
         SaveSummary& summary = summaries[size_t(slot)];
         summary = {};
         summary.empty = stage.empty();
@@ -138,8 +138,8 @@ void TitleMenu::readSaveSummaries()
         }
         summary.completion = progress.completion();
     }
-    gSaveGame.setSlot(0);
-    gSaveGame.reset();
+    saveGame().setSlot(0);
+    saveGame().reset();
 
     // The stage of the most advanced slot picks the backdrop.
     int32_t best = 0;
@@ -158,7 +158,7 @@ void TitleMenu::enter()
     World::enter();
     firstTickDone = false;
     cursor = 0;
-    const SaveGame::ConfigData& config = gSaveGame.config();
+    const SaveGame::ConfigData& config = saveGame().config();
     if (config.consentPending()) {
         page = kFeedbackPage;
         if (!gFeedbackUploader)
@@ -292,11 +292,11 @@ void TitleMenu::pickSaveInput(bool confirm)
         return;
     }
     page = kStartingPage;
-    gSaveGame.setSlot(cursor);
-    (void)gSaveGame.load();
+    saveGame().setSlot(cursor);
+    (void)saveGame().load();
     fade = 1.0f;
     starting = true;
-    gSaveGame.setFlag(kIgnoreKeepMusicFlag, 1);
+    saveGame().setFlag(kIgnoreKeepMusicFlag, 1);
     screenFades().pushFade(kTitleFadeLayer, kBlack, kStartFadeFrames, kStartFadeFrames);
 }
 
@@ -323,9 +323,9 @@ void TitleMenu::confirmEraseInput(bool confirm)
         cursor = eraseSlot;
         return;
     }
-    gSaveGame.setSlot(eraseSlot);
-    gSaveGame.reset();
-    if (gSaveGame.save() == SaveGame::WriteResult::Failed)
+    saveGame().setSlot(eraseSlot);
+    saveGame().reset();
+    if (saveGame().save() == SaveGame::WriteResult::Failed)
         logWarning("title: save slot " + std::to_string(eraseSlot + 1) + " could not be erased");
     readSaveSummaries();
     page = kPickSavePage;
@@ -334,8 +334,8 @@ void TitleMenu::confirmEraseInput(bool confirm)
 
 void TitleMenu::newGameAtOnce()
 {
-    gSaveGame.setSlot(0);
-    gSaveGame.reset();
+    saveGame().setSlot(0);
+    saveGame().reset();
     textTable().reloadLanguage();
     gameControl().startGame();
 }

@@ -109,7 +109,7 @@ void WorldMapViewer::enter()
         // Names join the set and stay, also after another slot was loaded in the same run.
         for (const auto& [key, info] : gWorldMapMeta->maps())
             for (const std::string& level : info.levels)
-                if (gSaveGame.levelRecord(NameHash(level).value).isVisited())
+                if (saveGame().levelRecord(NameHash(level).value).isVisited())
                     visitedMaps.insert(info.fileName);
     }
     refreshMapNames();
@@ -243,7 +243,7 @@ void WorldMapViewer::tick()
         gameControl().setMode(GameMode::Play);
     } else if (pressed(BTN_SELECT)) {
         if (gameControl().setMode(GameMode::Loadout))
-            gSaveGame.setFlag("story_seen_inventory", 1);
+            saveGame().setFlag("story_seen_inventory", 1);
     } else if (pressed(BTN_START)) {
         gameControl().setMode(GameMode::EscMenu);
     }

@@ -3,7 +3,7 @@
 #include "core/SaveGame.h"
 
 BaseWorld::BaseWorld()
-    : night(gSaveGame.getFlag("timeofday") > 0 ? 1 : 0)
+    : night(saveGame().getFlag("timeofday") > 0 ? 1 : 0)
     , tileLink(std::make_unique<WorldTileLink>(*this, nullptr))
 {
     tileMap.setWorld(tileLink.get());

@@ -64,12 +64,12 @@ void World::handleMenuButtons()
         return device && device->wasPressed(button);
     };
     // The screens are seen only when they open (a screen not built yet stays shut).
-    if (pressed(gameplayInput(), kMapButton) && gSaveGame.getFlag("relic_automap") > 0
+    if (pressed(gameplayInput(), kMapButton) && saveGame().getFlag("relic_automap") > 0
         && gameControl().setMode(GameMode::WorldMapView))
-        gSaveGame.setFlag("story_seen_map", 1);
-    if (pressed(gameplayInput(), kInventoryButton) && gSaveGame.getFlag("relic_automap") > 0
+        saveGame().setFlag("story_seen_map", 1);
+    if (pressed(gameplayInput(), kInventoryButton) && saveGame().getFlag("relic_automap") > 0
         && gameControl().setMode(GameMode::Loadout))
-        gSaveGame.setFlag("story_seen_inventory", 1);
+        saveGame().setFlag("story_seen_inventory", 1);
     if (pressed(menuInput(), kMenuButton))
         gameControl().setMode(GameMode::EscMenu);
 }
@@ -113,7 +113,7 @@ uint32_t World::finishTimeAttack()
 {
     if (stage.stageMode != StageTimeAttack)
         return 0;
-    int32_t& best = gSaveGame.levelRecord(NameHash(stageName).value).bestTime;
+    int32_t& best = saveGame().levelRecord(NameHash(stageName).value).bestTime;
     const uint32_t timer = hudState.timer();
     if (timer < uint32_t(best))
         best = int32_t(timer);
@@ -125,7 +125,7 @@ void World::refreshGemCounter()
 {
     if (stage.stageMode != StageStory)
         return;
-    hudState.setCollectedCount(gSaveGame.gemCount());
+    hudState.setCollectedCount(saveGame().gemCount());
     hudState.goalCounter().setValue(uint32_t(hudState.collectedCount()));
 }
 

@@ -18,7 +18,7 @@ int32_t World::saveCheckpoint()
     CheckpointState& snapshot = checkpointPart;
     snapshot.tiles = tileMap;
     snapshot.clearObjects();
-    snapshot.collectedBits = gSaveGame.levelRecord(stageKey).collectedBits;
+    snapshot.collectedBits = saveGame().levelRecord(stageKey).collectedBits;
     // Objects removed in this tick are still listed, and saved.
     Bytes& blobs = snapshot.blobBuffer();
     for (const ObjectEntry& entry : objectPart.list()) {
@@ -50,7 +50,7 @@ void World::restoreCheckpoint()
     });
     (void)checkpointPart.recordRestart();
     // Items collected since the snapshot count as not collected again.
-    gSaveGame.levelRecord(stageKey).collectedBits = snapshot.collectedBits;
+    saveGame().levelRecord(stageKey).collectedBits = snapshot.collectedBits;
 
     minerPart.keepOnlyPlayer();
     player().placeAt(snapshot.playerCol, snapshot.playerRow);

@@ -165,7 +165,7 @@ void World::drawHud()
             drawHudFrame(*sprites, {384, 320, 32, 570, 23});
             hudServices().drawHudIcon(kHudGoalIcon, 576, 28, kHudGoalIconColour);
             drawHudFrame(*sprites, {128, 352, 16, 523, 28});
-            const uint32_t collected = gSaveGame.levelRecord(stageKey).collectedBits & 0xFFFFu;
+            const uint32_t collected = saveGame().levelRecord(stageKey).collectedBits & 0xFFFFu;
             hudState.setCollectedCount(std::popcount(collected));
             hudState.collectedCounter().setValue(uint32_t(hudState.collectedCount()));
             hudState.collectedCounter().draw();
@@ -177,7 +177,7 @@ void World::drawHud()
                 hudState.updateTimer(ticks);
                 const uint32_t timer = hudState.timer();
                 drawHudFrame(*sprites, {352, 320, 32, 508, 23});
-                const uint32_t best = uint32_t(gSaveGame.levelRecord(stageKey).bestTime);
+                const uint32_t best = uint32_t(saveGame().levelRecord(stageKey).bestTime);
                 drawHudFrame(
                     *sprites, timer < best ? HudFrame {432, 320, 16, 517, 28} : HudFrame {432, 336, 16, 517, 28});
                 hudState.timeCounter().setValue(timer * 10 / 60);
@@ -189,7 +189,7 @@ void World::drawHud()
         }
     }
     hudServices().drawItemNotices();
-    gSaveGame.drawSavingIcon();
+    saveGame().drawSavingIcon();
     if (gFeedbackUploader)
         gFeedbackUploader->drawFundingPanel();
 }

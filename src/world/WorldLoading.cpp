@@ -223,7 +223,7 @@ bool World::startReplay(std::span<const uint8_t> tail, const std::string& opened
         hudState.setReplayLabel(false);
         return false;
     }
-    const SaveGame::SaveGameHeader& saved = gSaveGame.header();
+    const SaveGame::SaveGameHeader& saved = saveGame().header();
     // The replay plays under the stage it was recorded on, as its header names it (the save's
     // resume point may be another stage: one entered by a script's stage change, or none). Both
     // are names from data: only a plain stage name counts.
@@ -244,7 +244,7 @@ bool World::startReplay(std::span<const uint8_t> tail, const std::string& opened
 void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>& keptAside)
 {
     // Stage mode and HUD.
-    const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(stageKey);
+    const SaveGame::LevelSaveData& record = saveGame().levelRecord(stageKey);
     hudState.setCollectedCount(std::popcount(uint32_t(record.collectedBits) & kGemBitsMask));
     if (stage.stageMode == StageAuto)
         stage.stageMode = hudState.gemHolderCount() < 1 ? StageStory : StageArcade;
@@ -253,7 +253,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     case StageStory:
         if (uploader)
             uploader->showDemoNotice(1);
-        hudState.setCollectedCount(gSaveGame.gemCount());
+        hudState.setCollectedCount(saveGame().gemCount());
         hudState.goalCounter().setValue(uint32_t(hudState.collectedCount()));
         break;
     case StageArcade:
@@ -288,8 +288,8 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
 
     emitterPart.clear();
 
-    gSaveGame.levelRecord(stageKey).flags |= SaveGame::LevelSaveData::kVisitedBit;
-    gSaveGame.setFlag("visited_" + stageName, 1);
+    saveGame().levelRecord(stageKey).flags |= SaveGame::LevelSaveData::kVisitedBit;
+    saveGame().setFlag("visited_" + stageName, 1);
 
     runLoadSequences();
 

@@ -170,7 +170,7 @@ void WorldMap::updateProgress()
         if (!held)
             continue;
         StageInfo& stage = *held;
-        const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(NameHash(stage.name).value);
+        const SaveGame::LevelSaveData& record = saveGame().levelRecord(NameHash(stage.name).value);
         const auto bits = [](int32_t word, int half) { return std::popcount(uint32_t(word) >> (16 * half) & 0xFFFFu); };
         const int gems = bits(record.collectedBits, 0), pearls = bits(record.collectedBits, 1);
         const int lore = bits(record.foundBits, 0), relics = bits(record.foundBits, 1);

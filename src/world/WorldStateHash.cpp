@@ -130,7 +130,7 @@ uint32_t flagsHash(const World& world)
                 m.add(pack(flag, uint32_t(value)));
         m.add(0xF1A65ull); // the story flags end here
     };
-    addSet(gSaveGame.flags());
+    addSet(saveGame().flags());
     addSet(world.localFlags());
     return m.result();
 }

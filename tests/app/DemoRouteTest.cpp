@@ -44,7 +44,7 @@ protected:
     // As start(), with the stage entered from `from`.
     void startFrom(const RouteStage& leg)
     {
-        gSaveGame.setResumePoint(leg.stage, leg.from, "");
+        saveGame().setResumePoint(leg.stage, leg.from, "");
         core = std::make_unique<GameCore>(worldsOnlyTasks());
         core->setStartMode(GameMode::Play);
         core->tick();

@@ -92,7 +92,7 @@ protected:
             levelBytes(startAt(1), kMap,
                 {doorAt(4, "b"), doorAt(6, "b", 5), doorAt(8, "gone"), portalAt(kObjectEntryPortal, 9, "b?pit")}));
         stages.writeLevel("b.dat", levelBytes(startAt(7), kMap, {doorAt(2, "a"), portalAt(12, 9, "a?pit")}));
-        gSaveGame.setResumePoint("a", "", "");
+        saveGame().setResumePoint("a", "", "");
         core.setStartMode(GameMode::Play);
         core.tick(); // the loading frame: resources, tasks, and the save's stage requested
         runTicks(2);
@@ -158,19 +158,19 @@ TEST_F(DoorTravel, WalkIntoADoorArriveAtTheDoorBackAndReturn)
     ASSERT_EQ(stage(), "b");
     // Arrived from a: at the door of b that leads to a.
     EXPECT_EQ(world().player().col(), 2);
-    EXPECT_EQ(gSaveGame.getFlag("a:b"), 1);
-    EXPECT_EQ(gSaveGame.header().resumeStage, "b");
-    EXPECT_EQ(gSaveGame.header().fromStage, "a");
-    EXPECT_TRUE(std::filesystem::exists(user.savedGames() + "/" + gSaveGame.slotFileName()));
-    EXPECT_TRUE(gSaveGame.levelRecord(NameHash("b").value).isVisited());
+    EXPECT_EQ(saveGame().getFlag("a:b"), 1);
+    EXPECT_EQ(saveGame().header().resumeStage, "b");
+    EXPECT_EQ(saveGame().header().fromStage, "a");
+    EXPECT_TRUE(std::filesystem::exists(user.savedGames() + "/" + saveGame().slotFileName()));
+    EXPECT_TRUE(saveGame().levelRecord(NameHash("b").value).isVisited());
 
     // Back through the same door: in a, at the first door that leads to b.
     use(10);
     ASSERT_EQ(stage(), "a");
     EXPECT_EQ(world().player().col(), 4);
-    EXPECT_EQ(gSaveGame.getFlag("b:a"), 1);
-    EXPECT_EQ(gSaveGame.header().resumeStage, "a");
-    EXPECT_EQ(gSaveGame.header().fromStage, "b");
+    EXPECT_EQ(saveGame().getFlag("b:a"), 1);
+    EXPECT_EQ(saveGame().header().resumeStage, "a");
+    EXPECT_EQ(saveGame().header().fromStage, "b");
 }
 
 // Out through b's exit: the player arrives in a at the entry named after b and the exit's entry.
@@ -186,8 +186,8 @@ TEST_F(DoorTravel, ExitLeadsToTheEntryNamedAfterIt)
     runTicks(2);
     ASSERT_EQ(stage(), "a");
     EXPECT_EQ(world().player().col(), 9);
-    EXPECT_EQ(gSaveGame.getFlag("b:a?pit"), 1);
-    EXPECT_EQ(gSaveGame.header().entryName, "pit");
+    EXPECT_EQ(saveGame().getFlag("b:a?pit"), 1);
+    EXPECT_EQ(saveGame().header().entryName, "pit");
 }
 
 TEST_F(DoorTravel, LockedDoorRefuses)
@@ -198,16 +198,16 @@ TEST_F(DoorTravel, LockedDoorRefuses)
     EXPECT_EQ(core.playWorld(), here);
     EXPECT_EQ(stage(), "a");
     EXPECT_EQ(world().player().col(), 6);
-    EXPECT_FALSE(gSaveGame.hasFlag("a:b"));
+    EXPECT_FALSE(saveGame().hasFlag("a:b"));
     // Five gems open it once the stage starts again.
-    gSaveGame.setFakeGemCountEnabled(true);
-    gSaveGame.setFakeGemCount(5);
+    saveGame().setFakeGemCountEnabled(true);
+    saveGame().setFakeGemCount(5);
     core.goToStage(nullptr, "a", false);
     runTicks(2);
     walkTo(6);
     use(10);
     EXPECT_EQ(stage(), "b");
-    gSaveGame.setFakeGemCountEnabled(false);
+    saveGame().setFakeGemCountEnabled(false);
 }
 
 // A door to a stage that is missing, or whose objects are cut short or mis-tagged (so that it
@@ -215,7 +215,7 @@ TEST_F(DoorTravel, LockedDoorRefuses)
 TEST_F(DoorTravel, DoorToAMissingOrDamagedStageLeavesThePlayerInPlaceWithAWarning)
 {
     walkTo(8);
-    const std::string slot = user.savedGames() + "/" + gSaveGame.slotFileName();
+    const std::string slot = user.savedGames() + "/" + saveGame().slotFileName();
     std::filesystem::remove(slot);
     // "gone": the stage b, with its objects chunk damaged.
     const Bytes whole = levelBytes(startAt(7), kMap, {doorAt(2, "a")});
@@ -248,8 +248,8 @@ TEST_F(DoorTravel, DoorToAMissingOrDamagedStageLeavesThePlayerInPlaceWithAWarnin
         EXPECT_EQ(core.playWorld(), here);
         EXPECT_EQ(stage(), "a");
         EXPECT_EQ(world().player().col(), 8);
-        EXPECT_EQ(gSaveGame.header().resumeStage, "a");
-        EXPECT_FALSE(gSaveGame.hasFlag("a:gone"));
+        EXPECT_EQ(saveGame().header().resumeStage, "a");
+        EXPECT_FALSE(saveGame().hasFlag("a:gone"));
         EXPECT_FALSE(std::filesystem::exists(slot));
     }
     // The player can walk on.

@@ -358,7 +358,7 @@ TEST_F(GameCoreTest, StartGameResumesFromTheSaveHeader)
         TaskLog caseLog;
         GameCore fresh(recordingFactory(caseLog));
         fresh.tick();
-        gSaveGame.setResumePoint(c.stage, c.from, c.entry);
+        saveGame().setResumePoint(c.stage, c.from, c.entry);
         fresh.startGame();
         EXPECT_EQ(fresh.mode(), GameMode::Play);
         fresh.tick();
@@ -554,13 +554,13 @@ TEST_F(GameCoreTest, TheSavedLanguageFollowsTheFirstEnglishLoad)
     for (const int32_t saved : {SaveGame::ConfigData::kLanguageNone, SaveGame::ConfigData::kLanguageEnglish,
              SaveGame::ConfigData::kLanguageJapanese}) {
         GameCore fresh {recordingFactory(log)};
-        gSaveGame.config().language = saved;
+        saveGame().config().language = saved;
         fresh.tick();
         EXPECT_EQ(textTable().language(), 1) << saved << ": the loading frame compiles and loads English";
         fresh.tick();
         EXPECT_EQ(textTable().language(), saved == 2 ? 2 : 1) << saved;
     }
-    gSaveGame.config().language = SaveGame::ConfigData::kLanguageNone;
+    saveGame().config().language = SaveGame::ConfigData::kLanguageNone;
 }
 
 // The keys the controller reads itself, typed as a desktop tool types them: every key of a chord

@@ -303,7 +303,7 @@ TEST_F(FreshHomeApp, AnswerStartContinueAndEraseASlot)
     tap('S');
     EXPECT_EQ(title().cursorRow(), 1) << "no wrap past the last row";
     tap(WXK_RETURN);
-    EXPECT_EQ(gSaveGame.config().consentBits, SaveGame::ConfigData::kConsentAnswered);
+    EXPECT_EQ(saveGame().config().consentBits, SaveGame::ConfigData::kConsentAnswered);
     SaveGame stored;
     const auto config = readWholeFile(gComputerInfo.savedGamesPath(SaveGame::kConfigFileName));
     ASSERT_TRUE(config.has_value()) << "the answer is written at once";
@@ -314,18 +314,18 @@ TEST_F(FreshHomeApp, AnswerStartContinueAndEraseASlot)
     frame();
     ASSERT_NE(app->core().playWorld(), nullptr);
     EXPECT_STREQ(app->core().playWorld()->levelName(), "op_opening") << "a new game plays the opening";
-    EXPECT_EQ(gSaveGame.slot(), 0);
+    EXPECT_EQ(saveGame().slot(), 0);
 
     // What a door to w1 writes.
-    gSaveGame.setResumePoint("w1", "op01", nullptr);
-    ASSERT_EQ(gSaveGame.save(), SaveGame::WriteResult::Written);
+    saveGame().setResumePoint("w1", "op01", nullptr);
+    ASSERT_EQ(saveGame().save(), SaveGame::WriteResult::Written);
     returnToTitle();
     EXPECT_EQ(title().currentPage(), TitleMenu::kPickSavePage) << "the question was answered";
     EXPECT_EQ(title().cursorRow(), 0) << "on the first slot with a game";
     ASSERT_FALSE(title().saveSummaries()[0].empty);
     EXPECT_EQ(title().saveSummaries()[0].stage, NameHash("w1").value);
     EXPECT_TRUE(title().saveSummaries()[1].empty);
-    EXPECT_TRUE(gSaveGame.header().resumeStage.empty()) << "the title leaves the save data empty";
+    EXPECT_TRUE(saveGame().header().resumeStage.empty()) << "the title leaves the save data empty";
 
     // The pad's A continues the highlighted slot.
     auto backend = std::make_unique<FakePadBackend>();
@@ -343,7 +343,7 @@ TEST_F(FreshHomeApp, AnswerStartContinueAndEraseASlot)
     press(kPadA);
     EXPECT_EQ(title().currentPage(), TitleMenu::kStartingPage);
     EXPECT_TRUE(title().isStarting());
-    EXPECT_EQ(gSaveGame.getFlag(TitleMenu::kIgnoreKeepMusicFlag), 1);
+    EXPECT_EQ(saveGame().getFlag(TitleMenu::kIgnoreKeepMusicFlag), 1);
     ASSERT_TRUE(framesUntil(GameMode::Play)) << "the game starts when the fade is over";
     frame();
     EXPECT_STREQ(app->core().playWorld()->levelName(), "w1");

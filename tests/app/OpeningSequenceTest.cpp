@@ -82,7 +82,7 @@ TEST_F(OpeningSequence, TitleCardWaitsThenEachSwapChangesTheHeroAndUseFixesIt)
     press(BTN_DPRIGHT);
     runTicks(2);
     EXPECT_EQ(hero(), chosen);
-    EXPECT_EQ(gSaveGame.getFlag("character"), chosen) << "\"$character\" is the saved story flag";
+    EXPECT_EQ(saveGame().getFlag("character"), chosen) << "\"$character\" is the saved story flag";
 }
 
 TEST_F(OpeningSequence, EitherHeroWalksOntoTheMinesAndFallsIntoTheNextStage)
@@ -118,9 +118,9 @@ TEST_F(OpeningSequence, EitherHeroWalksOntoTheMinesAndFallsIntoTheNextStage)
             runTicks(1);
         EXPECT_TRUE(called("playSound", "landmine"));
         ASSERT_EQ(stage(), "op_falling_free");
-        EXPECT_EQ(gSaveGame.header().resumeStage, "op_falling_free");
-        EXPECT_EQ(gSaveGame.header().fromStage, "op_opening");
-        EXPECT_EQ(gSaveGame.getFlag("character"), wanted);
+        EXPECT_EQ(saveGame().header().resumeStage, "op_falling_free");
+        EXPECT_EQ(saveGame().header().fromStage, "op_opening");
+        EXPECT_EQ(saveGame().getFlag("character"), wanted);
         (void)gameplayInput().stopRecording();
         core.reset();
     }

@@ -31,9 +31,9 @@ protected:
 
 TEST_F(RocketSequences, LiftOffFromThePadEndsInTheVaultWhereTheRocketCrashes)
 {
-    gSaveGame.setFlag("story_rocket_crash", 1);
-    gSaveGame.setFlag("vault_break", 1);
-    gSaveGame.levelRecord(NameHash("office_vault").value).flags |= SaveGame::LevelSaveData::kCompletedBit;
+    saveGame().setFlag("story_rocket_crash", 1);
+    saveGame().setFlag("vault_break", 1);
+    saveGame().levelRecord(NameHash("office_vault").value).flags |= SaveGame::LevelSaveData::kCompletedBit;
     start("op_rocket");
     ASSERT_EQ(stage(), "op_rocket");
     ASSERT_EQ(world().runningSequences().size(), 1u);
@@ -64,11 +64,11 @@ TEST_F(RocketSequences, LiftOffFromThePadEndsInTheVaultWhereTheRocketCrashes)
     }
     EXPECT_EQ(highest, 0) << "the lift stops at the map's top row";
     ASSERT_EQ(stage(), "office_vault");
-    EXPECT_EQ(gSaveGame.getFlag("story_rocket_crash"), 0);
-    EXPECT_EQ(gSaveGame.getFlag("vault_break"), 0);
-    EXPECT_FALSE(gSaveGame.levelRecord(NameHash("office_vault").value).isCompleted());
-    EXPECT_EQ(gSaveGame.header().resumeStage, "office_vault");
-    EXPECT_EQ(gSaveGame.header().fromStage, "op_rocket");
+    EXPECT_EQ(saveGame().getFlag("story_rocket_crash"), 0);
+    EXPECT_EQ(saveGame().getFlag("vault_break"), 0);
+    EXPECT_FALSE(saveGame().levelRecord(NameHash("office_vault").value).isCompleted());
+    EXPECT_EQ(saveGame().header().resumeStage, "office_vault");
+    EXPECT_EQ(saveGame().header().fromStage, "op_rocket");
 
     // The crash: the hero hidden by the rocket until it lands 18 ticks in.
     EXPECT_EQ(world().player().visible, 0);
@@ -77,7 +77,7 @@ TEST_F(RocketSequences, LiftOffFromThePadEndsInTheVaultWhereTheRocketCrashes)
     const uint16_t dirt = tileTypeByName("dirt");
     ASSERT_EQ(world().tiles().tileAt(kVaultRocketCol + 1, 5).type, dirt);
     const int32_t checkpointsBefore = world().checkpointCount();
-    const std::string slot = user.savedGames() + "/" + gSaveGame.slotFileName();
+    const std::string slot = user.savedGames() + "/" + saveGame().slotFileName();
     EXPECT_FALSE(std::filesystem::exists(slot));
     for (int tick = 0; tick < 30 && flag("$story_rocket_crash") == 0; ++tick)
         runTicks(1);
@@ -93,7 +93,7 @@ TEST_F(RocketSequences, LiftOffFromThePadEndsInTheVaultWhereTheRocketCrashes)
 
 TEST_F(RocketSequences, LaterVisitToTheVaultLeavesTheStageAsItIs)
 {
-    gSaveGame.setFlag("story_rocket_crash", 1);
+    saveGame().setFlag("story_rocket_crash", 1);
     start("office_vault");
     ASSERT_EQ(stage(), "office_vault");
     const uint16_t dirt = tileTypeByName("dirt");

@@ -258,7 +258,7 @@ protected:
     // The title after its loading frame, on the feedback question, once its fade from black is over.
     void settledTitle()
     {
-        gSaveGame.config().consentBits = 0;
+        saveGame().config().consentBits = 0;
         core->tick(); // the loading frame: resources, tasks, the title
         ASSERT_EQ(core->mode(), GameMode::Title);
         runTicks(8);
@@ -897,7 +897,7 @@ TEST_F(StagePlayFrame, DemoHubPlacesThePlayerAtTheShrineOfItsStage)
     core->tick();
     capture("stage_w2_doors.png");
 
-    gSaveGame.setFlag("w2:fast_travel", 1);
+    saveGame().setFlag("w2:fast_travel", 1);
     ASSERT_TRUE(core->goToStage(nullptr, "fast_travel", false));
     core->tick();
     ASSERT_STREQ(shown().levelName(), "fast_travel");
@@ -910,7 +910,7 @@ TEST_F(StagePlayFrame, DemoHubPlacesThePlayerAtTheShrineOfItsStage)
         const auto& shrine = dynamic_cast<const FastTravelDoor&>(*object);
         EXPECT_EQ(shrine.disabled, shrine.target == "w2" ? 0 : 1) << shrine.target;
     }
-    gSaveGame.setFlag("w2:fast_travel", 0);
+    saveGame().setFlag("w2:fast_travel", 0);
 }
 
 // The demo water and bouncer of w2: from the start the waterfall pours past the end of the ledge;
@@ -987,8 +987,8 @@ TEST_F(StagePlayFrame, W1RelicAndAbilityContainerAreTakenOnTheWayRight)
     runTicks(1);
     MyApp::applyGameKey(false, kUseKey, 0);
     runTicks(2);
-    EXPECT_EQ(gSaveGame.getFlag("relic_lantern"), 1);
-    EXPECT_NE(gSaveGame.currentLevelRecord().foundBits & (1 << 16), 0);
+    EXPECT_EQ(saveGame().getFlag("relic_lantern"), 1);
+    EXPECT_NE(saveGame().currentLevelRecord().foundBits & (1 << 16), 0);
     core->tick();
     capture("stage_w1_relic_taken.png");
 }
@@ -1074,9 +1074,9 @@ TEST_F(StagePlayFrame, W2LedgeScriptChangesTheStageToOp01)
     for (int frame = 0; frame < 200 && std::string(shown().levelName() ? shown().levelName() : "") != "op01"; ++frame)
         core->tick();
     ASSERT_STREQ(shown().levelName(), "op01");
-    EXPECT_EQ(gSaveGame.header().resumeStage, "op01");
-    EXPECT_EQ(gSaveGame.header().fromStage, "w2");
-    EXPECT_EQ(gSaveGame.header().entryName, "pit");
+    EXPECT_EQ(saveGame().header().resumeStage, "op01");
+    EXPECT_EQ(saveGame().header().fromStage, "w2");
+    EXPECT_EQ(saveGame().header().entryName, "pit");
     EXPECT_EQ(shown().player().col(), 21) << "at the entry where w2's pit lets out";
     core->tick();
     capture("stage_w2_back_in_op01.png");
@@ -1286,7 +1286,7 @@ TEST_F(StagePlayFrame, HubLoreTerminalOpensItsPanelAndRecordsItsEntry)
     core->tick();
     capture("stage_hub_lore_open.png");
     EXPECT_TRUE(lore->showing);
-    EXPECT_EQ(gSaveGame.levelRecord(shown().stageHash()).foundBits & 1, 1);
+    EXPECT_EQ(saveGame().levelRecord(shown().stageHash()).foundBits & 1, 1);
 }
 
 // The hall of shrines is the world's end: the player passes under the results panel over the
@@ -1350,7 +1350,7 @@ TEST_F(StagePlayFrame, W2EndsWithTheStageEndItemAndItsResultsPanel)
     ASSERT_TRUE(end) << "placed by the stage-end sequence";
     EXPECT_EQ(end->col, kEndCol);
     EXPECT_EQ(end->row, kEndRow);
-    EXPECT_FALSE(gSaveGame.levelRecord(shown().stageHash()).isCompleted());
+    EXPECT_FALSE(saveGame().levelRecord(shown().stageHash()).isCompleted());
 
     // Set down on the slope above the item (as a checkpoint return sets it down), then walking.
     shown().player().placeAt(kEndCol - 1, kEndRow - 1);
@@ -1360,7 +1360,7 @@ TEST_F(StagePlayFrame, W2EndsWithTheStageEndItemAndItsResultsPanel)
         runTicks(1);
     MyApp::applyGameKey(false, kRightKey, 0);
     ASSERT_NE(end->phase, EndStageItem::Waiting) << "the player reached the item";
-    EXPECT_TRUE(gSaveGame.levelRecord(shown().stageHash()).isCompleted());
+    EXPECT_TRUE(saveGame().levelRecord(shown().stageHash()).isCompleted());
     for (int tick = 0; tick < 60 && end->phase != EndStageItem::PanelShown; ++tick)
         runTicks(1);
     ASSERT_EQ(end->phase, EndStageItem::PanelShown);
@@ -1578,8 +1578,8 @@ TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
     core->tick();
     ASSERT_STREQ(shown().levelName(), "op01");
     runTicks(2);
-    gSaveGame.setFlag("relic_automap", 1);
-    gSaveGame.setFlag("relic_pigirons", 1);
+    saveGame().setFlag("relic_automap", 1);
+    saveGame().setFlag("relic_pigirons", 1);
     tap('\\');
     ASSERT_EQ(core->mode(), GameMode::WorldMapView);
     for (int i = 0; i < 3; ++i)
@@ -1639,8 +1639,8 @@ TEST_F(StagePlayFrame, TheMapAndInventoryButtonsShowBothScreensOverOp01)
     tap(']');
     EXPECT_EQ(core->mode(), GameMode::Play);
     // The relics are the save's: later tests start without them.
-    gSaveGame.setFlag("relic_automap", 0);
-    gSaveGame.setFlag("relic_pigirons", 0);
+    saveGame().setFlag("relic_automap", 0);
+    saveGame().setFlag("relic_pigirons", 0);
 }
 
 // The world map and the inventory switched to Japanese with Shift+L while they are shown: the
@@ -1651,8 +1651,8 @@ TEST_F(StagePlayFrame, MapAndInventoryScreensSwitchToJapaneseWithShiftL)
     ASSERT_TRUE(core->goToStage(nullptr, "op01", false));
     core->tick();
     runTicks(2);
-    gSaveGame.setFlag("relic_automap", 1);
-    gSaveGame.setFlag("relic_pigirons", 1);
+    saveGame().setFlag("relic_automap", 1);
+    saveGame().setFlag("relic_pigirons", 1);
     const auto region = [&](int x, int y, int w, int h) {
         std::vector<uint8_t> pixels;
         for (int row = y; row < y + h; ++row)
@@ -1691,8 +1691,8 @@ TEST_F(StagePlayFrame, MapAndInventoryScreensSwitchToJapaneseWithShiftL)
     tap(']');
     textTable().setLanguage(kLanguageEnglish);
     core->tick();
-    gSaveGame.setFlag("relic_automap", 0);
-    gSaveGame.setFlag("relic_pigirons", 0);
+    saveGame().setFlag("relic_automap", 0);
+    saveGame().setFlag("relic_pigirons", 0);
 }
 
 // The lift hall, reached by its door in the shrine hall: its containers start the cage elevator,
@@ -1775,7 +1775,7 @@ TEST_F(StagePlayFrame, CollapseExplodesUntilTheReturnToTheCheckpoint)
 // player steps to the edge of the ledge, facing right.
 TEST_F(StagePlayFrame, Op01RivalFollowsItsRouteAroundThePitAndAScriptWalksBoth)
 {
-    gSaveGame.setFlag("visited_w1", 0);
+    saveGame().setFlag("visited_w1", 0);
     ASSERT_NO_FATAL_FAILURE(enterStage("op01"));
     ASSERT_EQ(shown().miners().size(), 2u) << "the rival joined";
     const Miner& rival = *shown().miners().at(1);
@@ -1808,13 +1808,13 @@ TEST_F(StagePlayFrame, Op01RivalFollowsItsRouteAroundThePitAndAScriptWalksBoth)
     EXPECT_EQ(shown().player().row(), 7);
     EXPECT_EQ(shown().player().facing(), TileDir::Right);
 
-    gSaveGame.setFlag("visited_w1", 1);
+    saveGame().setFlag("visited_w1", 1);
     runTicks(16);
     core->tick();
     capture("stage_op01_rival_digs_down.png");
     EXPECT_EQ(rival.col(), 14);
     EXPECT_EQ(rival.row(), 9);
-    gSaveGame.setFlag("visited_w1", 0);
+    saveGame().setFlag("visited_w1", 0);
 }
 
 // The boss stage: the office moles glance up as the player walks over them; the foreman's talk
@@ -1895,7 +1895,7 @@ TEST_F(StagePlayFrame, BossStageOfficeForemanDrillAndGiant)
 // after the crash are kept.
 TEST_F(StagePlayFrame, RocketLiftsOffAndCrashesIntoTheVault)
 {
-    gSaveGame.setFlag("story_rocket_crash", 0);
+    saveGame().setFlag("story_rocket_crash", 0);
     ASSERT_NO_FATAL_FAILURE(enterStage("op_rocket"));
     shown().player().placeAt(22, 7);
     // Into the rumble, with the engine's glow under the rocket.

@@ -310,10 +310,10 @@ TEST(MinerTest, CharacterFlagChoosesTheSheetByZeroOrNonZero)
         const char* sheet;
     };
     for (const Case c : {Case {0, "boar"}, Case {1, "hildi"}, Case {2, "hildi"}, Case {-1, "hildi"}}) {
-        gSaveGame.setFlag("character", c.character);
+        saveGame().setFlag("character", c.character);
         EXPECT_EQ(Miner(0, 0).sheetName(), c.sheet) << c.character;
     }
-    gSaveGame.setFlag("character", 0);
+    saveGame().setFlag("character", 0);
     EXPECT_EQ(Miner(0, 0, "sboar").sheetName(), "sboar");
 }
 

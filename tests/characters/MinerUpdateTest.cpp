@@ -410,7 +410,7 @@ TEST_F(MinerUpdateTest, DiveCoversTwoRowsPerTickAndLandsWithAStomp)
 
 TEST_F(MinerUpdateTest, DisabledStompStartsNeitherAStompNorADive)
 {
-    gSaveGame.setFlag("disable_stomp", 1);
+    saveGame().setFlag("disable_stomp", 1);
     MinerField ground(".P.\n###");
     ground.tick(buttonMask("S"));
     EXPECT_EQ(ground.player().stompPending, 0);

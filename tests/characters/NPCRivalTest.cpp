@@ -329,7 +329,7 @@ TEST(RivalDropper, ASlavedRivalCopiesThePlayerMirroredIfAsked)
 TEST(RivalDropper, JoinsTheRivalAfterThePlayerWithItsOwnLooks)
 {
     for (int32_t character : {0, 1, 2}) {
-        gSaveGame.setFlag("character", character);
+        saveGame().setFlag("character", character);
         RivalStage s(kFloor, 3, 1, {});
         s.stage.tick();
         ASSERT_EQ(s.stage.world.miners().size(), 2u);
@@ -344,7 +344,7 @@ TEST(RivalDropper, JoinsTheRivalAfterThePlayerWithItsOwnLooks)
         EXPECT_EQ(rival.relicEffectsOff, 1);
         EXPECT_TRUE(rival.isActive());
     }
-    gSaveGame.setFlag("character", 0);
+    saveGame().setFlag("character", 0);
 }
 
 TEST(RivalDropper, ACheckpointReturnStartsAFreshRivalWhereTheOldOneStood)

@@ -87,7 +87,7 @@ struct Uploader : ::testing::Test
     LoopbackHttpServer server;
     curlHTTPuploader::Timing timing;
     std::unique_ptr<curlHTTPuploader> uploader;
-    int32_t keptConsent = gSaveGame.config().consentBits;
+    int32_t keptConsent = saveGame().config().consentBits;
 
     Uploader()
     {
@@ -100,12 +100,12 @@ struct Uploader : ::testing::Test
     {
         if (uploader)
             uploader->finish();
-        gSaveGame.config().consentBits = keptConsent;
+        saveGame().config().consentBits = keptConsent;
     }
 
     void start(bool allowed)
     {
-        gSaveGame.config().consentBits = allowed ? 3 : 2;
+        saveGame().config().consentBits = allowed ? 3 : 2;
         uploader = std::make_unique<curlHTTPuploader>(allowed, serverAt(server.address()), timing);
         ASSERT_TRUE(uploader->start());
     }
@@ -121,7 +121,7 @@ struct Uploader : ::testing::Test
     // One start-of-play report on a handle of the test's own, with no worker running.
     UploadResult reportOnce(const FeedbackServer& to)
     {
-        gSaveGame.config().consentBits = 3;
+        saveGame().config().consentBits = 3;
         curlHTTPuploader one(true, to, timing);
         const Handle handle(curl_easy_init());
         return one.postSessionStart(handle.get());
@@ -236,7 +236,7 @@ TEST_F(Uploader, ConsentWithdrawnAfterTheReportSendsNoReplays)
     const std::string kept = replay("a.rpy", "stays");
     start(true);
     ASSERT_TRUE(server.waitForRequests(1));
-    gSaveGame.config().setUploadConsent(false); // the player said no meanwhile
+    saveGame().config().setUploadConsent(false); // the player said no meanwhile
     uploader->wake("x");
     std::this_thread::sleep_for(300ms);
     uploader->finish();
@@ -261,7 +261,7 @@ TEST_F(Uploader, AWakeBeforeTheWithdrawalIsNotServedAfterIt)
     // In the long wait after that upload: a wake with consent, then the player withdraws it.
     const std::string kept = replay("b.rpy", "stays");
     uploader->wake("x");
-    gSaveGame.config().setUploadConsent(false);
+    saveGame().config().setUploadConsent(false);
     std::this_thread::sleep_for(timing.betweenUploads + 400ms);
     uploader->finish();
     EXPECT_EQ(server.requests().size(), 2U) << "the wake is served after the withdrawal: nothing goes";
@@ -278,7 +278,7 @@ TEST_F(Uploader, WithdrawingConsentDropsAnUploadBeingSent)
     const std::string kept = replay("a.rpy", "stays");
     uploader->wake("x");
     ASSERT_TRUE(server.waitForRequests(2));
-    gSaveGame.config().setUploadConsent(false);
+    saveGame().config().setUploadConsent(false);
 
     // The dropped upload is no server failure: the worker goes on, and with consent given again
     // the next wake sends the replay.
@@ -286,7 +286,7 @@ TEST_F(Uploader, WithdrawingConsentDropsAnUploadBeingSent)
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_TRUE(uploader->isRunning());
     server.reply(kFolder + "replayup.php", kSuccess);
-    gSaveGame.config().setUploadConsent(true);
+    saveGame().config().setUploadConsent(true);
     uploader->wake("x");
     EXPECT_TRUE(server.waitForRequests(3, 5.0)) << "the stalled upload still holds the worker";
     EXPECT_TRUE(eventually([&] { return !fs::exists(kept); }));
@@ -365,7 +365,7 @@ TEST_F(Uploader, AFailedReplyEndsTheWorkerAndLaterWakesSendNothing)
         LoopbackHttpServer own;
         own.reply(kFolder + "sstart.php", body);
         std::string refusal;
-        gSaveGame.config().consentBits = 3;
+        saveGame().config().consentBits = 3;
         curlHTTPuploader one(true, FeedbackServer::fromAddress(own.address(), refusal), timing);
         ASSERT_TRUE(one.start());
         ASSERT_TRUE(own.waitForRequests(1));
@@ -407,7 +407,7 @@ TEST_F(Uploader, WithoutAnAddressNothingIsSent)
 {
     server.reply(kFolder + "sstart.php", kSuccess);
     replay("a.rpy", "stays");
-    gSaveGame.config().consentBits = 3;
+    saveGame().config().consentBits = 3;
     uploader = std::make_unique<curlHTTPuploader>(true, FeedbackServer {}, timing);
     ASSERT_TRUE(uploader->start());
     uploader->wake("x");

@@ -222,15 +222,15 @@ protected:
 
 TEST_F(ReplayRecordingTest, FileHoldsLevelStoryStateHeaderAndOneRecordPerUpdate)
 {
-    gSaveGame.setFlag("met_the_dean", 3);
+    saveGame().setFlag("met_the_dean", 3);
     Bytes save;
-    gSaveGame.writeToBuffer(save);
+    saveGame().writeToBuffer(save);
 
     ASSERT_TRUE(manager.startRecording(kLevel, "./levels/w1.dat"));
     EXPECT_TRUE(manager.isRecording());
     EXPECT_EQ(manager.recordingPath(), user.replays() + "/" + expectedName(kNoon));
     EXPECT_THAT(expectedName(kNoon), ::testing::MatchesRegex("[0-9A-F]{8}_[0-9]{14}\\.rpy"));
-    gSaveGame.setFlag("met_the_dean", 4); // later changes are not in the file
+    saveGame().setFlag("met_the_dean", 4); // later changes are not in the file
 
     play({0x1, 0x3}, 1);
     manager.update(0); // a mode change
@@ -328,7 +328,7 @@ TEST_F(ReplayRecordingTest, EveryNewRecordingCapsTheFolderWhateverTheConsent)
 {
     // With consent given an upload may still never come (no server address, a worker a failed
     // reply ended), so the cap holds in both cases.
-    const int32_t kept = gSaveGame.config().consentBits;
+    const int32_t kept = saveGame().config().consentBits;
     for (const bool allowed : {false, true}) {
         SCOPED_TRACE(allowed ? "uploads allowed" : "uploads off");
         std::filesystem::remove_all(user.replays());
@@ -339,13 +339,13 @@ TEST_F(ReplayRecordingTest, EveryNewRecordingCapsTheFolderWhateverTheConsent)
             std::ofstream(path) << "r";
             std::filesystem::last_write_time(path, old);
         }
-        gSaveGame.config().setUploadConsent(allowed);
+        saveGame().config().setUploadConsent(allowed);
         ASSERT_TRUE(manager.startRecording(kLevel, "w1"));
         (void)manager.stopRecording();
         EXPECT_EQ(listFolderSorted(user.replays(), ".rpy").size(), ReplayFolder::kCapFiles + 1)
             << "the cap's files and the new recording";
     }
-    gSaveGame.config().consentBits = kept;
+    saveGame().config().consentBits = kept;
 }
 
 TEST_F(ReplayRecordingTest, RecordingsInTheSameSecondNeverReplaceEachOther)
@@ -424,7 +424,7 @@ TEST_F(ReplayRecordingTest, OnlyOneRecordingAtATime)
 
 TEST_F(ReplayRecordingTest, RecordedMasksPlayBackTickForTickAcrossAPause)
 {
-    gSaveGame.setFlag("story", 7);
+    saveGame().setFlag("story", 7);
     ASSERT_TRUE(manager.startRecording(kLevel, "w1"));
     std::vector<int> randomAtStart;
     for (int i = 0; i < 4; ++i)
@@ -463,7 +463,7 @@ TEST_F(ReplayRecordingTest, RecordedMasksPlayBackTickForTickAcrossAPause)
         }
     }
     ASSERT_TRUE(manager.stopRecording());
-    gSaveGame.setFlag("story", 8);
+    saveGame().setFlag("story", 8);
     gameSrand(99);
     MTRand_int32::seed(99);
 
@@ -476,8 +476,8 @@ TEST_F(ReplayRecordingTest, RecordedMasksPlayBackTickForTickAcrossAPause)
     EXPECT_EQ(player.activeSlot(), InputManager::kReplaySlot);
     EXPECT_EQ(player.slotBeforeReplay(), 1);
     EXPECT_NE(dynamic_cast<ReplayController*>(player.activeDevice()), nullptr);
-    EXPECT_EQ(gSaveGame.getFlag("story"), 7) << "the story state of the recording's start";
-    EXPECT_FALSE(gSaveGame.savingEnabled());
+    EXPECT_EQ(saveGame().getFlag("story"), 7) << "the story state of the recording's start";
+    EXPECT_FALSE(saveGame().savingEnabled());
     std::vector<int> randomAtPlayback;
     for (int i = 0; i < 4; ++i)
         randomAtPlayback.push_back(gameRand());
@@ -533,7 +533,7 @@ Bytes records(std::initializer_list<std::pair<uint32_t, uint32_t>> list)
 TEST(InputManagerReplay, DamagedAppendedPartsAreRefusedAndChangeNothing)
 {
     Bytes save;
-    gSaveGame.writeToBuffer(save);
+    saveGame().writeToBuffer(save);
     InputLogHeaderData header;
     header.randomSeed = 5;
     const Bytes blob = header.toBlob();
@@ -569,7 +569,7 @@ TEST(InputManagerReplay, DamagedAppendedPartsAreRefusedAndChangeNothing)
         ScriptedController keyboard;
         manager.setSlot(1, borrow(keyboard));
         manager.setActiveSlot(1);
-        gSaveGame.setFlag("story", 1);
+        saveGame().setFlag("story", 1);
         LogCapture log;
         EXPECT_FALSE(manager.loadReplay(c.appended, "bad.rpy"));
         EXPECT_TRUE(log.contains("bad.rpy: not a replay")) << log.joined();
@@ -577,8 +577,8 @@ TEST(InputManagerReplay, DamagedAppendedPartsAreRefusedAndChangeNothing)
         EXPECT_EQ(manager.device(InputManager::kReplaySlot), nullptr);
         EXPECT_EQ(manager.activeSlot(), 1);
         EXPECT_EQ(manager.slotBeforeReplay(), 0);
-        EXPECT_TRUE(gSaveGame.savingEnabled());
-        EXPECT_EQ(gSaveGame.getFlag("story"), 1);
+        EXPECT_TRUE(saveGame().savingEnabled());
+        EXPECT_EQ(saveGame().getFlag("story"), 1);
     }
 }
 
@@ -596,8 +596,8 @@ TEST(InputManagerReplay, AcceptedAppendedParts)
         const char* warning = nullptr; // null: none
     };
     Bytes save;
-    gSaveGame.writeToBuffer(save);
-    const SaveGame savingOn = gSaveGame;
+    saveGame().writeToBuffer(save);
+    const SaveGame savingOn = saveGame();
     const Case cases[] = {
         {"without the story state", join({chunk("ylpr", blob), two}), 2, false},
         {"no records", join({chunk("gspr", save), chunk("ylpr", blob)}), 0, true},
@@ -607,7 +607,7 @@ TEST(InputManagerReplay, AcceptedAppendedParts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InputManager manager;
-        gSaveGame = savingOn;
+        saveGame() = savingOn;
         LogCapture log;
         ASSERT_TRUE(manager.loadReplay(c.appended));
         if (c.warning)
@@ -617,7 +617,7 @@ TEST(InputManagerReplay, AcceptedAppendedParts)
         auto* replay = dynamic_cast<ReplayController*>(manager.activeDevice());
         ASSERT_NE(replay, nullptr);
         EXPECT_EQ(replay->entryCount(), c.records);
-        EXPECT_EQ(gSaveGame.savingEnabled(), !c.stopsSaving);
+        EXPECT_EQ(saveGame().savingEnabled(), !c.stopsSaving);
     }
 }
 

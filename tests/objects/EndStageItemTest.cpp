@@ -31,14 +31,14 @@ constexpr int kItemRow = 3;
 class StageEnd : public GroundStageTest
 {
 protected:
-    SaveGame kept = gSaveGame;
+    SaveGame kept = saveGame();
     // The ground is solid: the item stands on it.
     ScopedTileDefs defs {R"({"rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}}})"};
     GameplayFakeDevice pad;
     World world;
     int tick = 0;
 
-    ~StageEnd() override { gSaveGame = kept; }
+    ~StageEnd() override { saveGame() = kept; }
 
     // Loads the ground stage with the stage-end sequence and its marker, and lets the sequence
     // place the item.
@@ -67,7 +67,7 @@ protected:
         pad.latch(mask, tick);
         tickOnce(world);
     }
-    SaveGame::LevelSaveData& record() { return gSaveGame.levelRecord(world.stageHash()); }
+    SaveGame::LevelSaveData& record() { return saveGame().levelRecord(world.stageHash()); }
 };
 
 } // namespace
@@ -136,7 +136,7 @@ TEST_F(StageEnd, ReachingItRecordsTheStageAsFinishedShowsTheResultsAndLeadsOn)
 TEST_F(StageEnd, AFinishedStageShowsTheGoalBehindAndTimeAttackListsTheTimes)
 {
     // The ground stage is "w1".
-    gSaveGame.levelRecord(NameHash("w1").value).flags |= SaveGame::LevelSaveData::kCompletedBit;
+    saveGame().levelRecord(NameHash("w1").value).flags |= SaveGame::LevelSaveData::kCompletedBit;
     auto end = load();
     ASSERT_TRUE(end);
     EXPECT_TRUE(end->finishedBefore);

@@ -26,8 +26,8 @@ TEST_F(HeadlessRoute, EverySegmentAfterTheTitlePlaysOnFromTheOpening)
         }
     }
     keys().releaseHeldKeys();
-    EXPECT_TRUE(keys().checkSaved(gSaveGame));
-    EXPECT_TRUE(keys().checkStagesVisited(gSaveGame));
+    EXPECT_TRUE(keys().checkSaved(saveGame()));
+    EXPECT_TRUE(keys().checkStagesVisited(saveGame()));
 }
 
 // The newcomer's route the same way, with the pause menu there to open: a door walked past, the
@@ -48,8 +48,8 @@ TEST_F(HeadlessRoute, TheNewcomersSegmentsStillReachTheEnd)
     }
     keys().releaseHeldKeys();
     EXPECT_EQ(keys().currentStage(), "fast_travel");
-    EXPECT_TRUE(keys().checkSaved(gSaveGame));
-    EXPECT_TRUE(keys().checkStagesVisited(gSaveGame));
+    EXPECT_TRUE(keys().checkSaved(saveGame()));
+    EXPECT_TRUE(keys().checkStagesVisited(saveGame()));
 }
 
 } // namespace

@@ -241,7 +241,7 @@ TEST_F(GLRendererGuiTest, CreateGameRendererMakesTheRendererWithTheSettingsVsync
     // The game runs in its data folder; the renderer watches "./images" there.
     const std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(temp.path());
-    gSaveGame.config().setVsync(false);
+    saveGame().config().setVsync(false);
     std::unique_ptr<GameRenderer> made = createGameRenderer(window.frame, window.panel, false, false);
     GameRenderer* created = made.get();
     renderer.reset(static_cast<GLRenderer*>(made.release()));
@@ -250,7 +250,7 @@ TEST_F(GLRendererGuiTest, CreateGameRendererMakesTheRendererWithTheSettingsVsync
     EXPECT_FALSE(created->needsDeviceReset());
     EXPECT_EQ(window.frame->GetClientSize(), window.panel->GetSize());
     created->renderFrame();
-    gSaveGame.config().setVsync(true);
+    saveGame().config().setVsync(true);
     std::filesystem::current_path(previous);
 }
 

@@ -107,14 +107,14 @@ TEST_F(TextTableTest, ReloadingKeepsTheLanguageShownAndRedoesTheNames)
     table.reloadLanguage();
     EXPECT_EQ(table.requestedLanguage(), kLanguageJapanese) << "a pending request stands";
     table.update();
-    gSaveGame.setFlag("character", 1);
+    saveGame().setFlag("character", 1);
     gameSrand(42);
     table.reloadLanguage();
     table.update();
     EXPECT_EQ(gameRandState(), 42u) << "a reload in the middle of play leaves the game's stream alone";
     EXPECT_EQ(table.language(), kLanguageJapanese);
     EXPECT_EQ(text("hi"), u"\u3055\u3093") << "the other hero has no name in this table";
-    gSaveGame.setFlag("character", 0);
+    saveGame().setFlag("character", 0);
     table.reloadLanguage();
     table.update();
     EXPECT_EQ(table.language(), kLanguageJapanese);
@@ -338,10 +338,10 @@ TEST_F(TextTableTest, NameAndPronounTokensFollowTheCharacterFlag)
     for (const auto& c : cases) {
         source("people.txt", kPeople);
         source("case.txt", std::string("#case\t") + c.source + "\n");
-        gSaveGame.setFlag("character", 0);
+        saveGame().setFlag("character", 0);
         recompile();
         EXPECT_EQ(text("case"), c.asFred) << c.source;
-        gSaveGame.setFlag("character", 1);
+        saveGame().setFlag("character", 1);
         recompile();
         EXPECT_EQ(text("case"), c.asHildi) << c.source;
     }

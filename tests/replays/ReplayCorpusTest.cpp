@@ -238,8 +238,8 @@ protected:
     PlayedRoute playRoute(const Route& route)
     {
         PlayedRoute out;
-        gSaveGame.reset();
-        gSaveGame.setResumePoint(route.stage, "", "");
+        saveGame().reset();
+        saveGame().setResumePoint(route.stage, "", "");
         startController();
         core->tick(); // the load
         const World* world = core->playWorld();
@@ -262,7 +262,7 @@ protected:
     {
         Resimulation out;
         const PlaysRecorder recorder;
-        gSaveGame.reset();
+        saveGame().reset();
         startController();
         core->goToLevelFile(path.c_str());
         core->tick(); // the load

@@ -215,9 +215,9 @@ TEST_F(Cutscene, ConditionalLinesThatDoNotReadAreDropped)
 
 TEST_F(Cutscene, CollectedCountsAreTestedStrictly)
 {
-    const bool wasFake = gSaveGame.fakeGemCountEnabled();
-    const int32_t fakeWas = gSaveGame.fakeGemCount();
-    gSaveGame.setFakeGemCountEnabled(true);
+    const bool wasFake = saveGame().fakeGemCountEnabled();
+    const int32_t fakeWas = saveGame().fakeGemCount();
+    saveGame().setFakeGemCountEnabled(true);
     struct Case
     {
         int32_t gems;
@@ -229,21 +229,21 @@ TEST_F(Cutscene, CollectedCountsAreTestedStrictly)
             Case {10, "IfCollectedUnder 10 gems goto yes", false}, Case {9, "IfCollectedUnder 10 gems goto yes", true},
             Case {500, "IfCollectedOver 10 rubies goto yes", false}, // never met
             Case {0, "IfCollectedUnder 10 rubies goto yes", false}}) {
-        gSaveGame.setFakeGemCount(c.gems);
+        saveGame().setFakeGemCount(c.gems);
         setFlag("%yes", 0);
         run(std::string(c.line) + "\nAbort\nyes:\nSetFlag %yes\n");
         stage.tick(2);
         EXPECT_EQ(flag("%yes"), c.met ? 1 : 0) << c.line << " at " << c.gems;
     }
-    gSaveGame.setFakeGemCount(fakeWas);
-    gSaveGame.setFakeGemCountEnabled(wasFake);
+    saveGame().setFakeGemCount(fakeWas);
+    saveGame().setFakeGemCountEnabled(wasFake);
 
     // Pearls count the high half of every stage's collected bits.
-    SaveGame::LevelSaveData& record = gSaveGame.levelRecord(NameHash("cutscene_pearls").value);
+    SaveGame::LevelSaveData& record = saveGame().levelRecord(NameHash("cutscene_pearls").value);
     const int32_t bitsWere = record.collectedBits;
-    const int32_t pearls = gSaveGame.pearlCount();
+    const int32_t pearls = saveGame().pearlCount();
     record.collectedBits = int32_t(uint32_t(bitsWere) | 0x00070000u);
-    const int32_t now = gSaveGame.pearlCount();
+    const int32_t now = saveGame().pearlCount();
     ASSERT_GT(now, pearls);
     setFlag("%yes", 0);
     run("IfCollectedOver " + std::to_string(now - 1) + " pearls goto yes\nAbort\nyes:\nSetFlag %yes\n");

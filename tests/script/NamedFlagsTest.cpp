@@ -38,7 +38,7 @@ TEST(NamedFlags, StoryFlagsWithAndWithoutDollarAreTheSameSavedFlag)
     // Story flags need no stage.
     setNamedFlag(nullptr, "$story_rocket_crash", 5);
     EXPECT_EQ(getNamedFlag(nullptr, "story_rocket_crash"), 5);
-    EXPECT_EQ(gSaveGame.getFlag("story_rocket_crash"), 5);
+    EXPECT_EQ(saveGame().getFlag("story_rocket_crash"), 5);
     setNamedFlag(nullptr, "mus_ignore_keep", 2);
     EXPECT_EQ(getNamedFlag(nullptr, "$mus_ignore_keep"), 2);
     EXPECT_EQ(incrementNamedFlag(nullptr, "$mus_ignore_keep"), 3);
@@ -66,7 +66,7 @@ TEST(NamedFlags, StageFlagsLiveInTheirWorldAndVanishWithIt)
     EXPECT_EQ(world->localFlag(NameHash("drill_goes_boom").value), 3);
     EXPECT_EQ(incrementNamedFlag(world, "%drill_goes_boom"), 4);
     EXPECT_EQ(decrementNamedFlag(world, "%fresh"), -1);
-    EXPECT_FALSE(gSaveGame.hasFlag("drill_goes_boom")) << "a stage flag never reaches the save";
+    EXPECT_FALSE(saveGame().hasFlag("drill_goes_boom")) << "a stage flag never reaches the save";
 
     core.goToStage(nullptr, "w2", false);
     core.tick();

@@ -166,16 +166,16 @@ TEST(NamedFlagsSave, StoryFlagsByNameSurviveASaveRoundTripStageFlagsDoNot)
     incrementNamedFlag(&world, "$meta_gate");
     setNamedFlag(&world, "%drill_goes_boom", 9);
     Bytes image;
-    gSaveGame.writeToBuffer(image);
-    gSaveGame.reset();
-    EXPECT_EQ(gSaveGame.flags().count(NameHash("meta_gate").value), 0u);
-    ASSERT_TRUE(gSaveGame.readFrom(image));
-    EXPECT_EQ(gSaveGame.flagNames().at(NameHash("meta_gate").value), "meta_gate");
+    saveGame().writeToBuffer(image);
+    saveGame().reset();
+    EXPECT_EQ(saveGame().flags().count(NameHash("meta_gate").value), 0u);
+    ASSERT_TRUE(saveGame().readFrom(image));
+    EXPECT_EQ(saveGame().flagNames().at(NameHash("meta_gate").value), "meta_gate");
     EXPECT_EQ(getNamedFlag(&world, "meta_gate"), 5);
     EXPECT_EQ(getNamedFlag(&world, "$visited_w1"), 2);
-    EXPECT_FALSE(gSaveGame.hasFlag("drill_goes_boom")) << "a stage flag never reaches the save";
+    EXPECT_FALSE(saveGame().hasFlag("drill_goes_boom")) << "a stage flag never reaches the save";
     EXPECT_EQ(getNamedFlag(&world, "%drill_goes_boom"), 9);
-    gSaveGame.reset();
+    saveGame().reset();
 }
 
 } // namespace

@@ -62,13 +62,13 @@ struct SequenceStage
     ObjectStage stage;
     GameplayFakeDevice pad;
     int tick = 0;
-    SaveGame kept = gSaveGame;
+    SaveGame kept = saveGame();
 
     explicit SequenceStage(const char* picture = kShaft)
         : stage(picture)
     {
     }
-    ~SequenceStage() { gSaveGame = kept; }
+    ~SequenceStage() { saveGame() = kept; }
 
     std::shared_ptr<ScriptedSequenceMarker> marker(const char* name, int col, int row, int wide = 1, int high = 1)
     {
@@ -197,7 +197,7 @@ TEST(DoomsdayClock, FillsSlotsForThePearlsAndBlinksTheNewest)
         SequenceStage s;
         s.stage.placePlayer(5, 12);
         for (int i = 0; i < row.pearls; ++i)
-            gSaveGame.levelRecord(NameHash("stage" + std::to_string(i)).value).collectedBits = 1 << 16;
+            saveGame().levelRecord(NameHash("stage" + std::to_string(i)).value).collectedBits = 1 << 16;
         setNamedFlag(&s.stage.world, "$story_bankrupt", row.bankrupt ? 1 : 0);
         auto clock = s.start("doomclock");
         // Its frames are counted by the logic ticks, ten a tick; a frame drawn `alpha` of the way
@@ -366,9 +366,9 @@ TEST(ResultsScreen, ListsTheSavesProgressOnAPanelOverTheMarkersArea)
         gWorldMapMeta = std::make_shared<WorldMapMeta>();
         gWorldMapMeta->addDescription(
             R"({"name": "map mine", "graph center": "here", "levels": ["here", "there"]})", "mine", "mine");
-        gSaveGame.reset();
-        gSaveGame.levelRecord(NameHash("op01").value).collectedBits = 0b111 | 1 << 16;
-        gSaveGame.levelRecord(NameHash("op01").value).flags = SaveGame::LevelSaveData::kVisitedBit;
+        saveGame().reset();
+        saveGame().levelRecord(NameHash("op01").value).collectedBits = 0b111 | 1 << 16;
+        saveGame().levelRecord(NameHash("op01").value).flags = SaveGame::LevelSaveData::kVisitedBit;
         auto results = s.start("result_screen");
         gWorldMapMeta = keptMeta;
         results->drawFront(0.0f, kFrame);

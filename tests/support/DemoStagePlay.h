@@ -55,7 +55,7 @@ protected:
     // play worlds unless `tasks` says otherwise.
     void start(const char* stage, GameTaskFactory tasks = worldsOnlyTasks())
     {
-        gSaveGame.setResumePoint(stage, "", "");
+        saveGame().setResumePoint(stage, "", "");
         core = std::make_unique<GameCore>(std::move(tasks));
         core->setStartMode(GameMode::Play);
         core->tick();

@@ -64,7 +64,8 @@ void restore(InputManager& input, const KeptInput& kept, const char* name)
 
 struct ProcessStateListener::Kept
 {
-    SaveGame saveGame;
+    SaveGame save;
+    std::optional<Current<SaveGame>::Scope> saveGameScope;
     RawInputState rawInput;
     std::optional<Current<RawInputState>::Scope> rawInputScope;
     WXKeyboard gameplayKeyboard {false};
@@ -89,13 +90,14 @@ ProcessStateListener::~ProcessStateListener() = default;
 
 void ProcessStateListener::OnTestStart(const ::testing::TestInfo&)
 {
-    kept->saveGame = gSaveGame;
     kept->gameplayKeyboard = *gGameplayKeyboard;
     kept->menuKeyboard = *gMenuKeyboard;
     // The services a test reaches through `Current`: a copy of the installed one, installed for
     // the test, so what the test writes goes with its scope.
     kept->fades = screenFades();
     kept->fadesScope.emplace(kept->fades);
+    kept->save = saveGame();
+    kept->saveGameScope.emplace(kept->save);
     kept->rawInput = rawInput();
     kept->rawInputScope.emplace(kept->rawInput);
     kept->itemNotices = gItemNotices;
@@ -109,7 +111,7 @@ void ProcessStateListener::OnTestStart(const ::testing::TestInfo&)
 
 void ProcessStateListener::OnTestEnd(const ::testing::TestInfo&)
 {
-    gSaveGame = kept->saveGame;
+    kept->saveGameScope.reset();
     kept->rawInputScope.reset();
     *gGameplayKeyboard = kept->gameplayKeyboard;
     *gMenuKeyboard = kept->menuKeyboard;

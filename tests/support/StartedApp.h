@@ -93,14 +93,14 @@ protected:
     // writes reaches the next.
     virtual void prepareHome()
     {
-        gSaveGame.config() = SaveGame::ConfigData {};
-        gSaveGame.config().consentBits = SaveGame::ConfigData::kConsentAnswered;
-        ASSERT_EQ(gSaveGame.saveConfig(), SaveGame::WriteResult::Written);
-        gSaveGame.setSlot(0);
-        gSaveGame.reset();
-        gSaveGame.setResumePoint("w1", "op01", nullptr);
-        ASSERT_EQ(gSaveGame.save(), SaveGame::WriteResult::Written);
-        gSaveGame.reset();
+        saveGame().config() = SaveGame::ConfigData {};
+        saveGame().config().consentBits = SaveGame::ConfigData::kConsentAnswered;
+        ASSERT_EQ(saveGame().saveConfig(), SaveGame::WriteResult::Written);
+        saveGame().setSlot(0);
+        saveGame().reset();
+        saveGame().setResumePoint("w1", "op01", nullptr);
+        ASSERT_EQ(saveGame().save(), SaveGame::WriteResult::Written);
+        saveGame().reset();
     }
 
     // A key event aimed at the game's render panel, dispatched the way the toolkit dispatches one:
@@ -157,9 +157,9 @@ class FreshHomeApp : public StartedApp
 protected:
     void prepareHome() override
     {
-        gSaveGame.config() = SaveGame::ConfigData {};
-        gSaveGame.setSlot(0);
-        gSaveGame.reset();
+        saveGame().config() = SaveGame::ConfigData {};
+        saveGame().setSlot(0);
+        saveGame().reset();
     }
 
     TitleMenu& title() const

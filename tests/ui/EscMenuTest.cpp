@@ -70,8 +70,8 @@ protected:
             ASSERT_TRUE(textTable().load(kLanguageEnglish));
         }
         fontsInstalled.emplace(fonts);
-        gSaveGame.setHost(&saveHost);
-        gSaveGame.config().consentBits = 0;
+        saveGame().setHost(&saveHost);
+        saveGame().config().consentBits = 0;
         gGameplayKeyboard->applyWasdPreset();
         gGameplayKeyboard->setConfigPath(savedGamesLocation(kKeyConfigFileName));
         gPadSource->resetRemap();
@@ -91,7 +91,7 @@ protected:
         gGameplayKeyboard->setConfigPath({});
         gameplayInput().setActiveSlot(1);
         menuInput().setActiveSlot(1);
-        gSaveGame.setHost(nullptr);
+        saveGame().setHost(nullptr);
         fontsInstalled.reset();
     }
 
@@ -350,10 +350,10 @@ TEST_F(PauseMenu, FeedbackAndVsyncToggleWithUseLeftAndRight)
         int32_t bits; // the consent bits after it
     };
     // Allowed but never answered (an old settings file): turning it off still counts as the answer.
-    gSaveGame.config().consentBits = 1;
+    saveGame().config().consentBits = 1;
     for (const Step& step : {Step {kRight, 2}, Step {kLeft, 3}, Step {kUse, 2}}) {
         tap(step.key);
-        EXPECT_EQ(gSaveGame.config().consentBits, step.bits);
+        EXPECT_EQ(saveGame().config().consentBits, step.bits);
         EXPECT_EQ(page(), EscMenuState::kOptionsPage);
     }
     // Off: "no" is the current value in the row's style, "yes" dim.
@@ -445,7 +445,7 @@ TEST(PauseMenuPixels, TheChosenValueOfATwoWaySettingStandsOutOnTheWall)
     fontRenderer().setFont(2);
     fontRenderer().setFont(1);
     ASSERT_TRUE(textTable().load(1));
-    const int keptConsent = gSaveGame.config().consentBits;
+    const int keptConsent = saveGame().config().consentBits;
     gameplayInput().setActiveSlot(1);
     menuInput().setActiveSlot(1);
     EscMenu menu;
@@ -469,7 +469,7 @@ TEST(PauseMenuPixels, TheChosenValueOfATwoWaySettingStandsOutOnTheWall)
     // What the screen shows under a full light: the lit colour (target 0) and the glow of what
     // shines by itself, as the wall does (target 2), added.
     const auto picture = [&](bool allowed) {
-        gSaveGame.config().consentBits = allowed ? 3 : 2;
+        saveGame().config().consentBits = allowed ? 3 : 2;
         frame();
         scene.drawPlayView();
         std::vector<uint8_t> shown(scene.targets[0].size());
@@ -478,7 +478,7 @@ TEST(PauseMenuPixels, TheChosenValueOfATwoWaySettingStandsOutOnTheWall)
         return shown;
     };
     const std::vector<uint8_t> on = picture(true), off = picture(false);
-    gSaveGame.config().consentBits = keptConsent;
+    saveGame().config().consentBits = keptConsent;
     const auto luma
         = [](const std::vector<uint8_t>& p, size_t i) { return 0.299 * p[i] + 0.587 * p[i + 1] + 0.114 * p[i + 2]; };
     // How far a label's ink lies from the wall around it, in each picture; the label's half of the

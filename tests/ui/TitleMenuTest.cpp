@@ -121,7 +121,7 @@ TEST(TitleMenu, TheFirstStartShowsItsQuestionAboveTheAnswers)
     control.currentMode = GameMode::Title;
     DrawnTextLog fonts;
     Current<FreetypeRenderer>::Scope fontsInstalled(fonts);
-    gSaveGame.config().consentBits = 0;
+    saveGame().config().consentBits = 0;
     {
         TitleMenu title;
         title.enter();
@@ -154,7 +154,7 @@ TEST(TitleMenu, CompletionReadsAsPercentWithTwoDecimals)
 // descriptions name; a stage's map is the description's that lists it.
 TEST(SaveCompletion, IsTheWorldMapFigureOfTheSaveHeldNow)
 {
-    const SaveGame kept = gSaveGame;
+    const SaveGame kept = saveGame();
     const auto keptMeta = gWorldMapMeta;
     TempFolder data;
     WorkingFolder inData(data.path());
@@ -165,11 +165,11 @@ TEST(SaveCompletion, IsTheWorldMapFigureOfTheSaveHeldNow)
     ASSERT_TRUE(deep.saveGraph());
     gWorldMapMeta = std::make_shared<WorldMapMeta>();
     gWorldMapMeta->addDescription(R"({"name": "map deep", "graph center": "a", "levels": ["a", "b"]})", "deep", "deep");
-    gSaveGame.reset();
+    saveGame().reset();
     {
         SaveCompletion progress;
         EXPECT_EQ(progress.completion(), 0);
-        SaveGame::LevelSaveData& a = gSaveGame.levelRecord(NameHash("a").value);
+        SaveGame::LevelSaveData& a = saveGame().levelRecord(NameHash("a").value);
         a.flags = SaveGame::LevelSaveData::kVisitedBit;
         a.collectedBits = 0b11;
         EXPECT_EQ(progress.completion(), 3 * 10000 / 5) << "the save is read afresh";
@@ -179,7 +179,7 @@ TEST(SaveCompletion, IsTheWorldMapFigureOfTheSaveHeldNow)
     gWorldMapMeta.reset();
     EXPECT_EQ(SaveCompletion().completion(), 0) << "no maps";
     gWorldMapMeta = keptMeta;
-    gSaveGame = kept;
+    saveGame() = kept;
 }
 
 } // namespace

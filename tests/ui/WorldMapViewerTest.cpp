@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(writeCompiledText("text/en.bin", entries));
         ASSERT_TRUE(textTable().load(kLanguageEnglish));
         fontsInstalled.emplace(fonts);
-        gSaveGame.reset();
+        saveGame().reset();
         gGameplayKeyboard->applyWasdPreset();
         gameplayInput().setActiveSlot(1);
         createWorldMapMeta();
@@ -89,7 +89,7 @@ protected:
         world.reset();
         viewer.reset();
         gWorldMapMeta.reset();
-        gSaveGame.reset();
+        saveGame().reset();
         fontsInstalled.reset();
     }
 
@@ -107,7 +107,7 @@ protected:
     }
     static void visit(const std::string& stage)
     {
-        gSaveGame.levelRecord(NameHash(stage).value).flags |= SaveGame::LevelSaveData::kVisitedBit;
+        saveGame().levelRecord(NameHash(stage).value).flags |= SaveGame::LevelSaveData::kVisitedBit;
     }
     void frame(GameTask& task)
     {
@@ -212,7 +212,7 @@ TEST_F(MapScreens, TheMapOpensOnThePlayerAndScrollsZoomsAndClosesWithinItsBounds
     EXPECT_EQ(setModes(3), 1);
     tap(*viewer, kInventory);
     EXPECT_EQ(setModes(7), 1);
-    EXPECT_EQ(gSaveGame.getFlag("story_seen_inventory"), 1);
+    EXPECT_EQ(saveGame().getFlag("story_seen_inventory"), 1);
 }
 
 TEST_F(MapScreens, OnlyMapsHoldingAVisitedStageAreFlippedTo)
@@ -246,7 +246,7 @@ TEST_F(MapScreens, OnlyMapsHoldingAVisitedStageAreFlippedTo)
 
     // A stage no map lists opens the first map in key order; the names stay known after the save
     // is emptied (as when another slot is loaded).
-    gSaveGame.reset();
+    saveGame().reset();
     standOn("elsewhere", 2, 6);
     viewer->enter();
     EXPECT_EQ(viewer->currentMap(), viewer->allMaps().begin()->second.get());
@@ -258,15 +258,15 @@ TEST_F(MapScreens, CompletionAveragesEveryMapAndIsZeroWithoutMaps)
     // The demo world's counts, taken from the maps' own stage records.
     visit("op01");
     visit("w1");
-    gSaveGame.levelRecord(NameHash("op01").value).collectedBits = 0b11 | (1 << 16); // two gems, a pearl
-    gSaveGame.levelRecord(NameHash("w1").value).foundBits = 1 << 16; // its relic
+    saveGame().levelRecord(NameHash("op01").value).collectedBits = 0b11 | (1 << 16); // two gems, a pearl
+    saveGame().levelRecord(NameHash("w1").value).foundBits = 1 << 16; // its relic
     int64_t sum = 0;
     for (const auto& [key, map] : viewer->allMaps()) {
         int64_t found = 0, total = 0;
         for (const auto& [stageKey, stage] : map->stages()) {
             if (stage->isLabel)
                 continue;
-            const SaveGame::LevelSaveData& r = gSaveGame.levelRecord(stageKey);
+            const SaveGame::LevelSaveData& r = saveGame().levelRecord(stageKey);
             found += (r.isVisited() && !stage->hidden) + std::popcount(uint32_t(r.collectedBits))
                 + std::popcount(uint32_t(r.foundBits));
             total += 1 + stage->gemCount + stage->pearlCount + stage->loreCount + stage->relicCount
@@ -325,7 +325,7 @@ TEST_F(MapScreens, TheInventoryListsOwnedRelicsAndSwitchesTheToggleableOnes)
     // The map button opens the map (noting it), the inventory button goes back to play.
     tap(inventory, kMap);
     EXPECT_EQ(setModes(4), 1);
-    EXPECT_EQ(gSaveGame.getFlag("story_seen_map"), 1);
+    EXPECT_EQ(saveGame().getFlag("story_seen_map"), 1);
     tap(inventory, kInventory);
     EXPECT_EQ(setModes(3), 2);
 }
@@ -339,9 +339,9 @@ TEST(InventoryGrid, TheDirectionsMoveThroughRowsOfSeven)
         json += std::string(i ? "," : "") + "\"r" + std::to_string(i) + "\": {}";
     folder.write("relics.json", json + "}");
     loadRelicDefsFrom(folder.path());
-    gSaveGame.reset();
+    saveGame().reset();
     for (int i = 0; i < 9; ++i)
-        gSaveGame.setFlag("relic_r" + std::to_string(i), 1);
+        saveGame().setFlag("relic_r" + std::to_string(i), 1);
     RecordingGameControl control;
     LoadoutMenu inventory;
     inventory.enter();
@@ -369,7 +369,7 @@ TEST(InventoryGrid, TheDirectionsMoveThroughRowsOfSeven)
         inventory.navigate(c.left, c.right, c.up, c.down);
         EXPECT_EQ(inventory.selection(), c.to) << c.from;
     }
-    gSaveGame.reset();
+    saveGame().reset();
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST(StageLightingTest, AmbientNightAndZones)
     };
     for (const auto& c : cases) {
         ViewRecordingRenderer renderer;
-        gSaveGame.setFlag("timeofday", c.night ? 1 : 0); // read as the world is made
+        saveGame().setFlag("timeofday", c.night ? 1 : 0); // read as the world is made
         BaseWorld world;
         editStage(world, [&](StageSettings& s) {
             s.ambient.fill(c.ambient);

@@ -112,7 +112,7 @@ TEST_F(StageBackdropFrame, SkyHillsAndWaterUnderTheStageLight)
 TEST_F(StageBackdropFrame, NightForestDimsTheAmbient)
 {
     // The time of day is the story's, taken when a world is made.
-    gSaveGame.setFlag("timeofday", 1);
+    saveGame().setFlag("timeofday", 1);
     BaseWorld night;
     night.setStageSettings(world.stageSettings());
     frame(night);

@@ -98,14 +98,14 @@ protected:
             ASSERT_TRUE(level) << name;
             stages.writeLevel(std::string(name) + ".dat", *level);
         }
-        gSaveGame.reset();
+        saveGame().reset();
     }
     void TearDown() override
     {
         (void)gameplayInput().stopRecording();
         if (gameplayInput().slotBeforeReplay() != 0)
             (void)gameplayInput().endReplay();
-        gSaveGame.reset();
+        saveGame().reset();
     }
 
     // Plays a stage for `ticks` ticks with the pad's masks (no masks: nobody touches it).
@@ -113,7 +113,7 @@ protected:
     {
         GameplayFakeDevice pad(1);
         // As the game enters a stage: the save names it, and a replay of it plays it under that name.
-        gSaveGame.setResumePoint(stage, "", "");
+        saveGame().setResumePoint(stage, "", "");
         World world;
         world.loadLevel(nullptr, stage, nullptr);
         EXPECT_STREQ(world.levelName(), stage);

@@ -112,7 +112,7 @@ TEST_F(Checkpoints, AReturnAfterDiggingPushingAndFlagsRebuildsTheSnapshot)
     ASSERT_EQ(world.checkpoints().savedCount(), 1) << "loading keeps the first checkpoint";
     setNamedFlag(&world, "%before", 3);
     world.player().placeAt(4, 3);
-    gSaveGame.levelRecord(world.stageHash()).collectedBits = 0x1;
+    saveGame().levelRecord(world.stageHash()).collectedBits = 0x1;
     ASSERT_EQ(world.saveCheckpoint(), 2);
     const CheckpointState& snapshot = world.checkpoints();
     EXPECT_EQ(snapshot.playerCol, 4);
@@ -135,7 +135,7 @@ TEST_F(Checkpoints, AReturnAfterDiggingPushingAndFlagsRebuildsTheSnapshot)
     ASSERT_EQ(getNamedFlag(&world, "%seen"), 99);
     ASSERT_EQ(getNamedFlag(&world, "$story_seen"), 1);
     setNamedFlag(&world, "%before", 8);
-    gSaveGame.levelRecord(world.stageHash()).collectedBits = 0x3;
+    saveGame().levelRecord(world.stageHash()).collectedBits = 0x3;
     (void)world.miners().add(std::make_unique<Miner>(1, 3));
     ASSERT_TRUE(world.objects().spawn(46, 5, 3) == false) << "a run-time trigger without a flag is refused";
     ASSERT_TRUE(world.objects().spawn(kObjectScriptMarker, 5, 3));
@@ -151,7 +151,7 @@ TEST_F(Checkpoints, AReturnAfterDiggingPushingAndFlagsRebuildsTheSnapshot)
     EXPECT_FALSE(world.localFlags().contains(NameHash("seen").value)) << "a local flag set since is gone";
     EXPECT_EQ(getNamedFlag(&world, "%before"), 3);
     EXPECT_EQ(getNamedFlag(&world, "$story_seen"), 1) << "story flags are not part of a checkpoint";
-    EXPECT_EQ(gSaveGame.levelRecord(world.stageHash()).collectedBits, 0x1) << "an item taken since counts again";
+    EXPECT_EQ(saveGame().levelRecord(world.stageHash()).collectedBits, 0x1) << "an item taken since counts again";
     EXPECT_EQ(world.miners().size(), 1u) << "the rival is dropped";
     EXPECT_TRUE(world.objects().pending().empty());
     EXPECT_EQ(world.checkpoints().restartCount(), 1);

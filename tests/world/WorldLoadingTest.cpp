@@ -498,9 +498,9 @@ TEST_F(WorldLoading, ArrivalPointPlacesThePlayerAndAnEmptyFromStageFindsNothing)
 TEST_F(WorldLoading, StageModeAndHudFollowTheGemHolders)
 {
     ScopedObjectKind gems(kObjectGemHolder);
-    gSaveGame.levelRecord(NameHash("w1").value).collectedBits = 0x00050003; // 2 gems here, pearls ignored
-    gSaveGame.setFakeGemCountEnabled(true);
-    gSaveGame.setFakeGemCount(37);
+    saveGame().levelRecord(NameHash("w1").value).collectedBits = 0x00050003; // 2 gems here, pearls ignored
+    saveGame().setFakeGemCountEnabled(true);
+    saveGame().setFakeGemCount(37);
     struct Case
     {
         uint8_t mode;
@@ -574,7 +574,7 @@ TEST_F(WorldLoading, StageMusicAndTheRunningMusicItMayKeep)
         header.musicOcclusion = 10;
         header.setUsePreviousMusic(c.previous);
         stages.writeLevel("w1.dat", levelBytes(header, kMap));
-        gSaveGame.setFlag("mus_ignore_keep", c.ignoreKeep);
+        saveGame().setFlag("mus_ignore_keep", c.ignoreKeep);
         sound.stopMusic();
         sound.setMusicFadeTarget(100);
         if (c.running)
@@ -721,7 +721,7 @@ TEST_F(WorldLoading, NightStagesWithoutABackgroundLightThePlayerGrey)
         LevelHeader header = headerAt(1, 1);
         header.background = uint8_t(background);
         stages.writeLevel("w1.dat", levelBytes(header, kMap));
-        gSaveGame.setFlag("timeofday", night);
+        saveGame().setFlag("timeofday", night);
         World world;
         world.loadLevel(nullptr, "w1", nullptr);
         EXPECT_EQ(world.stageSettings().playerLight[0], grey ? 180 : 128) << background << night;
@@ -767,8 +767,8 @@ TEST_F(WorldLoading, StepsRunInOrderUpToThePrimingTickAndTheFirstCheckpoint)
         EXPECT_EQ(w.player().scriptLock, 1) << "the player's controls are held";
         EXPECT_EQ(w.player().active, 1);
         EXPECT_EQ(w.checkpoints().savedCount(), 0) << "the checkpoint comes after the tick";
-        EXPECT_TRUE(gSaveGame.levelRecord(NameHash("w1").value).isVisited());
-        EXPECT_EQ(gSaveGame.getFlag("visited_w1"), 1);
+        EXPECT_TRUE(saveGame().levelRecord(NameHash("w1").value).isVisited());
+        EXPECT_EQ(saveGame().getFlag("visited_w1"), 1);
         EXPECT_EQ(sound.namesOf("playMusic"), std::vector<std::string> {"main_theme"});
         EXPECT_THAT(*kindLog, ::testing::Contains("reset@5,2"));
         EXPECT_TRUE(w.loadingSequences().empty());
@@ -799,7 +799,7 @@ TEST_F(WorldLoading, PlayedStageIsRecordedAndItsReplayLoadsLikeALevel)
     ScopedObjectKind portals(kObjectEntryPortal, doorMaker());
     const Bytes level = levelBytes(headerAt(1, 1), kMap, {objectAt(kObjectEntryPortal, 8, 3, "w0?gate")});
     stages.writeLevel("w1.dat", level);
-    gSaveGame.setResumePoint("w1", "w0", "gate");
+    saveGame().setResumePoint("w1", "w0", "gate");
     std::string recording;
     {
         World world;
@@ -814,7 +814,7 @@ TEST_F(WorldLoading, PlayedStageIsRecordedAndItsReplayLoadsLikeALevel)
     ASSERT_GT(replay.size(), level.size());
     EXPECT_TRUE(std::equal(level.begin(), level.end(), replay.begin())) << "the replay starts with the level";
 
-    gSaveGame.reset();
+    saveGame().reset();
     World playback;
     playback.loadLevelFile(nullptr, recording.c_str(), nullptr);
     EXPECT_TRUE(playback.isPlayingBack());
@@ -838,7 +838,7 @@ TEST_F(WorldLoading, ObjectsMadeAtTheLoadDrawTheRecordingsNumbersInItsReplay)
         return object;
     });
     stages.writeLevel("w1.dat", levelBytes(headerAt(1, 1), kMap, {objectAt(drawing.kind, 4, 1)}));
-    gSaveGame.setResumePoint("w1", "", "");
+    saveGame().setResumePoint("w1", "", "");
     const auto drawn = [](const World& world) {
         const auto& object = static_cast<const RecordingObject&>(*world.objects().list().at(0).object);
         return std::pair {object.areaWidth, object.areaHeight};
@@ -885,8 +885,8 @@ TEST_F(WorldLoading, ReplayPlaysUnderTheStageItWasRecordedOn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        gSaveGame.reset();
-        gSaveGame.setResumePoint(c.resume, "", "");
+        saveGame().reset();
+        saveGame().setResumePoint(c.resume, "", "");
         std::string recording;
         {
             World world;
@@ -896,7 +896,7 @@ TEST_F(WorldLoading, ReplayPlaysUnderTheStageItWasRecordedOn)
                 world.loadLevel(nullptr, "w1", nullptr);
             recording = gameplayInput().recordingPath();
         }
-        gSaveGame.reset();
+        saveGame().reset();
         World playback;
         playback.loadLevelFile(nullptr, recording.c_str(), nullptr);
         ASSERT_TRUE(playback.isPlayingBack());

@@ -64,13 +64,13 @@ struct SampleMap
 class WorldMapBuild : public ::testing::Test
 {
 protected:
-    void SetUp() override { gSaveGame.reset(); }
+    void SetUp() override { saveGame().reset(); }
     void TearDown() override
     {
-        gSaveGame.reset();
+        saveGame().reset();
         gWorldMapMeta.reset();
     }
-    static void visit(const std::string& stage) { gSaveGame.levelRecord(NameHash(stage).value).flags |= 1; }
+    static void visit(const std::string& stage) { saveGame().levelRecord(NameHash(stage).value).flags |= 1; }
 };
 
 TEST_F(WorldMapBuild, TheWalkPlacesStagesAndJoinsMatchingDoors)
@@ -140,9 +140,9 @@ TEST_F(WorldMapBuild, ProgressCountsTheSaveAndFlagsWhatIsMissing)
     visit("hub");
     visit("a");
     visit("c");
-    SaveGame::LevelSaveData& hub = gSaveGame.levelRecord(NameHash("hub").value);
+    SaveGame::LevelSaveData& hub = saveGame().levelRecord(NameHash("hub").value);
     hub.collectedBits = 0b101 | (0b11 << 16); // two gems, both pearls
-    gSaveGame.levelRecord(NameHash("a").value).foundBits = 0b1 | (0b1 << 16); // one lore, the relic
+    saveGame().levelRecord(NameHash("a").value).foundBits = 0b1 | (0b1 << 16); // one lore, the relic
     setNamedFlag(nullptr, "$meta_b", 1); // b's puzzle solved, though b was never visited
     s.map.updateProgress();
 
@@ -411,7 +411,7 @@ TEST(WorldMapDemo, TheWalkFollowsTheDemoRouteThroughEveryStage)
     const char* data = std::getenv("KESTRUNE_DATA_DIR");
     ASSERT_NE(data, nullptr) << "KESTRUNE_DATA_DIR names the demo data folder";
     WorkingFolder here {data};
-    gSaveGame.reset();
+    saveGame().reset();
     createWorldMapMeta();
     WorldMap map("mine");
     ASSERT_TRUE(map.load());
@@ -440,16 +440,16 @@ TEST(WorldMapDemo, TheWalkFollowsTheDemoRouteThroughEveryStage)
     // Nothing visited yet: nothing shown, every figure 0; visiting op01 shows it alone.
     EXPECT_EQ(map.counters().visitedCount, 0);
     EXPECT_EQ(map.counters().stageCount, int(std::size(route)));
-    gSaveGame.levelRecord(NameHash("op01").value).flags |= 1;
+    saveGame().levelRecord(NameHash("op01").value).flags |= 1;
     map.updateProgress();
     EXPECT_TRUE(op01.shown);
     EXPECT_TRUE(op01.exitsUndiscovered);
     EXPECT_FALSE(map.findStage("boss01")->shown);
     EXPECT_EQ(map.counters().stageCompletion(), 10000 / int(std::size(route)));
-    gSaveGame.levelRecord(NameHash("boss01").value).flags |= 1;
+    saveGame().levelRecord(NameHash("boss01").value).flags |= 1;
     map.updateProgress();
     EXPECT_TRUE(map.findStage("boss01")->shown) << "the boss stage is on the map";
-    gSaveGame.reset();
+    saveGame().reset();
     gWorldMapMeta.reset();
 }
 

@@ -47,13 +47,13 @@ protected:
         atlas = loadImage(images + "tiles.png");
         hud = loadImage(images + "hud.png");
         loadTileDefsFrom(dataFolder() + "/tiledefs", BlockRegistry::instance());
-        gSaveGame.reset();
+        saveGame().reset();
         gWorldMapMeta = std::make_shared<WorldMapMeta>();
         gWorldMapMeta->buildTileSwatchesFrom(atlas, "tiles.png");
     }
     void TearDown() override
     {
-        gSaveGame.reset();
+        saveGame().reset();
         gWorldMapMeta.reset();
     }
 
@@ -96,8 +96,8 @@ TEST_F(WorldMapDraw, StagesConnectorAndPinShowTheirOwnPixels)
     arrival.col = 4, arrival.row = 4, arrival.isArrival = true, arrival.owner = &b;
     map.linkStageDoors(NameHash("a").value);
     ASSERT_EQ(map.connectors().size(), 1u);
-    gSaveGame.levelRecord(NameHash("a").value).flags |= 1;
-    gSaveGame.levelRecord(NameHash("b").value).flags |= 1;
+    saveGame().levelRecord(NameHash("a").value).flags |= 1;
+    saveGame().levelRecord(NameHash("b").value).flags |= 1;
     map.updateProgress();
     map.setPlayerPin("b", 10, 8);
 

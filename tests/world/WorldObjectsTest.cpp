@@ -520,17 +520,17 @@ TEST(WorldStage, DefaultsOfAFreshWorld)
 
 TEST(WorldStage, TheGemCounterFollowsTheSaveOnlyInStoryMode)
 {
-    gSaveGame.levelRecord(NameHash("gems_a").value).collectedBits = 0x0000000b; // three gems
+    saveGame().levelRecord(NameHash("gems_a").value).collectedBits = 0x0000000b; // three gems
     World world;
     world.setStageMode(StageArcade);
     world.refreshGemCounter();
     EXPECT_EQ(world.hud().collectedCount(), 0);
     world.setStageMode(StageStory);
     world.refreshGemCounter();
-    EXPECT_EQ(world.hud().collectedCount(), gSaveGame.gemCount());
+    EXPECT_EQ(world.hud().collectedCount(), saveGame().gemCount());
     EXPECT_GE(world.hud().collectedCount(), 3);
     EXPECT_EQ(world.hud().goalCounter().value(), uint32_t(world.hud().collectedCount()));
-    gSaveGame.levelRecord(NameHash("gems_a").value).collectedBits = 0;
+    saveGame().levelRecord(NameHash("gems_a").value).collectedBits = 0;
 }
 
 TEST(WorldSequences, FinishedSequencesAreReleasedAndNewOnesWaitForTheNextStep)

@@ -131,8 +131,8 @@ TEST(WorldTileLink, StageFlagsGoToTheMapsOwnWorldByNameAndByHash)
     setCurrentWorlds(nullptr, nullptr);
     EXPECT_EQ(link.getNamedFlag("%gate"), 9) << "no world shown at all";
     link.setNamedFlag("$tile_link_story", 4);
-    EXPECT_EQ(gSaveGame.getFlag("tile_link_story"), 4) << "story flags stay with the save";
-    gSaveGame.setFlag("tile_link_story", 0);
+    EXPECT_EQ(saveGame().getFlag("tile_link_story"), 4) << "story flags stay with the save";
+    saveGame().setFlag("tile_link_story", 0);
     setCurrentWorlds(previousShown, previousActive);
 }
 
@@ -142,7 +142,7 @@ TEST(WorldTimeAttack, BestTimeIsKeptComparedUnsigned)
     stages.writeLevel("ta01.dat", levelBytes(LevelHeader(), "..\n##"));
     World world;
     world.loadLevel(nullptr, "ta01", "");
-    auto& record = gSaveGame.levelRecord(NameHash("ta01").value);
+    auto& record = saveGame().levelRecord(NameHash("ta01").value);
     EXPECT_TRUE(record.isVisited()) << "loading a stage marks it visited";
     world.hud().setTimer(600, true);
     EXPECT_EQ(world.finishTimeAttack(), 0u) << "only in time attack";

@@ -34,7 +34,7 @@ struct SmallStage
         }
         world.player().placeAt(1, 4);
         (void)world.miners().add(std::make_unique<Miner>(5, 4));
-        gSaveGame.setFlag("hash_story", 1);
+        saveGame().setFlag("hash_story", 1);
         world.setLocalFlag(77, 3);
         gameSrand(11);
         MTRand_int32::seed(12);
@@ -83,9 +83,9 @@ TEST(WorldStateHash, EachChangeMovesItsOwnPartAndNoOther)
         {"the second miner's health", WorldStateHash::Miners, [](SmallStage& s) { s.second().health = 3; }},
         {"the second miner's facing", WorldStateHash::Miners,
             [](SmallStage& s) { s.second().setFacing(TileDir::Left); }},
-        {"a story flag", WorldStateHash::Flags, [](SmallStage&) { gSaveGame.setFlag("hash_story", 2); }},
-        {"a new story flag", WorldStateHash::Flags, [](SmallStage&) { gSaveGame.setFlag("hash_other", 5); }},
-        {"a story flag read before it was set", kNone, [](SmallStage&) { (void)gSaveGame.getFlag("hash_unset"); }},
+        {"a story flag", WorldStateHash::Flags, [](SmallStage&) { saveGame().setFlag("hash_story", 2); }},
+        {"a new story flag", WorldStateHash::Flags, [](SmallStage&) { saveGame().setFlag("hash_other", 5); }},
+        {"a story flag read before it was set", kNone, [](SmallStage&) { (void)saveGame().getFlag("hash_unset"); }},
         {"a local flag read before it was set", kNone, [](SmallStage& s) { (void)s.world.localFlag(78); }},
         {"a stage-local flag", WorldStateHash::Flags, [](SmallStage& s) { s.world.setLocalFlag(77, 4); }},
         {"a draw of the game stream", WorldStateHash::Random, [](SmallStage&) { (void)gameRand(); }},
@@ -115,7 +115,7 @@ TEST(WorldStateHash, TwoWorldsBuiltAlikeHashAlikeAndHashingChangesNothing)
         first = WorldStateHash::of(stage.world);
         EXPECT_EQ(WorldStateHash::of(stage.world), first) << "hashing draws nothing and moves nothing";
     }
-    gSaveGame.reset();
+    saveGame().reset();
     SmallStage again;
     EXPECT_EQ(WorldStateHash::of(again.world), first) << "objects and miners at other addresses";
 }

@@ -582,7 +582,7 @@ TEST(WorldTick, HudOfEachStageMode)
     };
     for (const Row& row : rows) {
         TickStage s;
-        auto& record = gSaveGame.levelRecord(s.world.stageHash());
+        auto& record = saveGame().levelRecord(s.world.stageHash());
         const auto saved = record;
         record.bestTime = row.bestTime;
         record.collectedBits = 0b1011 | (1 << 20); // three gems and a pearl

@@ -82,7 +82,7 @@ void CondDeleter::reset()
     // A deleter acts once, on the played stage; the editor keeps it where it was placed.
     if (!world())
         return;
-    const SaveGame::LevelSaveData& record = gSaveGame.levelRecord(NameHash(stageName).value);
+    const SaveGame::LevelSaveData& record = saveGame().levelRecord(NameHash(stageName).value);
     const int32_t bit = checkRelic ? SaveGame::LevelSaveData::kCompletedBit : SaveGame::LevelSaveData::kVisitedBit;
     if (((record.flags & bit) != 0) != checkUnset)
         clearTiles(*this);

@@ -52,7 +52,7 @@ bool isRecorded(int32_t id) { return id >= 0 && id < kRecordedIds; }
 int32_t* collectedWord(const Objects::GameObject& object)
 {
     const World* stage = object.world();
-    return stage ? &gSaveGame.levelRecord(stage->stageHash()).collectedBits : nullptr;
+    return stage ? &saveGame().levelRecord(stage->stageHash()).collectedBits : nullptr;
 }
 
 void setCollectedBit(const Objects::GameObject& object, int32_t bit)

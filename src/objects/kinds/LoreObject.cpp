@@ -106,7 +106,7 @@ void LoreObject::interact()
     const World* stage = world();
     if (loreIdx < 0 || loreIdx >= kLoreEntries || !stage)
         return;
-    int32_t& found = gSaveGame.levelRecord(stage->stageHash()).foundBits;
+    int32_t& found = saveGame().levelRecord(stage->stageHash()).foundBits;
     found = int32_t(uint32_t(found) | (1u << unsigned(loreIdx)));
 }
 

@@ -54,7 +54,7 @@ bool ModeDoor::isValidOnLoad()
 {
     if (!requiresRelic)
         return true;
-    return (gSaveGame.currentLevelRecord().flags & SaveGame::LevelSaveData::kCompletedBit) != 0;
+    return (saveGame().currentLevelRecord().flags & SaveGame::LevelSaveData::kCompletedBit) != 0;
 }
 
 std::vector<PropertyDescriptor> ModeDoor::editorProperties()
@@ -69,11 +69,11 @@ std::vector<PropertyDescriptor> ModeDoor::editorProperties()
 
 void ModeDoor::reset()
 {
-    locked = gSaveGame.gemCount() < requiredGems ? 1 : 0;
+    locked = saveGame().gemCount() < requiredGems ? 1 : 0;
     const std::string stage = targetLevelName(target);
     nameKey = NameHash(stage + " name").value;
     const bool visited
-        = (gSaveGame.levelRecord(NameHash(stage).value).flags & SaveGame::LevelSaveData::kVisitedBit) != 0;
+        = (saveGame().levelRecord(NameHash(stage).value).flags & SaveGame::LevelSaveData::kVisitedBit) != 0;
     showName = visited && textTable().hasKey(nameKey) ? 1 : 0;
     buildFrame();
 }

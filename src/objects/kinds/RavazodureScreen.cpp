@@ -62,7 +62,7 @@ void RavazodureScreen::getSize(int32_t& outWidth, int32_t& outHeight)
 void RavazodureScreen::reset()
 {
     status = fetchedStatus();
-    if (!status.gems.present || gSaveGame.getFlag(kOpenFlag) == 0)
+    if (!status.gems.present || saveGame().getFlag(kOpenFlag) == 0)
         remove();
 }
 

@@ -113,7 +113,7 @@ void Relic::interact()
     taken = true;
     World& stage = *playing;
     if (indexNo >= 0 && indexNo <= kMaxIndex)
-        gSaveGame.currentLevelRecord().foundBits |= int32_t(1u << unsigned(kFirstFoundBit + indexNo));
+        saveGame().currentLevelRecord().foundBits |= int32_t(1u << unsigned(kFirstFoundBit + indexNo));
     setNamedFlag(&stage, relicFlagName(relicId), startsEnabled ? kRelicOn : kRelicOwned);
     auto gift = std::make_shared<CutsceneController>(stage);
     GiftArguments arguments(relicId, startsEnabled);

@@ -42,7 +42,7 @@ public:
         const char* arrival = entry.empty() ? nullptr : entry.c_str();
         (void)gameControl().goToStage(arrival, stage.c_str(), false);
         const World* from = stageOf(*this);
-        gSaveGame.setResumePoint(stage.c_str(), from ? from->levelName() : nullptr, arrival);
+        saveGame().setResumePoint(stage.c_str(), from ? from->levelName() : nullptr, arrival);
         return CutComStatus::Done;
     }
 

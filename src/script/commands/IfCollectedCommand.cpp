@@ -57,7 +57,7 @@ public:
     {
         bool met = false;
         if (item == kItemGems || item == kItemPearls) {
-            const int32_t count = item == kItemGems ? gSaveGame.gemCount() : gSaveGame.pearlCount();
+            const int32_t count = item == kItemGems ? saveGame().gemCount() : saveGame().pearlCount();
             met = over ? count > threshold : count < threshold;
         }
         return flowActionStatus(action, met, label, owner);

@@ -51,7 +51,7 @@ public:
         , pearlFrame(centredFrame("doom_pearl.png"))
         , stolenPearlFrame(centredFrame("doom_mpearl.png"))
     {
-        int32_t n = gSaveGame.pearlCount();
+        int32_t n = saveGame().pearlCount();
         bankrupt = getNamedFlag(&stage, "$story_bankrupt") > 0 ? 1 : 0;
         if (bankrupt)
             n -= 1;

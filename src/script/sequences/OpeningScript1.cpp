@@ -409,7 +409,7 @@ private:
             screenFades().pushFade(kFadeLayer, kBlack, kFallFadeFrames, kFallFadeFrames);
         if (fellCount > kFallTicks && !left) {
             left = true;
-            gSaveGame.setResumePoint(kNextStage, stage.levelName() ? stage.levelName() : "", nullptr);
+            saveGame().setResumePoint(kNextStage, stage.levelName() ? stage.levelName() : "", nullptr);
             (void)gameControl().goToStage(nullptr, kNextStage, false);
         }
     }

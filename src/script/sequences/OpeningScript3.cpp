@@ -196,8 +196,8 @@ private:
     {
         for (const char* flag : {"visited_ov1", "vault_break", "story_rocket_crash"})
             setNamedFlag(&stage, flag, 0);
-        gSaveGame.levelRecord(NameHash(kNextStage).value).flags &= ~SaveGame::LevelSaveData::kCompletedBit;
-        gSaveGame.setResumePoint(kNextStage, stage.levelName() ? stage.levelName() : "", nullptr);
+        saveGame().levelRecord(NameHash(kNextStage).value).flags &= ~SaveGame::LevelSaveData::kCompletedBit;
+        saveGame().setResumePoint(kNextStage, stage.levelName() ? stage.levelName() : "", nullptr);
         (void)gameControl().goToStage(nullptr, kNextStage, false);
         enter(Gone);
     }

@@ -198,7 +198,7 @@ private:
 
         tickInState = 0;
         setNamedFlag(&stage, kCrashFlag, 1);
-        (void)gSaveGame.save();
+        (void)saveGame().save();
         flashTimer = kFlashFrames;
     }
 

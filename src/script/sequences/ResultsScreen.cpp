@@ -102,9 +102,9 @@ public:
             int32_t value;
             int32_t total;
         } lines[] = {
-            {"rslt gems", gSaveGame.gemCount(), totals.gems},
-            {"rslt stages", gSaveGame.completedStageCount(), totals.areas},
-            {"rslt myst", gSaveGame.pearlCount(), totals.mysteries},
+            {"rslt gems", saveGame().gemCount(), totals.gems},
+            {"rslt stages", saveGame().completedStageCount(), totals.areas},
+            {"rslt myst", saveGame().pearlCount(), totals.mysteries},
         };
         for (int k = 1; k <= 3; ++k) {
             const float y = y0 + kLineStep * float(k);

@@ -167,7 +167,7 @@ void EscMenu::tick()
 bool EscMenu::saveSettings()
 {
     bool ok = gameplayInput().saveConfigs();
-    if (gSaveGame.saveConfig() == SaveGame::WriteResult::Failed) {
+    if (saveGame().saveConfig() == SaveGame::WriteResult::Failed) {
         logWarning("pause menu: the settings could not be saved");
         ok = false;
     }
@@ -264,7 +264,7 @@ void EscMenu::optionsInput(MenuButtons in)
         if (in.use || in.left || in.right)
             // The uploader reads the consent again before every upload: a withdrawal here stops
             // whatever it has not yet sent.
-            gSaveGame.config().setUploadConsent(!gSaveGame.config().uploadsAllowed());
+            saveGame().config().setUploadConsent(!saveGame().config().uploadsAllowed());
         return;
     }
     if (!in.use)
@@ -295,7 +295,7 @@ void EscMenu::drawOptions()
         const float y = y0 + 22.0f * float(row);
         if (row == kFeedback) {
             drawRow(int(row), kMenuLeftX, y, keys[row], kAlignLeft);
-            drawValues(y, "menu yes", "menu no", gSaveGame.config().uploadsAllowed(), s.selection == row);
+            drawValues(y, "menu yes", "menu no", saveGame().config().uploadsAllowed(), s.selection == row);
         } else {
             drawRow(int(row), kMenuCentreX, y, keys[row], kAlignCentred);
         }

@@ -46,7 +46,7 @@ void LoadoutMenu::enter()
     list.clear();
     for (const auto& [hash, name] : relicNames()) {
         const std::string flag = relicFlagName(name);
-        if (!gSaveGame.hasFlag(flag) || getNamedFlag(nullptr, flag) <= 0)
+        if (!saveGame().hasFlag(flag) || getNamedFlag(nullptr, flag) <= 0)
             continue;
         const RelicDef& def = relicDef(hash);
         list.push_back({"relic name " + name, "relic desc " + name, def.frame, flag, def.toggleable != 0});
@@ -124,7 +124,7 @@ void LoadoutMenu::tick()
         camera->apply();
     if (pressed(BTN_FCRIGHT)) {
         if (gameControl().setMode(GameMode::WorldMapView))
-            gSaveGame.setFlag("story_seen_map", 1);
+            saveGame().setFlag("story_seen_map", 1);
     } else if (pressed(BTN_SELECT)) {
         gameControl().setMode(GameMode::Play);
     } else if (pressed(BTN_START)) {

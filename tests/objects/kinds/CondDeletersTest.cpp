@@ -52,13 +52,13 @@ class CondDeleters : public ::testing::Test
 protected:
     CondDeleters()
     {
-        gSaveGame.setHost(&host);
-        gSaveGame.reset();
+        saveGame().setHost(&host);
+        saveGame().reset();
     }
     ~CondDeleters() override
     {
-        gSaveGame.reset();
-        gSaveGame.setHost(nullptr);
+        saveGame().reset();
+        saveGame().setHost(nullptr);
     }
 
     // Resets a deleter in the stage and answers the tiles it leaves.
@@ -99,9 +99,9 @@ TEST_F(CondDeleters, StageRecordConditionsByTheTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gSaveGame.reset();
+        saveGame().reset();
         if (c.flags >= 0)
-            gSaveGame.levelRecord(NameHash("w9").value).flags = c.flags;
+            saveGame().levelRecord(NameHash("w9").value).flags = c.flags;
         ObjectStage stage(kRock);
         auto deleter = std::make_shared<CondDeleter>(1, 1);
         deleter->stageName = "w9";
@@ -111,7 +111,7 @@ TEST_F(CondDeleters, StageRecordConditionsByTheTable)
         deleter->areaHeight = 1;
         EXPECT_EQ(resetIn(stage, deleter), c.expected);
         // Looking made the record, empty when there was none.
-        ASSERT_EQ(gSaveGame.levelRecords().count(NameHash("w9").value), 1U);
+        ASSERT_EQ(saveGame().levelRecords().count(NameHash("w9").value), 1U);
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(CondDeleters, FlagConditionsAndTheRectangleByTheTable)
         SCOPED_TRACE(c.what);
         ObjectStage stage(kRock);
         if (c.flag == "gone")
-            gSaveGame.setFlag("gone", c.value);
+            saveGame().setFlag("gone", c.value);
         else
             setNamedFlag(&stage.world, "%d", c.value);
         auto deleter = std::make_shared<CondFlaggedDeleter>(c.cell.x, c.cell.y);
@@ -259,11 +259,11 @@ TEST_F(CondDeleters, BlobsFollowTheStoredOrder)
 class CondDeleterStage : public GroundStageTest
 {
 protected:
-    void SetUp() override { gSaveGame.reset(); }
+    void SetUp() override { saveGame().reset(); }
     void TearDown() override
     {
         GroundStageTest::TearDown();
-        gSaveGame.reset();
+        saveGame().reset();
     }
 };
 
@@ -286,7 +286,7 @@ TEST_F(CondDeleterStage, DeletersActAtLoadAndTheObjectDeleterNeverJoinsTheWorld)
     const std::vector<ObjectRecord> records
         = {makeObjectRecord(kCondDeleter, ownStage), makeObjectRecord(kObjectConditionalDeleter, objects),
             makeObjectRecord(kCameraBlock, inside), makeObjectRecord(kCameraBlock, outside)};
-    gSaveGame.setFlag("deco_gone", 1);
+    saveGame().setFlag("deco_gone", 1);
 
     const auto kinds = [](const World& world) {
         std::vector<std::pair<ObjectType, int32_t>> out;

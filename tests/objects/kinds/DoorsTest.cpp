@@ -75,14 +75,14 @@ class Doors : public ::testing::Test
 protected:
     Doors()
     {
-        gSaveGame.setHost(&host);
+        saveGame().setHost(&host);
         stages.writeLevel("b.dat", levelBytes(startAt(1), kMap, {door(2, "a")}));
     }
     ~Doors() override
     {
         (void)gameplayInput().stopRecording();
         setCurrentWorlds(previousShown, previousActive);
-        gSaveGame.setHost(nullptr);
+        saveGame().setHost(nullptr);
     }
 
     // Loads stage `name` written with the objects into a fresh world, shown and active.
@@ -250,11 +250,11 @@ TEST_F(Doors, WalkThroughADoorTickByTick)
         EXPECT_EQ(seen, "5 4f 3f 2f 1f 0f 0f ");
         ASSERT_EQ(control.calls.size(), 1u);
         EXPECT_EQ(control.calls[0], "goToStage back b");
-        EXPECT_EQ(gSaveGame.getFlag("a:b?back"), 1);
-        EXPECT_EQ(gSaveGame.header().resumeStage, "b");
-        EXPECT_EQ(gSaveGame.header().fromStage, "a");
-        EXPECT_EQ(gSaveGame.header().entryName, "back");
-        EXPECT_TRUE(std::filesystem::exists(user.savedGames() + "/" + gSaveGame.slotFileName()));
+        EXPECT_EQ(saveGame().getFlag("a:b?back"), 1);
+        EXPECT_EQ(saveGame().header().resumeStage, "b");
+        EXPECT_EQ(saveGame().header().fromStage, "a");
+        EXPECT_EQ(saveGame().header().entryName, "back");
+        EXPECT_TRUE(std::filesystem::exists(user.savedGames() + "/" + saveGame().slotFileName()));
     }
     // Without an entry: none is asked for and none is stored.
     control.calls.clear();
@@ -263,8 +263,8 @@ TEST_F(Doors, WalkThroughADoorTickByTick)
     tick(7);
     ASSERT_EQ(control.calls.size(), 1u);
     EXPECT_EQ(control.calls[0], "goToStage - b");
-    EXPECT_EQ(gSaveGame.getFlag("a:b"), 1);
-    EXPECT_EQ(gSaveGame.header().entryName, "");
+    EXPECT_EQ(saveGame().getFlag("a:b"), 1);
+    EXPECT_EQ(saveGame().header().entryName, "");
 }
 
 TEST_F(Doors, UseButtonInTheDoorsCellStartsTheWalk)
@@ -299,20 +299,20 @@ TEST_F(Doors, TargetsThatCannotBeTakenKeepThePlayerAndTheSave)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        gSaveGame.setResumePoint("kept", "kept", "kept");
+        saveGame().setResumePoint("kept", "kept", "kept");
         control.calls.clear();
         load("a", {door(4, c.target)});
         ModeDoor& d = only<ModeDoor>(kObjectModeDoor);
         placePlayer(4, 1);
-        const std::string slot = user.savedGames() + "/" + gSaveGame.slotFileName();
+        const std::string slot = user.savedGames() + "/" + saveGame().slotFileName();
         std::filesystem::remove(slot);
         LogCapture log;
         use(d);
         tick(7);
         EXPECT_TRUE(log.contains(c.warning)) << log.joined();
         EXPECT_TRUE(control.calls.empty());
-        EXPECT_EQ(gSaveGame.header().resumeStage, "kept");
-        EXPECT_FALSE(gSaveGame.hasFlag(std::string("a:") + c.target));
+        EXPECT_EQ(saveGame().header().resumeStage, "kept");
+        EXPECT_FALSE(saveGame().hasFlag(std::string("a:") + c.target));
         EXPECT_FALSE(std::filesystem::exists(slot));
         EXPECT_FALSE(d.entering);
         EXPECT_EQ(world->player().col(), 4);
@@ -325,8 +325,8 @@ TEST_F(Doors, TargetsThatCannotBeTakenKeepThePlayerAndTheSave)
 TEST_F(Doors, LockedDoorIgnoresTheButtonUntilTheNextReset)
 {
     RecordingRenderer renderer;
-    gSaveGame.setFakeGemCountEnabled(true);
-    gSaveGame.setFakeGemCount(3);
+    saveGame().setFakeGemCountEnabled(true);
+    saveGame().setFakeGemCount(3);
     load("a", {door(4, "b", 0, 5)});
     ModeDoor& d = only<ModeDoor>(kObjectModeDoor);
     EXPECT_TRUE(d.locked);
@@ -341,14 +341,14 @@ TEST_F(Doors, LockedDoorIgnoresTheButtonUntilTheNextReset)
     d.drawFront(0.0f, 0);
     EXPECT_TRUE(renderer.sprites.sprites().empty());
     // Enough gems: still locked until the door is reset (stage start or checkpoint).
-    gSaveGame.setFakeGemCount(5);
+    saveGame().setFakeGemCount(5);
     tick();
     EXPECT_TRUE(d.locked);
     d.reset();
     EXPECT_FALSE(d.locked);
     use(d);
     EXPECT_TRUE(d.entering);
-    gSaveGame.setFakeGemCountEnabled(false);
+    saveGame().setFakeGemCountEnabled(false);
 }
 
 TEST_F(Doors, DoorNeedingTheRelicExistsOnlyInAFinishedStage)
@@ -359,7 +359,7 @@ TEST_F(Doors, DoorNeedingTheRelicExistsOnlyInAFinishedStage)
     });
     load("a", {door(4, "b"), relicDoor});
     EXPECT_EQ(world->objects().ofType(kObjectModeDoor).size(), 1u);
-    gSaveGame.levelRecord(NameHash("a").value).flags |= SaveGame::LevelSaveData::kCompletedBit;
+    saveGame().levelRecord(NameHash("a").value).flags |= SaveGame::LevelSaveData::kCompletedBit;
     load("a", {door(4, "b"), relicDoor});
     EXPECT_EQ(world->objects().ofType(kObjectModeDoor).size(), 2u);
 }
@@ -370,7 +370,7 @@ TEST_F(Doors, NameTagNamesAVisitedStageWhenItsTextExists)
     ModeDoor& d = only<ModeDoor>(kObjectModeDoor);
     EXPECT_FALSE(d.showName) << "never visited";
     EXPECT_EQ(d.nameKey, NameHash("b name").value);
-    gSaveGame.levelRecord(NameHash("b").value).flags |= SaveGame::LevelSaveData::kVisitedBit;
+    saveGame().levelRecord(NameHash("b").value).flags |= SaveGame::LevelSaveData::kVisitedBit;
     d.reset();
     EXPECT_EQ(d.showName, textTable().hasKey(NameHash("b name").value) ? 1 : 0);
 
@@ -417,8 +417,8 @@ TEST_F(Doors, ExitsSendThePlayerOnAtOnceOrAfterThreeHeldTicks)
         }
         // Travel is asked again every tick the player stays in a plain exit.
         EXPECT_EQ(seen, fatal ? "---T" : "TTTT");
-        EXPECT_EQ(gSaveGame.getFlag("a:b?pit"), 1);
-        EXPECT_EQ(gSaveGame.header().entryName, "pit");
+        EXPECT_EQ(saveGame().getFlag("a:b?pit"), 1);
+        EXPECT_EQ(saveGame().header().entryName, "pit");
     }
 }
 
@@ -496,7 +496,7 @@ TEST_F(Doors, ShrineCarriesThePlayerToTheHubAfterItsFaint)
     stages.writeLevel("fast_travel.dat", levelBytes(startAt(1), kMap, {shrine(3, "a")}));
     for (const int32_t hero : {0, 1}) {
         SCOPED_TRACE(hero);
-        gSaveGame.setFlag("character", hero);
+        saveGame().setFlag("character", hero);
         control.calls.clear();
         load("a", {shrine(4, "")});
         auto& s = only<FastTravelDoor>(kObjectFastTravelDoor);
@@ -517,11 +517,11 @@ TEST_F(Doors, ShrineCarriesThePlayerToTheHubAfterItsFaint)
         EXPECT_EQ(travelTick, hero == 0 ? 26 : 36);
         ASSERT_EQ(control.calls.size(), 1u);
         EXPECT_EQ(control.calls[0], "goToStage - fast_travel");
-        EXPECT_EQ(gSaveGame.getFlag("a:fast_travel"), 1);
-        EXPECT_EQ(gSaveGame.header().resumeStage, "fast_travel");
-        EXPECT_EQ(gSaveGame.header().fromStage, "a");
+        EXPECT_EQ(saveGame().getFlag("a:fast_travel"), 1);
+        EXPECT_EQ(saveGame().header().resumeStage, "fast_travel");
+        EXPECT_EQ(saveGame().header().fromStage, "a");
     }
-    gSaveGame.setFlag("character", 0);
+    saveGame().setFlag("character", 0);
 }
 
 TEST_F(Doors, HubShrineIsDarkUntilThePlayerCameFromItsStage)
@@ -543,7 +543,7 @@ TEST_F(Doors, HubShrineIsDarkUntilThePlayerCameFromItsStage)
     s.drawBack(0.0f, 0);
     EXPECT_EQ(renderer.sprites.sprites().size(), 1u) << "the plinth, no decoration";
 
-    gSaveGame.setFlag("a:fast_travel", 1);
+    saveGame().setFlag("a:fast_travel", 1);
     tick();
     EXPECT_FALSE(s.disabled);
     EXPECT_EQ(s.hint.wanted, 1);
@@ -563,10 +563,10 @@ TEST_F(Doors, HubShrineIsDarkUntilThePlayerCameFromItsStage)
     tick(26);
     ASSERT_EQ(control.calls.size(), 1u);
     EXPECT_EQ(control.calls[0], "goToStage - a");
-    EXPECT_EQ(gSaveGame.getFlag("fast_travel:a"), 1);
-    EXPECT_EQ(gSaveGame.header().resumeStage, "a");
-    EXPECT_EQ(gSaveGame.header().fromStage, "fast_travel");
-    gSaveGame.setFlag("a:fast_travel", 0);
+    EXPECT_EQ(saveGame().getFlag("fast_travel:a"), 1);
+    EXPECT_EQ(saveGame().header().resumeStage, "a");
+    EXPECT_EQ(saveGame().header().fromStage, "fast_travel");
+    saveGame().setFlag("a:fast_travel", 0);
 }
 
 TEST_F(Doors, ShrineStoodOnAtTheStartShowsNoHintUntilSteppedOnAgain)

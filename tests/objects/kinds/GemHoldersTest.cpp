@@ -63,19 +63,19 @@ class Collectibles : public ::testing::Test
 protected:
     Collectibles()
     {
-        gSaveGame.setHost(&host);
-        gSaveGame.reset();
+        saveGame().setHost(&host);
+        saveGame().reset();
         stage.world.emitters().clear();
         stage.placePlayer(0, 0);
     }
     ~Collectibles() override
     {
         stage.world.emitters().clear();
-        gSaveGame.reset();
-        gSaveGame.setHost(nullptr);
+        saveGame().reset();
+        saveGame().setHost(nullptr);
     }
 
-    int32_t collected() { return gSaveGame.levelRecord(stage.world.stageHash()).collectedBits; }
+    int32_t collected() { return saveGame().levelRecord(stage.world.stageHash()).collectedBits; }
 
     // A holder of the kind set into the rock at (col, 1), reset as a stage start does.
     template <class T> std::shared_ptr<T> place(ObjectType kind, int32_t id, int col = 3)
@@ -125,7 +125,7 @@ TEST_F(Collectibles, GemAndPearlTakenRecordTheirBitAndComeBackAsGhosts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " #" + std::to_string(c.id));
-        gSaveGame.reset();
+        saveGame().reset();
         stage.world.tiles().placeTile(3, 1, 1);
         auto first = c.kind == kObjectGemHolder ? std::shared_ptr<CollectibleHolder>(place<GemHolder>(c.kind, c.id))
                                                 : place<PearlHolder>(c.kind, c.id);
@@ -187,7 +187,7 @@ TEST_F(Collectibles, TimeAttackTurnsEveryHolderIntoATimeBonus)
 {
     stage.world.setStageMode(StageTimeAttack);
     stage.world.hud().startTimerAt(0);
-    gSaveGame.levelRecord(stage.world.stageHash()).collectedBits = 1 << 2; // gem 2 taken before
+    saveGame().levelRecord(stage.world.stageHash()).collectedBits = 1 << 2; // gem 2 taken before
     auto taken = place<GemHolder>(kObjectGemHolder, 2, 2);
     auto pearl = place<PearlHolder>(kPearlKind, 5, 5);
     for (const auto& holder :
@@ -222,7 +222,7 @@ TEST_F(Collectibles, TheFreeStandingPearlIsTakenFromBesideItAndStays)
         {{3, 0}, true}, {{4, 0}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.player.x) + ", " + std::to_string(c.player.y));
-        gSaveGame.reset();
+        saveGame().reset();
         auto pearl = std::make_shared<EvilPearlHolder>(3, 0);
         pearl->gemId = 4;
         stage.insert(kEvilPearlKind, pearl);
@@ -253,7 +253,7 @@ TEST_F(Collectibles, TheFreeStandingPearlIsTakenFromBesideItAndStays)
 TEST_F(Collectibles, AStoryStagesCounterShowsTheNewTotalAtOnce)
 {
     stage.world.setStageMode(StageStory);
-    gSaveGame.levelRecord(12345).collectedBits = 0b11; // two gems of another stage
+    saveGame().levelRecord(12345).collectedBits = 0b11; // two gems of another stage
     stage.world.refreshGemCounter();
     EXPECT_EQ(stage.world.hud().collectedCount(), 2);
     auto gem = place<GemHolder>(kObjectGemHolder, 7);
@@ -345,11 +345,11 @@ protected:
     // The ground ('#', type 1) holds what is set into it.
     ScopedTileDefs defs {R"({"rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}}})"};
 
-    void SetUp() override { gSaveGame.reset(); }
+    void SetUp() override { saveGame().reset(); }
     void TearDown() override
     {
         GroundStageTest::TearDown();
-        gSaveGame.reset();
+        saveGame().reset();
     }
     // Loads "w1" into the world; the holders are made for it and read their tiles there, whatever
     // world is on screen.
@@ -376,7 +376,7 @@ TEST_F(CollectingStage, GemsTakenBeforeTheCheckpointStayTakenAfterADeath)
         loadShown(world, records);
         ASSERT_EQ(gemsIn(world), "0 1 ");
         EXPECT_EQ(world.stageSettings().stageMode, StageArcade); // gem holders make an automatic stage arcade
-        const auto record = [&world] { return gSaveGame.levelRecord(world.stageHash()).collectedBits; };
+        const auto record = [&world] { return saveGame().levelRecord(world.stageHash()).collectedBits; };
 
         world.tiles().clearTile(5, 4);
         tickOnce(world);

@@ -66,8 +66,8 @@ struct RecordingHud : HudServices
 // The process's save game as it was, put back at the end.
 struct KeptSave
 {
-    SaveGame kept = gSaveGame;
-    ~KeptSave() { gSaveGame = kept; }
+    SaveGame kept = saveGame();
+    ~KeptSave() { saveGame() = kept; }
 };
 
 struct Terminal
@@ -80,7 +80,7 @@ struct Terminal
 
     explicit Terminal(int32_t loreIdx)
     {
-        gSaveGame.reset();
+        saveGame().reset();
         lore = stage.make<LoreObject>(kLore, 4, 2);
         lore->loreIdx = loreIdx;
         lore->headTag = "lore h cave";
@@ -99,7 +99,7 @@ struct Terminal
         step(mask);
         step();
     }
-    int32_t foundBits() const { return gSaveGame.levelRecord(stage.world.stageHash()).foundBits; }
+    int32_t foundBits() const { return saveGame().levelRecord(stage.world.stageHash()).foundBits; }
 };
 
 } // namespace
@@ -140,7 +140,7 @@ TEST(LoreTerminal, UseOpensThePanelRecordsTheEntryHoldsThePlayerAndUseAgainClose
 
     // The record goes into the save image and comes back from it.
     Bytes image;
-    gSaveGame.writeToBuffer(image);
+    saveGame().writeToBuffer(image);
     SaveGame reread;
     ASSERT_TRUE(reread.readFrom(image));
     EXPECT_EQ(reread.levelRecord(t.stage.world.stageHash()).foundBits, 1 << 5);
@@ -290,7 +290,7 @@ struct PromoStage
     explicit PromoStage(const std::string& gems)
         : feed(gems)
     {
-        gSaveGame.setFlag(RavazodureScreen::kOpenFlag, 1);
+        saveGame().setFlag(RavazodureScreen::kOpenFlag, 1);
         screen = make();
     }
     std::shared_ptr<RavazodureScreen> make()
@@ -342,9 +342,9 @@ TEST(PromoScreen, KeepsItsCopyUntilTheRefreshAndLeavesWithoutTheFlagOrTheTotal)
     screen->update();
     EXPECT_EQ(drawnDigits(*screen, renderer), "000000077");
 
-    gSaveGame.setFlag(RavazodureScreen::kOpenFlag, 0);
+    saveGame().setFlag(RavazodureScreen::kOpenFlag, 0);
     EXPECT_TRUE(p.make()->isRemoved()) << "the flag is 0";
-    gSaveGame.setFlag(RavazodureScreen::kOpenFlag, 1);
+    saveGame().setFlag(RavazodureScreen::kOpenFlag, 1);
     newer.gems.present = false;
     gFeedbackUploader->storeStatus(newer, {});
     EXPECT_TRUE(p.make()->isRemoved()) << "no gem total fetched";

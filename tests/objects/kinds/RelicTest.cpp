@@ -39,8 +39,8 @@ class Relics : public ::testing::Test
 protected:
     Relics()
     {
-        gSaveGame.setHost(&host);
-        gSaveGame.reset();
+        saveGame().setHost(&host);
+        saveGame().reset();
         defs.write("relics.json", R"({"zeta": {}, "automap": {"toggleable": 1}, "Beta": {}})");
         loadRelicDefsFrom(defs.path());
         stage.placePlayer(2, 1);
@@ -48,8 +48,8 @@ protected:
     ~Relics() override
     {
         loadRelicDefsFrom(defs.path() + "/none");
-        gSaveGame.reset();
-        gSaveGame.setHost(nullptr);
+        saveGame().reset();
+        saveGame().setHost(nullptr);
     }
 
     std::shared_ptr<Relic> place(const std::string& name, int32_t index = 0, bool enabled = false)
@@ -132,7 +132,7 @@ TEST_F(Relics, GivenOnceWithTheGiftMadeFromValuesAndKeptInTheSave)
     };
     for (const Case& c : {Case {false, 3, 1, 1 << 19}, Case {true, 0, 2, 1 << 16}, Case {false, 16, 1, 0}}) {
         SCOPED_TRACE(c.index);
-        gSaveGame.reset();
+        saveGame().reset();
         const size_t before = gifts().size();
         auto relic = place("automap", c.index, c.enabled);
         EXPECT_FALSE(relic->isRemoved());
@@ -140,7 +140,7 @@ TEST_F(Relics, GivenOnceWithTheGiftMadeFromValuesAndKeptInTheSave)
         relic->interact();
         EXPECT_TRUE(relic->taken);
         EXPECT_EQ(getNamedFlag(&stage.world, "relic_automap"), c.flag);
-        EXPECT_EQ(gSaveGame.currentLevelRecord().foundBits, c.foundBits);
+        EXPECT_EQ(saveGame().currentLevelRecord().foundBits, c.foundBits);
         auto given = gifts();
         ASSERT_EQ(given.size(), before + 1);
         ASSERT_EQ(given.back()->scriptEntries().size(), 1U);
@@ -160,12 +160,12 @@ TEST_F(Relics, GivenOnceWithTheGiftMadeFromValuesAndKeptInTheSave)
 
         // The save keeps the relic, and a relic owned is gone at the next reset.
         Bytes image;
-        (void)gSaveGame.writeToBuffer(image);
-        gSaveGame.reset();
+        (void)saveGame().writeToBuffer(image);
+        saveGame().reset();
         EXPECT_EQ(getNamedFlag(&stage.world, "relic_automap"), 0);
-        ASSERT_TRUE(gSaveGame.readFrom(image));
+        ASSERT_TRUE(saveGame().readFrom(image));
         EXPECT_EQ(getNamedFlag(&stage.world, "relic_automap"), 1);
-        EXPECT_EQ(gSaveGame.currentLevelRecord().foundBits, c.foundBits);
+        EXPECT_EQ(saveGame().currentLevelRecord().foundBits, c.foundBits);
         auto again = place("automap", c.index, c.enabled);
         EXPECT_TRUE(again->isRemoved());
     }

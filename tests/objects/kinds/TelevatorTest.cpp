@@ -43,12 +43,12 @@ ObjectRecord lift(int col, const std::string& pair, int32_t style = 0)
 class Televators : public ::testing::Test
 {
 protected:
-    Televators() { gSaveGame.setHost(&host); }
+    Televators() { saveGame().setHost(&host); }
     ~Televators() override
     {
         (void)gameplayInput().stopRecording();
         setCurrentWorlds(previousShown, previousActive);
-        gSaveGame.setHost(nullptr);
+        saveGame().setHost(nullptr);
     }
 
     World& load(const std::vector<ObjectRecord>& objects)

@@ -112,7 +112,7 @@ TEST_F(ScreenStage, FadeInReleasesTheLayerAtOnce)
 TEST_F(ScreenStage, ChangeStageGoesThereAndStoresTheResumePoint)
 {
     RecordingGameControl control;
-    const SaveGame::SaveGameHeader before = gSaveGame.header();
+    const SaveGame::SaveGameHeader before = saveGame().header();
     struct Case
     {
         const char* line;
@@ -126,13 +126,13 @@ TEST_F(ScreenStage, ChangeStageGoesThereAndStoresTheResumePoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         control.calls.clear();
-        gSaveGame.setResumePoint("elsewhere", "x", "y");
+        saveGame().setResumePoint("elsewhere", "x", "y");
         start(std::string(c.line) + "\n");
         stage.world.stepSequences();
         EXPECT_EQ(control.calls, std::vector<std::string> {c.call});
-        EXPECT_EQ(gSaveGame.header().resumeStage, "w2");
-        EXPECT_EQ(gSaveGame.header().fromStage, "") << "this world was loaded from no stage";
-        EXPECT_EQ(gSaveGame.header().entryName, c.entry);
+        EXPECT_EQ(saveGame().header().resumeStage, "w2");
+        EXPECT_EQ(saveGame().header().fromStage, "") << "this world was loaded from no stage";
+        EXPECT_EQ(saveGame().header().entryName, c.entry);
     }
     control.calls.clear();
     for (const char* line : {"ChangeStage ../w2", "ChangeStage \"levels/w2\"", "ChangeStage \"\"", "ChangeStage"}) {
@@ -143,7 +143,7 @@ TEST_F(ScreenStage, ChangeStageGoesThereAndStoresTheResumePoint)
         EXPECT_TRUE(controller.scriptEntries().empty());
         EXPECT_TRUE(log.contains("syntax was invalid")) << log.joined();
     }
-    gSaveGame.setResumePoint(before.resumeStage, before.fromStage, before.entryName);
+    saveGame().setResumePoint(before.resumeStage, before.fromStage, before.entryName);
 }
 
 // The light moves from where it stood toward the target as the frames draw it, between ticks too;
