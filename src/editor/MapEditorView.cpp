@@ -448,10 +448,7 @@ void MapEditor::drawCursor(const EditorFrame& frame, EditorTool* tool)
     }
     if (messageFrames > 0) {
         --messageFrames;
-        if (gFontRenderer) {
-            TextBounds bounds;
-            gFontRenderer->drawString(
-                &bounds, float(kViewHalfWidth), float(kViewHalfHeight), messageText, &kMessageStyle);
-        }
+        TextBounds bounds;
+        fontRenderer().drawString(&bounds, float(kViewHalfWidth), float(kViewHalfHeight), messageText, &kMessageStyle);
     }
 }

@@ -31,7 +31,7 @@ SaveEditorWindow::SaveEditorWindow(wxWindow* parent, SaveGame& save)
 }
 
 SaveEditorWindow::SaveEditorWindow(wxWindow* parent)
-    : SaveEditorWindow(parent, gSaveGame)
+    : SaveEditorWindow(parent, ::saveGame())
 {
 }
 

@@ -210,7 +210,7 @@ void WorldMapEditor::developerKeys()
             setViewCentre(first.mapX, first.mapY);
         }
     } else if (pressed('R') && gWorldMapMeta) {
-        gWorldMapMeta->setAllStagesVisited(gSaveGame);
+        gWorldMapMeta->setAllStagesVisited(saveGame());
     }
 }
 

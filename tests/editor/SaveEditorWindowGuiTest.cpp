@@ -173,7 +173,7 @@ protected:
     void TearDown() override
     {
         // The switch lives in the process's save game; a test that stopped halfway leaves it off.
-        gSaveGame.setFakeGemCountEnabled(false);
+        saveGame().setFakeGemCountEnabled(false);
         StartedApp::TearDown();
     }
 
@@ -211,16 +211,16 @@ TEST_F(InspectorInTheGame, AnEditedFlagIsInTheSaveFileAfterTheGameSavesAndTheFak
     ASSERT_TRUE(showAndWait(inspector()));
 
     // The filter finds a flag of the save and the developer changes its value.
-    gSaveGame.setFlag("story_dev_probe", 1);
+    saveGame().setFlag("story_dev_probe", 1);
     WindowDriver::click(filterText());
     typeText(inspector(), "probe");
     ASSERT_EQ(gridRows(grid()), std::vector<std::string> {"story_dev_probe=1"});
     ASSERT_TRUE(typeIntoValueCell(inspector(), grid(), 0, "42"));
-    EXPECT_EQ(gSaveGame.getFlag("story_dev_probe"), 42);
+    EXPECT_EQ(saveGame().getFlag("story_dev_probe"), 42);
 
     // The fake gem count: five, on the HUD as soon as it is typed, the collected gems once the
     // switch is off again.
-    const int32_t collected = gSaveGame.gemCount();
+    const int32_t collected = saveGame().gemCount();
     ASSERT_NE(collected, 5);
     wxCheckBox* enabled = findByLabel<wxCheckBox>(inspector(), "enabled");
     ASSERT_NE(enabled, nullptr);
@@ -228,14 +228,14 @@ TEST_F(InspectorInTheGame, AnEditedFlagIsInTheSaveFileAfterTheGameSavesAndTheFak
     WindowDriver::click(enabled, wxDefaultPosition, [&] { return fakeGemText()->IsEnabled(); });
     WindowDriver::click(fakeGemText());
     typeText(inspector(), "5", [&] { return fakeGemText()->GetValue() == "5"; });
-    EXPECT_EQ(gSaveGame.gemCount(), 5);
+    EXPECT_EQ(saveGame().gemCount(), 5);
     EXPECT_EQ(world->hud().goalCounter().value(), 5u);
     EXPECT_FLOAT_EQ(world->hud().goalCounter().target(0), 5.0f);
     for (int i = 0; i < 10; ++i)
         frame();
     EXPECT_GT(world->hud().goalCounter().shownValue(0), 0.0f) << "the HUD's counter rolls toward it";
     WindowDriver::click(enabled, wxDefaultPosition, [&] { return !fakeGemText()->IsEnabled(); });
-    EXPECT_EQ(gSaveGame.gemCount(), collected);
+    EXPECT_EQ(saveGame().gemCount(), collected);
     EXPECT_EQ(world->hud().goalCounter().value(), uint32_t(collected));
 
     // The player walks left from the start to the door down to the vault and uses it: the game
