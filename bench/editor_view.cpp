@@ -115,12 +115,12 @@ struct Stage
             play->tick();
         }
         editor->setViewPosition(int(play->camera().pixelX()), int(play->camera().pixelY()));
-        gRawInput.init();
+        rawInput().init();
         ready = true;
     }
     ~Stage()
     {
-        gRawInput.init();
+        rawInput().init();
         editor.reset();
         play.reset();
     }
@@ -140,7 +140,7 @@ void BM_EditorFrameAgainstPlayFrame(benchmark::State& state)
     timer.run(
         state,
         [&] {
-            gRawInput.advanceTick();
+            rawInput().advanceTick();
             s.editor->tick();
         },
         [&] {
@@ -152,8 +152,8 @@ void BM_EditorFrameAgainstPlayFrame(benchmark::State& state)
             queue.swapBuffers();
             queue.swapBuffers();
             right = !right;
-            gRawInput.keyUp(right ? 'A' : 'D');
-            gRawInput.keyDown(right ? 'D' : 'A');
+            rawInput().keyUp(right ? 'A' : 'D');
+            rawInput().keyDown(right ? 'D' : 'A');
         });
     state.counters["objects"] = double(s.editor->objects().list().size());
     state.counters["shown_objects"] = double(s.editor->visible.size());

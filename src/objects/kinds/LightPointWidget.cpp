@@ -119,9 +119,9 @@ LightWidgetInput LightPoint::Widget::readInput()
         input.leftPressed = gMouse->wasPressed(BTN_FCDOWN);
         input.leftHeld = gMouse->isDown(BTN_FCDOWN);
     }
-    input.ctrl = gRawInput.isKeyDown(WXK_CONTROL);
-    input.toggleShape = gRawInput.wasKeyPressed(kShapeKey);
-    const auto held = [](int a, int b) { return gRawInput.isKeyDown(a) || gRawInput.isKeyDown(b); };
+    input.ctrl = rawInput().isKeyDown(WXK_CONTROL);
+    input.toggleShape = rawInput().wasKeyPressed(kShapeKey);
+    const auto held = [](int a, int b) { return rawInput().isKeyDown(a) || rawInput().isKeyDown(b); };
     for (size_t i = 0; i < kColourKeys.size(); ++i) {
         input.colourUp[i] = held(kColourKeys[i].up, kColourKeys[i].upNoLock);
         input.colourDown[i] = held(kColourKeys[i].down, kColourKeys[i].downNoLock);
