@@ -158,8 +158,9 @@ TEST_F(ForemanTest, PuntOfAPlayerElsewhereOnlyFreezesItAndAsksItToSit)
     EXPECT_EQ(thuds(), 0) << "the thud belongs to the first knock only";
 }
 
-// A foreman by the map's right edge and foot: the knocks and the drop stop at the last column and
-// row of the map, so the punt never leaves the player outside it.
+// A foreman by the map's right edge and foot, the player on the ledge in the kick's cell, the last
+// column: the knocks and the drop stop at the last column and row of the map, so the punt never
+// leaves the player outside it.
 TEST(ForemanAtTheEdge, PuntKeepsThePlayerInsideTheMap)
 {
     loadDemoSheet("dean");
@@ -170,7 +171,7 @@ TEST(ForemanAtTheEdge, PuntKeepsThePlayerInsideTheMap)
     ..........
     ..........
     ..........
-    ..........
+    ##########
     ..........
 )"};
     auto foreman = stage.make<Foreman>(ObjectTypeRegistry::instance().typeByName("foreman"), 7, 2);
@@ -179,12 +180,15 @@ TEST(ForemanAtTheEdge, PuntKeepsThePlayerInsideTheMap)
     foreman->reset();
     stage.placePlayer(9, 2);
     auto script = startScript(stage.world, "AnimateActor dean punt\n");
+    int knocked = 0;
     for (int i = 0; i < 12; ++i) {
         stage.tick();
         const Miner& p = stage.world.player();
+        knocked += p.requestedAnimation() == hashOf("bunted") ? 1 : 0;
         EXPECT_TRUE(p.col() >= 0 && p.col() < 10 && p.row() >= 0 && p.row() < 5)
             << "tick " << i + 1 << ": " << p.col() << "," << p.row();
     }
+    EXPECT_EQ(knocked, 2) << "both knocks found the player";
     EXPECT_EQ(stage.world.player().col(), 9);
     EXPECT_EQ(stage.world.player().row(), 4);
     EXPECT_EQ(foreman->state, Foreman::StateIdle);
