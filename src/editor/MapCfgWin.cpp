@@ -5,6 +5,10 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 
 #include <algorithm>
@@ -48,6 +52,32 @@ MapCfgWin::MapCfgWin(MapEditor& task)
 {
     fillLists();
     loadFields();
+    widenToShowFormWidth();
+}
+
+void MapCfgWin::widenToShowFormWidth()
+{
+    // The form's rows stand against its right edge, so a form narrower than its rows cuts off the
+    // fields themselves, and the desktop's scroll bars may stay hidden until the pointer finds
+    // them. Each row keeps clear of the vertical scroll bar (which the form's height may still
+    // need, and which the desktop may lay over the form's edge), and the dialog grows by what the
+    // rows lack, as far as the display allows; narrowed again by hand, the form scrolls.
+    const int scrollBar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, formPanel), 0);
+    for (wxSizerItem* row : formPanel->GetSizer()->GetChildren())
+        if (wxSizer* fields = row->GetSizer())
+            fields->AddSpacer(scrollBar);
+    formPanel->Layout();
+    formPanel->FitInside();
+    const int rows = formPanel->GetSizer()->GetMinSize().x;
+    const int frame = formPanel->GetSize().x - formPanel->GetClientSize().x;
+    const int missing = rows + frame - formPanel->GetSize().x;
+    if (missing <= 0)
+        return;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0U : unsigned(display)).GetClientArea();
+    SetSize(wxSize(std::min(GetSize().x + missing, area.width), GetSize().y));
+    Layout();
+    Centre(wxBOTH);
 }
 
 void MapCfgWin::fillLists()

@@ -17,6 +17,7 @@ class MapCfgWin : public StageCfgWindow
 {
 public:
     static constexpr const char* kTitle = "Configure Stage";
+    // The designed size; the dialog is made wider when the desktop's controls need more room.
     static constexpr int kWidth = 367;
     static constexpr int kHeight = 516;
     // The modal results.
@@ -58,6 +59,8 @@ protected:
 private:
     void fillLists();
     void loadFields();
+    // Grows the dialog from its designed width to the width its form's rows need.
+    void widenToShowFormWidth();
 
     MapEditor& editor;
     int32_t initialMode = 0;

@@ -23,7 +23,11 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
@@ -326,6 +330,63 @@ TEST_F(StageDialogByHand, OkWithoutChangesKeepsAMapLargerThanTheFieldsUsualRange
     EXPECT_EQ(editor->tiles().width(), 2048);
     EXPECT_EQ(editor->tiles().height(), 20);
     EXPECT_EQ(editor->history().undoCount(), steps) << "no resize was asked for";
+}
+
+// At the size it opens with, the dialog shows every field's whole width (the rows stand against
+// the form's right edge, so a form cut short on the right hides the fields, not the labels), and a
+// person who drags the form's scroll bar down finds the last field in sight.
+TEST_F(StageDialogByHand, AtItsOpeningSizeEveryFieldIsInSightOrScrolledIntoSightWithTheScrollBar)
+{
+    MapCfgWin dialog(*editor);
+    const int result = ModalDriver::runModal(dialog, [&](wxDialog& shown) {
+        auto* form = dynamic_cast<wxScrolledWindow*>(findByLabel<wxStaticText>(&shown, "Width")->GetParent());
+        ASSERT_NE(form, nullptr);
+        const wxRect inDialog(shown.GetClientSize());
+        EXPECT_TRUE(inDialog.Contains(form->GetRect())) << "the form lies inside the dialog";
+        EXPECT_TRUE(wxDisplay(0U).GetGeometry().Contains(shown.GetScreenRect())) << "the dialog fits the screen";
+        for (const int id : {wxID_OK, wxID_CANCEL})
+            EXPECT_TRUE(inDialog.Contains(shown.FindWindow(id)->GetRect())) << id;
+
+        std::vector<wxWindow*> fields;
+        for (wxWindow* window : descendants(form))
+            if (dynamic_cast<wxSpinCtrl*>(window) || dynamic_cast<wxComboBox*>(window)
+                || dynamic_cast<wxCheckBox*>(window))
+                fields.push_back(window);
+        ASSERT_EQ(fields.size(), size_t(FieldCount) + size_t(ListCount) + 3);
+        const int clientWidth = form->GetClientSize().x;
+        for (wxWindow* field : fields) {
+            const wxRect at = field->GetRect();
+            EXPECT_GE(at.GetLeft(), 0) << field->GetLabel().ToStdString();
+            EXPECT_LE(at.GetRight(), clientWidth - 1) << "cut at the right edge: " << field->GetName().ToStdString();
+        }
+
+        // The vertical scroll bar at the form's right edge (the desktop may show it only while the
+        // pointer is near), dragged from its top to its bottom.
+        wxSpinCtrl* last = controlsOf<wxSpinCtrl>(&shown).back();
+        const int barX = form->GetSize().x - 8;
+        const wxPoint top = form->ClientToScreen(wxPoint(barX, 12));
+        const wxPoint bottom = form->ClientToScreen(wxPoint(barX, form->GetSize().y - 4));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(top - wxPoint(40, 0));
+        pumpFor(150);
+        mouse.MouseMove(top);
+        pumpFor(400);
+        mouse.MouseDown();
+        pumpFor(100);
+        for (int step = 1; step <= 10; ++step) {
+            mouse.MouseMove(top + (bottom - top) * step / 10);
+            pumpFor(40);
+        }
+        mouse.MouseUp();
+        pumpFor(300);
+
+        const wxRect lastAt = last->GetRect();
+        EXPECT_GE(lastAt.GetTop(), 0);
+        EXPECT_LE(lastAt.GetBottom(), form->GetClientSize().y - 1) << "the form scrolled the last field into sight";
+        EXPECT_LE(lastAt.GetRight(), clientWidth - 1);
+        press(shown, wxID_CANCEL);
+    });
+    EXPECT_EQ(result, MapCfgWin::kCancelled);
 }
 
 } // namespace
