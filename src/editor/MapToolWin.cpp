@@ -1,13 +1,17 @@
 #include "editor/MapToolWin.h"
 
+#include "core/GameControl.h"
 #include "core/Log.h"
 #include "editor/MapCfgWin.h"
+#include "editor/MapEditor.h"
 #include "objects/ObjectTypeRegistry.h"
+#include "platform/DesktopOpener.h"
 #include "tiles/TileDefs.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
+#include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
@@ -251,6 +255,28 @@ void MapToolWin::placeBesideParent()
     Move(x, y);
 }
 
+void MapToolWin::runOnTask(void (MapEditor::*command)())
+{
+    if (editorTask)
+        (editorTask->*command)();
+}
+
+void MapToolWin::onNew(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::commandNew); }
+
+void MapToolWin::onRevert(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::commandRevert); }
+
+void MapToolWin::onOpen(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::commandOpen); }
+
+void MapToolWin::onSave(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::commandSave); }
+
+void MapToolWin::onSaveAs(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::commandSaveAs); }
+
+void MapToolWin::onQuit(wxCommandEvent& /*event*/) { gameControl().requestQuit(); }
+
+void MapToolWin::onUndo(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::undo); }
+
+void MapToolWin::onRedo(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::redo); }
+
 void MapToolWin::onConfigureStage(wxCommandEvent& /*event*/)
 {
     if (!editorTask)
@@ -259,6 +285,42 @@ void MapToolWin::onConfigureStage(wxCommandEvent& /*event*/)
     MapCfgWin dialog(*editorTask);
     (void)dialog.ShowModal();
 }
+
+void MapToolWin::onCropStage(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::cropStage); }
+
+void MapToolWin::onIntroGuide(wxCommandEvent& /*event*/) { openGuide(); }
+
+void MapToolWin::openGuide()
+{
+    const wxFileName guide(wxFileName::GetCwd(), kGuideFile);
+    const std::string path = guide.GetFullPath().utf8_string();
+    if (!guide.FileExists()) {
+        reportProblem("The guide " + path + " is missing");
+        return;
+    }
+    std::string why;
+    switch (openWithDesktopViewer(path, why)) {
+    case DesktopOpenResult::Started:
+        setStatus("Opening the guide in your browser");
+        return;
+    case DesktopOpenResult::NoOpener:
+        // The status line is narrow: the cause first, then the file to open by hand.
+        reportProblem(
+            std::string("No ") + kDesktopOpener + " to show the guide (package xdg-utils); open it by hand: " + path);
+        return;
+    case DesktopOpenResult::NotStarted:
+        reportProblem("The guide cannot be opened: " + why);
+        return;
+    }
+}
+
+void MapToolWin::reportProblem(const std::string& text)
+{
+    logWarning(text);
+    setStatus(wxString::FromUTF8(text));
+}
+
+void MapToolWin::onFlipMapHorizontally(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::flipMapHorizontally); }
 
 void MapToolWin::onFunctionActivated(wxListEvent& event) { selectTileType(uint16_t(itemData(event))); }
 

@@ -114,10 +114,29 @@ public:
     // the tool window against the display's right edge.
     void placeBesideParent();
 
+    // The guide "Quickstart.html" in the working folder (the game's data folder), opened by the
+    // desktop's viewer from the "Intro Guide" item; the status line says why when it cannot be.
+    static constexpr const char* kGuideFile = "Quickstart.html";
+    void openGuide();
+
 protected:
-    // "Configure Stage": the stage dialog over the attached task, run modally; nothing without a
-    // task.
+    // The menu commands and the buttons of the "Objects" and "Region" pages go to the attached
+    // editor task; each does nothing while no task is attached.
+    void onNew(wxCommandEvent& event) override;
+    void onRevert(wxCommandEvent& event) override;
+    void onOpen(wxCommandEvent& event) override;
+    void onSave(wxCommandEvent& event) override;
+    void onSaveAs(wxCommandEvent& event) override;
+    // Asks the game to close (it does so after the running frame), with or without a task.
+    void onQuit(wxCommandEvent& event) override;
+    void onUndo(wxCommandEvent& event) override;
+    void onRedo(wxCommandEvent& event) override;
+    // "Configure Stage": the stage dialog over the attached task, run modally.
     void onConfigureStage(wxCommandEvent& event) override;
+    void onCropStage(wxCommandEvent& event) override;
+    // Opens the guide; needs no task.
+    void onIntroGuide(wxCommandEvent& event) override;
+    void onFlipMapHorizontally(wxCommandEvent& event) override;
     void onFunctionActivated(wxListEvent& event) override;
     void onFunctionListSize(wxSizeEvent& event) override;
     void onInteriorActivated(wxListEvent& event) override;
@@ -149,6 +168,10 @@ private:
     // d > 0 entry d - 1.
     static void chooseImage(const wxListEvent& event, uint16_t& image, uint8_t& apply);
     void drawPreview(wxDC& dc) const;
+    // `command` of the attached task; nothing without one.
+    void runOnTask(void (MapEditor::*command)());
+    // A command that could not be carried out: the log and the status line.
+    void reportProblem(const std::string& text);
 
     wxImage tilesImage;
     uint16_t crust = 0;

@@ -116,19 +116,9 @@ void press(wxDialog& dialog, int id)
     EXPECT_TRUE(click(dialog.FindWindow(id), wxDefaultPosition, [&] { return !dialog.IsModal(); }));
 }
 
-class StageDialogByHand : public DeveloperBuildWithLevel
+class StageDialogByHand : public DeveloperEditorWithTools
 {
 protected:
-    void SetUp() override
-    {
-        DeveloperBuildWithLevel::SetUp();
-        if (HasFatalFailure())
-            return;
-        editor = app->core().mapEditor();
-        tools = app->core().mapToolWindow();
-        ASSERT_NE(editor, nullptr);
-        ASSERT_NE(tools, nullptr);
-    }
     // Runs the dialog over `task` with `drive` working it; answers its modal result.
     static int runDialog(MapEditor& task, const ModalDriver::Drive& drive)
     {
@@ -138,14 +128,10 @@ protected:
             drive(shown);
         });
     }
-
-    MapEditor* editor = nullptr;
-    MapToolWin* tools = nullptr;
 };
 
 TEST_F(StageDialogByHand, EverySettingChangedFromTheMenuReachesTheStageAndSurvivesASaveAndLoad)
 {
-    ASSERT_TRUE(showAndWait(tools));
     const StageSettings before = editor->stageSettings();
     const int32_t width = editor->tiles().width();
     const int32_t height = editor->tiles().height();

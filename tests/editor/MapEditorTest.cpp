@@ -15,6 +15,7 @@
 #include "support/RecordingGameControl.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/ScopedTileDefs.h"
+#include "support/ScriptedPrompts.h"
 #include "support/StageFolder.h"
 #include "support/TempUserFolder.h"
 
@@ -33,46 +34,6 @@ constexpr ObjectType kGemHolder = 15;
 constexpr ObjectType kRivalWaypoint = 74;
 constexpr ObjectType kDecoStaticBack = 93;
 
-// The designer's answers, in order; a question with no answer left is a failure.
-class ScriptedPrompts final : public EditorPrompts
-{
-public:
-    std::deque<bool> confirms;
-    std::deque<std::string> files;
-    std::vector<std::string> asked;
-
-    bool confirm(const std::string& text, const std::string& caption) override
-    {
-        asked.push_back(caption + ": " + text);
-        EXPECT_FALSE(confirms.empty()) << text;
-        const bool answer = !confirms.empty() && confirms.front();
-        if (!confirms.empty())
-            confirms.pop_front();
-        return answer;
-    }
-    std::string chooseFileToOpen(
-        const std::string& title, const std::string& folder, const std::string& filter) override
-    {
-        return answerFile(title, folder, filter);
-    }
-    std::string chooseFileToSave(
-        const std::string& title, const std::string& folder, const std::string& filter) override
-    {
-        return answerFile(title, folder, filter);
-    }
-
-private:
-    std::string answerFile(const std::string& title, const std::string& folder, const std::string& filter)
-    {
-        asked.push_back(title + " in " + folder + " [" + filter + "]");
-        EXPECT_FALSE(files.empty()) << title;
-        std::string answer = files.empty() ? std::string() : files.front();
-        if (!files.empty())
-            files.pop_front();
-        return answer;
-    }
-};
-
 class MapEditorTest : public ::testing::Test
 {
 protected:
@@ -80,7 +41,6 @@ protected:
     StageFolder stages;
     RecordingGameControl control;
     ScriptedPrompts prompts;
-    const Current<EditorPrompts>::Scope answering {prompts};
     // The game's own tiles: objects ask them whether a cell holds them up.
     ScopedTileDefs tileDefs {
         ScopedTileDefs::filesIn(std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/data/tiledefs")};

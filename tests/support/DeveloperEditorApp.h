@@ -3,9 +3,13 @@
 // test's own, as `make run DEV=1 ARGS="-w levels/op01.dat"` starts it (the editor saves the level
 // before it is played, so the build's own file is never touched). GUI tests only.
 
+#include "app/GameCore.h"
 #include "core/FileUtil.h"
+#include "editor/MapEditor.h"
+#include "editor/MapToolWin.h"
 #include "support/StartedApp.h"
 #include "support/TempFolder.h"
+#include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -30,4 +34,24 @@ protected:
 
     TempFolder levels;
     std::string level;
+};
+
+// The same with the editor task and its tool window at hand, the tool window shown.
+class DeveloperEditorWithTools : public DeveloperBuildWithLevel
+{
+protected:
+    void SetUp() override
+    {
+        DeveloperBuildWithLevel::SetUp();
+        if (HasFatalFailure())
+            return;
+        editor = app->core().mapEditor();
+        tools = app->core().mapToolWindow();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(tools, nullptr);
+        ASSERT_TRUE(WindowDriver::showAndWait(tools));
+    }
+
+    MapEditor* editor = nullptr;
+    MapToolWin* tools = nullptr;
 };
