@@ -14,6 +14,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 namespace {
 
@@ -160,10 +161,28 @@ void MapEditor::restoreWindowLayout()
         if (layout->Read("ToolWinW", &w) && layout->Read("ToolWinH", &h))
             tools->SetSize(int(w), int(h));
     }
-    // The keys of the editor's view are read from the game window.
-    if (game)
-        game->SetFocus();
+    focusGameWindow();
     layoutRestored = 1;
+}
+
+void MapEditor::focusGameWindow() const
+{
+    wxWindow* game = gameWindowOf(tools);
+    if (!game)
+        return;
+    // Showing a page activates the tool window, and the keys would go there: the game window is
+    // made the active window again, and its drawing panel, which takes the game's keys, the focus.
+    // Asked every time, since the toolkit learns of the switch only later; the tool window floats
+    // on the game window, so raising the game never hides it.
+    if (auto* frame = wxDynamicCast(game, wxTopLevelWindow))
+        frame->Raise();
+    for (wxWindow* child : game->GetChildren()) {
+        if (child->IsShown() && child->AcceptsFocus()) {
+            child->SetFocus();
+            return;
+        }
+    }
+    game->SetFocus();
 }
 
 void MapEditor::saveWindowLayout()

@@ -226,6 +226,8 @@ private:
     void refuseLevel(const std::string& source, const std::string& why);
     void nameMapInTitle() const;
     void restoreWindowLayout();
+    // The keyboard focus to the game window, where the view reads its keys.
+    void focusGameWindow() const;
     // The reason a command failed, in the tool window's status line and the log.
     void reportProblem(const std::string& text);
     // The frame's parts (MapEditorView.cpp).

@@ -166,8 +166,7 @@ void MapEditor::showToolPage(int page)
         return;
     }
     window->showPage(page);
-    if (wxWindow* game = window->GetParent())
-        game->SetFocus();
+    focusGameWindow();
 }
 
 void MapEditor::setToolLayer(int layer)

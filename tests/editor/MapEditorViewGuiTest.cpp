@@ -6,6 +6,7 @@
 #include "app/MainGameWindow.h"
 #include "editor/MapEditor.h"
 #include "editor/MapToolWin.h"
+#include "input/RawInputState.h"
 #include "input/WXMouse.h"
 #include "tiles/TileDefs.h"
 
@@ -244,6 +245,41 @@ TEST_F(EditorViewByHand, ACrustIsPaintedOnTheSideUnderThePointerAndErased)
     moveToCell(18, 1);
     frames(3);
     EXPECT_LT(differing(cellPixels(bare, 5, 6), cellPixels(viewPixels(), 5, 6)), cellArea / 100);
+}
+
+TEST_F(EditorViewByHand, CtrlAndTheLeftButtonPickTheTileUnderThePointer)
+{
+    // A rock with its second image, painted on the back layer (key 3) after "]" stepped the image.
+    const uint16_t rock = tileTypeByName("rock");
+    ASSERT_NE(rock, 0);
+    tools->selectTileType(rock);
+    typeKey(']');
+    EXPECT_TRUE(tools->applyInterior());
+    EXPECT_EQ(tools->interiorImage(), 1);
+    typeKey('3');
+    EXPECT_EQ(tools->layer(), MapToolWin::BackLayer);
+    moveToCell(4, 4);
+    button(true);
+    button(false);
+    EXPECT_EQ(editor->tiles().backCellAt(4, 4).type, rock);
+    EXPECT_EQ(editor->tiles().backCellAt(4, 4).image, 1);
+    EXPECT_EQ(editor->tiles().tileAt(4, 4).type, 0) << "the back layer only";
+
+    // Back on the front layer with dirt chosen: Ctrl and the left button over the empty front cell
+    // pick the rock behind it, with its image.
+    typeKey('1');
+    tools->selectTileType(dirt);
+    wxUIActionSimulator simulator;
+    simulator.KeyDown(WXK_CONTROL);
+    waitFor([] { return rawInput().keyState(WXK_CONTROL) & 1; });
+    button(true);
+    button(false);
+    simulator.KeyUp(WXK_CONTROL);
+    frames(3);
+    EXPECT_EQ(tools->tileType(), rock);
+    EXPECT_EQ(tools->interiorImage(), 1);
+    EXPECT_TRUE(tools->applyInterior());
+    EXPECT_EQ(editor->tiles().tileAt(4, 4).type, 0) << "picking paints nothing";
 }
 
 } // namespace
