@@ -42,8 +42,9 @@ std::string levelName(int i)
     return name;
 }
 
-// The folder: "levels" with the 200 copies, "audits", and the description of the map listing them.
-bool prepareFolder(const fs::path& folder)
+// The folder: "levels" with the 200 copies and "audits"; the record gets the description of the map
+// listing them and the tile swatches.
+bool prepareFolder(const fs::path& folder, WorldMapMeta& meta)
 {
     const fs::path demo = fs::path(KESTRUNE_BENCH_DATA_DIR) / "levels";
     std::vector<fs::path> stages;
@@ -61,13 +62,12 @@ bool prepareFolder(const fs::path& folder)
             fs::copy_options::overwrite_existing);
         list += (i ? ", \"" : "\"") + levelName(i) + "\"";
     }
-    gWorldMapMeta = std::make_shared<WorldMapMeta>();
-    gWorldMapMeta->addDescription(
+    meta.addDescription(
         "{\"name\": \"map mine\", \"graph center\": \"lv000\", \"levels\": [" + list + "]}", "mine", "mine.json");
     RgbaImage atlas;
     atlas.width = atlas.height = 1024;
     atlas.pixels.assign(size_t(1024) * 1024 * 4, 200);
-    gWorldMapMeta->buildTileSwatchesFrom(atlas, "bench atlas");
+    meta.buildTileSwatchesFrom(atlas, "bench atlas");
     return true;
 }
 
@@ -92,7 +92,9 @@ void enterWorldMapEditor(benchmark::State& state, bool firstTime)
     const wxLogNull quiet;
     const fs::path folder = fs::temp_directory_path() / ("kestrune-bench-wme-" + std::to_string(::getpid()));
     const fs::path previous = fs::current_path();
-    if (!prepareFolder(folder)) {
+    WorldMapMeta meta;
+    const Current<WorldMapMeta>::Scope installed {meta};
+    if (!prepareFolder(folder, meta)) {
         state.SkipWithError("no demo levels in the build's data folder");
         return;
     }
@@ -111,7 +113,7 @@ void enterWorldMapEditor(benchmark::State& state, bool firstTime)
         [&] { benchmark::DoNotOptimize(loadAlone()); },
         // Each entry starts from the pictures and pack a game start has: none.
         [&] {
-            gWorldMapMeta->clearMinimapPack();
+            meta.clearMinimapPack();
             if (!firstTime)
                 return;
             std::error_code error;
@@ -121,7 +123,6 @@ void enterWorldMapEditor(benchmark::State& state, bool firstTime)
         });
     state.counters["stages"] = double(editor.worldMap()->stages().size());
     fs::current_path(previous);
-    gWorldMapMeta.reset();
     std::error_code error;
     fs::remove_all(folder, error);
 }

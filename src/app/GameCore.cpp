@@ -350,7 +350,9 @@ void GameCore::loadResources()
 void GameCore::createTasks()
 {
     setPigStore(std::make_shared<PigStore>());
-    createWorldMapMeta();
+    worldMapsScope.reset();
+    worldMaps = loadWorldMapMeta();
+    worldMapsScope.emplace(*worldMaps);
     world = factory.makeWorld();
     editor = factory.makeMapEditor();
     if (editor) {

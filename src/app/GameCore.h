@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class SaveEditorWindow;
 class TitleMenu;
 class World;
 class WorldMapEditor;
+class WorldMapMeta;
 class WorldMapViewer;
 
 // How the controller makes its tasks. The game uses standard(), which takes the menus of the pause
@@ -169,6 +171,10 @@ private:
     // The game's texts on the working folder: loaded in the loading frame, updated every frame.
     TextTable texts;
     Current<TextTable>::Scope textsScope {texts};
+    // The world maps' record: made anew whenever the tasks are built, installed while it lives (the
+    // tasks below read it, so it goes after them).
+    std::unique_ptr<WorldMapMeta> worldMaps;
+    std::optional<Current<WorldMapMeta>::Scope> worldMapsScope;
 
     bool quit = false;
     bool developer = false;

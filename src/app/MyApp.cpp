@@ -277,8 +277,8 @@ int MyApp::OnExit()
     saveGame().setHost(nullptr);
     animationSoundsInstalled.reset();
     // Each step skips what start-up or the first frame never made.
-    if (gWorldMapMeta)
-        gWorldMapMeta->saveThumbnails();
+    if (WorldMapMeta* meta = worldMapMeta())
+        meta->saveThumbnails();
     stopInputDevices();
     if (sounds)
         sounds->shutdown();

@@ -93,8 +93,8 @@ void WorldMapEditor::enter()
         return;
     for (const std::string& file : listFolderSorted(kLevelFolder, kLevelExtension))
         (void)auditLevel(file, nullptr, false, *map);
-    if (gWorldMapMeta) {
-        TexturePack& pack = gWorldMapMeta->minimapPack();
+    if (WorldMapMeta* meta = worldMapMeta()) {
+        TexturePack& pack = meta->minimapPack();
         if (!pack.pack())
             logWarning("world-map editor: not every minimap fits one page; each is still written");
         if (!saveMinimaps())
@@ -111,7 +111,7 @@ void WorldMapEditor::leave()
         logWarning("world-map editor: the layout was not written");
     if (!map->saveGraph())
         logWarning("world-map editor: the graph was not written");
-    if (gWorldMapMeta && !saveMinimaps())
+    if (worldMapMeta() && !saveMinimaps())
         logWarning(std::string(WorldMapMeta::kBasemapFolder) + ": not every minimap could be written");
 }
 
@@ -126,13 +126,14 @@ bool WorldMapEditor::writeIfChanged(const std::string& path, std::string_view by
 
 bool WorldMapEditor::saveMinimaps()
 {
-    if (!gWorldMapMeta)
+    WorldMapMeta* meta = worldMapMeta();
+    if (!meta)
         return true;
     const std::string folder = WorldMapMeta::kBasemapFolder;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     bool all = true;
-    for (const auto& image : gWorldMapMeta->minimapPack().images()) {
+    for (const auto& image : meta->minimapPack().images()) {
         if (!isSafeDataName(image->name)) {
             logWarning(folder + ": minimap \"" + image->name + "\" is not a plain file name; not written");
             all = false;
@@ -209,8 +210,8 @@ void WorldMapEditor::developerKeys()
             const WorldMap::StageInfo& first = *map->stages().begin()->second;
             setViewCentre(first.mapX, first.mapY);
         }
-    } else if (pressed('R') && gWorldMapMeta) {
-        gWorldMapMeta->setAllStagesVisited(saveGame());
+    } else if (WorldMapMeta* meta = worldMapMeta(); pressed('R') && meta) {
+        meta->setAllStagesVisited(saveGame());
     }
 }
 

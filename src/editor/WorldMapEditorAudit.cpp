@@ -190,9 +190,10 @@ bool WorldMapEditor::auditLevel(
     TileMap tiles;
     if (!tiles.load(*bytes, layout->tileOffset, TileMap::OnLoad::Skip))
         return skip(path + ": the tile map does not read");
-    if (!gWorldMapMeta)
+    WorldMapMeta* installed = worldMapMeta();
+    if (!installed)
         return skip("there is no world-map record to paint " + stageName + "'s minimap into");
-    WorldMapMeta& meta = *gWorldMapMeta;
+    WorldMapMeta& meta = *installed;
     if (!writeAudit) {
         into.stageByName(stageName);
         into.renderStageMinimap(stageName, tiles, meta);
@@ -240,8 +241,9 @@ void WorldMapEditor::validateLevels()
                 relics[stage->name] = stage->relicCount;
     }
     const WorldMapInfo* info = nullptr;
-    if (gWorldMapMeta) {
-        gWorldMapMeta->loadMinimapImages();
+    WorldMapMeta* meta = worldMapMeta();
+    if (meta) {
+        meta->loadMinimapImages();
         map->bindMeta();
         info = map->currentInfo();
     }
@@ -253,9 +255,8 @@ void WorldMapEditor::validateLevels()
     }
     report.CloseElement();
     if (info) {
-        WorldMapMeta& meta = *gWorldMapMeta;
-        meta.setMinimapPackDirty(true);
-        meta.pump();
+        meta->setMinimapPackDirty(true);
+        meta->pump();
         std::erase_if(map->stages(), [](const auto& entry) { return !entry.second; });
         // Doors into a level another map lists get a label standing for it, with a door back.
         std::vector<std::pair<std::string, const WorldMap::Door*>> outward;
@@ -263,7 +264,7 @@ void WorldMapEditor::validateLevels()
             for (const auto& [doorKey, door] : stage->doors) {
                 uint32_t mapKey = 0;
                 bool here = false;
-                if (!stage->isLabel && meta.worldMapOfLevel(door.targetLevel, editedWorldMapName, mapKey, here)
+                if (!stage->isLabel && meta->worldMapOfLevel(door.targetLevel, editedWorldMapName, mapKey, here)
                     && !here)
                     outward.emplace_back(stage->name, &door);
             }

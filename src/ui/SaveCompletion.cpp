@@ -4,5 +4,6 @@
 
 uint32_t SaveCompletion::mapOfStage(uint32_t stageHash)
 {
-    return gWorldMapMeta ? gWorldMapMeta->mapKeyOfLevel(stageHash) : 0;
+    const WorldMapMeta* meta = worldMapMeta();
+    return meta ? meta->mapKeyOfLevel(stageHash) : 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's overall completion for the save data held in saveGame(), and the world map each stage
 // belongs to, for the title's save summaries: the world-map screen's own figure, from a screen made
-// over the maps of gWorldMapMeta when the object is made (the game's screen is the controller's,
+// over the maps of worldMapMeta() when the object is made (the game's screen is the controller's,
 // which the title cannot reach). Owned by the title screen; GUI thread only.
 
 #include "ui/WorldMapViewer.h"

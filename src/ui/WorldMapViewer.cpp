@@ -79,9 +79,10 @@ TextStyle whiteStyle(const TextStyle& base, int scale)
 
 WorldMapViewer::WorldMapViewer()
 {
-    if (!gWorldMapMeta)
+    const WorldMapMeta* meta = worldMapMeta();
+    if (!meta)
         return;
-    for (const auto& [key, info] : gWorldMapMeta->maps()) {
+    for (const auto& [key, info] : meta->maps()) {
         auto map = std::make_shared<WorldMap>(info.fileName);
         map->load();
         maps[key] = std::move(map);
@@ -99,15 +100,16 @@ void WorldMapViewer::enter()
     const World* shown = currentWorld();
     const char* stage = shown ? shown->levelName() : nullptr;
     current = maps.begin()->second;
-    if (stage && gWorldMapMeta) {
-        const auto found = maps.find(gWorldMapMeta->mapKeyOfLevel(NameHash(stage).value));
+    const WorldMapMeta* meta = worldMapMeta();
+    if (stage && meta) {
+        const auto found = maps.find(meta->mapKeyOfLevel(NameHash(stage).value));
         if (found != maps.end())
             current = found->second;
     }
     current->updateProgress();
-    if (gWorldMapMeta) {
+    if (meta) {
         // Names join the set and stay, also after another slot was loaded in the same run.
-        for (const auto& [key, info] : gWorldMapMeta->maps())
+        for (const auto& [key, info] : meta->maps())
             for (const std::string& level : info.levels)
                 if (saveGame().levelRecord(NameHash(level).value).isVisited())
                     visitedMaps.insert(info.fileName);
@@ -123,7 +125,8 @@ void WorldMapViewer::refreshMapNames()
     previousName.clear();
     nextNameKey = previousNameKey = 0;
     const std::string& name = current->name();
-    currentNameKey = gWorldMapMeta ? gWorldMapMeta->mapTitleKey(name) : 0;
+    const WorldMapMeta* meta = worldMapMeta();
+    currentNameKey = meta ? meta->mapTitleKey(name) : 0;
     if (visitedMaps.size() >= 2) {
         auto after = visitedMaps.upper_bound(name);
         if (after == visitedMaps.end())
@@ -134,9 +137,9 @@ void WorldMapViewer::refreshMapNames()
         --before;
         nextName = *after;
         previousName = *before;
-        if (gWorldMapMeta) {
-            nextNameKey = gWorldMapMeta->mapTitleKey(nextName);
-            previousNameKey = gWorldMapMeta->mapTitleKey(previousName);
+        if (meta) {
+            nextNameKey = meta->mapTitleKey(nextName);
+            previousNameKey = meta->mapTitleKey(previousName);
         }
     }
     placeView(currentWorld());

@@ -106,9 +106,7 @@ void WorldMap::drawStage(StageInfo& stage)
     TextBounds text;
     if (stage.isLabel) {
         drawFilledRect(box.x0, box.y0, box.width(), box.height(), kBoxShade);
-        const WorldMapInfo* info = gWorldMapMeta
-            ? gWorldMapMeta->infoByKey(gWorldMapMeta->mapKeyOfLevel(NameHash(stage.name).value))
-            : nullptr;
+        const WorldMapInfo* info = worldMapInfoOfLevel(stage.name);
         if (info) {
             const TextStyle style = outlinedCentred(1.0f);
             textTable().drawByHash(&text, float(stage.mapX), float(stage.mapY + 16), info->destKey, &style);
@@ -118,9 +116,9 @@ void WorldMap::drawStage(StageInfo& stage)
     const bool notice = stage.gemsMissing || stage.exitsUndiscovered || stage.mysteryMissing || stage.loreMissing;
     drawFilledRect(box.x0, box.y0, box.width(), box.height(), notice ? kBoxShade : kDoneShade);
     drawFilledRect(box.x0 + 1, box.y0 + 1, box.width() - 2, box.height() - 2, notice ? kNoticeFill : kDoneFill);
-    if (gWorldMapMeta) {
+    if (const WorldMapMeta* meta = worldMapMeta()) {
         static const uint32_t texture = NameHash(WorldMapMeta::kTextureName).value;
-        const SpriteFrame& frame = gWorldMapMeta->minimapSheet().getFrame(NameHash(stage.name).value);
+        const SpriteFrame& frame = meta->minimapSheet().getFrame(NameHash(stage.name).value);
         sprites->addComplex(float(stage.mapX), float(stage.mapY), 0, texture, &frame, tint);
     }
     if (!editor) {

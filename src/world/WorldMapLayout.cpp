@@ -72,8 +72,8 @@ bool WorldMap::load()
     }
     whole = loadLayout() && whole;
     updateProgress();
-    if (gWorldMapMeta)
-        gWorldMapMeta->setMinimapPackDirty(true);
+    if (WorldMapMeta* meta = worldMapMeta())
+        meta->setMinimapPackDirty(true);
     return whole;
 }
 
@@ -83,8 +83,8 @@ void WorldMap::clear()
     stageMap.clear();
     rebuildStageIndex();
     rebuildConnectorIndex();
-    if (gWorldMapMeta)
-        gWorldMapMeta->setMinimapPackDirty(true);
+    if (WorldMapMeta* meta = worldMapMeta())
+        meta->setMinimapPackDirty(true);
 }
 
 // --- the walk ---------------------------------------------------------------------------------
@@ -215,9 +215,7 @@ void WorldMap::stageBox(StageInfo& stage) const
 {
     TextBounds text;
     if (stage.isLabel) {
-        const WorldMapInfo* info = gWorldMapMeta
-            ? gWorldMapMeta->infoByKey(gWorldMapMeta->mapKeyOfLevel(NameHash(stage.name).value))
-            : nullptr;
+        const WorldMapInfo* info = worldMapInfoOfLevel(stage.name);
         if (!info || !textTable().hasKey(info->destKey))
             return;
         TextStyle style = gTextStyleCentred;
@@ -587,7 +585,7 @@ void WorldMap::setViewToStageCell(std::string_view stageName, int32_t col, int32
 
 void WorldMap::bindMeta()
 {
-    if (gWorldMapMeta && gWorldMapMeta->infoByKey(NameHash(mapName).value))
+    if (const WorldMapMeta* meta = worldMapMeta(); meta && meta->infoByKey(NameHash(mapName).value))
         boundKey = NameHash(mapName).value;
 }
 
@@ -597,9 +595,10 @@ void WorldMap::selectPreviousMap() { selectMap(false); }
 
 void WorldMap::selectMap(bool next)
 {
-    if (!gWorldMapMeta)
+    const WorldMapMeta* meta = worldMapMeta();
+    if (!meta)
         return;
-    const auto& maps = gWorldMapMeta->maps();
+    const auto& maps = meta->maps();
     auto found = maps.find(boundKey);
     if (found == maps.end())
         return;
@@ -618,7 +617,8 @@ void WorldMap::selectMap(bool next)
 
 const WorldMapInfo* WorldMap::currentInfo() const
 {
-    return gWorldMapMeta ? gWorldMapMeta->infoByKey(boundKey) : nullptr;
+    const WorldMapMeta* meta = worldMapMeta();
+    return meta ? meta->infoByKey(boundKey) : nullptr;
 }
 
 bool WorldMap::listsLevel(std::string_view levelName) const

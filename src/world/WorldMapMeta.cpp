@@ -16,8 +16,6 @@
 #include <filesystem>
 #include <utility>
 
-std::shared_ptr<WorldMapMeta> gWorldMapMeta;
-
 namespace {
 
 // The user's "thumbs" folder; empty when there is no user folder.
@@ -339,16 +337,23 @@ void WorldMapMeta::setAllStagesVisited(SaveGame& save) const
             save.levelRecord(NameHash(level).value).flags |= SaveGame::LevelSaveData::kVisitedBit;
 }
 
-void createWorldMapMeta()
+std::unique_ptr<WorldMapMeta> loadWorldMapMeta()
 {
-    gWorldMapMeta = std::make_shared<WorldMapMeta>();
-    gWorldMapMeta->loadJson();
-    gWorldMapMeta->loadMinimapImages();
-    gWorldMapMeta->buildTileSwatches();
+    auto meta = std::make_unique<WorldMapMeta>();
+    meta->loadJson();
+    meta->loadMinimapImages();
+    meta->buildTileSwatches();
+    return meta;
+}
+
+const WorldMapInfo* worldMapInfoOfLevel(std::string_view levelName)
+{
+    const WorldMapMeta* meta = worldMapMeta();
+    return meta ? meta->infoByKey(meta->mapKeyOfLevel(NameHash(levelName).value)) : nullptr;
 }
 
 void pumpWorldMapPack()
 {
-    if (gWorldMapMeta)
-        gWorldMapMeta->pump();
+    if (WorldMapMeta* meta = worldMapMeta())
+        meta->pump();
 }

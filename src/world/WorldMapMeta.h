@@ -2,9 +2,11 @@
 // The one record of which world maps exist: the descriptions ("*.json" of "./worldmap/", one per
 // map), the level-to-map lookup, and the minimap pack: every stage's minimap picture packed into
 // one fixed 2048 x 2048 page, copied into the renderer's texture "worldmap" and cut into the sheet
-// the maps draw with; plus the 3 x 3 tile swatches minimaps are painted from. Held by
-// gWorldMapMeta, made anew whenever the game's tasks are built; GUI thread only.
+// the maps draw with; plus the 3 x 3 tile swatches minimaps are painted from. The game
+// controller owns one, made anew whenever the game's tasks are built, and installs it as
+// `Current<WorldMapMeta>` (reached with worldMapMeta()); GUI thread only.
 
+#include "core/Current.h"
 #include "platform/PngImage.h"
 #include "render/SpriteSheet.h"
 #include "render/TexturePack.h"
@@ -124,10 +126,15 @@ private:
     int uploads = 0;
 };
 
-// Empty until createWorldMapMeta runs.
-extern std::shared_ptr<WorldMapMeta> gWorldMapMeta;
-// Makes a new record the global one, then reads the descriptions, the minimap pictures and the
-// tile swatches.
-void createWorldMapMeta();
-// Once per rendered frame, before drawing: packs and uploads the minimaps when they changed.
+// The installed record (`Current<WorldMapMeta>::Scope`), or null while nobody provides one (before
+// the game's tasks are built, in tools and tests that need no maps): a caller without it knows no
+// map and draws no minimap. There is no stand-in: an empty record would answer "no maps" as well,
+// but a write to it (a minimap marked dirty, a thumbnail saved) would go nowhere unnoticed.
+inline WorldMapMeta* worldMapMeta() { return Current<WorldMapMeta>::installedOrNull(); }
+// A new record with the descriptions, the minimap pictures and the tile swatches read.
+std::unique_ptr<WorldMapMeta> loadWorldMapMeta();
+// The description of the map that lists the level; null when none does or there is no record.
+const WorldMapInfo* worldMapInfoOfLevel(std::string_view levelName);
+// Once per rendered frame, before drawing: packs and uploads the installed record's minimaps when
+// they changed.
 void pumpWorldMapPack();

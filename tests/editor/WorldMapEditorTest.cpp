@@ -12,6 +12,7 @@
 #include "objects/ObjectRecord.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "objects/PropertyDescriptor.h"
+#include "support/InstalledWorldMaps.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRenderer.h"
 #include "support/ScratchStage.h"
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,22 +111,23 @@ protected:
     // A new world-map record: "mine" lists these levels, "other" the level "far".
     void freshMeta(const std::vector<std::string>& mine)
     {
-        gWorldMapMeta = std::make_shared<WorldMapMeta>();
+        maps.reset();
+        maps.emplace();
         RgbaImage atlas;
         atlas.width = atlas.height = 1024;
         atlas.pixels.assign(size_t(1024) * 1024 * 4, 255);
-        gWorldMapMeta->buildTileSwatchesFrom(atlas, "white atlas");
+        maps->meta.buildTileSwatchesFrom(atlas, "white atlas");
         describe("mine", "cave1", mine);
         describe("other", "far", {"far"});
     }
-    void TearDown() override { gWorldMapMeta.reset(); }
+    void TearDown() override { maps.reset(); }
 
     void describe(const std::string& map, const std::string& centre, const std::vector<std::string>& levels)
     {
         std::string list;
         for (const std::string& level : levels)
             list += (list.empty() ? "\"" : ", \"") + level + "\"";
-        gWorldMapMeta->addDescription(
+        maps->meta.addDescription(
             "{\"name\": \"map " + map + "\", \"graph center\": \"" + centre + "\", \"levels\": [" + list + "]}", map,
             map + ".json");
     }
@@ -153,6 +156,7 @@ protected:
     TempUserFolder home;
     TempFolder data;
     WorkingFolder inData {data.path()};
+    std::optional<InstalledWorldMaps> maps;
     WorldMapEditor editor;
 };
 
@@ -565,10 +569,10 @@ protected:
         kept = fs::path(source) / "tests/data/audits";
         fs::create_symlink(dataFolder / "levels", data.file("levels"));
         fs::create_directories(data.file("audits"));
-        gWorldMapMeta = std::make_shared<WorldMapMeta>();
-        gWorldMapMeta->loadJsonFrom((dataFolder / "worldmap").string());
+        maps.emplace();
+        maps->meta.loadJsonFrom((dataFolder / "worldmap").string());
     }
-    void TearDown() override { gWorldMapMeta.reset(); }
+    void TearDown() override { maps.reset(); }
 
     void expectKept(const std::string& name, const std::string& actual)
     {
@@ -587,6 +591,7 @@ protected:
     TempUserFolder home;
     TempFolder data;
     WorkingFolder inData {data.path()};
+    std::optional<InstalledWorldMaps> maps;
 };
 
 TEST_F(DemoStageAudits, EveryDemoStageAuditsAndReportsAsKept)
@@ -599,7 +604,7 @@ TEST_F(DemoStageAudits, EveryDemoStageAuditsAndReportsAsKept)
         const auto report = readWholeFile(home.documents() + "/Kestrune/" + WorldMapEditor::kReportName);
         ASSERT_TRUE(report.has_value()) << map;
         expectKept(std::string("ldvalidate-") + map + ".xml", std::string(report->begin(), report->end()));
-        const WorldMapInfo* info = gWorldMapMeta->infoByKey(NameHash(map).value);
+        const WorldMapInfo* info = maps->meta.infoByKey(NameHash(map).value);
         ASSERT_NE(info, nullptr) << map;
         for (const std::string& level : info->levels) {
             const auto audit = readWholeFile(data.file("audits/" + level + ".txt"));

@@ -14,6 +14,7 @@
 #include "script/ScriptedSequence.h"
 #include "script/ScriptedSequenceRegistry.h"
 #include "support/GameplayFakeDevice.h"
+#include "support/InstalledWorldMaps.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingFonts.h"
 #include "support/RecordingRenderer.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,15 +364,15 @@ TEST(ResultsScreen, ListsTheSavesProgressOnAPanelOverTheMarkersArea)
         there.gemCount = 1;
         there.pearlCount = 2;
         ASSERT_TRUE(mine.saveGraph());
-        const auto keptMeta = gWorldMapMeta;
-        gWorldMapMeta = std::make_shared<WorldMapMeta>();
-        gWorldMapMeta->addDescription(
+        std::optional<InstalledWorldMaps> maps;
+        maps.emplace();
+        maps->meta.addDescription(
             R"({"name": "map mine", "graph center": "here", "levels": ["here", "there"]})", "mine", "mine");
         saveGame().reset();
         saveGame().levelRecord(NameHash("op01").value).collectedBits = 0b111 | 1 << 16;
         saveGame().levelRecord(NameHash("op01").value).flags = SaveGame::LevelSaveData::kVisitedBit;
         auto results = s.start("result_screen");
-        gWorldMapMeta = keptMeta;
+        maps.reset();
         results->drawFront(0.0f, kFrame);
         EXPECT_EQ(
             hud.panels, (std::vector<std::string> {withMarker ? "1 96,64 24x16 2692771872" : "1 0,0 0x0 2692771872"}));

@@ -8,6 +8,7 @@
 #include "render/TextTable.h"
 #include "render/TextTableFormat.h"
 #include "support/DrawnTextLog.h"
+#include "support/InstalledWorldMaps.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/TempFolder.h"
@@ -21,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,7 +157,6 @@ TEST(TitleMenu, CompletionReadsAsPercentWithTwoDecimals)
 TEST(SaveCompletion, IsTheWorldMapFigureOfTheSaveHeldNow)
 {
     const SaveGame kept = saveGame();
-    const auto keptMeta = gWorldMapMeta;
     TempFolder data;
     WorkingFolder inData(data.path());
     // One map of two stages, 3 gems in one: 5 things to find.
@@ -163,8 +164,9 @@ TEST(SaveCompletion, IsTheWorldMapFigureOfTheSaveHeldNow)
     deep.addStage("a").gemCount = 3;
     deep.addStage("b");
     ASSERT_TRUE(deep.saveGraph());
-    gWorldMapMeta = std::make_shared<WorldMapMeta>();
-    gWorldMapMeta->addDescription(R"({"name": "map deep", "graph center": "a", "levels": ["a", "b"]})", "deep", "deep");
+    std::optional<InstalledWorldMaps> maps;
+    maps.emplace();
+    maps->meta.addDescription(R"({"name": "map deep", "graph center": "a", "levels": ["a", "b"]})", "deep", "deep");
     saveGame().reset();
     {
         SaveCompletion progress;
@@ -176,9 +178,8 @@ TEST(SaveCompletion, IsTheWorldMapFigureOfTheSaveHeldNow)
     }
     EXPECT_EQ(SaveCompletion::mapOfStage(NameHash("b").value), NameHash("deep").value);
     EXPECT_EQ(SaveCompletion::mapOfStage(NameHash("elsewhere").value), 0u);
-    gWorldMapMeta.reset();
+    maps.reset();
     EXPECT_EQ(SaveCompletion().completion(), 0) << "no maps";
-    gWorldMapMeta = keptMeta;
     saveGame() = kept;
 }
 

@@ -17,6 +17,7 @@
 #include "render/TextTableFormat.h"
 #include "script/NamedFlags.h"
 #include "support/DrawnTextLog.h"
+#include "support/InstalledWorldMaps.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -79,7 +80,8 @@ protected:
         saveGame().reset();
         gGameplayKeyboard->applyWasdPreset();
         gameplayInput().setActiveSlot(1);
-        createWorldMapMeta();
+        maps = loadWorldMapMeta();
+        mapsInstalled.emplace(*maps);
         viewer.emplace();
     }
     void TearDown() override
@@ -88,7 +90,8 @@ protected:
         setCurrentWorlds(nullptr, nullptr);
         world.reset();
         viewer.reset();
-        gWorldMapMeta.reset();
+        mapsInstalled.reset();
+        maps.reset();
         saveGame().reset();
         fontsInstalled.reset();
     }
@@ -152,6 +155,8 @@ protected:
     RecordingSoundPlayer sound;
     DrawnTextLog fonts;
     std::optional<Current<FreetypeRenderer>::Scope> fontsInstalled;
+    std::unique_ptr<WorldMapMeta> maps;
+    std::optional<Current<WorldMapMeta>::Scope> mapsInstalled;
     std::optional<World> world;
     std::optional<WorldMapViewer> viewer;
 };
@@ -277,7 +282,7 @@ TEST_F(MapScreens, CompletionAveragesEveryMapAndIsZeroWithoutMaps)
     EXPECT_EQ(viewer->completion(), int32_t(sum / int64_t(viewer->allMaps().size())));
     EXPECT_GT(viewer->completion(), 0);
 
-    gWorldMapMeta = std::make_shared<WorldMapMeta>();
+    InstalledWorldMaps empty;
     WorldMapViewer none;
     EXPECT_EQ(none.completion(), 0) << "no map at all is no division by zero";
 }

@@ -9,6 +9,7 @@
 #include "objects/ObjectRecord.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "script/NamedFlags.h"
+#include "support/InstalledWorldMaps.h"
 #include "support/LogCapture.h"
 #include "support/ScratchStage.h"
 #include "support/WorkingFolder.h"
@@ -65,11 +66,7 @@ class WorldMapBuild : public ::testing::Test
 {
 protected:
     void SetUp() override { saveGame().reset(); }
-    void TearDown() override
-    {
-        saveGame().reset();
-        gWorldMapMeta.reset();
-    }
+    void TearDown() override { saveGame().reset(); }
     static void visit(const std::string& stage) { saveGame().levelRecord(NameHash(stage).value).flags |= 1; }
 };
 
@@ -326,13 +323,32 @@ TEST_F(WorldMapBuild, ThePinStandsOnALevelStageOnly)
     EXPECT_EQ(back.owner, label);
 }
 
+// A map marks the minimap page of the record installed now, and of no other: a test's record takes
+// the writes while it lives and the one below is current again, untouched, when it ends.
+TEST_F(WorldMapBuild, AClearedMapMarksTheInstalledRecordsPageOnly)
+{
+    InstalledWorldMaps below;
+    {
+        InstalledWorldMaps mine;
+        ASSERT_EQ(worldMapMeta(), &mine.meta);
+        WorldMap map("north");
+        map.clear();
+        EXPECT_TRUE(mine.meta.minimapPackDirty());
+        EXPECT_FALSE(below.meta.minimapPackDirty());
+    }
+    EXPECT_EQ(worldMapMeta(), &below.meta);
+    WorldMap map("north");
+    map.clear();
+    EXPECT_TRUE(below.meta.minimapPackDirty());
+}
+
 TEST_F(WorldMapBuild, MapsAreSelectedInKeyOrderAndWrap)
 {
-    gWorldMapMeta = std::make_shared<WorldMapMeta>();
+    InstalledWorldMaps maps;
     for (const char* name : {"north", "south", "east"})
-        gWorldMapMeta->addDescription(R"({"name": "t", "levels": ["l"]})", name, name);
+        maps.meta.addDescription(R"({"name": "t", "levels": ["l"]})", name, name);
     std::vector<std::string> order;
-    for (const auto& [key, info] : gWorldMapMeta->maps())
+    for (const auto& [key, info] : maps.meta.maps())
         order.push_back(info.fileName);
     WorldMap map(order[2]);
     EXPECT_EQ(map.metaKey(), NameHash(order[2]).value);
@@ -412,7 +428,8 @@ TEST(WorldMapDemo, TheWalkFollowsTheDemoRouteThroughEveryStage)
     ASSERT_NE(data, nullptr) << "KESTRUNE_DATA_DIR names the demo data folder";
     WorkingFolder here {data};
     saveGame().reset();
-    createWorldMapMeta();
+    const std::unique_ptr<WorldMapMeta> maps = loadWorldMapMeta();
+    const Current<WorldMapMeta>::Scope installed {*maps};
     WorldMap map("mine");
     ASSERT_TRUE(map.load());
     // The route from the opening to the vault, and the hall of shrines the vault's door leads to.
@@ -450,7 +467,6 @@ TEST(WorldMapDemo, TheWalkFollowsTheDemoRouteThroughEveryStage)
     map.updateProgress();
     EXPECT_TRUE(map.findStage("boss01")->shown) << "the boss stage is on the map";
     saveGame().reset();
-    gWorldMapMeta.reset();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "render/FilledRect.h"
+#include "support/InstalledWorldMaps.h"
 #include "support/SpriteDrawScene.h"
 #include "tiles/BlockRegistry.h"
 #include "tiles/TileDefs.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -48,15 +50,16 @@ protected:
         hud = loadImage(images + "hud.png");
         loadTileDefsFrom(dataFolder() + "/tiledefs", BlockRegistry::instance());
         saveGame().reset();
-        gWorldMapMeta = std::make_shared<WorldMapMeta>();
-        gWorldMapMeta->buildTileSwatchesFrom(atlas, "tiles.png");
+        maps.emplace();
+        maps->meta.buildTileSwatchesFrom(atlas, "tiles.png");
     }
     void TearDown() override
     {
         saveGame().reset();
-        gWorldMapMeta.reset();
+        maps.reset();
     }
 
+    std::optional<InstalledWorldMaps> maps;
     RgbaImage atlas;
     RgbaImage hud;
     MapSceneRenderer sceneRenderer {&render, &textures};
@@ -80,8 +83,8 @@ TEST_F(WorldMapDraw, StagesConnectorAndPinShowTheirOwnPixels)
     WorldMap map("drawn");
     WorldMap::StageInfo& a = map.stageByName("a");
     WorldMap::StageInfo& b = map.stageByName("b");
-    map.renderStageMinimap("a", tilesA, *gWorldMapMeta);
-    map.renderStageMinimap("b", tilesB, *gWorldMapMeta);
+    map.renderStageMinimap("a", tilesA, maps->meta);
+    map.renderStageMinimap("b", tilesB, maps->meta);
     EXPECT_EQ(a.imageOffsetX, -3);
     EXPECT_EQ(a.imageOffsetY, -3);
     a.mapX = 100, a.mapY = 100;
@@ -102,7 +105,7 @@ TEST_F(WorldMapDraw, StagesConnectorAndPinShowTheirOwnPixels)
     map.setPlayerPin("b", 10, 8);
 
     pumpWorldMapPack();
-    EXPECT_FALSE(gWorldMapMeta->minimapPackDirty()) << "the page was copied into the texture";
+    EXPECT_FALSE(maps->meta.minimapPackDirty()) << "the page was copied into the texture";
     map.draw(IntRect(0, 0, 1280, 720));
     drawFrame();
     // The reflected target, kept beside the build's data folder for a look.

@@ -42,8 +42,9 @@ bool writeDemoWorldMaps(const std::string& dataFolder)
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dataFolder);
     loadTileDefsFrom("tiledefs", BlockRegistry::instance());
-    gWorldMapMeta = std::make_shared<WorldMapMeta>();
-    WorldMapMeta& meta = *gWorldMapMeta;
+    // Installed while the maps are built, as the game's is while its screens run.
+    WorldMapMeta meta;
+    const Current<WorldMapMeta>::Scope installed {meta};
     meta.loadJsonFrom("worldmap");
     meta.buildTileSwatches();
     bool ok = !meta.maps().empty();
@@ -74,7 +75,6 @@ bool writeDemoWorldMaps(const std::string& dataFolder)
     std::error_code error;
     std::filesystem::create_directories("audits", error);
     ok = ok && !error;
-    gWorldMapMeta.reset();
     std::filesystem::current_path(previous);
     return ok;
 }

@@ -52,11 +52,12 @@ struct Totals
 // world maps.
 Totals worldMapTotals(uint32_t stageHash)
 {
-    if (!gWorldMapMeta || gWorldMapMeta->maps().empty())
+    const WorldMapMeta* meta = worldMapMeta();
+    if (!meta || meta->maps().empty())
         return {};
-    const WorldMapInfo* info = gWorldMapMeta->infoByKey(gWorldMapMeta->mapKeyOfLevel(stageHash));
+    const WorldMapInfo* info = meta->infoByKey(meta->mapKeyOfLevel(stageHash));
     if (!info)
-        info = &gWorldMapMeta->maps().begin()->second;
+        info = &meta->maps().begin()->second;
     WorldMap map(info->fileName);
     (void)map.load(); // a damaged map keeps what could be read, warned
     const WorldMapCounters& counters = map.counters();

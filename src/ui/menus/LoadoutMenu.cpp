@@ -186,8 +186,8 @@ void LoadoutMenu::drawCompletion()
     const WorldMap* map = viewer ? viewer->currentMap() : nullptr;
     TextStyle mapName = label;
     mapName.colour = kFigure;
-    if (map && gWorldMapMeta)
-        textTable().drawByHash(&text, 480, 74, gWorldMapMeta->mapTitleKey(map->name()), &mapName);
+    if (const WorldMapMeta* meta = worldMapMeta(); map && meta)
+        textTable().drawByHash(&text, 480, 74, meta->mapTitleKey(map->name()), &mapName);
     const WorldMapCounters counters = map ? map->counters() : WorldMapCounters {};
     TextStyle figure = gTextStyleRight;
     figure.colour = kFigure;
