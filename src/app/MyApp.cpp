@@ -154,8 +154,8 @@ bool MyApp::OnInit()
         saveGame().config().setVsync(options.vsyncOn);
     // The uploader runs from start-up to exit with the stored consent; without a server address in
     // the settings it makes no request at all.
-    if (!gFeedbackUploader)
-        startFeedbackUploader(saveGame().config().uploadsAllowed());
+    if (!uploads.uploader())
+        uploads.start(saveGame().config().uploadsAllowed());
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO))
@@ -283,7 +283,7 @@ int MyApp::OnExit()
     if (sounds)
         sounds->shutdown();
     running = false;
-    stopFeedbackUploader();
+    uploads.stop();
     return 0;
 }
 

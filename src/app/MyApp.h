@@ -10,6 +10,7 @@
 #include "core/ComputerInfo.h"
 #include "core/Current.h"
 #include "core/SaveGame.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/RawInputState.h"
 #include "input/sound/SoundPlayer.h"
 #include "render/AnimationSoundHost.h"
@@ -98,6 +99,10 @@ private:
     // OnInit and cleared by OnExit).
     SaveGame playerSave;
     Current<SaveGame>::Scope playerSaveInstalled {playerSave};
+    // The feedback uploader: started by OnInit with the stored consent (the title restarts it on
+    // the player's answer), stopped by OnExit.
+    FeedbackUploads uploads;
+    Current<FeedbackUploads>::Scope uploadsInstalled {uploads};
     GameCore gameCore;
     // What the save game reaches of the sound, text, renderer and world (installed at start-up).
     GameSaveHost saveHost;

@@ -1,7 +1,7 @@
 #pragma once
 // The HTTP uploader: one worker thread that reports the start of play or reads the news feed
 // first, then uploads the replay folder as one bundle on each wake (at most once per long wait)
-// while the player allows it. Owned by gFeedbackUploader; the game thread only calls the
+// while the player allows it. Owned by FeedbackUploads; the game thread only calls the
 // FTPUploader operations, which never wait on the network. Every wait of the worker ends at once
 // when finish() is called, and a transfer in progress is aborted then. The player's consent is
 // read from the settings before every report and upload and while they are sent, so a withdrawal

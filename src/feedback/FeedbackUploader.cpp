@@ -9,42 +9,55 @@
 
 #include <cstdlib>
 
-std::unique_ptr<FTPUploader> gFeedbackUploader;
-
-namespace {
-
-// Each global initialisation of the HTTP library is balanced by one clean-up in finish.
-bool libraryReady = false;
-
-} // namespace
-
-void startFeedbackUploader(bool uploadsAllowed)
+template <> FeedbackUploads& Current<FeedbackUploads>::standIn()
 {
-    if (gFeedbackUploader)
+    static FeedbackUploads standIn;
+    return standIn;
+}
+
+FeedbackUploads::~FeedbackUploads() { stop(); }
+
+void FeedbackUploads::start(bool uploadsAllowed)
+{
+    if (held)
         std::abort();
     libraryReady = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
     auto uploader = std::make_unique<curlHTTPuploader>(uploadsAllowed, FeedbackServer::fromSettings());
     (void)uploader->start();
-    gFeedbackUploader = std::move(uploader);
+    held = std::move(uploader);
 }
 
-void stopFeedbackUploader()
+void FeedbackUploads::restart(bool uploadsAllowed)
 {
-    if (!gFeedbackUploader)
+    stop();
+    start(uploadsAllowed);
+}
+
+void FeedbackUploads::adopt(std::unique_ptr<FTPUploader> made)
+{
+    stop();
+    held = std::move(made);
+}
+
+void FeedbackUploads::stop()
+{
+    if (!held)
         return;
-    finishFeedbackUploader();
-    gFeedbackUploader.reset();
+    finish();
+    held.reset();
 }
 
-void finishFeedbackUploader()
+void FeedbackUploads::finish()
 {
-    if (gFeedbackUploader)
-        gFeedbackUploader->finish();
+    if (held)
+        held->finish();
     if (libraryReady) {
         curl_global_cleanup();
         libraryReady = false;
     }
 }
+
+RavazodureStatus FeedbackUploads::status() const { return held ? held->getRavazodureStatus() : RavazodureStatus {}; }
 
 void FTPUploader::drawFundingPanel()
 {

@@ -1,8 +1,12 @@
 #pragma once
 // The feedback uploader's interface: what the game thread may ask of the one worker thread that
-// uploads replays, reports the start of play and fetches the news feed. gFeedbackUploader is empty
-// until startFeedbackUploader makes one (feedback/CurlUploader.h holds the HTTP worker); the game
-// thread only wakes it, arms and runs the demo notice and copies the fetched status out.
+// uploads replays, reports the start of play and fetches the news feed; and FeedbackUploads, its
+// owner, which the application installs as `Current<FeedbackUploads>` (reached with
+// feedbackUploads()). The owner holds no uploader until it is started (feedback/CurlUploader.h
+// holds the HTTP worker); the game thread only wakes the uploader, arms and runs the demo notice
+// and copies the fetched status out.
+
+#include "core/Current.h"
 
 #include <cstdint>
 #include <map>
@@ -91,13 +95,46 @@ private:
     bool noticeShown = false;
 };
 
-extern std::unique_ptr<FTPUploader> gFeedbackUploader;
+// The process's uploader and the life of its worker. The application owns one from construction to
+// exit; the title starts its uploader when none runs and restarts it when the player answers the
+// consent question. GUI thread only.
+class FeedbackUploads
+{
+public:
+    FeedbackUploads() = default;
+    // Stops the uploader it still holds.
+    ~FeedbackUploads();
+    FeedbackUploads(const FeedbackUploads&) = delete;
+    FeedbackUploads& operator=(const FeedbackUploads&) = delete;
 
-// Makes the one uploader with the given consent and the server address of the settings (see
-// FeedbackServer.h; an empty address means no network at all) and starts its worker. A second
-// start while one exists ends the program.
-void startFeedbackUploader(bool uploadsAllowed);
-// Finishes and deletes the uploader; nothing when there is none.
-void stopFeedbackUploader();
-// Stops the uploader's worker thread when it runs; it does not delete the uploader.
-void finishFeedbackUploader();
+    // Makes the one uploader with the given consent and the server address of the settings (see
+    // FeedbackServer.h; an empty address means no network at all) and starts its worker. A second
+    // start while one exists ends the program.
+    void start(bool uploadsAllowed);
+    // Stops the uploader there is, then starts one with the given consent.
+    void restart(bool uploadsAllowed);
+    // Takes an uploader made elsewhere (already started, or a double) as the one; the one held
+    // before is stopped.
+    void adopt(std::unique_ptr<FTPUploader> made);
+    // Finishes and deletes the uploader; nothing when there is none.
+    void stop();
+    // Stops the uploader's worker thread when it runs; it does not delete the uploader.
+    void finish();
+
+    // The uploader, or null before a start and after a stop.
+    FTPUploader* uploader() const { return held.get(); }
+    // The fetched status (a copy, see FTPUploader::getRavazodureStatus); the empty status when no
+    // uploader runs.
+    RavazodureStatus status() const;
+
+private:
+    std::unique_ptr<FTPUploader> held;
+    // Each global initialisation of the HTTP library is balanced by one clean-up in finish.
+    bool libraryReady = false;
+};
+
+// Stand-in: an owner of its own that holds no uploader until someone starts it.
+template <> FeedbackUploads& Current<FeedbackUploads>::standIn();
+
+// The installed owner (`Current<FeedbackUploads>::Scope`), or the stand-in.
+inline FeedbackUploads& feedbackUploads() { return Current<FeedbackUploads>::get(); }

@@ -208,8 +208,8 @@ bool InputManager::stopRecording()
     if (!complete)
         logWarning(path + ": replay file was not completed");
     // Only now, with every record on disk, may the uploader look at the file.
-    if (gFeedbackUploader)
-        gFeedbackUploader->wake(path.c_str());
+    if (FTPUploader* uploader = feedbackUploads().uploader())
+        uploader->wake(path.c_str());
     return complete;
 }
 

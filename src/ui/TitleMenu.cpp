@@ -96,9 +96,7 @@ float highlightY(int32_t row) { return TitleMenu::kHighlightY + TitleMenu::kRowS
 void answerFeedbackQuestion(bool allowed)
 {
     saveGame().config().setUploadConsent(allowed);
-    if (gFeedbackUploader)
-        stopFeedbackUploader();
-    startFeedbackUploader(saveGame().config().uploadsAllowed());
+    feedbackUploads().restart(saveGame().config().uploadsAllowed());
     if (saveGame().saveConfig() == SaveGame::WriteResult::Failed)
         logWarning("title: the feedback answer could not be saved");
 }
@@ -161,12 +159,12 @@ void TitleMenu::enter()
     const SaveGame::ConfigData& config = saveGame().config();
     if (config.consentPending()) {
         page = kFeedbackPage;
-        if (!gFeedbackUploader)
-            startFeedbackUploader(false);
+        if (!feedbackUploads().uploader())
+            feedbackUploads().start(false);
     } else {
         page = kPickSavePage;
-        if (!gFeedbackUploader)
-            startFeedbackUploader(config.uploadsAllowed());
+        if (!feedbackUploads().uploader())
+            feedbackUploads().start(config.uploadsAllowed());
     }
     readSaveSummaries();
 

@@ -190,8 +190,8 @@ void World::drawHud()
     }
     hudServices().drawItemNotices();
     saveGame().drawSavingIcon();
-    if (gFeedbackUploader)
-        gFeedbackUploader->drawFundingPanel();
+    if (FTPUploader* uploader = feedbackUploads().uploader())
+        uploader->drawFundingPanel();
 }
 
 IntPoint World::cellUnderMouse() const

@@ -248,7 +248,7 @@ void World::settleLoadedStage(std::vector<std::shared_ptr<Objects::GameObject>>&
     hudState.setCollectedCount(std::popcount(uint32_t(record.collectedBits) & kGemBitsMask));
     if (stage.stageMode == StageAuto)
         stage.stageMode = hudState.gemHolderCount() < 1 ? StageStory : StageArcade;
-    FTPUploader* uploader = gFeedbackUploader.get();
+    FTPUploader* uploader = feedbackUploads().uploader();
     switch (stage.stageMode) {
     case StageStory:
         if (uploader)

@@ -11,6 +11,8 @@
 #include "core/SaveGame.h"
 #include "editor/MapToolWin.h"
 #include "editor/SaveEditorWindow.h"
+#include "feedback/CurlUploader.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/ControlButton.h"
 #include "input/InputDevices.h"
 #include "input/InputManager.h"
@@ -38,6 +40,25 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace {
+
+// An uploader that only notes that it was finished.
+class NotingUploader final : public FTPUploader
+{
+public:
+    explicit NotingUploader(bool& finished)
+        : finished(finished)
+    {
+    }
+    void wake(const char*) override { }
+    void finish() override { finished = true; }
+
+private:
+    bool& finished;
+};
+
+} // namespace
 
 TEST_F(StartedApp, AKeyAndAPadPressBecomeGameplayButtonsInTheNextFrame)
 {
@@ -296,6 +317,11 @@ TEST_F(FreshHomeApp, AnswerStartContinueAndEraseASlot)
     EXPECT_EQ(title().currentPage(), TitleMenu::kFeedbackPage);
     EXPECT_EQ(title().cursorRow(), 0);
     EXPECT_TRUE(title().hasNoSaves());
+    // The application started its uploader; one that notes its end stands in for it, so the answer
+    // shows whether it restarted the uploader of the application's owner.
+    ASSERT_NE(feedbackUploads().uploader(), nullptr);
+    bool finished = false;
+    feedbackUploads().adopt(std::make_unique<NotingUploader>(finished));
     frame();
     EXPECT_TRUE(title().isFirstTickDone());
     tap('S');
@@ -304,6 +330,9 @@ TEST_F(FreshHomeApp, AnswerStartContinueAndEraseASlot)
     EXPECT_EQ(title().cursorRow(), 1) << "no wrap past the last row";
     tap(WXK_RETURN);
     EXPECT_EQ(saveGame().config().consentBits, SaveGame::ConfigData::kConsentAnswered);
+    EXPECT_TRUE(finished) << "the answer stopped the uploader that ran";
+    EXPECT_NE(dynamic_cast<curlHTTPuploader*>(feedbackUploads().uploader()), nullptr)
+        << "and started one with the answer";
     SaveGame stored;
     const auto config = readWholeFile(gComputerInfo.savedGamesPath(SaveGame::kConfigFileName));
     ASSERT_TRUE(config.has_value()) << "the answer is written at once";

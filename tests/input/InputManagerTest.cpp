@@ -309,7 +309,7 @@ TEST_F(ReplayRecordingTest, UploaderIsToldOnlyOnceTheFileIsComplete)
 {
     auto uploader = std::make_unique<PeekingUploader>();
     PeekingUploader& seen = *uploader;
-    gFeedbackUploader = std::move(uploader);
+    feedbackUploads().adopt(std::move(uploader));
     ASSERT_TRUE(manager.startRecording(kLevel, "w1"));
     play({1, 2, 3}, 1);
     EXPECT_TRUE(seen.paths.empty()) << "nobody hears of a recording while it runs";

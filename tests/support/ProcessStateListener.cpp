@@ -76,7 +76,9 @@ struct ProcessStateListener::Kept
     std::shared_ptr<PigStore> pigStore;
     World* shownWorld = nullptr;
     BaseWorld* activeWorld = nullptr;
-    const FTPUploader* uploader = nullptr;
+    // A fresh owner for each test: an uploader the test starts or adopts stops with it.
+    std::optional<FeedbackUploads> uploads;
+    std::optional<Current<FeedbackUploads>::Scope> uploadsScope;
     KeptInput gameplayInput;
     KeptInput menuInput;
 };
@@ -104,7 +106,8 @@ void ProcessStateListener::OnTestStart(const ::testing::TestInfo&)
     kept->pigStore = gPigStore;
     kept->shownWorld = currentWorld();
     kept->activeWorld = activeWorldOrEditor();
-    kept->uploader = gFeedbackUploader.get();
+    kept->uploads.emplace();
+    kept->uploadsScope.emplace(*kept->uploads);
     kept->gameplayInput = keep(gameplayInput());
     kept->menuInput = keep(menuInput());
 }
@@ -121,9 +124,8 @@ void ProcessStateListener::OnTestEnd(const ::testing::TestInfo&)
     setCurrentWorlds(kept->shownWorld, kept->activeWorld);
     restore(gameplayInput(), kept->gameplayInput, "gameplay");
     restore(menuInput(), kept->menuInput, "menu");
-    // An uploader a test made goes with the test; the one it found stays.
-    if (gFeedbackUploader.get() != kept->uploader)
-        gFeedbackUploader.reset();
+    kept->uploadsScope.reset();
+    kept->uploads.reset();
     // The mouse holds a lock and cannot be copied: a fresh one, as the program starts with.
     setMouse(std::make_shared<WXMouse>());
     gameSrand(kGameRandStartSeed);

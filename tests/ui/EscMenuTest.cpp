@@ -11,6 +11,7 @@
 #include "core/ByteIO.h"
 #include "core/FileUtil.h"
 #include "core/SaveGame.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/InputDevices.h"
 #include "input/InputManager.h"
 #include "input/PadSource.h"
@@ -388,10 +389,10 @@ TEST_F(PauseMenu, TheNewsNoticeShowsOnEveryPageWhenANewDemoIsAnnounced)
     status.newDemo = true;
     status.notice = "A new demo is out";
     uploader->storeStatus(status, {});
-    std::unique_ptr<FTPUploader> previous = std::exchange(gFeedbackUploader, std::move(uploader));
+    feedbackUploads().adopt(std::move(uploader));
     menu.enter();
     frame();
-    gFeedbackUploader = std::move(previous);
+    feedbackUploads().stop();
 
     for (const std::vector<int>& keys : {std::vector<int> {}, {kDown, kUse}, {kDown, kUse}}) {
         for (int key : keys)

@@ -913,25 +913,27 @@ TEST_F(WorldLoading, DemoNoticeIsArmedOncePerUploader)
         void wake(const char*) override { }
         void finish() override { }
     };
-    gFeedbackUploader = std::make_unique<Uploader>();
+    auto made = std::make_unique<Uploader>();
+    Uploader& uploader = *made;
+    feedbackUploads().adopt(std::move(made));
     RavazodureStatus status;
     status.newDemo = true;
     status.notice = "A new demo is out";
-    gFeedbackUploader->storeStatus(status, {});
+    uploader.storeStatus(status, {});
     stages.writeLevel("w1.dat", levelBytes(headerAt(1, 1), kMap));
     {
         World world;
         world.loadLevel(nullptr, "w1", nullptr);
     }
-    EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames - 1)
+    EXPECT_EQ(uploader.noticeFramesLeft(), FTPUploader::kNoticeFrames - 1)
         << "armed before the priming tick, whose HUD pass ran one frame of it";
-    EXPECT_EQ(gFeedbackUploader->noticeMessage(), "A new demo is out");
-    gFeedbackUploader->drawFundingPanel();
+    EXPECT_EQ(uploader.noticeMessage(), "A new demo is out");
+    uploader.drawFundingPanel();
     {
         World world;
         world.loadLevel(nullptr, "w1", nullptr);
     }
-    EXPECT_EQ(gFeedbackUploader->noticeFramesLeft(), FTPUploader::kNoticeFrames - 3)
+    EXPECT_EQ(uploader.noticeFramesLeft(), FTPUploader::kNoticeFrames - 3)
         << "armed only once: the frame above and the second priming tick ran on";
 }
 

@@ -26,10 +26,7 @@ constexpr float kDigitsX = 32.0f;
 constexpr float kDigitsY = 40.0f;
 constexpr float kTopInset = 10.0f;
 
-RavazodureStatus fetchedStatus()
-{
-    return gFeedbackUploader ? gFeedbackUploader->getRavazodureStatus() : RavazodureStatus {};
-}
+RavazodureStatus fetchedStatus() { return feedbackUploads().status(); }
 
 } // namespace
 

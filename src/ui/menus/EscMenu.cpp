@@ -86,7 +86,7 @@ void EscMenu::enter()
     s.selection = 0;
     s.frameCount = 0;
     s.optionsEntered = 0;
-    news = gFeedbackUploader ? gFeedbackUploader->getRavazodureStatus() : RavazodureStatus {};
+    news = feedbackUploads().status();
     pointer.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "core/Serializable.h"
 #include "feedback/CurlUploader.h"
 #include "feedback/FeedbackServer.h"
+#include "feedback/FeedbackUploader.h"
 #include "input/ControlButton.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "render/FilledRect.h"
@@ -258,7 +259,8 @@ struct FetchedFeed
 {
     TempUserFolder user;
     LoopbackHttpServer server;
-    std::unique_ptr<FTPUploader> previous;
+    FeedbackUploads uploads;
+    const Current<FeedbackUploads>::Scope installed {uploads};
 
     explicit FetchedFeed(const std::string& gems)
     {
@@ -272,9 +274,8 @@ struct FetchedFeed
         for (int i = 0; i < 500 && !uploader->getRavazodureStatus().gems.present; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         uploader->finish();
-        previous = std::exchange(gFeedbackUploader, std::move(uploader));
+        uploads.adopt(std::move(uploader));
     }
-    ~FetchedFeed() { gFeedbackUploader = std::move(previous); }
 };
 
 // A room with a promo screen at (1, 0), the feed fetched with `gems` and the story flag set.
@@ -333,9 +334,9 @@ TEST(PromoScreen, KeepsItsCopyUntilTheRefreshAndLeavesWithoutTheFlagOrTheTotal)
     PromoStage p("42");
     auto& screen = p.screen;
     auto& renderer = p.renderer;
-    RavazodureStatus newer = gFeedbackUploader->getRavazodureStatus();
+    RavazodureStatus newer = feedbackUploads().status();
     newer.gems.value = 77;
-    gFeedbackUploader->storeStatus(newer, {});
+    feedbackUploads().uploader()->storeStatus(newer, {});
     for (int i = 1; i < RavazodureScreen::kRefreshTicks; ++i)
         screen->update();
     EXPECT_EQ(drawnDigits(*screen, renderer), "000000042") << "the old figure until the refresh";
@@ -346,7 +347,7 @@ TEST(PromoScreen, KeepsItsCopyUntilTheRefreshAndLeavesWithoutTheFlagOrTheTotal)
     EXPECT_TRUE(p.make()->isRemoved()) << "the flag is 0";
     saveGame().setFlag(RavazodureScreen::kOpenFlag, 1);
     newer.gems.present = false;
-    gFeedbackUploader->storeStatus(newer, {});
+    feedbackUploads().uploader()->storeStatus(newer, {});
     EXPECT_TRUE(p.make()->isRemoved()) << "no gem total fetched";
 }
 
