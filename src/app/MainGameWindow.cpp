@@ -5,6 +5,7 @@
 #include "app/GameCore.h"
 #include "core/BuildStamp.h"
 #include "editor/MapEditor.h"
+#include "input/InputManager.h"
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
 #include "input/WXMouse.h"
@@ -200,7 +201,7 @@ void MainGameWindow::onLeave(wxMouseEvent& event)
 
 void MainGameWindow::onFocus(wxFocusEvent& event)
 {
-    gGameplayKeyboard->releaseBoundKeys();
+    gameplayInput().keyboard().releaseBoundKeys();
     rawInput().releaseAllKeys();
     event.Skip();
 }

@@ -226,7 +226,7 @@ int MyApp::applyGameKey(bool down, int code, int modifiers)
         toggleScreenMode();
         // Nothing stays pressed for the next frame: the release clears the live bit before the
         // frame ages the table.
-        gGameplayKeyboard->releaseBoundKeys();
+        gameplayInput().keyboard().releaseBoundKeys();
         rawInput().releaseAllKeys();
     }
     return Event_Processed;

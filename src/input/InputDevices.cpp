@@ -1,5 +1,6 @@
 #include "input/InputDevices.h"
 
+#include "input/InputManager.h"
 #include "input/PadSource.h"
 #include "input/WXKeyboard.h"
 #include "platform/LinuxUserSystemSource.h"
@@ -12,8 +13,8 @@ ConfigPathSource savedGamesLocation(const char* fileName)
 
 void startInputDevices()
 {
-    gGameplayKeyboard->setConfigPath(savedGamesLocation(kKeyConfigFileName));
-    gGameplayKeyboard->readConfig();
+    gameplayInput().keyboard().setConfigPath(savedGamesLocation(kKeyConfigFileName));
+    gameplayInput().keyboard().readConfig();
     gPadSource->start(std::make_unique<SdlPadBackend>(), savedGamesLocation(kPadConfigFileName));
 }
 

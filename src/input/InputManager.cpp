@@ -35,8 +35,9 @@ void seedGameRandom(uint32_t seed)
 
 } // namespace
 
-InputManager::InputManager()
-    : clock(systemTime)
+InputManager::InputManager(bool persistentKeyboard)
+    : keys(persistentKeyboard)
+    , clock(systemTime)
     , seedSource(randomSeed)
 {
     slots[0] = std::make_shared<NullController>();
@@ -272,8 +273,8 @@ std::shared_ptr<GameControllerInterface> borrowed(GameControllerInterface* devic
 InputManager& gameplayInput()
 {
     static InputManager& manager = []() -> InputManager& {
-        static InputManager built;
-        built.setSlot(1, borrowed(gGameplayKeyboard));
+        static InputManager built(true);
+        built.setSlot(1, borrowed(&built.keyboard()));
         built.setSlot(2, borrowed(gPadSource));
         return built;
     }();
@@ -284,11 +285,23 @@ InputManager& menuInput()
 {
     static InputManager& manager = []() -> InputManager& {
         static InputManager built;
-        built.setSlot(1, borrowed(gMenuKeyboard));
+        built.setSlot(1, borrowed(&built.keyboard()));
         built.setSlot(2, std::make_shared<PadRelay>(gPadSource));
         return built;
     }();
     return manager;
+}
+
+void keyboardsKeyDown(int code)
+{
+    gameplayInput().keyboard().keyDown(code);
+    menuInput().keyboard().keyDown(code);
+}
+
+void keyboardsKeyUp(int code)
+{
+    gameplayInput().keyboard().keyUp(code);
+    menuInput().keyboard().keyUp(code);
 }
 
 void attachGameplayDevice(int slot, std::shared_ptr<GameControllerInterface> device)

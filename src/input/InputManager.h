@@ -2,13 +2,14 @@
 // Five device slots and the active one, chosen by activity: gameplayInput() feeds the player,
 // cutscene waits and the HUD, menuInput() the menus. The gameplay manager also records every stage
 // that is played into a replay file (one record per update) and plays a loaded replay back through
-// a ReplayController in slot 4. Both managers are function-local statics built on first use, with
-// the keyboards in slot 1 and the pad (the menu manager through a relay) in slot 2, and live until
-// the process ends. GUI thread only.
+// a ReplayController in slot 4. Both managers are function-local statics built on first use, each
+// with its own keyboard in slot 1 and the pad (the menu manager through a relay) in slot 2, and live
+// until the process ends. GUI thread only.
 
 #include "core/ByteIO.h"
 #include "input/GameControllerInterface.h"
 #include "input/ReplayFileWriter.h"
+#include "input/WXKeyboard.h"
 
 #include <array>
 #include <ctime>
@@ -27,8 +28,9 @@ public:
     // A recording whose name is taken moves on by a second, at most this many times.
     static constexpr int kNameAttempts = 100;
 
-    // Slot 0 holds a NullController, which is active; the other slots are empty; not recording.
-    InputManager();
+    // Slot 0 holds a NullController, which is active; the other slots are empty; not recording. The
+    // manager's keyboard is persistent when asked (see WXKeyboard).
+    explicit InputManager(bool persistentKeyboard = false);
     // Closes an open recording.
     ~InputManager();
     InputManager(const InputManager&) = delete;
@@ -48,6 +50,12 @@ public:
     GameControllerInterface* activeDevice() const { return activeDev.get(); }
     // The slot that was active before a replay took over, 0 when none.
     int slotBeforeReplay() const { return beforeReplay; }
+
+    // The keyboard this manager owns: the process's managers put it in slot 1 when they are built;
+    // a slot may hold another device later, the keyboard stays the manager's. The gameplay
+    // manager's is persistent (its bindings live in "keyConfig.dat"), the menu manager's keeps the
+    // default bindings.
+    WXKeyboard& keyboard() { return keys; }
 
     void setSlot(int index, std::shared_ptr<GameControllerInterface> device);
     GameControllerInterface* device(int index) const;
@@ -107,6 +115,7 @@ private:
     void closeRecording();
     [[nodiscard]] bool createRecordingFile(std::string& timeText);
 
+    WXKeyboard keys;
     std::shared_ptr<GameControllerInterface> activeDev;
     std::array<std::shared_ptr<GameControllerInterface>, kSlotCount> slots;
     int active = 0;
@@ -124,6 +133,10 @@ private:
 
 InputManager& gameplayInput();
 InputManager& menuInput();
+
+// Key events for both managers' keyboards (gameplay and menu).
+void keyboardsKeyDown(int code);
+void keyboardsKeyUp(int code);
 
 // Store a device in a slot of the gameplay or the menu manager.
 void attachGameplayDevice(int slot, std::shared_ptr<GameControllerInterface> device);

@@ -9,9 +9,6 @@
 
 namespace {
 
-WXKeyboard gameplayKeyboard(true);
-WXKeyboard menuKeyboard(false);
-
 struct KeyNameEntry
 {
     int code;
@@ -53,9 +50,6 @@ const char* namedKey(int code)
 
 } // namespace
 
-WXKeyboard* const gGameplayKeyboard = &gameplayKeyboard;
-WXKeyboard* const gMenuKeyboard = &menuKeyboard;
-
 std::string keyCodeName(int code)
 {
     if (const char* name = namedKey(code))
@@ -65,18 +59,6 @@ std::string keyCodeName(int code)
     if (code >= 1 && code <= 26)
         return wxString::Format(wxGetTranslation("Ctrl-%c"), static_cast<char>(code + 64)).utf8_string();
     return wxString::Format("Unk(%ld)", static_cast<long>(code)).utf8_string();
-}
-
-void keyboardsKeyDown(int code)
-{
-    gGameplayKeyboard->keyDown(code);
-    gMenuKeyboard->keyDown(code);
-}
-
-void keyboardsKeyUp(int code)
-{
-    gGameplayKeyboard->keyUp(code);
-    gMenuKeyboard->keyUp(code);
 }
 
 WXKeyboard::WXKeyboard(bool persistent, ConfigPathSource configPath)

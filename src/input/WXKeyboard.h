@@ -1,9 +1,9 @@
 #pragma once
 // The keyboard as an input device: 18 bindings from toolkit key codes to ControlButton bits, with a
-// latch byte per key so that a tap between two updates still counts for one update. Two instances:
-// gGameplayKeyboard (persistent: its bindings live in "keyConfig.dat") and gMenuKeyboard (fixed
-// default bindings). Fed by the key filter and the game window, updated by the input managers; GUI
-// thread only.
+// latch byte per key so that a tap between two updates still counts for one update. Each input
+// manager owns one (InputManager::keyboard()): the gameplay manager's is persistent (its bindings
+// live in "keyConfig.dat"), the menu manager's keeps the default bindings. Fed by the key filter
+// and the game window, updated by the input managers; GUI thread only.
 
 #include "core/FourCC.h"
 #include "core/Serializable.h"
@@ -48,7 +48,7 @@ class WXKeyboard final : public GameControllerInterface, public Serializable
 {
 public:
     // Default bindings, masks and latches 0. A persistent keyboard with a file location reads it
-    // at once (readConfig); the process-wide gameplay keyboard gets its location at start-up.
+    // at once (readConfig); the gameplay manager's keyboard gets its location at start-up.
     explicit WXKeyboard(bool persistent, ConfigPathSource configPath = {});
 
     bool hasActivity() const override { return masks.any(); }
@@ -118,11 +118,3 @@ private:
 // Display name of a toolkit key code: the name table, a printable character as itself, codes 1-26
 // as "Ctrl-<letter>" (through the toolkit's translation lookup), anything else "Unk(<code>)".
 std::string keyCodeName(int code);
-
-// Key events for both keyboards (gameplay and menu).
-void keyboardsKeyDown(int code);
-void keyboardsKeyUp(int code);
-
-// The two process-wide keyboards; they exist from static initialisation on.
-extern WXKeyboard* const gGameplayKeyboard;
-extern WXKeyboard* const gMenuKeyboard;

@@ -128,10 +128,10 @@ int arrowOfKey(int code, bool& keypad)
 IntPoint keyPrompt(int button, int x, int y, uint32_t glyphArgb, uint32_t capArgb, uint32_t flags, bool draw)
 {
     bool keypad = false;
-    const int arrow = arrowOfKey(gGameplayKeyboard->binding(button), keypad);
+    const int arrow = arrowOfKey(gameplayInput().keyboard().binding(button), keypad);
     if (arrow)
         return drawKeyCap(flags, arrow, x, y, keypad, glyphArgb, capArgb, draw);
-    const std::string name = gGameplayKeyboard->keyName(button);
+    const std::string name = gameplayInput().keyboard().keyName(button);
     return drawWideKeyCap(name.c_str(), x, y, glyphArgb, capArgb, draw, flags);
 }
 

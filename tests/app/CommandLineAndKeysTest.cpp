@@ -1,4 +1,5 @@
 #include "app/MyApp.h"
+#include "input/InputManager.h"
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
 #include "support/RecordingRenderer.h"
@@ -156,14 +157,14 @@ TEST(KeyFilter, FeedsTheRawTableAndBothKeyboards)
 {
     EXPECT_EQ(MyApp::applyGameKey(true, 'D', wxMOD_NONE), 1);
     EXPECT_EQ(rawInput().takeLastKey(), 'D');
-    EXPECT_NE(gGameplayKeyboard->latch('D') & 2, 0);
-    EXPECT_NE(gMenuKeyboard->latch('D') & 2, 0);
+    EXPECT_NE(gameplayInput().keyboard().latch('D') & 2, 0);
+    EXPECT_NE(menuInput().keyboard().latch('D') & 2, 0);
     rawInput().advanceTick();
     EXPECT_TRUE(rawInput().wasKeyPressed('D'));
 
     EXPECT_EQ(MyApp::applyGameKey(false, 'D', wxMOD_NONE), 1);
-    EXPECT_NE(gGameplayKeyboard->latch('D') & 1, 0);
-    EXPECT_NE(gMenuKeyboard->latch('D') & 1, 0);
+    EXPECT_NE(gameplayInput().keyboard().latch('D') & 1, 0);
+    EXPECT_NE(menuInput().keyboard().latch('D') & 1, 0);
     rawInput().advanceTick();
     EXPECT_FALSE(rawInput().isKeyDown('D'));
 }

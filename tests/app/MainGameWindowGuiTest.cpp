@@ -2,6 +2,7 @@
 #include "app/MainGameWindow.h"
 #include "app/MyApp.h"
 #include "core/BuildStamp.h"
+#include "input/InputManager.h"
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
 #include "input/WXMouse.h"
@@ -213,10 +214,10 @@ TEST_F(MainWindowTest, KeyHandlersFeedTheKeyboardsAndPassOnLargeCodes)
 {
     RecordingRenderer renderer;
     EXPECT_FALSE(sendKey(wxEVT_KEY_DOWN, 'A'));
-    EXPECT_NE(gGameplayKeyboard->latch('A') & 2, 0);
-    EXPECT_NE(gMenuKeyboard->latch('A') & 2, 0);
+    EXPECT_NE(gameplayInput().keyboard().latch('A') & 2, 0);
+    EXPECT_NE(menuInput().keyboard().latch('A') & 2, 0);
     EXPECT_FALSE(sendKey(wxEVT_KEY_UP, 'A'));
-    EXPECT_NE(gGameplayKeyboard->latch('A') & 1, 0);
+    EXPECT_NE(gameplayInput().keyboard().latch('A') & 1, 0);
     EXPECT_EQ(rawInput().takeLastKey(), 0) << "the window's handlers leave the raw table to the filter";
 
     EXPECT_TRUE(sendKey(wxEVT_KEY_DOWN, 417)) << "codes of 400 and more go to default handling";
@@ -231,13 +232,13 @@ TEST_F(MainWindowTest, KeyHandlersFeedTheKeyboardsAndPassOnLargeCodes)
 TEST_F(MainWindowTest, LosingTheFocusReleasesHeldKeys)
 {
     rawInput().keyDown('D');
-    gGameplayKeyboard->keyDown('D');
+    gameplayInput().keyboard().keyDown('D');
     wxFocusEvent lost(wxEVT_KILL_FOCUS);
     send(lost);
     rawInput().advanceTick();
     rawInput().advanceTick();
     EXPECT_FALSE(rawInput().isKeyDown('D'));
-    EXPECT_NE(gGameplayKeyboard->latch('D') & 1, 0) << "the bound key lets go at the next update";
+    EXPECT_NE(gameplayInput().keyboard().latch('D') & 1, 0) << "the bound key lets go at the next update";
 }
 
 TEST_F(MainWindowTest, LeavingThePanelReleasesMouseButtonsAndShowsTheCursor)

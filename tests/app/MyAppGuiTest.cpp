@@ -166,7 +166,7 @@ TEST_F(StartedApp, ThePauseMenuChangesAndSavesTheSettingsAndBindings)
         tap('S');
     tap(WXK_RETURN);
     tap('U');
-    EXPECT_EQ(gGameplayKeyboard->binding(BTN_FCDOWN), 'U');
+    EXPECT_EQ(gameplayInput().keyboard().binding(BTN_FCDOWN), 'U');
     EXPECT_EQ(stage->tickCount(), ticks) << "the stage waited under the menu";
 
     tap(WXK_ESCAPE);
@@ -241,7 +241,7 @@ TEST_F(StartedApp, ThePauseMenuChangesAndSavesTheSettingsAndBindings)
     for (int i = 0; i < 40 && stage->tickCount() < until; ++i)
         frame();
     EXPECT_FALSE(gPadSource->hasActivity());
-    gGameplayKeyboard->applyWasdPreset();
+    gameplayInput().keyboard().applyWasdPreset();
 }
 
 // The title answers the menus' fixed keys whatever the gameplay bindings: with use bound to U and
@@ -253,10 +253,10 @@ TEST_F(StartedApp, TheTitleTakesTheMenuKeysWhateverTheGameplayBindings)
     {
         Rebound()
         {
-            (void)gGameplayKeyboard->bindKey(BTN_FCDOWN, 'U');
-            (void)gGameplayKeyboard->bindKey(BTN_DPDOWN, 'J');
+            (void)gameplayInput().keyboard().bindKey(BTN_FCDOWN, 'U');
+            (void)gameplayInput().keyboard().bindKey(BTN_DPDOWN, 'J');
         }
-        ~Rebound() { gGameplayKeyboard->applyWasdPreset(); }
+        ~Rebound() { gameplayInput().keyboard().applyWasdPreset(); }
     } rebound;
     TitleMenu* title = app->core().titleMenu();
     ASSERT_NE(title, nullptr);
@@ -376,7 +376,7 @@ TEST_F(FreshHomeApp, AnswerStartContinueAndEraseASlot)
     ASSERT_TRUE(framesUntil(GameMode::Play)) << "the game starts when the fade is over";
     frame();
     EXPECT_STREQ(app->core().playWorld()->levelName(), "w1");
-    gGameplayKeyboard->applyWasdPreset();
+    gameplayInput().keyboard().applyWasdPreset();
     gPadSource->start(std::make_unique<FakePadBackend>(), savedGamesLocation(kPadConfigFileName));
     frame();
 

@@ -4,6 +4,7 @@
 #include "input/PadSource.h"
 #include "input/WXKeyboard.h"
 
+#include "input/InputManager.h"
 #include "support/BindingBlob.h"
 #include "support/TempUserFolder.h"
 
@@ -21,8 +22,8 @@ TEST(InputDevices, StartReadsBothBindingFilesFromSavedGames)
 
     EXPECT_FALSE(gPadSource->padBackend()) << "nothing starts before the application asks";
     startInputDevices();
-    EXPECT_EQ(gGameplayKeyboard->binding(BTN_DPUP), kArrowKeyBindings[BTN_DPUP]);
-    EXPECT_TRUE(gMenuKeyboard->hasDefaultBindings()) << "the menu keyboard keeps the defaults";
+    EXPECT_EQ(gameplayInput().keyboard().binding(BTN_DPUP), kArrowKeyBindings[BTN_DPUP]);
+    EXPECT_TRUE(menuInput().keyboard().hasDefaultBindings()) << "the menu keyboard keeps the defaults";
     EXPECT_TRUE(std::filesystem::exists(user.savedGames() + "/xbtnConfig.dat")) << "a missing pad file is written";
     ASSERT_NE(gPadSource->padBackend(), nullptr);
     gPadSource->beginFrame(0);
@@ -30,8 +31,8 @@ TEST(InputDevices, StartReadsBothBindingFilesFromSavedGames)
 
     // Saving goes back to the same folder, re-created if it went missing meanwhile.
     std::filesystem::remove_all(user.savedGames());
-    ASSERT_TRUE(gGameplayKeyboard->bindKey(BTN_FCUP, 'G'));
-    ASSERT_TRUE(gGameplayKeyboard->saveConfig());
+    ASSERT_TRUE(gameplayInput().keyboard().bindKey(BTN_FCUP, 'G'));
+    ASSERT_TRUE(gameplayInput().keyboard().saveConfig());
     ASSERT_TRUE(gPadSource->saveConfig());
     EXPECT_EQ(std::filesystem::file_size(user.savedGames() + "/keyConfig.dat"), 76u);
     EXPECT_EQ(std::filesystem::file_size(user.savedGames() + "/xbtnConfig.dat"), 76u);
@@ -39,6 +40,6 @@ TEST(InputDevices, StartReadsBothBindingFilesFromSavedGames)
     stopInputDevices();
     EXPECT_FALSE(gPadSource->padBackend());
     EXPECT_FALSE(gPadSource->isConnected());
-    gGameplayKeyboard->setConfigPath({});
-    gGameplayKeyboard->applyWasdPreset();
+    gameplayInput().keyboard().setConfigPath({});
+    gameplayInput().keyboard().applyWasdPreset();
 }

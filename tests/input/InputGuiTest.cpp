@@ -6,6 +6,7 @@
 #include "input/RawInputState.h"
 #include "input/WXKeyboard.h"
 
+#include "input/InputManager.h"
 #include "support/PrivateXServer.h"
 #include "support/ToolkitPump.h"
 
@@ -79,13 +80,13 @@ TEST_F(GameWindowKeys, KeysDriveTheLogicalButtons)
     EXPECT_EQ(rawInput().lastKey(), WXK_SPACE);
     rawInput().advanceTick();
     EXPECT_TRUE(rawInput().wasKeyPressed(WXK_SPACE));
-    EXPECT_EQ(gGameplayKeyboard->update(1), controlButtonBit(BTN_FCLEFT));
-    EXPECT_TRUE(gGameplayKeyboard->wasPressed(BTN_FCLEFT));
-    EXPECT_TRUE(gMenuKeyboard->update(1) & controlButtonBit(BTN_FCLEFT));
+    EXPECT_EQ(gameplayInput().keyboard().update(1), controlButtonBit(BTN_FCLEFT));
+    EXPECT_TRUE(gameplayInput().keyboard().wasPressed(BTN_FCLEFT));
+    EXPECT_TRUE(menuInput().keyboard().update(1) & controlButtonBit(BTN_FCLEFT));
 
     press('W');
     press(WXK_UP); // a special key: camera up by default
-    EXPECT_EQ(gGameplayKeyboard->update(2),
+    EXPECT_EQ(gameplayInput().keyboard().update(2),
         controlButtonBit(BTN_FCLEFT) | controlButtonBit(BTN_DPUP) | controlButtonBit(BTN_RSUP));
 
     release(WXK_SPACE);
@@ -93,15 +94,15 @@ TEST_F(GameWindowKeys, KeysDriveTheLogicalButtons)
     release(WXK_UP);
     rawInput().advanceTick();
     EXPECT_TRUE(rawInput().wasKeyReleased(WXK_SPACE));
-    EXPECT_EQ(gGameplayKeyboard->update(3), 0u);
-    EXPECT_TRUE(gGameplayKeyboard->wasReleased(BTN_FCLEFT));
-    EXPECT_TRUE(gGameplayKeyboard->wasReleased(BTN_RSUP));
+    EXPECT_EQ(gameplayInput().keyboard().update(3), 0u);
+    EXPECT_TRUE(gameplayInput().keyboard().wasReleased(BTN_FCLEFT));
+    EXPECT_TRUE(gameplayInput().keyboard().wasReleased(BTN_RSUP));
 }
 
 TEST_F(GameWindowKeys, KeyTappedBetweenUpdatesCountsOnce)
 {
     press(WXK_RETURN);
     release(WXK_RETURN);
-    EXPECT_EQ(gGameplayKeyboard->update(1), controlButtonBit(BTN_FCDOWN));
-    EXPECT_EQ(gGameplayKeyboard->update(2), 0u);
+    EXPECT_EQ(gameplayInput().keyboard().update(1), controlButtonBit(BTN_FCDOWN));
+    EXPECT_EQ(gameplayInput().keyboard().update(2), 0u);
 }

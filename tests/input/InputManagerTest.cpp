@@ -169,9 +169,9 @@ TEST(InputManager, FramesSkipSlotZeroAndConfigsSaveEverywhere)
 TEST(InputManager, ProcessManagersHoldTheGameDevices)
 {
     EXPECT_NE(dynamic_cast<NullController*>(gameplayInput().device(0)), nullptr);
-    EXPECT_EQ(gameplayInput().device(1), gGameplayKeyboard);
+    EXPECT_EQ(gameplayInput().device(1), &gameplayInput().keyboard());
     EXPECT_EQ(gameplayInput().device(2), gPadSource);
-    EXPECT_EQ(menuInput().device(1), gMenuKeyboard);
+    EXPECT_EQ(menuInput().device(1), &menuInput().keyboard());
     EXPECT_NE(dynamic_cast<PadRelay*>(menuInput().device(2)), nullptr);
     EXPECT_EQ(gameplayInput().device(3), nullptr);
 

@@ -1,6 +1,7 @@
 // The keyboard device: its counting rule, bindings, key names and "keyConfig.dat".
 #include "input/WXKeyboard.h"
 
+#include "input/InputManager.h"
 #include "support/BindingBlob.h"
 #include "support/ButtonRules.h"
 #include "support/LogCapture.h"
@@ -123,15 +124,15 @@ TEST(WXKeyboard, KeyCodesOutsideTheTableAreIgnored)
 
 TEST(WXKeyboard, BothKeyboardsHearKeyEvents)
 {
-    gGameplayKeyboard->applyWasdPreset();
+    gameplayInput().keyboard().applyWasdPreset();
     keyboardsKeyDown(13);
-    EXPECT_EQ(gGameplayKeyboard->update(0), controlButtonBit(BTN_FCDOWN));
-    EXPECT_EQ(gMenuKeyboard->update(0), controlButtonBit(BTN_FCDOWN));
+    EXPECT_EQ(gameplayInput().keyboard().update(0), controlButtonBit(BTN_FCDOWN));
+    EXPECT_EQ(menuInput().keyboard().update(0), controlButtonBit(BTN_FCDOWN));
     keyboardsKeyUp(13);
-    EXPECT_EQ(gGameplayKeyboard->update(0), 0u);
-    EXPECT_EQ(gMenuKeyboard->update(0), 0u);
-    EXPECT_TRUE(gGameplayKeyboard->isPersistent());
-    EXPECT_FALSE(gMenuKeyboard->isPersistent());
+    EXPECT_EQ(gameplayInput().keyboard().update(0), 0u);
+    EXPECT_EQ(menuInput().keyboard().update(0), 0u);
+    EXPECT_TRUE(gameplayInput().keyboard().isPersistent());
+    EXPECT_FALSE(menuInput().keyboard().isPersistent());
 }
 
 TEST(WXKeyboard, BindKeySwapsWithThePreviousOwner)

@@ -16,7 +16,7 @@ std::shared_ptr<GameControllerInterface> borrowed(GameControllerInterface* devic
 
 void restoreGameDevices()
 {
-    gameplayInput().setSlot(1, borrowed(gGameplayKeyboard));
+    gameplayInput().setSlot(1, borrowed(&gameplayInput().keyboard()));
     gameplayInput().setSlot(2, borrowed(gPadSource));
 }
 

@@ -29,9 +29,9 @@ protected:
     {
         pad.withdraw();
         gameplayInput().setSeedSource([] { return kKeyScriptStageSeed; });
-        gGameplayKeyboard->applyWasdPreset();
-        gGameplayKeyboard->releaseBoundKeys();
-        gMenuKeyboard->releaseBoundKeys();
+        gameplayInput().keyboard().applyWasdPreset();
+        gameplayInput().keyboard().releaseBoundKeys();
+        menuInput().keyboard().releaseBoundKeys();
         rawInput().releaseAllKeys();
     }
     ~KeyStagePlay() override

@@ -50,7 +50,8 @@ void restore(InputManager& input, const KeptInput& kept, const char* name)
         GameControllerInterface* device = kept.devices[size_t(slot)];
         if (input.device(slot) == device)
             continue;
-        if (device == nullptr || device == gGameplayKeyboard || device == gMenuKeyboard || device == gPadSource) {
+        if (device == nullptr || device == &gameplayInput().keyboard() || device == &menuInput().keyboard()
+            || device == gPadSource) {
             input.setSlot(slot, std::shared_ptr<GameControllerInterface>(std::shared_ptr<void>(), device));
         } else {
             ADD_FAILURE() << "the test replaced the device in slot " << slot << " of the " << name
@@ -92,8 +93,8 @@ ProcessStateListener::~ProcessStateListener() = default;
 
 void ProcessStateListener::OnTestStart(const ::testing::TestInfo&)
 {
-    kept->gameplayKeyboard = *gGameplayKeyboard;
-    kept->menuKeyboard = *gMenuKeyboard;
+    kept->gameplayKeyboard = gameplayInput().keyboard();
+    kept->menuKeyboard = menuInput().keyboard();
     // The services a test reaches through `Current`: a copy of the installed one, installed for
     // the test, so what the test writes goes with its scope.
     kept->fades = screenFades();
@@ -116,8 +117,8 @@ void ProcessStateListener::OnTestEnd(const ::testing::TestInfo&)
 {
     kept->saveGameScope.reset();
     kept->rawInputScope.reset();
-    *gGameplayKeyboard = kept->gameplayKeyboard;
-    *gMenuKeyboard = kept->menuKeyboard;
+    gameplayInput().keyboard() = kept->gameplayKeyboard;
+    menuInput().keyboard() = kept->menuKeyboard;
     kept->fadesScope.reset();
     gItemNotices = kept->itemNotices;
     setPigStore(std::move(kept->pigStore));

@@ -73,8 +73,8 @@ protected:
         fontsInstalled.emplace(fonts);
         saveGame().setHost(&saveHost);
         saveGame().config().consentBits = 0;
-        gGameplayKeyboard->applyWasdPreset();
-        gGameplayKeyboard->setConfigPath(savedGamesLocation(kKeyConfigFileName));
+        gameplayInput().keyboard().applyWasdPreset();
+        gameplayInput().keyboard().setConfigPath(savedGamesLocation(kKeyConfigFileName));
         gPadSource->resetRemap();
         gPadSource->setConfigPath(savedGamesLocation(kPadConfigFileName));
         gameplayInput().setActiveSlot(1);
@@ -88,8 +88,8 @@ protected:
         gPadSource->stop();
         gPadSource->resetRemap();
         gPadSource->setConfigPath({});
-        gGameplayKeyboard->applyWasdPreset();
-        gGameplayKeyboard->setConfigPath({});
+        gameplayInput().keyboard().applyWasdPreset();
+        gameplayInput().keyboard().setConfigPath({});
         gameplayInput().setActiveSlot(1);
         menuInput().setActiveSlot(1);
         saveGame().setHost(nullptr);
@@ -246,7 +246,7 @@ TEST_F(PauseMenu, RowsOpenTheirPagesAndTheirReturnsComeBackToTheirRow)
     EXPECT_EQ(page(), EscMenuState::kMainPage);
     EXPECT_TRUE(highlighted("menu credits"));
     tap(kUse);
-    tap(gGameplayKeyboard->binding(BTN_FCRIGHT));
+    tap(gameplayInput().keyboard().binding(BTN_FCRIGHT));
     EXPECT_EQ(page(), EscMenuState::kMainPage);
     EXPECT_TRUE(control.calls.empty()) << "nothing closed or switched";
 }
@@ -577,15 +577,15 @@ TEST_F(ControlsPageTest, BindingAKeyAnotherButtonUsesSwapsTheTwo)
     ASSERT_NE(text("menu ctrl pressbutton"), nullptr);
     tap('W'); // the key of "up"
     EXPECT_FALSE(menu.state().rebinding);
-    EXPECT_EQ(gGameplayKeyboard->binding(BTN_FCDOWN), 'W');
-    EXPECT_EQ(gGameplayKeyboard->binding(BTN_DPUP), WXK_RETURN) << "up took use's old key";
+    EXPECT_EQ(gameplayInput().keyboard().binding(BTN_FCDOWN), 'W');
+    EXPECT_EQ(gameplayInput().keyboard().binding(BTN_DPUP), WXK_RETURN) << "up took use's old key";
 
     // Escape is the menu button: it cancels the wait, binds nothing and keeps the menu open.
     tap(kUse);
     ASSERT_TRUE(menu.state().rebinding);
     tap(kMenu);
     EXPECT_FALSE(menu.state().rebinding);
-    EXPECT_EQ(gGameplayKeyboard->binding(BTN_FCDOWN), 'W');
+    EXPECT_EQ(gameplayInput().keyboard().binding(BTN_FCDOWN), 'W');
     EXPECT_EQ(closes(), 0);
     tap(kMenu);
     EXPECT_EQ(closes(), 1);
@@ -613,7 +613,7 @@ TEST_F(ControlsPageTest, ALongPressOrAQuickClickStartsTheWaitForAKey)
     EXPECT_TRUE(menu.state().rebinding) << "still waiting for a key";
     tap('U');
     EXPECT_FALSE(menu.state().rebinding);
-    EXPECT_EQ(gGameplayKeyboard->binding(BTN_FCDOWN), 'U');
+    EXPECT_EQ(gameplayInput().keyboard().binding(BTN_FCDOWN), 'U');
 
     const DrawnText* recall = text("menu ctrl recall");
     ASSERT_NE(recall, nullptr);
@@ -625,7 +625,7 @@ TEST_F(ControlsPageTest, ALongPressOrAQuickClickStartsTheWaitForAKey)
     frame();
     EXPECT_TRUE(menu.state().rebinding) << "the quick click started the wait";
     tap('K');
-    EXPECT_EQ(gGameplayKeyboard->binding(BTN_FCUP), 'K');
+    EXPECT_EQ(gameplayInput().keyboard().binding(BTN_FCUP), 'K');
 }
 
 TEST_F(ControlsPageTest, ThePresetRowsApplyTheirLayouts)
@@ -634,10 +634,10 @@ TEST_F(ControlsPageTest, ThePresetRowsApplyTheirLayouts)
     tap(kDown, 3); // 14: the arrow preset
     ASSERT_TRUE(highlighted("menu ctrl def a"));
     tap(kUse);
-    EXPECT_EQ(gGameplayKeyboard->allBindings(), kArrowKeyBindings);
+    EXPECT_EQ(gameplayInput().keyboard().allBindings(), kArrowKeyBindings);
     tap(kUp);
     tap(kUse);
-    EXPECT_TRUE(gGameplayKeyboard->hasDefaultBindings());
+    EXPECT_TRUE(gameplayInput().keyboard().hasDefaultBindings());
     tap(kDown, 2);
     tap(kUse);
     EXPECT_EQ(page(), EscMenuState::kOptionsPage);
@@ -691,7 +691,7 @@ TEST_F(ControlsPageTest, TouchingThePadWhileAKeyIsAwaitedCancelsAndShowsThePadLa
     EXPECT_FALSE(menu.state().rebinding);
     EXPECT_EQ(gameplayInput().activeSlot(), 2);
     EXPECT_NE(text("menu ctrl def"), nullptr);
-    EXPECT_EQ(gGameplayKeyboard->binding(BTN_DPUP), kDefaultKeyBindings[BTN_DPUP]);
+    EXPECT_EQ(gameplayInput().keyboard().binding(BTN_DPUP), kDefaultKeyBindings[BTN_DPUP]);
     EXPECT_EQ(text("menu ctrl pickaction"), nullptr) << "the touch that switched the layout opened no pick list";
 }
 

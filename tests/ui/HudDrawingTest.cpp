@@ -261,7 +261,7 @@ protected:
     }
     void useKeyboard()
     {
-        const int key = gGameplayKeyboard->binding(BTN_FCLEFT);
+        const int key = gameplayInput().keyboard().binding(BTN_FCLEFT);
         keyboardsKeyDown(key);
         gameplayInput().update(++tick);
         keyboardsKeyUp(key);
@@ -282,7 +282,7 @@ protected:
 TEST_F(PromptDevices, ButtonPromptFollowsTheDeviceUsedLast)
 {
     // BTN_RSUP is bound to the up arrow by default: a key cap with the up-arrow glyph.
-    ASSERT_EQ(gGameplayKeyboard->binding(BTN_RSUP), 315);
+    ASSERT_EQ(gameplayInput().keyboard().binding(BTN_RSUP), 315);
     const int padGlyph = gPadSource->physicalButtonsFor(BTN_RSUP).at(0);
     const auto promptFrame = [&] {
         renderer.sprites.reset();
@@ -563,7 +563,7 @@ TEST_F(HudPixels, PanelShowsItsCornersEdgesAndCentreTinted)
 
 TEST_F(HudPixels, KeyCapPromptDrawsTheCapWithTheBoundArrowOnIt)
 {
-    ASSERT_EQ(gGameplayKeyboard->binding(BTN_RSLEFT), 314); // the left arrow
+    ASSERT_EQ(gameplayInput().keyboard().binding(BTN_RSLEFT), 314); // the left arrow
     (void)gameplayInput().setActiveSlot(1);
     constexpr uint32_t kCap = 0xFFFFFFFFu, kGlyph = 0xFF000000u;
     const IntPoint size = drawButtonPrompt(BTN_RSLEFT, 200, 100, kGlyph, kCap, 4, 0);

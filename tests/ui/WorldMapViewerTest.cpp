@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(textTable().load(kLanguageEnglish));
         fontsInstalled.emplace(fonts);
         saveGame().reset();
-        gGameplayKeyboard->applyWasdPreset();
+        gameplayInput().keyboard().applyWasdPreset();
         gameplayInput().setActiveSlot(1);
         maps = loadWorldMapMeta();
         mapsInstalled.emplace(*maps);

@@ -188,9 +188,9 @@ public:
             if (pressed(BTN_DPLEFT) || pressed(BTN_DPRIGHT) || pressed(BTN_FCDOWN)) {
                 enter(Sitting);
                 stage.player().playAnimation(false, NameHash("sit").value);
-                if ((down(BTN_RSLEFT) || down(BTN_RSRIGHT)) && gGameplayKeyboard->hasDefaultBindings()) {
+                if ((down(BTN_RSLEFT) || down(BTN_RSRIGHT)) && gameplayInput().keyboard().hasDefaultBindings()) {
                     enter(Walking);
-                    gGameplayKeyboard->applyArrowPreset();
+                    gameplayInput().keyboard().applyArrowPreset();
                 }
             }
             break;

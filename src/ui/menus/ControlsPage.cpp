@@ -175,7 +175,7 @@ void ControlsPage::keyboardInput(EscMenuState& state, MenuButtons in, const Menu
         }
         const int key = rawInput().takeLastKey();
         if (key != 0 && key != kEscapeKeyCode && state.selection < kKeyboardRows.size()) {
-            (void)gGameplayKeyboard->bindKey(kKeyboardRows[state.selection], key);
+            (void)gameplayInput().keyboard().bindKey(kKeyboardRows[state.selection], key);
             state.rebinding = false;
         }
         return;
@@ -194,9 +194,9 @@ void ControlsPage::keyboardInput(EscMenuState& state, MenuButtons in, const Menu
             state.rebinding = true;
             rawInput().clearLastKey();
         } else if (state.selection == kWasdPresetRow) {
-            gGameplayKeyboard->applyWasdPreset();
+            gameplayInput().keyboard().applyWasdPreset();
         } else if (state.selection == kArrowPresetRow) {
-            gGameplayKeyboard->applyArrowPreset();
+            gameplayInput().keyboard().applyArrowPreset();
         } else {
             state.page = EscMenuState::kOptionsPage;
             state.selection = 0;
