@@ -9,9 +9,14 @@
 // the commands they start and the sequences its stages make); a replay must play just that. The
 // plays files together say what of the demo world's cutscenes and sequences the corpus replays.
 //
+// Together the replays play every cutscene script of the demo world, every command those scripts
+// name and every compiled sequence; the play-through's replays are joined by those of the cutscene
+// routes (tests/data/replay_routes/*.keys, key scripts that each start a new game on a stage and
+// walk to the cutscenes the play-through passes by).
+//
 // The disabled tests below are the corpus' tools, run by scripts/update-replay-corpus: they record
-// the demo routes, bring replays into the corpus under readable names with their hashes and plays,
-// and hash the corpus again after an intended change.
+// the demo routes and the cutscene routes, bring replays into the corpus under readable names with
+// their hashes and plays, and hash the corpus again after an intended change.
 #include "core/FileUtil.h"
 #include "core/NameHash.h"
 #include "input/InputLogHeaderData.h"
@@ -19,20 +24,25 @@
 #include "input/ReplayFile.h"
 #include "script/CutComTable.h"
 #include "script/ScriptWatch.h"
+#include "script/ScriptedSequenceTable.h"
 #include "support/DemoStagePlay.h"
+#include "support/KeyStagePlay.h"
 #include "support/TileScenario.h"
 #include "world/LevelFile.h"
 #include "world/StateHashFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -420,6 +430,72 @@ TEST(ReplayCorpusFolder, HoldsReplaysEachWithItsHashes)
 
 namespace {
 
+// The name of the command a cutscene script line starts, or empty for a comment, a blank line or a
+// label ("name:"): its first word, without the "!" that makes it non-blocking.
+std::string_view commandOfLine(std::string_view line)
+{
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#')
+        return {};
+    line.remove_prefix(first);
+    std::string_view word = line.substr(0, line.find_first_of(" \t\r"));
+    if (word.ends_with(':'))
+        return {};
+    if (word.ends_with('!'))
+        word.remove_suffix(1);
+    return word;
+}
+
+// What the demo world's cutscenes are made of, as plays lines: each cutscene script of the data
+// folder, each command their lines name, and each compiled sequence (the demo places every one).
+Plays demoWorldPlays()
+{
+    Plays wanted;
+    const char* data = std::getenv("KESTRUNE_DATA_DIR");
+    const std::string scripts = std::string(data ? data : "") + "/scripts";
+    for (const std::string& name : listFolderSorted(scripts, ".txt")) {
+        wanted.insert("script " + fs::path(name).stem().string());
+        std::ifstream in(scripts + "/" + name);
+        for (std::string line; std::getline(in, line);)
+            if (const std::string_view command = commandOfLine(line); !command.empty())
+                wanted.insert("command " + std::string(command));
+    }
+    for (const ScriptedSequenceRow& row : scriptedSequenceTable())
+        wanted.insert(std::string("sequence ") + row.name);
+    return wanted;
+}
+
+std::size_t countOfKind(const Plays& plays, std::string_view kind)
+{
+    return static_cast<std::size_t>(
+        std::count_if(plays.begin(), plays.end(), [&](const std::string& line) { return line.starts_with(kind); }));
+}
+
+} // namespace
+
+// Together the corpus' replays play every cutscene script of the demo world, every command those
+// scripts name and every compiled sequence: a cutscene, a command or a sequence added to the world
+// without a replay that plays it fails here. (Each replay plays just what its plays file says,
+// which the corpus test above holds it to, so the files can be trusted for this.)
+TEST(ReplayCorpusFolder, PlaysEveryCutsceneCommandAndSequenceOfTheDemoWorld)
+{
+    Plays played;
+    for (const std::string& replay : replaysIn(corpusFolder()))
+        if (const std::optional<Plays> plays = readPlays(playsPathFor(replay)))
+            played.insert(plays->begin(), plays->end());
+    const Plays wanted = demoWorldPlays();
+    ASSERT_GT(countOfKind(wanted, "script "), 0u) << "no cutscene script in the data folder";
+    ASSERT_GT(countOfKind(wanted, "sequence "), 0u);
+    Plays missing;
+    std::set_difference(
+        wanted.begin(), wanted.end(), played.begin(), played.end(), std::inserter(missing, missing.end()));
+    EXPECT_TRUE(missing.empty()) << "no replay of the corpus plays:" << listed(missing)
+                                 << "\nadd a route that reaches it to tests/data/replay_routes and run "
+                                    "scripts/update-replay-corpus --routes";
+}
+
+namespace {
+
 // Replaying a corpus replay with one change made after a tick: the report names that tick and
 // the part the change touched.
 class ReplayCorpusReport : public ReplayRun
@@ -548,4 +624,64 @@ TEST_F(ReplayCorpusTools, DISABLED_RehashCorpus)
     const std::string corpus = corpusFolder();
     for (const std::string& replay : replaysIn(corpus))
         addToCorpus(replay, corpus, "");
+}
+
+namespace {
+
+// The cutscene routes, recorded from the keyboard as the play-through's segments are: each route
+// starts a new game resumed on the stage its first "until stage" names, from the scripted runs'
+// seed, and keeps every replay its stages recorded.
+class CutsceneRouteTools : public KeyStagePlay
+{
+protected:
+    static std::string routeFolder()
+    {
+        const char* source = std::getenv("KESTRUNE_SOURCE_DIR");
+        return std::string(source ? source : "") + "/tests/data/replay_routes";
+    }
+
+    static std::string firstStage(const KeyScript& script)
+    {
+        for (const KeyScriptStep& step : script.steps)
+            if (step.kind == KeyScriptStep::Kind::UntilStage)
+                return step.name;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(CutsceneRouteTools, DISABLED_RecordCutsceneRoutes)
+{
+    const std::string out = envOr(kRecordVariable, "");
+    ASSERT_FALSE(out.empty()) << kRecordVariable << " names the folder the recordings go to";
+    fs::create_directories(out);
+    const std::vector<std::string> routes = listFolderSorted(routeFolder(), ".keys");
+    ASSERT_FALSE(routes.empty()) << "no route in " << routeFolder();
+    for (const std::string& route : routes) {
+        SCOPED_TRACE(route);
+        std::string error;
+        const std::optional<KeyScript> script = readKeyScriptFile(routeFolder() + "/" + route, error);
+        ASSERT_TRUE(script) << error;
+        const std::string stage = firstStage(*script);
+        ASSERT_FALSE(stage.empty()) << "the route names no stage to start on";
+        const std::vector<std::string> before = listFolderSorted(user.replays(), kReplayExtension);
+        saveGame().reset();
+        start(stage.c_str());
+        {
+            KeyScriptRunner runner(*core, [](bool down, int code) { (void)MyApp::applyGameKey(down, code, 0); });
+            ASSERT_TRUE(runner.play(*script));
+            runner.releaseHeldKeys();
+        }
+        core.reset(); // the world's end closes the recording
+        int index = 0;
+        for (const std::string& name : listFolderSorted(user.replays(), kReplayExtension)) {
+            if (std::find(before.begin(), before.end(), name) != before.end())
+                continue;
+            const std::string target
+                = out + "/" + fs::path(route).stem().string() + "_" + std::to_string(++index) + kReplayExtension;
+            ASSERT_TRUE(copyFileAtomically(user.replays() + "/" + name, target)) << target;
+        }
+        EXPECT_GT(index, 0) << "the route recorded no replay";
+    }
 }
