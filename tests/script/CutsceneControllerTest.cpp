@@ -345,10 +345,12 @@ TEST_F(Cutscene, AConversationHoldsTheScriptLockOnceAndAlwaysGivesItBack)
     EXPECT_TRUE(empty->isFinished());
     EXPECT_EQ(lock(), 1);
 
-    // Dropped at a return to a checkpoint before its end: the lock comes back.
+    // Dropped at a return to a checkpoint before its end: the lock comes back (the restore places
+    // the player afresh too, so the script's own hold says whether it gave the lock back).
     (void)stage.world.saveCheckpoint();
     stage.world.restoreCheckpoint();
     EXPECT_FALSE(listed(holder));
+    EXPECT_FALSE(holder->holdsScriptLock());
     EXPECT_EQ(lock(), 0);
 
     // A script that is no conversation never touches the lock.

@@ -219,17 +219,21 @@ TEST_F(ScriptObjects, LoadSequenceThatNeverEndsIsDroppedAndTheStageLoads)
 }
 
 // A start-up script that takes the player's controls and never ends is dropped by the load, and
-// gives them back with its letterbox: the stage starts playable.
+// gives them back with its letterbox: the stage starts playable. A conversation gives back the
+// script lock it holds as well (the load places the player before its scripts run, so nothing
+// else would lift that lock).
 TEST_F(ScriptObjects, ADroppedStartUpScriptGivesBackTheControlsItTook)
 {
     LogCapture log;
     screenFades().clear();
     World world;
     auto script = std::make_shared<CutsceneController>(world);
+    script->bindSelf(NameHash("hildi").value);
     script->loadScriptText("SuspendPlayerControl\nSuspendPlayerControl true\nWait 1000000\n");
     world.addLoadSequence(script);
     load(world, {});
     EXPECT_TRUE(log.contains("a load sequence did not finish")) << log.joined();
+    EXPECT_FALSE(script->holdsScriptLock());
     EXPECT_EQ(world.player().scriptLock, 0);
     EXPECT_TRUE(world.player().isPlayerControlled());
     EXPECT_EQ(script->controlsHeld(), 0);
