@@ -4,6 +4,7 @@
 // by MapEditor::tick at the top of every frame; plain values, GUI thread only.
 
 #include <cstdint>
+#include <vector>
 
 // The tool window's page, layer, brush and palette, read every frame (never kept by the task).
 // Without a tool window the editor keeps one record of its own, which the keys change alike.
@@ -19,6 +20,9 @@ struct EditorToolChoices
     static constexpr int kBackLayer = 2;
     static constexpr int kMinBrush = 1;
     static constexpr int kMaxBrush = 10;
+    // The view filter's modes: the ticked categories' kinds are hidden, or only they are shown.
+    static constexpr int kHideMode = 0;
+    static constexpr int kShowOnlyMode = 1;
 
     int page = kBlocksPage;
     int layer = kForeLayer;
@@ -32,6 +36,9 @@ struct EditorToolChoices
     bool applyEdge = false;
     uint16_t crustStyle = 0;
     int32_t placingType = 0;
+    // The view filter: the categories ticked (1..5, ascending) and the mode.
+    std::vector<int> activeCategories;
+    int filterMode = kHideMode;
 };
 
 struct EditorFrame

@@ -1,8 +1,15 @@
 #include "editor/EditorTool.h"
 
 #include "core/FatalError.h"
+#include "editor/MapEditor.h"
 
 #include <string>
+
+void EditorTool::drag(MapEditor& editor, const EditorFrame& input)
+{
+    (void)input;
+    editor.dragging = 0;
+}
 
 EditorToolRegistry& EditorToolRegistry::instance()
 {

@@ -22,6 +22,10 @@ public:
     // The page's edits of this frame (the editor's step after the widget test, before the view
     // keys).
     virtual void frame(MapEditor& editor, const EditorFrame& input) = 0;
+    // One frame of a drag under way (`MapEditor::dragging` set) in place of `frame`: the tool whose
+    // page started it moves what it holds and ends it (dragging 0) when the button is up. The base,
+    // for pages that start no drag, ends it at once.
+    virtual void drag(MapEditor& editor, const EditorFrame& input);
     // Drawn over the map in world pixels, after the objects, the water and the outlines.
     virtual void drawInWorld(MapEditor& editor, const EditorFrame& input) { (void)editor, (void)input; }
     // Drawn beside the pointer in view pixels, after the page's cursor icon.

@@ -69,6 +69,11 @@ std::string EditorPrompts::chooseFileToSave(
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
 }
 
+void EditorPrompts::showError(const std::string& text, const std::string& caption)
+{
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxICON_ERROR);
+}
+
 template <> EditorPrompts& Current<EditorPrompts>::standIn()
 {
     static EditorPrompts dialogs;

@@ -52,6 +52,8 @@ public:
     // The path chosen in a file dialog saving a file (asking before overwriting), or empty.
     virtual std::string chooseFileToSave(
         const std::string& title, const std::string& folder, const std::string& filter);
+    // A box with the error icon and an OK button.
+    virtual void showError(const std::string& text, const std::string& caption);
 };
 template <> EditorPrompts& Current<EditorPrompts>::standIn();
 
@@ -182,6 +184,21 @@ public:
     // Focuses an object: `focus` is the entry and `widget` the object's editor widget, bound to it
     // (empty when the object has none).
     void focusObject(const ObjectEntry& entry);
+    // The view filter as the last frame read it from the tool window: whether objects of a kind
+    // are shown (drawn, picked, copied and erased by a region). Every kind is shown while no
+    // category is ticked; with some, "Hide" shows the kinds of none of them and "Show Only" the
+    // kinds of at least one.
+    bool isShown(ObjectType kind) const;
+    // The shown objects whose cells overlap the inclusive cell range (corners in either order),
+    // through the object index, in list order.
+    ObjectIndex::PayloadSet shownObjectsIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
+    // The right-click pick. A cell other than the last one picked focuses the first shown object
+    // near the view standing on it (in list order, so draw order), or clears the focus when none
+    // does; the same cell again focuses the next object found there, after the last the first.
+    void pickObjectAt(int32_t col, int32_t row);
+    // An error for the designer: in a message box captioned "Error" when `box`, and always in the
+    // tool window's status line (which empties itself after 3 s) and the log.
+    void reportError(const std::string& text, bool box);
 
     // EditorMapFiles: what the objects' editor widgets ask of the editor.
     void saveCurrentMap() override;
@@ -237,6 +254,11 @@ private:
     void clampView();
     void functionKeys();
     void drawView(const EditorFrame& frame);
+    // The object index brought up to the list (removed objects dropped first), the frame's view
+    // filter taken, a focus the filter hides cleared and `visible` refilled for the view's cells.
+    void refreshObjectView(const EditorToolChoices& choices, const IntRect& near);
+    // The focused object's outline, unless its widget draws its own.
+    void drawFocusOutline() const;
     void drawCursor(const EditorFrame& frame, EditorTool* tool);
     void setToolLayer(int layer);
 
@@ -292,6 +314,9 @@ private:
     uint8_t firstEnter = 1;
     uint8_t layoutRestored = 0;
     std::array<std::set<ObjectType>, kCategoryCount> objectCategories;
+    // The view filter the last frame read (categories ascending, EditorToolChoices' mode).
+    std::vector<int> shownCategories;
+    int shownMode = EditorToolChoices::kHideMode;
     wxWeakRef<MapToolWin> tools;
     const Current<EditorMapFiles>::Scope installed {*this};
 };

@@ -125,10 +125,16 @@ void MapEditor::tick()
     if (!undone) {
         if (widget)
             frame.widgetHit = widget->hitTest(&frame.widgetGrab);
-        // While an object or a region is dragged, the drag has the mouse (the objects' and the
-        // region's tools).
-        if (tool && !dragging)
+        // While an object or a region is dragged, the drag has the mouse; a page whose tool
+        // started none ends it.
+        if (dragging) {
+            if (tool)
+                tool->drag(*this, frame);
+            else
+                dragging = 0;
+        } else if (tool) {
             tool->frame(*this, frame);
+        }
         frame.tools = currentToolChoices();
         viewAndStageKeys(frame);
     }
@@ -155,6 +161,8 @@ EditorToolChoices MapEditor::currentToolChoices() const
     choices.applyEdge = window->applyEdge();
     choices.crustStyle = window->crustStyle();
     choices.placingType = window->placingType();
+    choices.activeCategories = window->activeCategories();
+    choices.filterMode = window->filterMode();
     return choices;
 }
 
@@ -375,9 +383,7 @@ void MapEditor::drawView(const EditorFrame& frame)
     drawBackground(cx, cy);
     drawWaterBack(tick, alpha, leftCol, topRow, rightCol);
 
-    objectPart.refreshIndex();
-    visible.clear();
-    objectPart.index().collectNear(IntRect(leftCol, topRow, rightCol, viewRow + kDrawnRows), visible);
+    refreshObjectView(frame.tools, IntRect(leftCol, topRow, rightCol, viewRow + kDrawnRows));
 
     if (pressed('F')) {
         showFront = showFront ? 0 : 1;
@@ -424,6 +430,7 @@ void MapEditor::drawView(const EditorFrame& frame)
         widget->draw(alpha);
     // Every object's light, shown or not: a light reaches past its own cell.
     objectPart.drawLights(alpha, kFrameMicros);
+    drawFocusOutline();
 
     EditorTool* tool = EditorToolRegistry::instance().toolFor(frame.tools.page);
     if (tool)

@@ -99,6 +99,8 @@ public:
     // An object of this world was removed (GameObject::remove): the next update pass drops it.
     // Until one is, the pass does not look at the objects' removal marks.
     void noteRemoval() { removalNoted = true; }
+    // An object was removed since the removed ones were last dropped.
+    bool removalPending() const { return removalNoted; }
 
     // The frame's lights pass over the objects: drawLight on each object of the list, in list order,
     // except those already known to draw no light (GameObject::drawsNoLight), which are not asked

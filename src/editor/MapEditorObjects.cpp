@@ -1,0 +1,99 @@
+// The map editor's objects as the designer sees them: the view filter over the object index, the
+// right-click pick and its cycling, the focused object's outline, and the errors told to the
+// designer.
+#include "core/Log.h"
+#include "editor/MapEditor.h"
+#include "editor/MapToolWin.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectEditorWidget.h"
+#include "ui/HudDrawing.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int32_t kCell = 32;
+// drawBorderedBox measures in 8-pixel box cells: four to a map cell.
+constexpr int32_t kBoxCellsPerCell = 4;
+constexpr uint32_t kFocusBorder = 0x50808020u;
+constexpr const char* kErrorCaption = "Error";
+
+} // namespace
+
+bool MapEditor::isShown(ObjectType kind) const
+{
+    if (shownCategories.empty())
+        return true;
+    const bool listed = std::any_of(shownCategories.begin(), shownCategories.end(), [&](int category) {
+        return category >= 0 && size_t(category) < kCategoryCount && objectCategories[size_t(category)].contains(kind);
+    });
+    return shownMode == EditorToolChoices::kShowOnlyMode ? listed : !listed;
+}
+
+ObjectIndex::PayloadSet MapEditor::shownObjectsIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const
+{
+    // One past the larger corner, without wrapping at the end of the range.
+    const auto past = [](int32_t a, int32_t b) { return int32_t(std::min<int64_t>(int64_t(std::max(a, b)) + 1, INT32_MAX)); };
+    ObjectIndex::PayloadSet found;
+    objects().index().collectInRect(IntRect(std::min(x0, x1), std::min(y0, y1), past(x0, x1), past(y0, y1)), found);
+    std::erase_if(found, [this](const ObjectIndexEntry& entry) { return !isShown(ObjectType(entry.second.first)); });
+    return found;
+}
+
+void MapEditor::refreshObjectView(const EditorToolChoices& choices, const IntRect& near)
+{
+    // The index is kept, not rebuilt: only what joined, left or moved since the last frame is
+    // filed again. It holds every object; the filter is applied to what is taken from it, which
+    // shows, picks and copies what an index of the shown objects alone would.
+    if (objectPart.removalPending())
+        objectPart.dropRemoved();
+    objectPart.refreshIndex();
+    shownCategories = choices.activeCategories;
+    shownMode = choices.filterMode;
+    if (!shownCategories.empty() && focus.object && !isShown(focus.type))
+        clearFocus();
+    visible.clear();
+    objectPart.index().collectNear(near, visible);
+    if (!shownCategories.empty())
+        std::erase_if(visible, [this](const ObjectIndexEntry& entry) { return !isShown(ObjectType(entry.second.first)); });
+}
+
+void MapEditor::pickObjectAt(int32_t col, int32_t row)
+{
+    if (pickCell == std::array<int32_t, 2> {col, row} && !underCursor.empty()) {
+        cyclePos = cyclePos + 1 < underCursor.size() ? cyclePos + 1 : 0;
+        focusObject(underCursor[cyclePos]);
+        return;
+    }
+    pickCell = {col, row};
+    underCursor.clear();
+    for (const ObjectIndexEntry& entry : visible) {
+        if (entry.second.second->occupies(col, row))
+            underCursor.push_back({ObjectType(entry.second.first), entry.second.second});
+    }
+    cyclePos = 0;
+    if (underCursor.empty())
+        clearFocus();
+    else
+        focusObject(underCursor.front());
+}
+
+void MapEditor::drawFocusOutline() const
+{
+    if (!focus.object || (widget && widget->claimsMouse()))
+        return;
+    Objects::GameObject& object = *focus.object;
+    int32_t width = 1;
+    int32_t height = 1;
+    object.getSize(width, height);
+    drawBorderedBox(object.col * kCell, object.row * kCell, width * kBoxCellsPerCell, height * kBoxCellsPerCell, 0,
+        kFocusBorder);
+}
+
+void MapEditor::reportError(const std::string& text, bool box)
+{
+    if (box)
+        Current<EditorPrompts>::get().showError(text, kErrorCaption);
+    reportProblem(text);
+}
