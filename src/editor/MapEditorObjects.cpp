@@ -34,7 +34,8 @@ bool MapEditor::isShown(ObjectType kind) const
 ObjectIndex::PayloadSet MapEditor::shownObjectsIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const
 {
     // One past the larger corner, without wrapping at the end of the range.
-    const auto past = [](int32_t a, int32_t b) { return int32_t(std::min<int64_t>(int64_t(std::max(a, b)) + 1, INT32_MAX)); };
+    const auto past
+        = [](int32_t a, int32_t b) { return int32_t(std::min<int64_t>(int64_t(std::max(a, b)) + 1, INT32_MAX)); };
     ObjectIndex::PayloadSet found;
     objects().index().collectInRect(IntRect(std::min(x0, x1), std::min(y0, y1), past(x0, x1), past(y0, y1)), found);
     std::erase_if(found, [this](const ObjectIndexEntry& entry) { return !isShown(ObjectType(entry.second.first)); });
@@ -56,7 +57,8 @@ void MapEditor::refreshObjectView(const EditorToolChoices& choices, const IntRec
     visible.clear();
     objectPart.index().collectNear(near, visible);
     if (!shownCategories.empty())
-        std::erase_if(visible, [this](const ObjectIndexEntry& entry) { return !isShown(ObjectType(entry.second.first)); });
+        std::erase_if(
+            visible, [this](const ObjectIndexEntry& entry) { return !isShown(ObjectType(entry.second.first)); });
 }
 
 void MapEditor::pickObjectAt(int32_t col, int32_t row)
@@ -87,8 +89,8 @@ void MapEditor::drawFocusOutline() const
     int32_t width = 1;
     int32_t height = 1;
     object.getSize(width, height);
-    drawBorderedBox(object.col * kCell, object.row * kCell, width * kBoxCellsPerCell, height * kBoxCellsPerCell, 0,
-        kFocusBorder);
+    drawBorderedBox(
+        object.col * kCell, object.row * kCell, width * kBoxCellsPerCell, height * kBoxCellsPerCell, 0, kFocusBorder);
 }
 
 void MapEditor::reportError(const std::string& text, bool box)

@@ -27,12 +27,12 @@
 namespace {
 
 // One kind of each view filter category, and one in none.
-constexpr ObjectType kDecoFront = 94;   // deco_static_front, "Decorations(fg)"
-constexpr ObjectType kDecoBack = 93;    // deco_static_back, "Decorations(bg)"
-constexpr ObjectType kLight = 52;       // light_point, "Lights"
-constexpr ObjectType kHintZone = 24;    // hint_zone, "Functional"
-constexpr ObjectType kWaypoint = 74;    // rival_waypoint, "Waypoints"
-constexpr ObjectType kUncounted = 19;   // checkpoint, in no category
+constexpr ObjectType kDecoFront = 94; // deco_static_front, "Decorations(fg)"
+constexpr ObjectType kDecoBack = 93; // deco_static_back, "Decorations(bg)"
+constexpr ObjectType kLight = 52; // light_point, "Lights"
+constexpr ObjectType kHintZone = 24; // hint_zone, "Functional"
+constexpr ObjectType kWaypoint = 74; // rival_waypoint, "Waypoints"
+constexpr ObjectType kUncounted = 19; // checkpoint, in no category
 constexpr uint32_t kFocusBorder = 0x50808020u;
 
 // The designer's answers to the error boxes.
@@ -61,20 +61,20 @@ protected:
 
     void SetUp() override
     {
-        gRawInput.init();
+        rawInput().init();
         setMouse(mouse);
         editor.newLevel();
         choose([](EditorToolChoices& c) { c.page = EditorToolChoices::kObjectsPage; });
     }
     void TearDown() override
     {
-        gRawInput.init();
+        rawInput().init();
         setMouse(std::make_shared<WXMouse>());
     }
 
     void frame()
     {
-        gRawInput.advanceTick();
+        rawInput().advanceTick();
         mouse->update();
         editor.tick();
     }
@@ -275,7 +275,8 @@ TEST_F(MapEditorObjectsTest, AnErrorGoesToABoxOnlyWhenAsked)
 {
     editor.reportError("Clone failed- Cloned object would not have been valid", true);
     editor.reportError("One or more objects could not be pasted because they were invalid", false);
-    EXPECT_EQ(prompts.errors, (std::vector<std::string> {"Error: Clone failed- Cloned object would not have been valid"}));
+    EXPECT_EQ(
+        prompts.errors, (std::vector<std::string> {"Error: Clone failed- Cloned object would not have been valid"}));
 }
 
 } // namespace

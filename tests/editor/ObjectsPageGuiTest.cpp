@@ -18,7 +18,7 @@ namespace {
 
 using WindowDriver::findByLabel;
 
-constexpr ObjectType kLight = 52;    // "Lights"
+constexpr ObjectType kLight = 52; // "Lights"
 constexpr ObjectType kHintZone = 24; // "Functional"
 constexpr ObjectType kWaypoint = 74; // "Waypoints"
 
