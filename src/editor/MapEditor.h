@@ -196,6 +196,22 @@ public:
     // near the view standing on it (in list order, so draw order), or clears the focus when none
     // does; the same cell again focuses the next object found there, after the last the first.
     void pickObjectAt(int32_t col, int32_t row);
+    // The focused object is removed, after an undo step, and the focus cleared; it leaves the list
+    // at the next frame. Nothing without a focus.
+    void deleteFocused();
+    // The focused object's properties dialog on its current values, after an undo step (taken
+    // whether the dialog ends with OK or Cancel), then its visuals made again. Nothing without a
+    // focus.
+    void configureObject();
+    // A copy of the focused object at (col, row), made from its fields as a clone and appended
+    // after an undo step; a copy that would not be valid there is refused with an error box and
+    // records no step. Nothing without a focus.
+    void cloneObject(int32_t col, int32_t row);
+    // The frame's object step before its drawing passes: the kept object index brought up to the
+    // list (removed objects dropped first, then only what joined, left or moved filed again), the
+    // tool window's view filter taken, a focus the filter hides cleared and `visible` refilled with
+    // the shown objects filed near the cell rectangle `near`, in list order.
+    void refreshObjectView(const EditorToolChoices& choices, const IntRect& near);
     // An error for the designer: in a message box captioned "Error" when `box`, and always in the
     // tool window's status line (which empties itself after 3 s) and the log.
     void reportError(const std::string& text, bool box);
@@ -254,9 +270,6 @@ private:
     void clampView();
     void functionKeys();
     void drawView(const EditorFrame& frame);
-    // The object index brought up to the list (removed objects dropped first), the frame's view
-    // filter taken, a focus the filter hides cleared and `visible` refilled for the view's cells.
-    void refreshObjectView(const EditorToolChoices& choices, const IntRect& near);
     // The focused object's outline, unless its widget draws its own.
     void drawFocusOutline() const;
     void drawCursor(const EditorFrame& frame, EditorTool* tool);

@@ -1,11 +1,12 @@
 // The map editor's objects as the designer sees them: the view filter over the object index, the
-// right-click pick and its cycling, the focused object's outline, and the errors told to the
-// designer.
-#include "core/Log.h"
+// right-click pick and its cycling, the focused object's outline, deleting, configuring and
+// cloning the focused object, and the errors told to the designer.
+#include "core/Serializable.h"
 #include "editor/MapEditor.h"
 #include "editor/MapToolWin.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectEditorWidget.h"
+#include "objects/ObjectTypeRegistry.h"
 #include "ui/HudDrawing.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ constexpr int32_t kCell = 32;
 constexpr int32_t kBoxCellsPerCell = 4;
 constexpr uint32_t kFocusBorder = 0x50808020u;
 constexpr const char* kErrorCaption = "Error";
+constexpr const char* kCloneRefused = "Clone failed- Cloned object would not have been valid";
 
 } // namespace
 
@@ -91,6 +93,41 @@ void MapEditor::drawFocusOutline() const
     object.getSize(width, height);
     drawBorderedBox(
         object.col * kCell, object.row * kCell, width * kBoxCellsPerCell, height * kBoxCellsPerCell, 0, kFocusBorder);
+}
+
+void MapEditor::deleteFocused()
+{
+    if (!focus.object)
+        return;
+    pushUndoState();
+    focus.object->remove();
+    clearFocus();
+}
+
+void MapEditor::configureObject()
+{
+    if (!focus.object)
+        return;
+    pushUndoState();
+    std::shared_ptr<Objects::GameObject> object = focus.object;
+    (void)ObjectTypeRegistry::instance().editInEditor(focus.type, object, toolWindow());
+    object->buildVisuals();
+}
+
+void MapEditor::cloneObject(int32_t col, int32_t row)
+{
+    if (!focus.object)
+        return;
+    Bytes blob;
+    serializeFields(blob, *focus.object);
+    std::shared_ptr<Objects::GameObject> copy;
+    if (!ObjectTypeRegistry::instance().createFromProperties(*this, focus.type, col, row, blob, copy, true)) {
+        reportError(kCloneRefused, true);
+        return;
+    }
+    pushUndoState();
+    copy->buildVisuals();
+    objectPart.insert(focus.type, std::move(copy));
 }
 
 void MapEditor::reportError(const std::string& text, bool box)

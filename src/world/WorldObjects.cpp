@@ -33,6 +33,24 @@ void WorldObjects::insert(ObjectType type, std::shared_ptr<Objects::GameObject> 
     ++listRevision;
 }
 
+void WorldObjects::swapEntries(size_t a, size_t b)
+{
+    if (a == b || a >= objects.size() || b >= objects.size())
+        return;
+    // The keys stay where they are, so they still grow in list order; the objects take the key of
+    // their new place.
+    std::swap(objects[a], objects[b]);
+    objects[a].object->listKey = keys[a];
+    objects[b].object->listKey = keys[b];
+    // The lights pass asks its candidates in list order.
+    lightCandidates.clear();
+    for (const ObjectEntry& entry : objects) {
+        if (!entry.object->drawsNoLight())
+            lightCandidates.push_back(entry.object);
+    }
+    ++listRevision;
+}
+
 void WorldObjects::appendKeyOf(Objects::GameObject& object)
 {
     const uint32_t key = takeKey();
@@ -162,7 +180,7 @@ void WorldObjects::refreshIndex()
         for (; j < filed.size() && filed[j].key < keys[i]; ++j)
             unfile(filed[j]);
         const ObjectEntry& entry = objects[i];
-        if (j < filed.size() && filed[j].key == keys[i]) {
+        if (j < filed.size() && filed[j].key == keys[i] && filed[j].object == entry.object) {
             Filed f = std::move(filed[j++]);
             // An object that reported no move is where it was filed.
             const IntRect rect = entry.object->moveNoted ? indexRectOf(*entry.object) : f.rect;
@@ -174,6 +192,9 @@ void WorldObjects::refreshIndex()
             now.push_back(std::move(f));
             continue;
         }
+        // Another object now holds this key (two swapped places): the one filed under it goes.
+        if (j < filed.size() && filed[j].key == keys[i])
+            unfile(filed[j++]);
         Filed f {keys[i], entry.type, entry.object, indexRectOf(*entry.object), false};
         file(f);
         now.push_back(std::move(f));

@@ -46,6 +46,9 @@ public:
 
     // Appends an object at once (loading and checkpoint restore).
     void insert(ObjectType type, std::shared_ptr<Objects::GameObject> object);
+    // Exchanges the places of two elements of the list (the editor's draw order); positions
+    // outside the list change nothing. The next refresh files the two again.
+    void swapEntries(size_t a, size_t b);
     // Empties the list and the camera colliders and makes a new index over the tile map.
     void reset();
     // Files every object of the list under its cell rectangle, keyed in list order.

@@ -1,16 +1,22 @@
 // The editor's objects in its frame, without windows (the editor keeps the tool window's choices
 // itself): the view filter over the object index, the right-click pick and its cycling, the focus
-// a filter hides, the focus outline and the errors told to the designer. Keys and buttons go in
-// through the game's own input records, aged as the game controller ages them.
+// a filter hides, the focus outline, the errors told to the designer, and the "Objects" page's
+// placing, dragging, deleting, configuring, cloning and reordering. Keys and buttons go in
+// through the game's own input records, aged as the game controller ages them; the properties
+// dialog answers through its service.
 #include "editor/MapEditor.h"
 
 #include "input/RawInputState.h"
 #include "input/WXMouse.h"
 #include "objects/GameObject.h"
 #include "objects/ObjectTypeRegistry.h"
+#include "objects/PropertyDialog.h"
 #include "objects/StaticDeco.h"
+#include "objects/kinds/LightPoint.h"
+#include "render/BasicCamera.h"
 
 #include "support/RecordingGameControl.h"
+#include "support/RecordingObject.h"
 #include "support/RecordingRenderer.h"
 #include "support/ScopedTileDefs.h"
 #include "support/TempUserFolder.h"
@@ -35,6 +41,16 @@ constexpr ObjectType kWaypoint = 74; // rival_waypoint, "Waypoints"
 constexpr ObjectType kUncounted = 19; // checkpoint, in no category
 constexpr uint32_t kFocusBorder = 0x50808020u;
 
+// The editor's camera (the 640 x 360 view on the 1280 x 720 screen), through which the light's
+// widget reads the pointer.
+class CameraRecordingRenderer final : public RecordingRenderer
+{
+public:
+    CameraRecordingRenderer() { camera.setZoom(BasicCamera::kZoomIn, 2); }
+    BasicCamera* getCamera() override { return &camera; }
+    BasicCamera camera;
+};
+
 // The designer's answers to the error boxes.
 class RecordingPrompts final : public EditorPrompts
 {
@@ -46,12 +62,38 @@ public:
     }
 };
 
+// The properties dialog: OK with the number row set to `number`, or Cancel.
+class AnsweringDialog final : public PropertyDialog
+{
+public:
+    bool ok = true;
+    int32_t number = 5;
+    int shown = 0;
+    int32_t show(std::vector<PropertyDescriptor>& properties, const char*, int32_t editing, wxWindow*) override
+    {
+        ++shown;
+        if (!ok)
+            return -1;
+        applyUnchangedProperties(properties, editing != 0);
+        *static_cast<int32_t*>(properties.front().target) = number;
+        return 1;
+    }
+};
+
+// A recording object that may not stand right of column 10.
+class LeftOnlyObject final : public RecordingObject
+{
+public:
+    using RecordingObject::RecordingObject;
+    bool isValid() override { return col <= 10 && RecordingObject::isValid(); }
+};
+
 class MapEditorObjectsTest : public ::testing::Test
 {
 protected:
     TempUserFolder user;
     RecordingGameControl control;
-    RecordingRenderer renderer;
+    CameraRecordingRenderer renderer;
     ScopedTileDefs tileDefs {
         ScopedTileDefs::filesIn(std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/data/tiledefs")};
     std::shared_ptr<WXMouse> mouse = std::make_shared<WXMouse>();
@@ -72,6 +114,19 @@ protected:
         setMouse(std::make_shared<WXMouse>());
     }
 
+    // Key `code` pressed for one frame (Shift held with it when asked), then two quiet frames, so
+    // that the same key can be pressed again.
+    void tap(int code, bool shift = false)
+    {
+        if (shift)
+            rawInput().keyDown(WXK_SHIFT);
+        rawInput().keyDown(code);
+        frame();
+        rawInput().keyUp(code);
+        rawInput().keyUp(WXK_SHIFT);
+        frame();
+        frame();
+    }
     void frame()
     {
         rawInput().advanceTick();
@@ -277,6 +332,257 @@ TEST_F(MapEditorObjectsTest, AnErrorGoesToABoxOnlyWhenAsked)
     editor.reportError("One or more objects could not be pasted because they were invalid", false);
     EXPECT_EQ(
         prompts.errors, (std::vector<std::string> {"Error: Clone failed- Cloned object would not have been valid"}));
+}
+
+} // namespace
+
+namespace {
+
+class ObjectsPageTest : public MapEditorObjectsTest
+{
+protected:
+    AnsweringDialog dialog;
+    const Current<PropertyDialog>::Scope dialogs {dialog};
+    ScopedObjectKind kind {ScopedObjectKind::kKind,
+        [](int32_t col, int32_t row, auto log) { return std::make_unique<LeftOnlyObject>(col, row, std::move(log)); }};
+
+    size_t steps() const { return editor.history().undoCount(); }
+    std::shared_ptr<RecordingObject> recorded(size_t at) const
+    {
+        return std::dynamic_pointer_cast<RecordingObject>(editor.objects().list().at(at).object);
+    }
+    void placeKind(ObjectType type)
+    {
+        choose([&](EditorToolChoices& c) { c.placingType = type; });
+    }
+};
+
+TEST_F(ObjectsPageTest, ALeftClickPlacesTheKindThroughItsDialogUnlessCancelledOrRefused)
+{
+    RecordingObject::withProperties = true;
+    placeKind(kind.kind);
+    click(3, 4, kMouseLeftSlot);
+    ASSERT_EQ(editor.objects().list().size(), 1u);
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(recorded(0)->number, 5) << "the dialog's values";
+    EXPECT_EQ((std::array<int32_t, 2> {recorded(0)->col, recorded(0)->row}), (std::array<int32_t, 2> {3, 4}));
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_EQ(editor.lastPaint.col, 3);
+    EXPECT_EQ(editor.focus.object, nullptr) << "placing focuses nothing";
+
+    dialog.ok = false;
+    click(5, 4, kMouseLeftSlot);
+    dialog.ok = true;
+    dialog.number = -1; // a negative number makes the object refuse itself
+    click(6, 4, kMouseLeftSlot);
+    dialog.number = 5;
+    click(12, 4, kMouseLeftSlot); // right of column 10: refused
+    EXPECT_EQ(editor.objects().list().size(), 1u) << "cancelled and refused objects add nothing";
+    EXPECT_EQ(steps(), 1u) << "and record no step";
+    EXPECT_EQ(editor.lastPaint.col, 12);
+    RecordingObject::withProperties = false;
+
+    // A kind without properties is placed at once.
+    placeKind(kWaypoint);
+    click(7, 7, kMouseLeftSlot);
+    EXPECT_EQ(editor.objects().list().back().type, kWaypoint);
+    EXPECT_EQ(steps(), 2u);
+}
+
+TEST_F(ObjectsPageTest, TheFocusedObjectIsDraggedInsideTheMapAndAPressBesideItDoesNothing)
+{
+    const auto object = place(kWaypoint, 3, 4);
+    place(kHintZone, 9, 9);
+    frame();
+    click(3, 4, kMouseRightSlot);
+    ASSERT_EQ(editor.focus.object, object);
+
+    // Beside it: nothing placed, the focus stays, no step.
+    placeKind(kHintZone);
+    click(5, 5, kMouseLeftSlot);
+    EXPECT_EQ(editor.objects().list().size(), 2u);
+    EXPECT_EQ(editor.focus.object, object);
+    EXPECT_EQ(steps(), 0u);
+
+    pointAtCell(3, 4);
+    mouse->buttonDown(kMouseLeftSlot);
+    frame();
+    EXPECT_EQ(editor.dragging, 1);
+    EXPECT_EQ(steps(), 1u);
+    pointAtCell(8, 6);
+    frame();
+    EXPECT_EQ((std::array<int32_t, 2> {object->col, object->row}), (std::array<int32_t, 2> {8, 6}));
+    EXPECT_EQ(object->prevCol, 8);
+    // Pulled out over the left and top edges, it stays in the first column and row.
+    editor.dragOffset = {3, 2};
+    pointAtCell(1, 1);
+    frame();
+    EXPECT_EQ((std::array<int32_t, 2> {object->col, object->row}), (std::array<int32_t, 2> {0, 0}));
+    editor.dragOffset = {-25, -600};
+    pointAtCell(1, 1);
+    frame();
+    EXPECT_EQ((std::array<int32_t, 2> {object->col, object->row}), (std::array<int32_t, 2> {19, 511}));
+    editor.dragOffset = {0, 0};
+    pointAtCell(6, 2);
+    frame();
+    mouse->buttonUp(kMouseLeftSlot);
+    frame();
+    EXPECT_EQ(editor.dragging, 0);
+    EXPECT_EQ(steps(), 1u) << "one step for the drag";
+    click(6, 2, kMouseRightSlot);
+    click(6, 2, kMouseRightSlot);
+    EXPECT_EQ(editor.focus.object, object) << "filed where it was left";
+}
+
+TEST_F(ObjectsPageTest, ALightsCentreIsDraggedButWithCtrlOnlyItsOffsetMoves)
+{
+    const auto light = std::dynamic_pointer_cast<LightPoint>(place(kLight, 5, 3));
+    ASSERT_NE(light, nullptr);
+    frame();
+    click(5, 3, kMouseRightSlot);
+    ASSERT_NE(editor.widget, nullptr);
+    const auto pressCentre = [&](bool ctrl) {
+        if (ctrl)
+            rawInput().keyDown(WXK_CONTROL);
+        mouse->setPosition(int(light->centreX()) - editor.viewX() + 320, int(light->centreY()) - editor.viewY() + 180);
+        mouse->buttonDown(kMouseLeftSlot);
+        frame();
+    };
+    const auto release = [&] {
+        mouse->buttonUp(kMouseLeftSlot);
+        frame();
+        rawInput().keyUp(WXK_CONTROL);
+        frame();
+    };
+    pressCentre(true);
+    EXPECT_EQ(editor.dragging, 0) << "the widget keeps a Ctrl press on the centre";
+    mouse->setPosition(mouse->position().x + 70, mouse->position().y + 40);
+    frame();
+    EXPECT_EQ((std::array<int32_t, 2> {light->col, light->row}), (std::array<int32_t, 2> {5, 3}));
+    EXPECT_EQ(light->offsetX, 16) << "the offset moved, as far as it goes";
+    release();
+
+    pressCentre(false);
+    EXPECT_EQ(editor.dragging, 1) << "a plain press on the centre takes the light";
+    mouse->setPosition(mouse->position().x + 64, mouse->position().y + 32);
+    frame();
+    EXPECT_EQ((std::array<int32_t, 2> {light->col, light->row}), (std::array<int32_t, 2> {7, 4}));
+    release();
+}
+
+TEST_F(ObjectsPageTest, DeleteConfigureAndCloneActOnTheFocus)
+{
+    dialog.number = 9;
+    RecordingObject::withProperties = true;
+    std::shared_ptr<Objects::GameObject> made;
+    ASSERT_EQ(ObjectTypeRegistry::instance().createInEditor(editor, 2, 2, kind.kind, made, nullptr),
+        ObjectTypeRegistry::kEditorDone);
+    editor.objects().insert(kind.kind, made);
+    const auto object = std::dynamic_pointer_cast<RecordingObject>(made);
+    frame();
+    click(2, 2, kMouseRightSlot);
+    ASSERT_EQ(editor.focus.object, object);
+
+    // E: the dialog on the object's values, one step whether it ends with OK or Cancel.
+    dialog.number = 33;
+    kind.log->clear();
+    tap('E');
+    EXPECT_EQ(object->number, 33);
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_NE(std::find(kind.log->begin(), kind.log->end(), "buildVisuals@2,2"), kind.log->end());
+    dialog.ok = false;
+    tap('E');
+    EXPECT_EQ(object->number, 33);
+    EXPECT_EQ(steps(), 2u);
+    dialog.ok = true;
+    RecordingObject::withProperties = false;
+
+    // Q: a copy with the same fields at the pointer's cell, made as a clone.
+    pointAtCell(7, 3);
+    kind.log->clear();
+    tap('Q');
+    ASSERT_EQ(editor.objects().list().size(), 2u);
+    EXPECT_EQ(recorded(1)->number, 33);
+    EXPECT_EQ((std::array<int32_t, 2> {recorded(1)->col, recorded(1)->row}), (std::array<int32_t, 2> {7, 3}));
+    EXPECT_NE(std::find(kind.log->begin(), kind.log->end(), "onCloned(number=33)@7,3"), kind.log->end());
+    EXPECT_EQ(steps(), 3u);
+    EXPECT_EQ(editor.focus.object, object) << "the original keeps the focus";
+    // Right of column 10 the copy would not be valid: an error box, nothing added, no step.
+    pointAtCell(14, 3);
+    tap('Q');
+    EXPECT_EQ(editor.objects().list().size(), 2u);
+    EXPECT_EQ(steps(), 3u);
+    EXPECT_EQ(
+        prompts.errors, (std::vector<std::string> {"Error: Clone failed- Cloned object would not have been valid"}));
+
+    // Delete: gone from the list by the next frame, one step; the wave style falls too.
+    const int32_t wave = editor.stageSettings().waveStyle;
+    StageSettings settings = editor.stageSettings();
+    settings.waveStyle = 2;
+    editor.setStageSettings(settings);
+    tap(WXK_DELETE);
+    EXPECT_EQ(editor.focus.object, nullptr);
+    EXPECT_EQ(editor.objects().list().size(), 1u);
+    EXPECT_EQ(editor.objects().list()[0].object, recorded(0));
+    EXPECT_NE(recorded(0), object);
+    EXPECT_EQ(steps(), 4u);
+    EXPECT_EQ(editor.stageSettings().waveStyle, 1);
+    (void)wave;
+    // Without a focus the keys and the operations do nothing.
+    tap('E');
+    tap('Q');
+    editor.deleteFocused();
+    editor.configureObject();
+    editor.cloneObject(3, 3);
+    EXPECT_EQ(steps(), 4u);
+    EXPECT_EQ(editor.objects().list().size(), 1u);
+
+    // Undo brings the deleted object back.
+    editor.undo();
+    EXPECT_EQ(editor.objects().list().size(), 2u);
+}
+
+TEST_F(ObjectsPageTest, CommaAndFullStopMoveTheFocusedObjectInTheDrawOrder)
+{
+    const auto a = place(kWaypoint, 1, 1);
+    const auto b = place(kWaypoint, 2, 1);
+    const auto c = place(kWaypoint, 3, 1);
+    const auto d = place(kWaypoint, 4, 1);
+    frame();
+    using List = std::vector<std::shared_ptr<Objects::GameObject>>;
+    struct Case
+    {
+        const char* what;
+        std::shared_ptr<Objects::GameObject> focus;
+        int key;
+        bool shift;
+        List after;
+    };
+    const Case cases[] = {
+        {"b one earlier", b, ',', false, {b, a, c, d}},
+        {"b at the start stays", b, ',', false, {b, a, c, d}},
+        {"b one later", b, '.', false, {a, b, c, d}},
+        {"c to the end swaps with the last", c, '.', true, {a, b, d, c}},
+        {"c at the end stays", c, '.', true, {a, b, d, c}},
+        {"d to the start swaps with the first", d, ',', true, {d, b, a, c}},
+        {"c one earlier", c, ',', false, {d, b, c, a}},
+    };
+    for (const Case& k : cases) {
+        const int col = k.focus->col;
+        click(9, 9, kMouseRightSlot);
+        click(col, 1, kMouseRightSlot);
+        ASSERT_EQ(editor.focus.object, k.focus) << k.what;
+        tap(k.key, k.shift);
+        List now;
+        for (const ObjectEntry& entry : editor.objects().list())
+            now.push_back(entry.object);
+        EXPECT_EQ(now, k.after) << k.what;
+        List drawn;
+        for (const ObjectIndexEntry& entry : editor.visible)
+            drawn.push_back(entry.second.second);
+        EXPECT_EQ(drawn, k.after) << k.what << ": the view draws in the new order";
+    }
+    EXPECT_EQ(editor.history().undoCount(), 0u) << "reordering records no step";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -273,7 +274,10 @@ namespace {
 std::string indexShape(const ObjectIndex& index)
 {
     return quadTreeShape(index, [](const ObjectIndexEntry& entry) {
-        return std::to_string(entry.first) + ":" + std::to_string(entry.second.first);
+        // The object itself too: after a swap a key holds another object.
+        std::ostringstream text;
+        text << entry.first << ":" << entry.second.first << "@" << entry.second.second.get();
+        return text.str();
     });
 }
 
@@ -294,7 +298,7 @@ TEST(WorldObjects, RefreshingTheIndexGivesWhatARebuildGives)
     for (int round = 0; round < 60; ++round) {
         for (int change = 0; change < 12; ++change) {
             RecordingObject& o = *placed[random() % placed.size()];
-            switch (random() % 5) {
+            switch (random() % 6) {
             case 0:
                 o.setCell(int(random() % 44) - 2, int(random() % 30)); // now and then off the map
                 break;
@@ -313,6 +317,10 @@ TEST(WorldObjects, RefreshingTheIndexGivesWhatARebuildGives)
                 placed.push_back(joining);
                 break;
             }
+            case 4:
+                if (!objects.list().empty())
+                    objects.swapEntries(random() % objects.list().size(), random() % objects.list().size());
+                break;
             default:
                 break; // a round may change nothing
             }
@@ -426,7 +434,7 @@ TEST(WorldObjects, TheLightsPassDrawsWhatAskingEveryObjectDraws)
     for (int frame = 0; frame < 60; ++frame) {
         for (int change = 0; change < 4; ++change) {
             RecordingObject& o = *made[random() % made.size()];
-            switch (random() % 4) {
+            switch (random() % 5) {
             case 0:
                 o.remove();
                 break;
@@ -436,6 +444,10 @@ TEST(WorldObjects, TheLightsPassDrawsWhatAskingEveryObjectDraws)
             case 2:
                 if (auto* lit = dynamic_cast<LitObject*>(&o))
                     lit->lit = !lit->lit;
+                break;
+            case 3:
+                if (!objects.list().empty())
+                    objects.swapEntries(random() % objects.list().size(), random() % objects.list().size());
                 break;
             default:
                 break;

@@ -123,13 +123,14 @@ public:
     void draw(float alpha) override;
     // The widget draws its own marks: the editor draws no focus box around the light.
     bool claimsMouse() override { return true; }
-    // A press on the centre: grab set (the editor drags the light), or with Ctrl the offset drag.
-    // Always false: the press goes on to the editor.
+    // A press on the centre: grab set (the editor drags the light to another cell), or with Ctrl
+    // the offset drag, which the widget keeps for itself (true): the light stays in its cell.
+    // Any other press goes on to the editor (false).
     bool hitTest(bool* grab) override;
 
     // The same for a given frame's input.
     void apply(const LightWidgetInput& input);
-    void hitTest(const LightWidgetInput& input, bool* grab);
+    bool hitTest(const LightWidgetInput& input, bool* grab);
     // The game window's input of this frame: the pointer through the camera, the left button and
     // the keys.
     static LightWidgetInput readInput();

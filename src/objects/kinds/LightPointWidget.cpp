@@ -135,21 +135,20 @@ bool LightPoint::Widget::handleInput()
     return false;
 }
 
-bool LightPoint::Widget::hitTest(bool* grab)
-{
-    hitTest(readInput(), grab);
-    return false;
-}
+bool LightPoint::Widget::hitTest(bool* grab) { return hitTest(readInput(), grab); }
 
-void LightPoint::Widget::hitTest(const LightWidgetInput& input, bool* grab)
+bool LightPoint::Widget::hitTest(const LightWidgetInput& input, bool* grab)
 {
     bool grabbed = false;
+    bool taken = false;
     if (target && input.leftPressed && distanceTo(*target, input) < kCentreReach) {
         mode = input.ctrl ? kOffset : kGrab;
         grabbed = !input.ctrl;
+        taken = input.ctrl;
     }
     if (grab)
         *grab = grabbed;
+    return taken;
 }
 
 void LightPoint::Widget::apply(const LightWidgetInput& input)

@@ -150,7 +150,7 @@ TEST_F(LightPointWidgetTest, TheCentreGrabsTheLightOrWithCtrlMovesItsOffset)
 {
     bool grab = false;
     LightWidgetInput input = at(2, -3, true, true);
-    widget->hitTest(input, &grab);
+    EXPECT_FALSE(widget->hitTest(input, &grab)) << "the press goes on to the editor, which drags the light";
     EXPECT_TRUE(grab);
     EXPECT_EQ(widget->mode, LightPoint::Widget::kGrab);
     widget->apply(input);
@@ -160,7 +160,7 @@ TEST_F(LightPointWidgetTest, TheCentreGrabsTheLightOrWithCtrlMovesItsOffset)
 
     input = at(3, 2, true, true);
     input.ctrl = true;
-    widget->hitTest(input, &grab);
+    EXPECT_TRUE(widget->hitTest(input, &grab)) << "the widget keeps the press: the light stays in its cell";
     EXPECT_FALSE(grab);
     EXPECT_EQ(widget->mode, LightPoint::Widget::kOffset);
     widget->apply(input);
@@ -177,7 +177,7 @@ TEST_F(LightPointWidgetTest, TheCentreGrabsTheLightOrWithCtrlMovesItsOffset)
 
     // 4 pixels from the centre is too far; the grab flag is cleared.
     grab = true;
-    widget->hitTest(at(4 - 16, -16, true, true), &grab);
+    EXPECT_FALSE(widget->hitTest(at(4 - 16, -16, true, true), &grab));
     EXPECT_FALSE(grab);
     EXPECT_EQ(widget->mode, LightPoint::Widget::kNone);
 }
