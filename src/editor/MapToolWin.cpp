@@ -320,6 +320,18 @@ void MapToolWin::reportProblem(const std::string& text)
     setStatus(wxString::FromUTF8(text));
 }
 
+void MapToolWin::onConfigure(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::configureObject); }
+
+void MapToolWin::onClone(wxCommandEvent& /*event*/)
+{
+    if (!editorTask || !editorTask->focus.object)
+        return;
+    // The button clones onto the focused object's own cell; the key Q onto the cell under the
+    // pointer.
+    const Objects::GameObject& focused = *editorTask->focus.object;
+    editorTask->cloneObject(focused.col, focused.row);
+}
+
 void MapToolWin::onFlipMapHorizontally(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::flipMapHorizontally); }
 
 void MapToolWin::onFunctionActivated(wxListEvent& event) { selectTileType(uint16_t(itemData(event))); }

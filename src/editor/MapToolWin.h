@@ -136,6 +136,9 @@ protected:
     void onCropStage(wxCommandEvent& event) override;
     // Opens the guide; needs no task.
     void onIntroGuide(wxCommandEvent& event) override;
+    // The "Objects" page's buttons: the focused object's dialog, and its copy on its own cell.
+    void onConfigure(wxCommandEvent& event) override;
+    void onClone(wxCommandEvent& event) override;
     void onFlipMapHorizontally(wxCommandEvent& event) override;
     void onFunctionActivated(wxListEvent& event) override;
     void onFunctionListSize(wxSizeEvent& event) override;

@@ -7,11 +7,16 @@
 
 #include "app/GameCore.h"
 #include "core/FileUtil.h"
+#include "core/Serializable.h"
 #include "editor/MapEditor.h"
+#include "editor/ObjCfgWin.h"
+#include "objects/GameObject.h"
+#include "objects/ObjectTypeRegistry.h"
 #include "platform/DesktopOpener.h"
 
 #include "support/DeveloperEditorApp.h"
 #include "support/LogCapture.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempFolder.h"
 #include "support/ToolkitPump.h"
@@ -25,11 +30,14 @@
 #include <wx/imagpng.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -254,6 +262,76 @@ TEST_F(ToolWindowCommands, TheMapFlipButtonMirrorsTheMapAndTheDisabledOnesDoNoth
     EXPECT_TRUE(
         WindowDriver::click(flip, wxDefaultPosition, [&] { return editor->history().undoCount() == steps + 2; }));
     EXPECT_EQ(editor->levelBytes(), before);
+}
+
+// The object buttons work on the focused object: Clone puts its copy on the object's own cell (the
+// key Q puts it under the pointer), Configure opens its dialog on its values; with nothing
+// focused both do nothing.
+TEST_F(ToolWindowCommands, CloneAndConfigureWorkOnTheFocusedObject)
+{
+    editor->newLevel();
+    ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
+    const ObjectType kind = registry.typeByName("light_point");
+    std::shared_ptr<Objects::GameObject> light;
+    ASSERT_TRUE(registry.create(*editor, kind, 4, 5, light));
+    editor->objects().insert(kind, light);
+    const auto cellsOfKind = [&] {
+        std::vector<std::array<int32_t, 2>> cells;
+        for (const ObjectEntry& entry : editor->objects().list())
+            if (entry.type == kind && !entry.object->isRemoved())
+                cells.push_back({entry.object->col, entry.object->row});
+        return cells;
+    };
+    int page = -1;
+    wxNotebook* pages = notebookWithPage(tools, "Objects", &page);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(clickTab(pages, page));
+    wxButton* clone = findByLabel<wxButton>(tools, "Clone");
+    wxButton* configure = findByLabel<wxButton>(tools, "Configure");
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(configure, nullptr);
+
+    // Nothing focused: nothing happens and no dialog opens (one would hold the click's wait).
+    editor->clearFocus();
+    const size_t steps = editor->history().undoCount();
+    WindowDriver::click(clone);
+    WindowDriver::click(configure);
+    EXPECT_EQ(cellsOfKind(), (std::vector<std::array<int32_t, 2>> {{4, 5}}));
+    EXPECT_EQ(editor->history().undoCount(), steps);
+
+    editor->focusObject(editor->objects().list().back());
+    EXPECT_TRUE(WindowDriver::click(clone, wxDefaultPosition, [&] { return cellsOfKind().size() == 2; }));
+    EXPECT_EQ(cellsOfKind(), (std::vector<std::array<int32_t, 2>> {{4, 5}, {4, 5}}));
+    EXPECT_EQ(editor->history().undoCount(), steps + 1);
+    ASSERT_EQ(editor->focus.object, light);
+
+    Bytes before;
+    serializeFields(before, *light);
+    bool confirmed = false;
+    // Its dialog grown to show every row; the light's start angle one step up, then OK.
+    ModalDriver::whenModalOf<ObjCfgWin>([&](ObjCfgWin& dialog) {
+        const wxSize missing = dialog.panel()->GetVirtualSize() - dialog.panel()->GetClientSize();
+        dialog.Move(0, 0);
+        dialog.SetSize(dialog.GetSize() + wxSize(std::max(missing.x, 0) + 20, std::max(missing.y, 0) + 20));
+        dialog.Layout();
+        WindowDriver::pumpFor(300);
+        wxSpinCtrl* start = nullptr;
+        for (size_t row = 0; row < dialog.rows().size(); ++row)
+            if (dialog.rows()[row].label == std::string("Start (Deg, 0 is right)"))
+                start = dynamic_cast<wxSpinCtrl*>(dialog.rowControl(row));
+        ASSERT_NE(start, nullptr);
+        const int value = start->GetValue();
+        const wxSize size = start->GetSize();
+        EXPECT_TRUE(WindowDriver::click(
+            start, wxPoint(size.x - 18, size.y / 2), [&] { return start->GetValue() == value + 1; }));
+        confirmed
+            = WindowDriver::click(dialog.FindWindow(wxID_OK), wxDefaultPosition, [&] { return !dialog.IsModal(); });
+    });
+    EXPECT_TRUE(WindowDriver::click(configure, wxDefaultPosition, [&] { return confirmed; }));
+    Bytes after;
+    serializeFields(after, *light);
+    EXPECT_NE(after, before) << "the dialog's change reached the focused object";
+    EXPECT_EQ(editor->history().undoCount(), steps + 2);
 }
 
 // A stand-in for the desktop's opener: writes how many arguments it was given and each on a line
