@@ -124,7 +124,7 @@ const EditorSnapshot* EditorHistory::newestStep() const
 EditorSnapshot EditorHistory::snapshotOf(
     const TileMap& map, std::vector<EditorObjectRecord> objects, const EditorSnapshot* like)
 {
-    EditorSnapshot step {TileSnapshot::take(map, like ? &like->tiles : nullptr), nullptr};
+    EditorSnapshot step {TileSnapshot::take(map, like ? &like->tiles : nullptr), nullptr, ++lastSerial};
     if (like && like->objects && sameRecords(*like->objects, objects))
         step.objects = like->objects;
     else
@@ -169,6 +169,14 @@ std::optional<EditorSnapshot> EditorHistory::redo(const TileMap& map, std::vecto
     EditorSnapshot restored = std::move(redoSteps.back());
     redoSteps.pop_back();
     return restored;
+}
+
+bool EditorHistory::dropNewestUndo()
+{
+    if (undoSteps.empty())
+        return false;
+    undoSteps.pop_back();
+    return true;
 }
 
 void EditorHistory::clear()

@@ -62,6 +62,9 @@ struct EditorSnapshot
 {
     TileSnapshot tiles;
     std::shared_ptr<const std::vector<EditorObjectRecord>> objects;
+    // Unique to this step among every step the history ever made (1 is the first), so an edit that
+    // took a step can tell later whether it is still the newest.
+    uint64_t serial = 0;
 };
 
 class EditorHistory
@@ -79,6 +82,11 @@ public:
     std::optional<EditorSnapshot> redo(const TileMap& map, std::vector<EditorObjectRecord> objects);
     // The newest undo step, left in place; null when there is none.
     const EditorSnapshot* newestUndo() const { return undoSteps.empty() ? nullptr : &undoSteps.back(); }
+    // The newest undo step's serial; 0 when there is none.
+    uint64_t newestUndoSerial() const { return undoSteps.empty() ? 0 : undoSteps.back().serial; }
+    // Forgets the newest undo step without restoring it (an edit folded into the step before);
+    // false when there is none.
+    bool dropNewestUndo();
 
     size_t undoCount() const { return undoSteps.size(); }
     size_t redoCount() const { return redoSteps.size(); }
@@ -90,10 +98,10 @@ public:
 private:
     const EditorSnapshot* newestStep() const;
     // A step of the map and the records; what equals `like` is shared with it.
-    static EditorSnapshot snapshotOf(
-        const TileMap& map, std::vector<EditorObjectRecord> objects, const EditorSnapshot* like);
+    EditorSnapshot snapshotOf(const TileMap& map, std::vector<EditorObjectRecord> objects, const EditorSnapshot* like);
     static void keepAtMost(std::deque<EditorSnapshot>& steps);
 
     std::deque<EditorSnapshot> undoSteps;
     std::deque<EditorSnapshot> redoSteps;
+    uint64_t lastSerial = 0;
 };

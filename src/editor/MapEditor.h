@@ -72,13 +72,15 @@ public:
     static constexpr int32_t kStartViewY = 192;
     // Frames an on-screen message stays.
     static constexpr int32_t kMessageFrames = 120;
-    // Region selection states.
-    enum class RegionState
+    // Region selection states: none, the rectangle being drawn, selected, taken by the mouse (not
+    // yet moved) and floating over the map after a move until a click outside puts it down.
+    enum class RegionState : int32_t
     {
-        None,
-        Selecting,
-        Selected,
-        Floating,
+        None = 0,
+        Sizing = 1,
+        Selected = 2,
+        Grabbed = 4,
+        Floating = 5,
     };
     // The tool window's view filter categories (0 is always empty).
     static constexpr size_t kCategoryCount = 6;
@@ -216,6 +218,37 @@ public:
     // tool window's status line (which empties itself after 3 s) and the log.
     void reportError(const std::string& text, bool box);
 
+    // The region tools (MapEditorRegion.cpp). Each operation first normalises the region and keeps
+    // it to the map's cells; one that lies wholly outside the map does nothing.
+    // The region's cells and the shown objects over them into `clip`, the records' cells relative
+    // to the region's top-left.
+    void copySelection(TileClip& clip);
+    // The region into the clipboard; the selection ends.
+    void copyToClipboard();
+    // The shown objects over the region leave the map and its cells are emptied.
+    void eraseRegion();
+    // The shown objects whose cell rectangle overlaps the region, in list order.
+    ObjectIndex::PayloadSet objectsInRegion();
+    // The clip at the region's top-left, cut to the region's size; "The clipboard is empty" (in a
+    // box) when nothing was ever copied into it.
+    void pasteClipboard(TileClip& clip);
+    // An undo step, then the clipboard pasted into the region.
+    void pasteIntoRegion();
+    // The clip's top-left `width` x `height` cells written at (col, row) and cut to the map, with
+    // the clip's objects whose cells fall inside both; the objects left out, or refused where they
+    // land, are reported in the status line.
+    void stampClip(TileClip& clip, int32_t col, int32_t row, int32_t width, int32_t height);
+    // An undo step, then the region mirrored left to right: its cells, and every object (shown or
+    // not) whose cell lies in it.
+    void flipSelectionHorizontally();
+    // Moves the grabbed region so that its top-left is (col, row), kept inside the map, over the map
+    // as it was before the move. The first move lifts the region (an undo step of the map, the
+    // region's content into `floatClip`, the region emptied, an undo step of the emptied map).
+    void floatRegionTo(int32_t col, int32_t row);
+    // Puts the floating region down where it is: the move keeps the one undo step of the map before
+    // it. The selection ends.
+    void commitFloatingRegion();
+
     // EditorMapFiles: what the objects' editor widgets ask of the editor.
     void saveCurrentMap() override;
     void openMap(const std::string& path) override;
@@ -256,6 +289,10 @@ private:
     void reindexObjects();
     void restoreSnapshot(const EditorSnapshot& snapshot);
     void resetSelection();
+    // The region normalised and cut to the map; false when no cell of it is left.
+    bool normaliseRegion();
+    // The region's outline and those of the shown objects over it (MapEditorRegion.cpp).
+    void drawRegionOutlines();
     void refuseLevel(const std::string& source, const std::string& why);
     void nameMapInTitle() const;
     void restoreWindowLayout();
@@ -265,6 +302,9 @@ private:
     void reportProblem(const std::string& text);
     // The frame's parts (MapEditorView.cpp).
     void pageAndLayerKeys(const EditorFrame& frame);
+    // Ctrl+V with no region: the clipboard at the pointer's cell, cut to the map (an undo step);
+    // true when it pasted, and the page's tool then sits the frame out.
+    bool pasteAtCursor(const EditorFrame& frame);
     void reloadDefinitions();
     void viewAndStageKeys(const EditorFrame& frame);
     void clampView();
@@ -318,6 +358,9 @@ public:
 
 private:
     EditorHistory undoHistory;
+    // The serial of the undo step of the emptied map that the last lift of a region took; while it
+    // is the newest step, the floating region belongs over that map.
+    uint64_t liftSerial = 0;
     std::string messageText;
     int32_t messageFrames = 0;
     // Frames drawn, for the animations of the view (water); the editor runs no logic ticks.

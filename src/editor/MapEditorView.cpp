@@ -126,8 +126,11 @@ void MapEditor::tick()
         if (widget)
             frame.widgetHit = widget->hitTest(&frame.widgetGrab);
         // While an object or a region is dragged, the drag has the mouse; a page whose tool
-        // started none ends it.
-        if (dragging) {
+        // started none ends it. A paste at the pointer takes the frame from the tools.
+        const bool pasted = pasteAtCursor(frame);
+        if (pasted) {
+            // The tools sit this frame out.
+        } else if (dragging) {
             if (tool)
                 tool->drag(*this, frame);
             else
@@ -141,6 +144,19 @@ void MapEditor::tick()
     clampView();
     functionKeys();
     drawView(frame);
+}
+
+bool MapEditor::pasteAtCursor(const EditorFrame& frame)
+{
+    if (clipboard.filled != 1 || regionState != RegionState::None || !frame.ctrl || !pressed('V'))
+        return false;
+    pushUndoState();
+    // Cut to the map's right and bottom edges.
+    const int32_t col = mouseCell[0];
+    const int32_t row = mouseCell[1];
+    stampClip(clipboard, col, row, int32_t(std::min<int64_t>(clipboard.tiles.width(), int64_t(tileMap.width()) - col)),
+        int32_t(std::min<int64_t>(clipboard.tiles.height(), int64_t(tileMap.height()) - row)));
+    return true;
 }
 
 EditorToolChoices MapEditor::currentToolChoices() const
@@ -431,6 +447,7 @@ void MapEditor::drawView(const EditorFrame& frame)
     // Every object's light, shown or not: a light reaches past its own cell.
     objectPart.drawLights(alpha, kFrameMicros);
     drawFocusOutline();
+    drawRegionOutlines();
 
     EditorTool* tool = EditorToolRegistry::instance().toolFor(frame.tools.page);
     if (tool)
