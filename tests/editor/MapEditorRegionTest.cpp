@@ -372,6 +372,31 @@ TEST_F(MapEditorRegionTest, AGrabLetGoInItsFirstCellKeepsTheEarlierSteps)
     EXPECT_EQ(front(10, 2), 20) << "the step before it is still there";
 }
 
+TEST_F(MapEditorRegionTest, PutDownAfterAnotherEditTheRegionKeepsThatEditsStep)
+{
+    const uint16_t dirt = tileTypeByName("dirt");
+    ASSERT_NE(dirt, 0);
+    paintBlock(2, 2, 3, 2);
+    select(2, 2, 4, 3);
+    const size_t steps = editor.history().undoCount();
+    press(3, 2);
+    dragTo(8, 2);
+    release();
+    EditorToolChoices choices = editor.currentToolChoices();
+    EditorToolChoices blocks = choices;
+    blocks.page = EditorToolChoices::kBlocksPage;
+    blocks.tileType = dirt;
+    editor.setOwnToolChoices(blocks);
+    click(15, 15);
+    editor.setOwnToolChoices(choices);
+    click(16, 16);
+    EXPECT_EQ(editor.regionState, RegionState::None);
+    EXPECT_EQ(editor.history().undoCount(), steps + 3);
+    tap('Z', true);
+    EXPECT_EQ(front(15, 15), 0) << "the stroke's step undoes the stroke";
+    EXPECT_EQ(front(7, 2), 1) << "and nothing else";
+}
+
 TEST_F(MapEditorRegionTest, AnEditWhileTheRegionFloatsLosesNoStep)
 {
     const uint16_t dirt = tileTypeByName("dirt");
