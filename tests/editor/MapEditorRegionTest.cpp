@@ -66,11 +66,11 @@ protected:
     void tap(int code, bool ctrl = false)
     {
         if (ctrl)
-            gRawInput.keyDown(WXK_CONTROL);
-        gRawInput.keyDown(code);
+            rawInput().keyDown(WXK_CONTROL);
+        rawInput().keyDown(code);
         frame();
-        gRawInput.keyUp(code);
-        gRawInput.keyUp(WXK_CONTROL);
+        rawInput().keyUp(code);
+        rawInput().keyUp(WXK_CONTROL);
         frame();
         frame();
     }
@@ -522,6 +522,24 @@ TEST_F(MapEditorRegionTest, ARegionLeftPastTheMapByACropIsKeptToIt)
     tap('H', true);
     tap('C', true);
     EXPECT_EQ(editor.clipboard.tiles.height(), 4);
+}
+
+TEST_F(MapEditorRegionTest, NewMapsAndUndoEndTheSelectionAndTheClipboardOutlivesThem)
+{
+    paintBlock(2, 2, 3, 2);
+    select(2, 2, 4, 3);
+    tap('C', true);
+    select(2, 2, 4, 3);
+    editor.newLevel();
+    EXPECT_EQ(editor.regionState, RegionState::None);
+    EXPECT_EQ(editor.clipboard.filled, 1);
+    select(2, 2, 4, 3);
+    tap(WXK_DELETE);
+    tap('Z', true);
+    EXPECT_EQ(editor.regionState, RegionState::None);
+    pointAtCell(6, 6);
+    tap('V', true);
+    EXPECT_EQ(front(6, 6), 1) << "the clipboard survived the new map and the undo";
 }
 
 TEST_F(MapEditorRegionTest, TheOutlinesOfTheRegionAndItsObjects)

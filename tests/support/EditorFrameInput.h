@@ -15,12 +15,12 @@ class EditorFrameInput
 public:
     EditorFrameInput()
     {
-        gRawInput.init();
+        rawInput().init();
         setMouse(mouse);
     }
     ~EditorFrameInput()
     {
-        gRawInput.init();
+        rawInput().init();
         setMouse(std::make_shared<WXMouse>());
     }
     EditorFrameInput(const EditorFrameInput&) = delete;
@@ -29,7 +29,7 @@ public:
     // One frame: the keys and the mouse aged, then the editor.
     void frame(MapEditor& editor)
     {
-        gRawInput.advanceTick();
+        rawInput().advanceTick();
         mouse->update();
         editor.tick();
     }

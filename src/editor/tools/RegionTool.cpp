@@ -13,7 +13,7 @@ namespace {
 
 using RegionState = MapEditor::RegionState;
 
-bool pressed(int code) { return gRawInput.wasKeyPressed(code); }
+bool pressed(int code) { return rawInput().wasKeyPressed(code); }
 
 // The pointer's cell kept to the map's cells (the pointer may leave the window while a button is
 // held).
