@@ -542,6 +542,27 @@ TEST_F(MapEditorRegionTest, NewMapsAndUndoEndTheSelectionAndTheClipboardOutlives
     EXPECT_EQ(front(6, 6), 1) << "the clipboard survived the new map and the undo";
 }
 
+TEST_F(MapEditorRegionTest, ObjectsTheFilterHidesAreNeitherCopiedNorErasedButMirrored)
+{
+    const ObjectType light = ObjectTypeRegistry::instance().typeByName("light_point");
+    place(waypoint, 2, 2);
+    place(light, 3, 2);
+    // "Lights" ticked in mode "Hide".
+    EditorToolChoices choices = editor.currentToolChoices();
+    choices.activeCategories = {3};
+    choices.filterMode = EditorToolChoices::kHideMode;
+    editor.setOwnToolChoices(choices);
+    select(2, 2, 4, 3);
+    tap('C', true);
+    ASSERT_EQ(editor.clipboard.objects.size(), 1u);
+    EXPECT_EQ(editor.clipboard.objects[0].kind, waypoint);
+    select(2, 2, 4, 3);
+    tap('H', true);
+    EXPECT_EQ(objectCells(), (std::vector<std::tuple<ObjectType, int, int>> {{waypoint, 4, 2}, {light, 3, 2}}));
+    tap(WXK_DELETE);
+    EXPECT_EQ(objectCells(), (std::vector<std::tuple<ObjectType, int, int>> {{light, 3, 2}}));
+}
+
 TEST_F(MapEditorRegionTest, TheOutlinesOfTheRegionAndItsObjects)
 {
     place(waypoint, 3, 3);
