@@ -15,6 +15,7 @@
 #include "support/DeveloperEditorApp.h"
 #include "support/LogCapture.h"
 #include "support/ModalDriver.h"
+#include "support/StageFormByHand.h"
 #include "support/ToolkitPump.h"
 #include "support/WindowDriver.h"
 
@@ -34,87 +35,9 @@
 
 using namespace WindowDriver;
 using ModalDriver::whenModalOf;
+using namespace StageFormByHand;
 
 namespace {
-
-// The dialog's spin fields in the order the form shows them.
-enum Field
-{
-    Width,
-    Height,
-    CameraOffset,
-    Volume,
-    Occlusion,
-    AmbientRed,
-    AmbientGreen,
-    AmbientBlue,
-    LightMulti,
-    PlayerRed,
-    PlayerGreen,
-    PlayerBlue,
-    PlayerRadius,
-    PlayerHeight,
-    FieldCount
-};
-// Its lists, likewise.
-enum List
-{
-    Music,
-    Mode,
-    Background,
-    ListCount
-};
-
-template <typename T> std::vector<T*> controlsOf(wxWindow* dialog)
-{
-    std::vector<T*> found;
-    for (wxWindow* window : descendants(dialog))
-        if (auto* control = dynamic_cast<T*>(window))
-            found.push_back(control);
-    return found;
-}
-
-// Grows the dialog until its whole form is in sight, as a person does before working the rows
-// below its edge.
-void showWholeForm(wxDialog& dialog)
-{
-    dialog.Move(0, 0);
-    dialog.SetSize(wxSize(720, 1000));
-    dialog.Layout();
-    pumpFor(300);
-}
-
-// Replaces the field's number by typing it, then leaves the field with Tab so that it takes it.
-void typeNumber(wxDialog& dialog, wxSpinCtrl* field, int value)
-{
-    click(field, wxPoint(12, field->GetSize().y / 2));
-    typeKey(&dialog, 'A', wxMOD_CONTROL);
-    for (const char c : std::to_string(value))
-        typeKey(&dialog, c);
-    EXPECT_TRUE(typeKey(&dialog, WXK_TAB, 0, [&] { return field->GetValue() == value; }))
-        << "typed " << value << ", the field holds " << field->GetValue();
-}
-
-void choose(wxDialog& dialog, wxComboBox* combo, const std::string& label)
-{
-    EXPECT_TRUE(chooseFromList(&dialog, combo, label)) << "chose " << combo->GetSelection() << " for " << label;
-}
-
-// Clicks the box itself: at the left end, or at the right end for a box whose label is left of it.
-void tick(wxDialog& dialog, const char* label)
-{
-    auto* box = findByLabel<wxCheckBox>(&dialog, label);
-    ASSERT_NE(box, nullptr) << label;
-    const bool before = box->GetValue();
-    const wxSize size = box->GetSize();
-    const wxPoint at(box->HasFlag(wxALIGN_RIGHT) ? size.x - 8 : 8, size.y / 2);
-    EXPECT_TRUE(click(box, at, [&] { return box->GetValue() != before; })) << label;
-}
-
-void press(wxDialog& dialog, int id)
-{
-    EXPECT_TRUE(click(dialog.FindWindow(id), wxDefaultPosition, [&] { return !dialog.IsModal(); }));
-}
 
 class StageDialogByHand : public DeveloperEditorWithTools
 {

@@ -2,7 +2,8 @@
 // The developer build's level editor driven as a designer drives it: the pointer moved to a world
 // pixel or a cell of the map and its buttons pressed over the game window, keys typed or held down
 // in it through the X server, and the game window's pixels read back. The editor starts on an
-// empty new map with its view at the start. GUI tests only.
+// empty new map with its view at the start (or, for a fixture that makes its map by hand, on the
+// level it was started with). GUI tests only.
 
 #include "app/GameCore.h"
 #include "app/MainGameWindow.h"
@@ -38,10 +39,13 @@ protected:
         ASSERT_NE(editor, nullptr);
         ASSERT_NE(tools, nullptr);
         ASSERT_TRUE(WindowDriver::showAndWait(gMainFrame));
-        editor->newLevel();
-        editor->setViewPosition(320, 192);
+        if (startOnNewMap()) {
+            editor->newLevel();
+            editor->setViewPosition(320, 192);
+        }
         frames(3);
     }
+    virtual bool startOnNewMap() const { return true; }
     void frames(int n)
     {
         for (int i = 0; i < n; ++i) {
@@ -70,7 +74,7 @@ protected:
     }
     // The pointer over a point of a cell (its middle by default) as the editor picks the pointer's
     // cell (two pixels above the pixel under the pointer), then one frame.
-    void moveToCell(int col, int row, int dx = 16, int dy = 16) { moveToPixel(col * kCell + dx, row * kCell + dy - 2); }
+    void moveToCell(int col, int row, int dx = 16, int dy = 16) { moveToPixel(col * kCell + dx, row * kCell + dy + 2); }
     void button(bool down, int which = wxMOUSE_BTN_LEFT)
     {
         wxUIActionSimulator simulator;

@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -258,23 +259,39 @@ Window xWindowOf(Display* display, wxTopLevelWindow* window)
     return found;
 }
 
-void askToClose(wxTopLevelWindow* window)
+// Runs `act` on the X window of `window` over a connection of its own; nothing when either is
+// missing.
+void onXWindowOf(wxTopLevelWindow* window, const std::function<void(Display*, Window)>& act)
 {
     const DisplayConnection display = openDisplay();
     if (!display)
         return;
-    const Window target = xWindowOf(display.get(), window);
-    if (!target)
-        return;
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display.get(), target, False, NoEventMask, &event);
-    XFlush(display.get());
+    if (const Window target = xWindowOf(display.get(), window))
+        act(display.get(), target);
+}
+
+void askToClose(wxTopLevelWindow* window)
+{
+    onXWindowOf(window, [](Display* display, Window target) {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, target, False, NoEventMask, &event);
+        XFlush(display);
+    });
+    pumpFor(kSettleMillis);
+}
+
+void focusAsWindowManager(wxTopLevelWindow* window)
+{
+    onXWindowOf(window, [](Display* display, Window target) {
+        XSetInputFocus(display, target, RevertToPointerRoot, CurrentTime);
+        XFlush(display);
+    });
     pumpFor(kSettleMillis);
 }
 

@@ -97,6 +97,11 @@ bool chooseFromList(wxTopLevelWindow* into, wxComboBox* list, const wxString& en
 // window through the X server; then the toolkit's events until it has arrived.
 void askToClose(wxTopLevelWindow* window);
 
+// What a window manager does when the user clicks into `window` after working another one: the X
+// server's keyboard focus goes to it. The private X server has no window manager, and a window the
+// program activated itself (a dialog's parent, a tool window) keeps the keys until then.
+void focusAsWindowManager(wxTopLevelWindow* window);
+
 // What the X server shows in `area` of the screen (the root window's pixels), as an RGB image.
 wxImage screenPixels(const wxRect& area);
 

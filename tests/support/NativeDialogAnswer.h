@@ -1,0 +1,41 @@
+#pragma once
+// Answering a dialog the toolkit shows through the desktop's own widgets (a message box, a file
+// chooser), which runs a modal loop of its own that the test's stack cannot step into and which
+// has no toolkit window to find. A timer that loop keeps running looks for a shown top-level X
+// window with the dialog's title; once it has been on the screen a moment, the pointer is moved
+// into it (the private X server has no window manager: keys go to the window under the pointer),
+// `text` is typed into whatever the dialog focused first and Return is pressed, all through the X
+// server, as a person would. GUI tests only; GUI thread only.
+
+#include <wx/timer.h>
+
+#include <string>
+
+class NativeDialogAnswer : private wxTimer
+{
+public:
+    // Armed at once; it answers the first dialog titled `title` that appears while it lives.
+    NativeDialogAnswer(std::string title, std::string text);
+    ~NativeDialogAnswer() override;
+    NativeDialogAnswer(const NativeDialogAnswer&) = delete;
+    NativeDialogAnswer& operator=(const NativeDialogAnswer&) = delete;
+
+    // The answer was given and closed the dialog (a dialog still shown a while after it is ended
+    // with Escape, so that a failed answer fails the test instead of hanging it).
+    bool answered() const { return done && !failed; }
+
+    // Polls between looks for the dialog, and the looks it must be seen in before it is answered.
+    static constexpr int kPollMillis = 50;
+    static constexpr int kSettleLooks = 8;
+    static constexpr int kGiveUpLooks = 60;
+
+private:
+    void Notify() override;
+
+    std::string title;
+    std::string text;
+    int seen = 0;
+    int lingering = 0;
+    bool done = false;
+    bool failed = false;
+};
