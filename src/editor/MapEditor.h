@@ -373,6 +373,11 @@ private:
     // The view filter the last frame read (categories ascending, EditorToolChoices' mode).
     std::vector<int> shownCategories;
     int shownMode = EditorToolChoices::kHideMode;
+    // Whether each kind of the table is shown under that filter, and the frame's gathering space
+    // for the view's objects (kept to save allocations).
+    std::vector<bool> kindShown;
+    std::vector<const ObjectIndex*> nearLeaves;
+    std::vector<std::pair<uint32_t, const ObjectIndexEntry*>> nearEntries;
     wxWeakRef<MapToolWin> tools;
     const Current<EditorMapFiles>::Scope installed {*this};
 };

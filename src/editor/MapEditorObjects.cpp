@@ -25,12 +25,10 @@ constexpr const char* kCloneRefused = "Clone failed- Cloned object would not hav
 
 bool MapEditor::isShown(ObjectType kind) const
 {
-    if (shownCategories.empty())
-        return true;
-    const bool listed = std::any_of(shownCategories.begin(), shownCategories.end(), [&](int category) {
-        return category >= 0 && size_t(category) < kCategoryCount && objectCategories[size_t(category)].contains(kind);
-    });
-    return shownMode == EditorToolChoices::kShowOnlyMode ? listed : !listed;
+    if (kind >= 0 && size_t(kind) < kindShown.size())
+        return kindShown[size_t(kind)];
+    // A kind outside the table is in no category.
+    return shownCategories.empty() || shownMode != EditorToolChoices::kShowOnlyMode;
 }
 
 ObjectIndex::PayloadSet MapEditor::shownObjectsIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const
@@ -52,15 +50,45 @@ void MapEditor::refreshObjectView(const EditorToolChoices& choices, const IntRec
     if (objectPart.removalPending())
         objectPart.dropRemoved();
     objectPart.refreshIndex();
-    shownCategories = choices.activeCategories;
-    shownMode = choices.filterMode;
+    if (choices.activeCategories != shownCategories || choices.filterMode != shownMode || kindShown.empty()) {
+        shownCategories = choices.activeCategories;
+        shownMode = choices.filterMode;
+        kindShown.assign(size_t(kObjectTypeCount), true);
+        for (ObjectType kind = 0; kind < kObjectTypeCount && !shownCategories.empty(); ++kind) {
+            const bool listed = std::any_of(shownCategories.begin(), shownCategories.end(), [&](int category) {
+                return category >= 0 && size_t(category) < kCategoryCount
+                    && objectCategories[size_t(category)].contains(kind);
+            });
+            kindShown[size_t(kind)] = shownMode == EditorToolChoices::kShowOnlyMode ? listed : !listed;
+        }
+    }
     if (!shownCategories.empty() && focus.object && !isShown(focus.type))
         clearFocus();
+
+    // Every shown item of the leaves near the view, put in list order, each once (an object filed
+    // in two leaves comes twice): by key alone, since every element of the list has a key of its
+    // own. Most frames that is what `visible` already holds, and it is kept.
+    nearLeaves.clear();
+    objectPart.index().leavesInRect(near, nearLeaves);
+    nearEntries.clear();
+    for (const ObjectIndex* leaf : nearLeaves) {
+        for (const auto& item : leaf->items()) {
+            if (isShown(ObjectType(item.payload.second.first)))
+                nearEntries.emplace_back(item.payload.first, &item.payload);
+        }
+    }
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(nearEntries.begin(), nearEntries.end(), byKey);
+    nearEntries.erase(std::unique(nearEntries.begin(), nearEntries.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+        nearEntries.end());
+    const bool same = std::equal(visible.begin(), visible.end(), nearEntries.begin(), nearEntries.end(),
+        [](const ObjectIndexEntry& kept, const auto& now) { return kept == *now.second; });
+    if (same)
+        return;
     visible.clear();
-    objectPart.index().collectNear(near, visible);
-    if (!shownCategories.empty())
-        std::erase_if(
-            visible, [this](const ObjectIndexEntry& entry) { return !isShown(ObjectType(entry.second.first)); });
+    for (const auto& entry : nearEntries)
+        visible.insert(visible.end(), *entry.second);
 }
 
 void MapEditor::pickObjectAt(int32_t col, int32_t row)
