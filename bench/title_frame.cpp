@@ -9,6 +9,9 @@
 // The driver rasterises on threads of its own (LP_NUM_THREADS), so both are timed as the whole
 // process's CPU time ("ratio" is ours over the yardstick's) and as wall time; "fps" is the frame
 // rate ours allows on this machine, "cpu_cores" how many cores a frame keeps busy.
+// Beside it, a frame of each of two demo stages (op01, the first to walk and dig in, and w2, the
+// flooded cave with its waterfall) timed the same way: the whole process's CPU a frame against
+// its wall time, the figure a frame must bring down to run on two cores of the software driver.
 #include "app/GameCore.h"
 #include "core/GameMode.h"
 #include "platform/gl/GLBuffer.h"
@@ -185,7 +188,8 @@ struct MinimalFrame
     }
 };
 
-// The game in the build's data folder, its controller past the loading frame and in the title.
+// The game in the build's data folder, its controller past the loading frame and in the title,
+// or in the stage named.
 struct TitleGame
 {
     HeadlessGLDisplay* display = nullptr;
@@ -195,7 +199,7 @@ struct TitleGame
     std::filesystem::path previous = std::filesystem::current_path();
     std::string error;
 
-    TitleGame()
+    explicit TitleGame(const char* stage = nullptr)
     {
         std::filesystem::current_path(KESTRUNE_BENCH_DATA_DIR);
         auto headless = std::make_unique<HeadlessGLDisplay>(kWidth, kHeight, kWidth, kHeight);
@@ -209,6 +213,10 @@ struct TitleGame
         core->tick(); // the loading frame enters the title
         if (core->mode() != GameMode::Title)
             error = "the game did not reach the title";
+        if (stage != nullptr && error.empty()) {
+            if (!core->goToStage(nullptr, stage, false) || (core->tick(), core->mode() != GameMode::Play))
+                error = std::string("the game did not enter the stage ") + stage;
+        }
     }
     ~TitleGame()
     {
@@ -297,5 +305,34 @@ void BM_TitleFrameAgainstMinimalPasses(benchmark::State& state)
     state.counters["lights"] = double(lights.size());
 }
 BENCHMARK(BM_TitleFrameAgainstMinimalPasses)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Whole-process CPU and wall time of a frame of a demo stage, after its entry has settled.
+void BM_StageFrameCpu(benchmark::State& state, const char* stage)
+{
+    TitleGame game(stage);
+    if (!game.error.empty()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    for (int i = 0; i < 60; ++i)
+        game.frame();
+    double cpuTotal = 0, wallTotal = 0;
+    for (auto _ : state) {
+        const double cpu = processCpuSeconds(), wall = wallSeconds();
+        game.frame();
+        const double frameCpu = processCpuSeconds() - cpu;
+        cpuTotal += frameCpu;
+        wallTotal += wallSeconds() - wall;
+        state.SetIterationTime(frameCpu);
+    }
+    const double n = double(state.iterations());
+    state.counters["cpu_ms"] = cpuTotal / n * 1e3;
+    state.counters["wall_ms"] = wallTotal / n * 1e3;
+    state.counters["fps"] = wallTotal > 0 ? n / wallTotal : 0;
+    state.counters["cpu_cores"] = wallTotal > 0 ? cpuTotal / wallTotal : 0;
+    state.counters["sprites"] = double(game.lastSprites().size());
+}
+BENCHMARK_CAPTURE(BM_StageFrameCpu, op01, "op01")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_StageFrameCpu, w2, "w2")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
