@@ -19,7 +19,9 @@
 #include "core/FileUtil.h"
 #include "core/GameMode.h"
 #include "core/GameRandom.h"
+#include "core/MTRand.h"
 #include "core/SaveGame.h"
+#include "effects/ParticleEmitter.h"
 #include "input/InputManager.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
@@ -96,6 +98,16 @@ Difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     return d;
 }
 
+// The generators every picture draws from, back at their start states: the game's, the shared
+// twister's and the particles' own stream (which the title's backdrop draws from without a stage
+// start to seed it), whatever the tests before this one in the process left them at.
+void restartRandomStreams()
+{
+    gameSrand(kGameRandStartSeed);
+    MTRand_int32::seed(kMTRandStartSeed);
+    particleRandom().seed(kGameRandStartSeed);
+}
+
 class FramePicture : public ::testing::Test
 {
 protected:
@@ -128,7 +140,7 @@ protected:
         Game(const std::string& dataDir, FrameClock& frameClock)
             : clock(&frameClock)
         {
-            gameSrand(kGameRandStartSeed);
+            restartRandomStreams();
             // Every stage's random draws start from one seed (put back after the test).
             gameplayInput().setSeedSource([] { return kStageSeed; });
             save.config().consentBits = 0;
@@ -218,7 +230,7 @@ TEST_F(FramePicture, TitleAndEveryDemoStageLookAsKept)
     expectKeptPicture(game, "title");
     for (const char* stage : kStages) {
         SCOPED_TRACE(stage);
-        gameSrand(kGameRandStartSeed);
+        restartRandomStreams();
         ASSERT_TRUE(game.core->goToStage(nullptr, stage, false));
         game.core->tick();
         ASSERT_STREQ(game.shown().levelName(), stage);
