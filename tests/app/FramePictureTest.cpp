@@ -21,8 +21,10 @@
 #include "core/GameRandom.h"
 #include "core/MTRand.h"
 #include "core/SaveGame.h"
+#include "effects/LightDefs.h"
 #include "effects/ParticleEmitter.h"
 #include "input/InputManager.h"
+#include "objects/Waterfall.h"
 #include "platform/PngImage.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GLFrameRunner.h"
@@ -99,13 +101,15 @@ Difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 }
 
 // The generators every picture draws from, back at their start states: the game's, the shared
-// twister's and the particles' own stream (which the title's backdrop draws from without a stage
-// start to seed it), whatever the tests before this one in the process left them at.
+// twister's and the drawn effects' own streams (particles, flickering lights, waterfalls, which no
+// stage start seeds), whatever the tests before this one in the process left them at.
 void restartRandomStreams()
 {
     gameSrand(kGameRandStartSeed);
     MTRand_int32::seed(kMTRandStartSeed);
     particleRandom().seed(kGameRandStartSeed);
+    lightRandom().seed(kGameRandStartSeed);
+    waterfallRandom().seed(kGameRandStartSeed);
 }
 
 class FramePicture : public ::testing::Test
