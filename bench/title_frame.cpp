@@ -9,9 +9,10 @@
 // The driver rasterises on threads of its own (LP_NUM_THREADS), so both are timed as the whole
 // process's CPU time ("ratio" is ours over the yardstick's) and as wall time; "fps" is the frame
 // rate ours allows on this machine, "cpu_cores" how many cores a frame keeps busy.
-// Beside it, a frame of each of two demo stages (op01, the first to walk and dig in, and w2, the
-// flooded cave with its waterfall) timed the same way: the whole process's CPU a frame against
-// its wall time, the figure a frame must bring down to run on two cores of the software driver.
+// Beside it, a frame of the title and of each of two demo stages (op01, the first to walk and dig
+// in, and w2, the flooded cave with its waterfall) timed the same way with the frame's drawing
+// savings on and off (FrameSavings): the whole process's CPU a frame, the figure a frame must bring
+// down to run on two cores of the software driver, against the plain frame's.
 #include "app/GameCore.h"
 #include "core/GameMode.h"
 #include "platform/gl/GLBuffer.h"
@@ -20,6 +21,7 @@
 #include "platform/gl/GLProgram.h"
 #include "platform/gl/GLTexture.h"
 #include "platform/gl/HeadlessGLDisplay.h"
+#include "render/FrameSavings.h"
 #include "render/GBuffer.h"
 #include "render/GLRenderer.h"
 #include "render/GLSpriteRender.h"
@@ -306,8 +308,11 @@ void BM_TitleFrameAgainstMinimalPasses(benchmark::State& state)
 }
 BENCHMARK(BM_TitleFrameAgainstMinimalPasses)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// Whole-process CPU and wall time of a frame of a demo stage, after its entry has settled.
-void BM_StageFrameCpu(benchmark::State& state, const char* stage)
+// Whole-process CPU and wall time of a frame of the title (no stage named) or of a demo stage,
+// after its entry has settled, drawn with every saving on ("cpu_ms") and, in turns with it, the
+// plain way ("old_cpu_ms"): alternate frames of one run of the game under the same load, so
+// "ratio" (new over old) holds even where the machine's load swings the figures themselves.
+void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
 {
     TitleGame game(stage);
     if (!game.error.empty()) {
@@ -316,23 +321,38 @@ void BM_StageFrameCpu(benchmark::State& state, const char* stage)
     }
     for (int i = 0; i < 60; ++i)
         game.frame();
-    double cpuTotal = 0, wallTotal = 0;
-    for (auto _ : state) {
+    double cpuTotal = 0, wallTotal = 0, oldCpuTotal = 0, oldWallTotal = 0;
+    const auto timed = [&game](const FrameSavings& savings, double& cpuSum, double& wallSum) {
+        game.renderer->setFrameSavings(savings);
         const double cpu = processCpuSeconds(), wall = wallSeconds();
         game.frame();
         const double frameCpu = processCpuSeconds() - cpu;
-        cpuTotal += frameCpu;
-        wallTotal += wallSeconds() - wall;
-        state.SetIterationTime(frameCpu);
+        cpuSum += frameCpu;
+        wallSum += wallSeconds() - wall;
+        return frameCpu;
+    };
+    for (auto _ : state) {
+        timed(FrameSavings::none(), oldCpuTotal, oldWallTotal);
+        state.SetIterationTime(timed(FrameSavings {}, cpuTotal, wallTotal));
     }
     const double n = double(state.iterations());
     state.counters["cpu_ms"] = cpuTotal / n * 1e3;
+    state.counters["old_cpu_ms"] = oldCpuTotal / n * 1e3;
+    state.counters["ratio"] = oldCpuTotal > 0 ? cpuTotal / oldCpuTotal : 0;
     state.counters["wall_ms"] = wallTotal / n * 1e3;
+    state.counters["old_wall_ms"] = oldWallTotal / n * 1e3;
     state.counters["fps"] = wallTotal > 0 ? n / wallTotal : 0;
     state.counters["cpu_cores"] = wallTotal > 0 ? cpuTotal / wallTotal : 0;
     state.counters["sprites"] = double(game.lastSprites().size());
 }
-BENCHMARK_CAPTURE(BM_StageFrameCpu, op01, "op01")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_StageFrameCpu, w2, "w2")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, title, nullptr)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, op01, "op01")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, w2, "w2")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

@@ -34,7 +34,10 @@ GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
     frame_.appliedVSync = options.vsync;
     applyWindowMode(options.screenMode);
     createRenderer();
+    setFrameSavings(options.savings);
 }
+
+void GLRenderer::setFrameSavings(const FrameSavings& savings) { savings_ = savings; }
 
 GLRenderer::~GLRenderer()
 {

@@ -7,6 +7,7 @@
 
 #include "render/BasicCamera.h"
 #include "render/DeferredLighting.h"
+#include "render/FrameSavings.h"
 #include "render/GLFrameRunner.h"
 #include "render/GLTextureManager.h"
 #include "render/GameRenderer.h"
@@ -39,6 +40,8 @@ public:
         std::unique_ptr<LineRender> lineRender;
         // Told the render size and every view change; borrowed, may be null (nobody listens).
         PointerView* pointerView = nullptr;
+        // The drawing savings in effect (all by default).
+        FrameSavings savings;
     };
 
     // Creates the context on `display` (retrying, then the software rasteriser; the program ends
@@ -76,6 +79,10 @@ public:
     bool isCaptureReady() override { return captureReady_; }
     void takeCapture(std::unique_ptr<CapturedImage>& out) override;
     std::string getCaptureName() override { return captureRequest_.fileName; }
+
+    // The drawing savings the next frames use; a benchmark or a test sets them between frames.
+    void setFrameSavings(const FrameSavings& savings);
+    const FrameSavings& frameSavings() const { return savings_; }
 
     // The OpenGL side, for the parts that draw and for tests.
     GLTextureManager& textureManager() { return textures_; }
@@ -120,4 +127,5 @@ private:
     float viewWidth_ = static_cast<float>(kScreenWidth);
     float viewHeight_ = static_cast<float>(kScreenHeight);
     DeferredLighting lighting_;
+    FrameSavings savings_;
 };

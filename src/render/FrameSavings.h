@@ -1,0 +1,20 @@
+#pragma once
+// The frame's drawing savings: each draws less for the same picture, and every one is on in the
+// game. With one turned off the frame draws that part the plain way, drawing everything it is
+// given, so a benchmark can set the saving against the plain frame in the same run on the same
+// machine, and a test can compare the two pictures. Held by the renderer (GLRenderer::Options,
+// GLRenderer::setFrameSavings) and handed to the parts that draw.
+
+struct FrameSavings
+{
+    // What an opaque sprite drawn later in the frame covers entirely (background layers behind
+    // solid ground, for one) is not shaded.
+    bool skipHidden = true;
+    // The tile layers and crusts are drawn once per chunk of the map, kept, and drawn again only
+    // where cells change.
+    bool cacheTileChunks = true;
+
+    // Every saving off: the frame drawn the plain way.
+    static constexpr FrameSavings none() { return {.skipHidden = false, .cacheTileChunks = false}; }
+    friend bool operator==(const FrameSavings&, const FrameSavings&) = default;
+};
