@@ -332,6 +332,37 @@ void MapToolWin::onClone(wxCommandEvent& /*event*/)
     editorTask->cloneObject(focused.col, focused.row);
 }
 
+void MapToolWin::runOnSelection(void (MapEditor::*command)())
+{
+    if (!editorTask)
+        return;
+    // The region's corners outlive the selection (a copy ends it, a click outside too): a button
+    // that used them then would change cells the designer no longer sees marked.
+    switch (editorTask->regionState) {
+    case MapEditor::RegionState::Selected:
+    case MapEditor::RegionState::Grabbed:
+        (editorTask->*command)();
+        return;
+    case MapEditor::RegionState::Floating:
+        // Its lift is still being kept in the undo history; a command now would split the move.
+        setStatus(kRegionFloating);
+        return;
+    case MapEditor::RegionState::None:
+    case MapEditor::RegionState::Sizing:
+        setStatus(kNoRegionSelected);
+        return;
+    }
+}
+
+void MapToolWin::onCopy(wxCommandEvent& /*event*/) { runOnSelection(&MapEditor::copyToClipboard); }
+
+void MapToolWin::onPaste(wxCommandEvent& /*event*/) { runOnSelection(&MapEditor::pasteIntoRegion); }
+
+void MapToolWin::onFlipSelectionHorizontally(wxCommandEvent& /*event*/)
+{
+    runOnSelection(&MapEditor::flipSelectionHorizontally);
+}
+
 void MapToolWin::onFlipMapHorizontally(wxCommandEvent& /*event*/) { runOnTask(&MapEditor::flipMapHorizontally); }
 
 void MapToolWin::onFunctionActivated(wxListEvent& event) { selectTileType(uint16_t(itemData(event))); }

@@ -119,6 +119,11 @@ public:
     static constexpr const char* kGuideFile = "Quickstart.html";
     void openGuide();
 
+    // What the selection buttons say when there is no selection to act on.
+    static constexpr const char* kNoRegionSelected
+        = "There is no region selected: drag one out on the Region page first";
+    static constexpr const char* kRegionFloating = "The region is being moved: click outside it to put it down first";
+
 protected:
     // The menu commands and the buttons of the "Objects" and "Region" pages go to the attached
     // editor task; each does nothing while no task is attached.
@@ -139,6 +144,12 @@ protected:
     // The "Objects" page's buttons: the focused object's dialog, and its copy on its own cell.
     void onConfigure(wxCommandEvent& event) override;
     void onClone(wxCommandEvent& event) override;
+    // The "Region" page's selection buttons: Copy, Paste (one undo step) and Flip Horizontally act
+    // on the region only while it is selected, as their keys do; otherwise the status line says
+    // why nothing happened.
+    void onCopy(wxCommandEvent& event) override;
+    void onPaste(wxCommandEvent& event) override;
+    void onFlipSelectionHorizontally(wxCommandEvent& event) override;
     void onFlipMapHorizontally(wxCommandEvent& event) override;
     void onFunctionActivated(wxListEvent& event) override;
     void onFunctionListSize(wxSizeEvent& event) override;
@@ -173,6 +184,9 @@ private:
     void drawPreview(wxDC& dc) const;
     // `command` of the attached task; nothing without one.
     void runOnTask(void (MapEditor::*command)());
+    // `command` of the attached task when its region is selected (or taken by the mouse, not yet
+    // moved); the reason in the status line when it is not.
+    void runOnSelection(void (MapEditor::*command)());
     // A command that could not be carried out: the log and the status line.
     void reportProblem(const std::string& text);
 

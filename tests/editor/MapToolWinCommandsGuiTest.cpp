@@ -31,7 +31,6 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
-#include <wx/statbox.h>
 #include <wx/statusbr.h>
 
 #include <sys/stat.h>
@@ -99,17 +98,7 @@ protected:
     // The button labelled `label` in the static box titled `box` of the "Region" page, shown first.
     wxButton* regionButton(const wxString& box, const wxString& label)
     {
-        int page = -1;
-        wxNotebook* pages = notebookWithPage(tools, "Region", &page);
-        EXPECT_NE(pages, nullptr);
-        if (!pages || !clickTab(pages, page))
-            return nullptr;
-        wxStaticBox* frame = staticBox(tools, box);
-        EXPECT_NE(frame, nullptr) << box;
-        for (wxButton* button : findAllByLabel<wxButton>(tools, label))
-            if (frame && frame->GetScreenRect().Contains(button->GetScreenRect()))
-                return button;
-        return nullptr;
+        return buttonOnPage(tools, "Region", box, label);
     }
 
     ScriptedPrompts prompts;

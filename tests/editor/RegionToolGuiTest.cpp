@@ -3,16 +3,23 @@
 // Ctrl+H, moved by dragging it and putting it down with a click outside, and the move taken back
 // with Ctrl+Z, each checked in the map; the selection's outline checked in the window's pixels and
 // a paste cut by the map's edge in the tool window's status line.
+#include "core/ByteIO.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "tiles/TileDefs.h"
 
 #include "support/EditorByHand.h"
+#include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/statusbr.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,6 +70,23 @@ protected:
         moveToCell(col, row);
         button(true);
         button(false);
+    }
+    // The "Region" page's button labelled `label` in the box titled `box`, clicked with the mouse;
+    // true when `until` came true.
+    bool clickRegionButton(const wxString& box, const wxString& label, const std::function<bool()>& until = {})
+    {
+        wxButton* button = WindowDriver::buttonOnPage(tools, "Region", box, label);
+        return button && WindowDriver::click(button, wxDefaultPosition, until);
+    }
+    std::string status() const { return tools->GetStatusBar()->GetStatusText(0).utf8_string(); }
+    // The front types of a block of cells, row by row.
+    std::vector<uint16_t> fronts(int col0, int row0, int col1, int row1) const
+    {
+        std::vector<uint16_t> types;
+        for (int row = row0; row <= row1; ++row)
+            for (int col = col0; col <= col1; ++col)
+                types.push_back(front(col, row));
+        return types;
     }
     wxColour pixelAtCell(const wxImage& view, int col, int row) const
     {
@@ -179,6 +203,96 @@ TEST_F(RegionByHand, APasteCutByTheMapsEdgeSaysWhatItLeftOut)
     EXPECT_EQ(waypoints(), (std::vector<std::pair<int, int>> {{4, 3}}));
     EXPECT_EQ(
         tools->GetStatusBar()->GetStatusText(0), "One or more objects could not be pasted because they were invalid");
+}
+
+// The page's selection buttons do what their keys do, on the region selected by hand: Copy takes
+// it into the clipboard and ends the selection, Paste fills another selection with it (one undo
+// step), Flip Horizontally mirrors a selection and nothing else.
+TEST_F(RegionByHand, TheSelectionButtonsCopyPasteAndMirrorTheSelectedRegion)
+{
+    // A: row 2 dirt dirt rock, row 3 dirt rock (empty), a waypoint at (2, 3). B at (8, 5) holds
+    // a rock where A is empty.
+    paint(2, 2, dirt);
+    paint(3, 2, dirt);
+    paint(4, 2, rock);
+    paint(2, 3, dirt);
+    paint(3, 3, rock);
+    placeWaypoint(2, 3);
+    paint(10, 6, rock);
+    const std::vector<uint16_t> a = fronts(2, 2, 4, 3);
+
+    select(2, 2, 4, 3);
+    ASSERT_EQ(editor->regionState, RegionState::Selected);
+    EXPECT_TRUE(clickRegionButton("Selection", "Copy", [&] { return editor->clipboard.filled == 1; }));
+    EXPECT_EQ(editor->regionState, RegionState::None) << "a copy ends the selection";
+    EXPECT_EQ(editor->clipboard.tiles.width(), 3);
+    EXPECT_EQ(editor->clipboard.tiles.height(), 2);
+
+    select(8, 5, 10, 6);
+    ASSERT_EQ(editor->regionState, RegionState::Selected);
+    const size_t steps = editor->history().undoCount();
+    EXPECT_TRUE(clickRegionButton("Selection", "Paste", [&] { return editor->history().undoCount() == steps + 1; }));
+    EXPECT_EQ(fronts(8, 5, 10, 6), a) << "B holds A's cells, its rock replaced by A's empty cell";
+    EXPECT_EQ(waypoints(), (std::vector<std::pair<int, int>> {{2, 3}, {8, 6}}));
+    const std::vector<uint16_t> b = fronts(7, 4, 11, 7);
+
+    select(2, 2, 4, 3);
+    EXPECT_TRUE(clickRegionButton(
+        "Selection", "Flip Horizontally", [&] { return editor->history().undoCount() == steps + 2; }));
+    EXPECT_EQ(fronts(2, 2, 4, 3), (std::vector<uint16_t> {rock, dirt, dirt, 0, rock, dirt}));
+    EXPECT_EQ(waypoints(), (std::vector<std::pair<int, int>> {{4, 3}, {8, 6}}));
+    EXPECT_EQ(fronts(7, 4, 11, 7), b) << "B and its surroundings are untouched";
+    EXPECT_EQ(editor->regionState, RegionState::Selected);
+}
+
+// Without a selection the buttons would act on the corners of one that ended (after a copy) or on
+// a region being moved: each changes nothing and says why in the status line.
+TEST_F(RegionByHand, WithoutASelectionTheSelectionButtonsChangeNothingAndSayWhy)
+{
+    paint(2, 2, dirt);
+    paint(4, 3, rock);
+    placeWaypoint(2, 3);
+    select(2, 2, 4, 3);
+    EXPECT_TRUE(clickRegionButton("Selection", "Copy", [&] { return editor->clipboard.filled == 1; }));
+    ASSERT_EQ(editor->regionState, RegionState::None);
+    // A copy now would take this rock into the clipboard.
+    paint(3, 2, rock);
+
+    struct Case
+    {
+        const char* why;
+        std::function<void()> arrange;
+        RegionState state;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"the selection ended with the copy", [] {}, RegionState::None, MapToolWin::kNoRegionSelected},
+        {"the region floats after a move",
+            [&] {
+                select(2, 2, 4, 3);
+                moveToCell(3, 2);
+                button(true);
+                moveToCell(3, 5);
+                button(false);
+            },
+            RegionState::Floating, MapToolWin::kRegionFloating},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.arrange();
+        ASSERT_EQ(editor->regionState, c.state);
+        const Bytes map = editor->levelBytes();
+        const size_t steps = editor->history().undoCount();
+        for (const char* label : {"Copy", "Paste", "Flip Horizontally"}) {
+            SCOPED_TRACE(label);
+            tools->setStatus("");
+            EXPECT_TRUE(clickRegionButton("Selection", label, [&] { return status() == c.says; }));
+            EXPECT_EQ(editor->levelBytes(), map);
+            EXPECT_EQ(editor->history().undoCount(), steps);
+            EXPECT_EQ(editor->regionState, c.state);
+            EXPECT_EQ(editor->clipboard.tiles.tileAt(1, 0).type, 0) << "the rock painted after the copy stays out";
+        }
+    }
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "support/ToolkitPump.h"
 
+#include <gtest/gtest.h>
+
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -89,6 +92,23 @@ wxNotebook* notebookWithPage(wxWindow* root, const wxString& title, int* index)
 }
 
 wxStaticBox* staticBox(wxWindow* root, const wxString& title) { return findByLabel<wxStaticBox>(root, title); }
+
+wxButton* buttonOnPage(wxWindow* root, const wxString& page, const wxString& box, const wxString& label)
+{
+    int index = -1;
+    wxNotebook* pages = notebookWithPage(root, page, &index);
+    EXPECT_NE(pages, nullptr) << page;
+    if (!pages || !clickTab(pages, index))
+        return nullptr;
+    // Buttons of one label stand in several boxes: the one whose place lies inside the box's.
+    wxStaticBox* frame = staticBox(root, box);
+    EXPECT_NE(frame, nullptr) << box;
+    for (wxButton* button : findAllByLabel<wxButton>(root, label))
+        if (frame && frame->GetScreenRect().Contains(button->GetScreenRect()))
+            return button;
+    ADD_FAILURE() << "no button " << label << " in " << box;
+    return nullptr;
+}
 
 wxMenuItem* menuItem(wxFrame* frame, const wxString& menu, const wxString& text)
 {

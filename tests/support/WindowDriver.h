@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class wxButton;
 class wxComboBox;
 class wxFrame;
 class wxListCtrl;
@@ -55,6 +56,10 @@ template <typename T> std::vector<T*> findAllByLabel(wxWindow* root, const wxStr
 wxNotebook* notebookWithPage(wxWindow* root, const wxString& title, int* index = nullptr);
 // The static box under `root` titled `title`.
 wxStaticBox* staticBox(wxWindow* root, const wxString& title);
+// The button labelled `label` inside the static box titled `box` of the notebook page titled
+// `page` under `root`, that page shown first by clicking its tab; null (with a failure) when
+// there is none.
+wxButton* buttonOnPage(wxWindow* root, const wxString& page, const wxString& box, const wxString& label);
 
 // The menu item of `frame`'s menu bar whose text before the accelerator reads `text` (with its
 // ampersand), in the menu titled `menu`; null when there is none.
