@@ -25,6 +25,7 @@
 #include "render/GBuffer.h"
 #include "render/GLRenderer.h"
 #include "render/GLSpriteRender.h"
+#include "tiles/TileDefs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -211,6 +212,9 @@ struct TitleGame
         options.vsync = false;
         renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
         installed.emplace(*renderer);
+        // As the game does at start: without the tile definitions no stage draws a single tile,
+        // and the frame timed would be the backdrop and the objects only.
+        loadTileDefs();
         core = std::make_unique<GameCore>(GameTaskFactory::standard());
         core->tick(); // the loading frame enters the title
         if (core->mode() != GameMode::Title)
