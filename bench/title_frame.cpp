@@ -31,6 +31,7 @@
 
 #include "MinimalLights.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -248,6 +250,21 @@ struct TitleGame
                 appendQuads(*batch, quads);
         return quads;
     }
+    // The rectangles the last frame's sprites hid earlier batches under, and their area on the
+    // screen in screen pixels (counting overlaps).
+    std::pair<size_t, double> lastOccluders() const
+    {
+        const auto* sprites = dynamic_cast<const GLSpriteRender*>(renderer->getSpriteRender());
+        if (sprites == nullptr)
+            return {0, 0.0};
+        const double scale = double(kWidth) / double(renderer->viewWidth());
+        double area = 0;
+        const float right = renderer->viewWidth(), bottom = renderer->viewHeight();
+        for (const Occluder& o : sprites->lastOccluders())
+            area += double(std::max(0.0f, std::min(o.x1, right) - std::max(o.x0, 0.0f)))
+                * double(std::max(0.0f, std::min(o.y1, bottom) - std::max(o.y0, 0.0f))) * scale * scale;
+        return {sprites->lastOccluders().size(), area};
+    }
     std::vector<RenderLight> lastLights()
     {
         DeferredLighting& lighting = renderer->lighting();
@@ -348,6 +365,9 @@ void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
     state.counters["fps"] = wallTotal > 0 ? n / wallTotal : 0;
     state.counters["cpu_cores"] = wallTotal > 0 ? cpuTotal / wallTotal : 0;
     state.counters["sprites"] = double(game.lastSprites().size());
+    const auto [occluders, occludedPixels] = game.lastOccluders();
+    state.counters["occluders"] = double(occluders);
+    state.counters["occluder_Mpixels"] = occludedPixels / 1e6;
 }
 BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, title, nullptr)
     ->UseManualTime()

@@ -37,6 +37,9 @@ bool GLFrameRunner::createTargets()
         return true;
     if (!gBuffer_.create(renderWidth, renderHeight, kGBufferTargets) || !emptyArray_.create())
         return false;
+    // The sprites mark in it what opaque sprites hide; without it they draw everything.
+    if (!gBuffer_.attachDepth())
+        logWarning("The G-buffer has no depth buffer: hidden sprites are drawn in full");
     gBuffer_.bindForDrawing();
     gBuffer_.clear(0, 0, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

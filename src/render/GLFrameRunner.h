@@ -5,7 +5,8 @@
 // the previous image, texture updates and new glyphs, the G-buffer pass, lighting into the composed
 // image (drawn onto the G-buffer's emitted target, which holds the image from then on), the
 // sprites' HUD layer over the lit image, and the letterboxed stretch onto the back buffer; when the
-// back buffer has the image's size, lighting draws onto it directly and there is no stretch. Part
+// back buffer has the image's size, lighting draws onto it directly and there is no stretch. The
+// G-buffer has a depth buffer for the sprites to mark what opaque sprites hide (GLSpriteRender). Part
 // of GLRenderer; GUI thread only.
 
 #include "core/IntRect.h"

@@ -117,6 +117,29 @@ std::span<const uint8_t> bytesOf(const void* data, size_t size) { return {static
 // The texture unit of each sampler.
 constexpr int kColourUnit = 0, kNormalUnit = 1, kLumUnit = 2;
 
+// The clip-space depth of batch `index` of `count` (or of its occluders): later batches lie
+// nearer, and a batch's occluders just behind the batch itself, so they hide only earlier batches
+// whatever the depth buffer's rounding (the steps are far wider than its precision).
+float batchDepth(size_t index, size_t count, bool occluder)
+{
+    const double step = 1.0 / (2.0 * double(count) + 4.0);
+    const double window = (2.0 * double(index) + (occluder ? 1.0 : 2.0)) * step;
+    return float(window * 2.0 - 1.0);
+}
+
+// Whether the framebuffer bound for drawing has a depth buffer.
+bool drawTargetHasDepth()
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    if (bound == 0)
+        return false;
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(
+        GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    return type != GL_NONE;
+}
+
 // What one texture hash resolves to, cached for the length of one draw.
 struct ResolvedTexture
 {
@@ -195,6 +218,7 @@ void GLSpriteRender::createResources(int width, int height)
         p.flatNormal = p.program.uniform("g_flatNormal");
         p.overlay = p.program.uniform("g_overlay");
         p.direct = p.program.uniform("g_direct");
+        p.depth = p.program.uniform("g_depth");
         p.program.use();
         glUniform4f(p.tileSheetParam, 1024.0f, kTileCellPixels, 1.0f / 1024.0f, 0.0f);
         glUniform1i(p.program.uniform("ColorTexture"), kColourUnit);
@@ -232,6 +256,13 @@ void GLSpriteRender::createResources(int width, int height)
     glBindVertexArray(0);
     glUseProgram(0);
 
+    if (!occluderProgram.buildEmbedded("occluder"))
+        fatalError("the occluder program: " + occluderProgram.error());
+    occluderViewProj = occluderProgram.uniform("g_ViewProj");
+    if (!occluderVertices.create(GLBuffer::Kind::Vertices, size_t(64) << 10, {}, true) || !occluderArray.create())
+        fatalError("the sprite render's occluder buffers cannot be created");
+    occluderArray.floatAttribute(occluderVertices, 0, 3, 3 * sizeof(float), 0);
+
     const uint8_t transparent[4] = {0, 0, 0, 0}, flat[4] = {128, 128, 255, 255}, dark[4] = {0, 0, 0, 255};
     if (!noColour.create(1, 1, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, transparent)
         || !flatNormal.create(1, 1, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes, flat)
@@ -259,6 +290,66 @@ void GLSpriteRender::pointInstances(size_t offset)
         else
             glVertexAttribPointer(location++, 4, GL_FLOAT, GL_FALSE, stride, at);
     }
+}
+
+long GLSpriteRender::markOccluders(const BatchList& batches)
+{
+    occluders.clear();
+    if (textureManager == nullptr)
+        return -1;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        // A texture first drawn this frame is made now rather than by the batch: its opacity is
+        // known from the image it is made from.
+        const NameHash texture(batches[i]->texture);
+        (void)textureManager->getTexture(texture);
+        appendOccluders(*batches[i], uint32_t(i), textureManager->opacityOf(texture), kTileCellPixels, occluders);
+    }
+    // Occluders of the first batch hide nothing: no batch lies behind it.
+    std::erase_if(occluders, [](const Occluder& o) { return o.batch == 0; });
+    if (occluders.empty())
+        return -1;
+
+    // Two triangles a rectangle, each corner at its batch's occluder depth.
+    occluderCorners.clear();
+    occluderCorners.reserve(occluders.size() * 18);
+    long last = 0;
+    for (const Occluder& o : occluders) {
+        const float z = batchDepth(o.batch, batches.size(), true);
+        for (const auto& [x, y] :
+            {std::pair {o.x0, o.y0}, {o.x1, o.y0}, {o.x1, o.y1}, {o.x0, o.y0}, {o.x1, o.y1}, {o.x0, o.y1}})
+            occluderCorners.insert(occluderCorners.end(), {x, y, z});
+        last = std::max(last, long(o.batch));
+    }
+    const size_t bytes = occluderCorners.size() * sizeof(float);
+    if (bytes > occluderVertices.size()) {
+        size_t grown = occluderVertices.size();
+        while (grown < bytes)
+            grown *= 2;
+        if (!occluderVertices.create(GLBuffer::Kind::Vertices, grown, {}, true))
+            return -1;
+        occluderArray.floatAttribute(occluderVertices, 0, 3, 3 * sizeof(float), 0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, occluderVertices.id());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), occluderCorners.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    // Depth only: the nearest occluder of each pixel, over a buffer cleared to the farthest.
+    glDepthMask(GL_TRUE);
+    glClearDepth(0.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    occluderProgram.use();
+    glUniformMatrix4fv(occluderViewProj, 1, GL_FALSE, viewProjection.m.data());
+    occluderArray.bind();
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(occluderCorners.size() / 3));
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The batches test against it without writing it.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    return last;
 }
 
 void GLSpriteRender::draw(int layer)
@@ -311,9 +402,14 @@ void GLSpriteRender::draw(int layer)
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    useGBufferBlend(false);
     // The HUD layer goes onto the lit picture (the frame binds it), not into the G-buffer.
     const int direct = layer == kSpriteHudLayer ? 1 : 0;
+    // Batches up to the last one with occluders test the depth; those after lie in front of all.
+    if (direct == 0)
+        occluders.clear();
+    const long lastOccluder = skipHidden && direct == 0 && drawTargetHasDepth() ? markOccluders(batches) : -1;
+    bool depthTest = false;
+    useGBufferBlend(false);
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
         glBindSampler(GLuint(unit), sampler);
     for (Program& p : programs) {
@@ -323,6 +419,7 @@ void GLSpriteRender::draw(int layer)
         p.lastFlatNormal = -1;
         p.lastOverlay = -1;
         p.lastDirect = -1;
+        p.lastDepth = -2.0f;
         p.lastTileSheetParam = {-1, -1, -1, -1};
     }
     int lastKind = -1;
@@ -428,6 +525,23 @@ void GLSpriteRender::draw(int layer)
             glUniform1i(p.direct, direct);
             p.lastDirect = direct;
         }
+        const bool test = long(i) < lastOccluder;
+        if (test != depthTest) {
+            if (test) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_GREATER);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+            }
+            depthTest = test;
+        }
+        if (test) {
+            const float depth = batchDepth(i, batches.size(), false);
+            if (depth != p.lastDepth) {
+                glUniform1f(p.depth, depth);
+                p.lastDepth = depth;
+            }
+        }
         if (baseInstance) {
             glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()),
                 GLuint(batchOffsets[i] / kStreamRecordBytes));
@@ -438,6 +552,11 @@ void GLSpriteRender::draw(int layer)
         ++drawCalls;
     }
 
+    if (lastOccluder >= 0) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);

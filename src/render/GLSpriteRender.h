@@ -1,9 +1,11 @@
 #pragma once
 // The OpenGL sprite render: draws a layer's batches into the bound G-buffer, one instanced draw of
 // the unit quad per batch, with its kind's program, the batch texture and its normal and luminance
-// companions. All instance records of a layer go to the GPU in one upload per draw, in one layout
-// for every technique, into a stream buffer that grows to the largest frame and is then reused.
-// Owned by the renderer; GUI thread with the GL context current for everything but the
+// companions. When the bound framebuffer has a depth buffer, what a later batch's opaque sprites
+// cover (render/SpriteOccluders.h) is marked in it first, and the earlier batches' fragments there
+// fail the depth test before they are shaded: the same picture for less shading. All instance records of a layer go to
+// the GPU in one upload per draw, in one layout for every technique, into a stream buffer that grows to the largest
+// frame and is then reused. Owned by the renderer; GUI thread with the GL context current for everything but the
 // submissions, also while it is destroyed.
 
 #include "platform/gl/GLBuffer.h"
@@ -11,6 +13,7 @@
 #include "platform/gl/GLTexture.h"
 #include "platform/gl/Matrix4.h"
 #include "render/GLResettableRenderer.h"
+#include "render/SpriteOccluders.h"
 #include "render/SpriteRenderQueue.h"
 
 #include <array>
@@ -57,6 +60,12 @@ public:
     void setView(float x, float y, float width, float height) override;
     void draw(int layer) override;
 
+    // Whether a layer drawn into a framebuffer with depth skips what later opaque sprites cover
+    // (on unless the renderer's savings say otherwise).
+    void setSkipHidden(bool on) { skipHidden = on; }
+    // The occluders the last draw() marked (none when it skipped nothing).
+    const std::vector<Occluder>& lastOccluders() const { return occluders; }
+
     // Compiles the programs of the seven techniques (three, shared by kind) and makes the quad, the
     // stream buffer and the fallback textures; a program that does not compile ends the program.
     void createResources(int width, int height) override;
@@ -79,10 +88,11 @@ private:
     {
         GLProgram program;
         int viewProj = -1, tileSheetParam = -1, normalFlipOK = -1, additive = -1, flatNormal = -1, overlay = -1,
-            direct = -1;
+            direct = -1, depth = -1;
         // What was last set on this program within one draw, so unchanged values are not sent.
         std::array<float, 4> lastTileSheetParam {};
         int lastNormalFlipOK = -1, lastAdditive = -1, lastFlatNormal = -1, lastOverlay = -1, lastDirect = -1;
+        float lastDepth = -2.0f;
         bool viewProjSet = false;
     };
     // The program (by kind) and the uniforms that draw a technique.
@@ -96,6 +106,10 @@ private:
     // the stream are bound.
     static void pointInstances(size_t offset);
     uint32_t textureId(uint32_t hash, uint32_t fallback) const;
+    // Finds the occluders of the layer's batches and marks them in the bound depth buffer; answers
+    // the index of the last batch with an occluder, or -1 when nothing is hidden (and nothing was
+    // drawn).
+    long markOccluders(const BatchList& batches);
 
     GLTextureManager* textureManager = nullptr;
     InstanceBinding binding = InstanceBinding::Automatic;
@@ -115,4 +129,12 @@ private:
     uint32_t sampler = 0;
     bool resourcesMade = false;
     int drawCalls = 0;
+    bool skipHidden = true;
+    // The occluder pass: its program and the rectangles' vertices, reused frame to frame.
+    GLProgram occluderProgram;
+    int occluderViewProj = -1;
+    GLVertexArray occluderArray;
+    GLBuffer occluderVertices;
+    std::vector<Occluder> occluders;
+    std::vector<float> occluderCorners;
 };

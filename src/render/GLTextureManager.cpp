@@ -164,6 +164,13 @@ NameHash GLTextureManager::lumMapOf(NameHash texture) const
     return found != lumMaps_.end() ? found->second : NameHash();
 }
 
+const TextureOpacity* GLTextureManager::opacityOf(NameHash texture) const
+{
+    std::lock_guard guard(lock_);
+    const auto found = textures_.find(texture);
+    return found != textures_.end() && !found->second.placeholder ? found->second.opacity.get() : nullptr;
+}
+
 size_t GLTextureManager::pendingCount() const
 {
     std::lock_guard guard(lock_);
@@ -394,6 +401,7 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry, DecodedImag
                 entry.texture = std::move(texture);
         }
         if (loaded) {
+            entry.opacity = std::make_unique<TextureOpacity>(image.width, image.height, image.pixels, true);
             entry.placeholder = false;
             entry.width = image.width;
             entry.height = image.height;
@@ -421,6 +429,7 @@ void GLTextureManager::loadPlaceholder(TextureEntry& entry)
         fatalError("the placeholder texture cannot be created");
     texture->setFilter(GLTexture::Filter::Nearest);
     entry.texture = std::move(texture);
+    entry.opacity.reset();
     entry.placeholder = true;
     entry.width = kPlaceholderSize;
     entry.height = kPlaceholderSize;

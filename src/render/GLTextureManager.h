@@ -15,6 +15,7 @@
 #include "platform/DirectoryWatcher.h"
 #include "platform/gl/GLTexture.h"
 #include "render/ImageDecodeQueue.h"
+#include "render/SpriteOccluders.h"
 #include "render/TextureManager.h"
 
 #include <cstdint>
@@ -61,6 +62,11 @@ public:
     NameHash normalMapOf(NameHash texture) const;
     NameHash lumMapOf(NameHash texture) const;
 
+    // Which texels of a file texture have full alpha, worked out when its image was loaded; null
+    // for a texture not made yet, a placeholder or an in-memory texture (its texels are written
+    // elsewhere), so nothing drawn with it is taken to hide what lies under it.
+    const TextureOpacity* opacityOf(NameHash texture) const;
+
     // Hashes waiting for the next `update`, in order (duplicates kept).
     size_t pendingCount() const;
     // Textures deferred and not made yet.
@@ -76,6 +82,8 @@ private:
         // The image folder + file name for file textures, empty for in-memory textures.
         std::string path;
         std::unique_ptr<GLTexture> texture;
+        // The loaded image's opacity (file textures only).
+        std::unique_ptr<TextureOpacity> opacity;
         // The texture is the placeholder of a file that could not be loaded yet.
         bool placeholder = false;
         // Nanoseconds since the epoch of the file's last modification; 0 until known.

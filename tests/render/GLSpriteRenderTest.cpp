@@ -6,6 +6,7 @@
 #include "core/NameHash.h"
 #include "platform/PngImage.h"
 #include "platform/gl/GLFramebuffer.h"
+#include "platform/gl/GLHeaders.h"
 #include "platform/gl/GLTexture.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GBuffer.h"
@@ -568,4 +569,81 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
         EXPECT_EQ(pixel(20 + 2 * i, 40 + 2 * j), (std::array<int, 3> {t[0], t[1], t[2]})) << i << "," << j;
     }
     EXPECT_EQ(pixel(205, 205), (std::array<int, 3> {0, 0, 0}));
+}
+
+// Sprites that a later opaque sprite covers are not shaded there: with a depth buffer on the
+// target, fewer fragments pass, and the targets hold the very same values. The hiding follows what
+// each frame draws: a cell taken away shows what lies behind it in the next frame.
+TEST_F(GLSpriteDraw, WhatALaterOpaqueSpriteCoversIsNotShadedAndThePictureStays)
+{
+    ASSERT_TRUE(gbuffer.attachDepth());
+    const auto cellTexels = [&](int index, int alpha) {
+        int count = 0;
+        for (int j = 0; j < 32; ++j)
+            for (int i = 0; i < 32; ++i)
+                count += texel(tilesImage, (index % 32) * 32 + i, (index / 32) * 32 + j).a == alpha ? 1 : 0;
+        return count;
+    };
+    constexpr int kOpaque = 36, kMask = 448 + 8;
+    ASSERT_EQ(cellTexels(kOpaque, 255), 1024);
+    ASSERT_GT(cellTexels(kMask, 0), 0);
+    const SpriteFrame back = frame("probe_wide.png"); // 96 x 48
+    const auto submit = [&](bool cells) {
+        render.clear();
+        // Three layers behind, one batch each, a shade short of full alpha: they hide nothing.
+        render.addComplex(100, 100, 0, dean.value, &back, 0xFEFFFFFF);
+        render.addComplex(100, 100, 0, tiles.value, &back, 0xFEFFFFFF);
+        render.addComplex(100, 100, 0, dean.value, &back, 0xFEFFFFFF);
+        // Two opaque cells; a partly transparent cell, an opaque one cut by it as an overlay and
+        // one tinted translucent hide nothing.
+        if (cells) {
+            render.addTileIndexed(100, 100, kOpaque, tiles.value, 0xFFFFFFFF);
+            render.addTileIndexed(132, 100, kOpaque, tiles.value, 0xFFFFFFFF);
+        }
+        render.addTileIndexed(164, 100, kMask, tiles.value, 0xFFFFFFFF);
+        render.addTileOvrIndexed(100, 132, kOpaque, kMask, 0, tiles.value, 0xFFFFFFFF);
+        render.addTileIndexed(132, 132, kOpaque, tiles.value, 0x80FFFFFF);
+        render.swapBuffers();
+    };
+    const auto drawCounted = [&](bool skip) {
+        render.setSkipHidden(skip);
+        render.setView(0, 0, 1280, 720);
+        gbuffer.bindForDrawing();
+        gbuffer.clear(0, 0, 0, 0);
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        render.draw(1);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint passed = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+        glDeleteQueries(1, &query);
+        for (int t = 0; t < 3; ++t)
+            targets[t] = gbuffer.readRgbaTopDown(t);
+        return int(passed);
+    };
+    Pixel covered {};
+    for (const bool cells : {true, false}) {
+        submit(cells);
+        const int plain = drawCounted(false);
+        EXPECT_TRUE(render.lastOccluders().empty());
+        const std::vector<uint8_t> expected[3] = {targets[0], targets[1], targets[2]};
+        const int skipping = drawCounted(true);
+        for (int t = 0; t < 3; ++t)
+            EXPECT_TRUE(targets[t] == expected[t]) << "target " << t << (cells ? " with" : " without") << " cells";
+        if (!cells) {
+            EXPECT_TRUE(render.lastOccluders().empty());
+            EXPECT_EQ(skipping, plain);
+            // Where the cell was, the layers behind show.
+            const Pixel now = at(0, 110, 105);
+            EXPECT_TRUE(now.r != covered.r || now.g != covered.g || now.b != covered.b);
+            continue;
+        }
+        // Each cell hides its 32 x 32 pixels in the three layers and costs them once in the depth
+        // pass.
+        ASSERT_EQ(render.lastOccluders().size(), 2u);
+        EXPECT_EQ(plain - skipping, 2 * (3 - 1) * 32 * 32);
+        covered = at(0, 110, 105);
+        EXPECT_EQ(covered.a, 255);
+    }
 }

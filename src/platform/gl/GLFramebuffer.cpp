@@ -13,6 +13,11 @@ void GLFramebuffer::release()
         glDeleteFramebuffers(1, &name);
         id_ = 0;
     }
+    if (depth_ != 0) {
+        GLuint name = depth_;
+        glDeleteRenderbuffers(1, &name);
+        depth_ = 0;
+    }
     targets_.clear();
     owner_ = nullptr;
     ownerAttachment_ = 0;
@@ -90,6 +95,31 @@ bool GLFramebuffer::createOver(const GLFramebuffer& owner, int attachment)
     ownerAttachment_ = attachment;
     width_ = owner.width();
     height_ = owner.height();
+    return true;
+}
+
+bool GLFramebuffer::attachDepth()
+{
+    if (id_ == 0 || owner_ != nullptr)
+        return false;
+    if (depth_ != 0)
+        return true;
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, id_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, name);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        glDeleteRenderbuffers(1, &name);
+        return false;
+    }
+    depth_ = name;
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A framebuffer object whose colour attachments are textures it owns (the G-buffer's three
 // targets, the composed image, the headless back buffer), or one that draws into a single target of
-// another framebuffer (the G-buffer's emitted light, which lighting composes the image onto). No
-// depth: the passes draw in submission order. The creating GL context must be current for every
+// another framebuffer (the G-buffer's emitted light, which lighting composes the image onto). The
+// passes draw in submission order; a framebuffer of its own textures may also get a depth buffer,
+// which a pass uses to skip what a later opaque draw covers. The creating GL context must be current for every
 // call. GUI thread only.
 
 #include "platform/gl/GLTexture.h"
@@ -25,6 +26,10 @@ public:
     // outlive this framebuffer, and release() lets go of the framebuffer object only. False when
     // the owner has no such target or GL cannot complete it.
     [[nodiscard]] bool createOver(const GLFramebuffer& owner, int attachment);
+    // Adds a 24-bit depth buffer of the framebuffer's size (made by `create`); false when GL cannot
+    // complete the framebuffer with it (the framebuffer stays as it was, without depth).
+    [[nodiscard]] bool attachDepth();
+    bool hasDepth() const { return depth_ != 0; }
     void release();
 
     // Binds it for drawing, with the viewport over the whole size.
@@ -48,6 +53,8 @@ private:
     // Set when the one attachment is another framebuffer's target.
     const GLFramebuffer* owner_ = nullptr;
     int ownerAttachment_ = 0;
+    // The depth renderbuffer, 0 without one.
+    uint32_t depth_ = 0;
 };
 
 // Reads the colour rectangle (x, y, width, height) of the framebuffer `framebuffer` (0 is the

@@ -45,6 +45,9 @@ layout(location = 5) in vec4 iTexCoord4;
 layout(location = 6) in vec4 iColour;    // ARGB word, read as normalised BGRA bytes
 
 uniform mat4 g_ViewProj;
+// The batch's depth: later batches lie nearer, so a depth buffer of what later opaque sprites
+// cover hides the earlier fragments there before they are shaded (render/SpriteOccluders.h).
+uniform float g_depth;
 // Tile kinds: (texture width, cell size 32, 1 / texture width, 1 / texture height).
 uniform vec4 tileSheetParam;
 uniform bool g_overlay;
@@ -113,6 +116,7 @@ void main()
 #endif
     vUvs.xy = textureSpace(uv);
     gl_Position = g_ViewProj * vec4(position, 0.0, 1.0);
+    gl_Position.z = g_depth;
 }
 #endif
 

@@ -1,0 +1,59 @@
+#pragma once
+// What a sprite batch hides of the batches drawn before it. Every G-buffer writer lays its values
+// "over" what is there by its coverage (render/GBuffer.h), so where a sprite's coverage is exactly
+// 1 the earlier values of all three targets are gone: those fragments need never be shaded. The
+// sprite render finds such sprites as rectangles ("occluders") from the batch records and the
+// opacity of their texture's texels, marks them in a depth buffer first, and lets the earlier
+// batches fail the depth test there. Plain values; no thread affinity, no GL.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class BaseRenderList;
+
+// Which texels of an image have full alpha: per row, the count of texels short of it before each
+// column, so a rectangle is checked in one subtraction per row. 2 bytes a texel; an image wider
+// than 65535 texels has no opaque texel as far as this knows.
+class TextureOpacity
+{
+public:
+    // `rgba` holds width x height RGBA bytes, rows from the bottom when `bottomFirst`.
+    TextureOpacity(int width, int height, std::span<const uint8_t> rgba, bool bottomFirst);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Whether every texel of columns [x0, x1) and rows [y0, y1) (rows counted from the top) has
+    // full alpha. False for an empty rectangle or one reaching outside the image.
+    bool opaque(int x0, int y0, int x1, int y1) const;
+    // The same for the texels a sprite samples (nearest, wrapping) over the texture rectangle from
+    // (u, v) to (u + uSize, v + vSize) in fractions of the image, v from the top; a negative size
+    // mirrors. Rectangles past the image's edge wrap round as the sampler does.
+    bool opaqueUv(float u, float v, float uSize, float vSize) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    // (width + 1) counts per row, rows from the top; empty when the image is too wide.
+    std::vector<uint16_t> shortBefore_;
+};
+
+// A rectangle in view pixels that a batch covers with full coverage; `batch` is the batch's
+// index in the layer.
+struct Occluder
+{
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    uint32_t batch = 0;
+};
+
+// How far an occluder lies inside the sprite it comes from, in view pixels: a pixel is hidden only
+// when its centre is inside the sprite by this much, so the rounding of the two draws can never
+// hide a pixel the sprite does not draw, nor let it sample a texel outside its rectangle.
+constexpr float kOccluderInset = 1.0f / 64.0f;
+
+// Appends the occluders of `batch` (index `index` in its layer) drawn with a texture of the given
+// opacity: its upright records of the complex kinds and its tile cells whose colour has full
+// alpha and whose texels (and a tile's overlay cells) all have full alpha. Additive batches, text
+// and turned records hide nothing; nor does a batch whose texture's opacity is unknown (null).
+void appendOccluders(const BaseRenderList& batch, uint32_t index, const TextureOpacity* opacity, float tileCellPixels,
+    std::vector<Occluder>& out);
