@@ -4,23 +4,38 @@
 // New (the question answered in the desktop's own box), the size and look set in the "Configure
 // Stage" dialog, ground painted with a wide brush on the "Blocks" page, a shaft cut through it with
 // the right button, crusts laid on the ground's top on the "Crusts" page, the player's start put
-// with T, the map saved under a new name with File > Save As, and the
-// developer key to play it. The new name is the designer's answer to the save dialog. The stage is then played with the
-// key script tests/data/stagemaking/<stage>.keys (the play-through's reader), whose claims are checked against the
-// game's save.
+// with T, a crate laid on the "Blocks" page, and on the "Objects" page two gems, a point light, a
+// checkpoint and a door to the demo's first stage placed, each through its "Configure Object"
+// dialog (the gems' numbers and the door's target typed there). The map is saved under a new name
+// with File > Save As (the new name is the designer's answer to the save dialog), the developer
+// key plays it, and the key script tests/data/stagemaking/<stage>.keys (the play-through's reader)
+// takes both gems and leaves through the door; its claims are checked against the save the door
+// wrote to disk. Back in the editor the file is opened again with File > Open; the editing history
+// outlives the opening, so three Ctrl+Z take back the last three edits (the door, the checkpoint
+// and the light), and File > Save writes the map with the gems as its last objects.
 //
-// The screen as each step ends is kept in the build's artefacts folder (stagemaking_*.png), and
-// the times to save and to test-play the stage are printed.
+// The made map must equal the test level kept beside the key script (tests/data/stagemaking/
+// <stage>.dat); KESTRUNE_STAGEMAKING_KEEP=<folder> copies the map and the replay its play recorded
+// into that folder (scripts/update-replay-corpus --stagemaking brings them in). The screen as each
+// step ends is kept in the build's artefacts folder (stagemaking_*.png), and the times to save, to
+// test-play and to open the stage are printed.
 #include "app/GameCore.h"
 #include "app/MainGameWindow.h"
 #include "core/FileUtil.h"
+#include "core/GameRandom.h"
 #include "core/NameHash.h"
 #include "core/SaveGame.h"
 #include "editor/MapCfgWin.h"
 #include "editor/MapEditor.h"
 #include "editor/MapToolWin.h"
+#include "editor/ObjCfgWin.h"
 #include "input/InputManager.h"
 #include "input/RawInputState.h"
+#include "input/ReplayFile.h"
+#include "objects/GameObject.h"
+#include "objects/ObjectTypeRegistry.h"
+#include "objects/kinds/GemHolders.h"
+#include "objects/kinds/ModeDoor.h"
 #include "tiles/TileDefs.h"
 
 #include "support/EditorByHand.h"
@@ -31,15 +46,19 @@
 #include "support/NativeDialogAnswer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/StageFormByHand.h"
+#include "support/ToolkitPump.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +66,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace WindowDriver;
 using namespace StageFormByHand;
@@ -60,6 +80,8 @@ enum Menu
     EditMenu,
 };
 constexpr int kNewItem = 0;
+constexpr int kOpenItem = 2;
+constexpr int kSaveItem = 3;
 constexpr int kSaveAsItem = 4;
 constexpr int kConfigureItem = 2;
 
@@ -74,6 +96,16 @@ constexpr int kShaftCol = 14; // erased with the same brush: columns 13 to 15
 constexpr int kStartCol = 3;
 constexpr int kStartRow = 7;
 constexpr const char* kBackground = "Dark Ruin";
+// What stands on the ground left of the shaft, from left to right along the walk: a crate behind
+// the start, two gems, a checkpoint and the door to the demo's first stage; a light hangs above.
+constexpr int kWalkRow = kGroundRow - 2;
+constexpr int kCrateCol = 1;
+constexpr std::array<int, 2> kGemCols = {5, 7};
+constexpr int kCheckpointCol = 9;
+constexpr int kDoorCol = 11;
+constexpr const char* kDoorTarget = "op01";
+constexpr int kLightCol = 6;
+constexpr int kLightRow = 4;
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -171,11 +203,112 @@ protected:
         button(false, which);
     }
 
+    // A left click in the middle of a cell.
+    void clickCell(int col, int row, int which = wxMOUSE_BTN_LEFT)
+    {
+        moveToCell(col, row);
+        button(true, which);
+        button(false, which);
+    }
+
+    // The kind to place chosen with a double click on its name in the "Objects" page's list.
+    void choosePlacing(const char* name)
+    {
+        const auto [list, item] = listItem(tools, name);
+        ASSERT_NE(list, nullptr) << name;
+        const auto kind = int32_t(list->GetItemData(item));
+        EXPECT_TRUE(doubleClickItem(list, item, [&] { return tools->placingType() == kind; })) << name;
+    }
+    // An object of kind `name` placed with the left button in a cell: the press opens its
+    // "Configure Object" dialog, which `configure` works before OK is pressed. The placed object.
+    std::shared_ptr<Objects::GameObject> placeObject(
+        const char* name, int col, int row, const std::function<void(ObjCfgWin&)>& configure = {})
+    {
+        choosePlacing(name);
+        bool asked = false;
+        ModalDriver::whenModalOf<ObjCfgWin>([&](ObjCfgWin& dialog) {
+            asked = true;
+            // The dialog took the button's release from the game window.
+            wxUIActionSimulator().MouseUp(wxMOUSE_BTN_LEFT);
+            pumpFor(300);
+            if (configure)
+                configure(dialog);
+            press(dialog, wxID_OK);
+        });
+        moveToCell(col, row);
+        button(true);
+        frames(2);
+        EXPECT_TRUE(asked) << name << ": no dialog";
+        const ObjectType kind = ObjectTypeRegistry::instance().typeByName(name);
+        for (const auto& object : editor->objects().ofType(kind))
+            if (object->col == col && object->row == row)
+                return object;
+        ADD_FAILURE() << name << " is not at " << col << ", " << row;
+        return nullptr;
+    }
+    // The dialog's control of the row labelled `label`.
+    template <typename Control> static Control* rowControl(ObjCfgWin& dialog, const std::string& label)
+    {
+        for (size_t i = 0; i < dialog.rows().size(); ++i)
+            if (label == dialog.rows()[i].label)
+                return dynamic_cast<Control*>(dialog.rowControl(i));
+        ADD_FAILURE() << "no row \"" << label << "\"";
+        return nullptr;
+    }
+    // Replaces a text row's text by typing `text` (lower-case letters and digits).
+    static void typeText(ObjCfgWin& dialog, const std::string& label, const std::string& text)
+    {
+        auto* field = rowControl<wxTextCtrl>(dialog, label);
+        ASSERT_NE(field, nullptr);
+        WindowDriver::click(field);
+        WindowDriver::typeKey(&dialog, 'A', wxMOD_CONTROL);
+        WindowDriver::typeKey(&dialog, WXK_DELETE);
+        for (const char c : text)
+            WindowDriver::typeKey(&dialog, c);
+        EXPECT_TRUE(pumpToolkitUntil([&] { return field->GetValue() == text; })) << field->GetValue();
+    }
+
+    // The map's file as it lies on disk now.
+    Bytes fileOnDisk() const
+    {
+        const std::optional<Bytes> bytes = readWholeFile(stageFile);
+        EXPECT_TRUE(bytes) << stageFile;
+        return bytes ? *bytes : Bytes {};
+    }
+
+    // The made map must be the test level kept of it. With KESTRUNE_STAGEMAKING_KEEP=<folder> the
+    // map and the replay its play recorded (the oldest of the home folder's: the editor records
+    // none) are copied there first, to be brought in as the kept level and a corpus replay.
+    void keepMadeStage(const Bytes& made)
+    {
+        const std::string kept
+            = std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/tests/data/stagemaking/" + kStage + ".dat";
+        if (const char* keep = std::getenv("KESTRUNE_STAGEMAKING_KEEP"); keep && *keep) {
+            std::vector<std::filesystem::path> replays;
+            for (const auto& entry : std::filesystem::directory_iterator(home.replays()))
+                if (entry.path().extension() == kReplayExtension)
+                    replays.push_back(entry.path());
+            std::sort(replays.begin(), replays.end());
+            ASSERT_FALSE(replays.empty()) << "the play recorded no replay in " << home.replays();
+            std::filesystem::create_directories(keep);
+            const std::filesystem::path folder(keep);
+            EXPECT_TRUE(copyFileAtomically(stageFile, (folder / (std::string(kStage) + ".dat")).string()));
+            EXPECT_TRUE(copyFileAtomically(
+                replays.front().string(), (folder / ("01_" + std::string(kStage) + kReplayExtension)).string()));
+            std::printf("stage making: the map and %s kept in %s\n", replays.front().filename().c_str(), keep);
+        }
+        const std::optional<Bytes> expected = readWholeFile(kept);
+        ASSERT_TRUE(expected) << kept;
+        EXPECT_TRUE(*expected == made) << "the map made by hand differs from " << kept
+                                       << "; if the editor's change is meant, run this test with "
+                                          "KESTRUNE_STAGEMAKING_KEEP and keep the new map";
+    }
+
     std::filesystem::path saveFolder;
     std::string stageFile;
 };
 
-TEST_F(StageFromNothing, AStageIsMadeSavedAndPlayedByHand)
+TEST_F(StageFromNothing, AStageIsMadeSavedPlayedOpenedAgainAndUndone)
 {
     const auto started = std::chrono::steady_clock::now();
     // The editor opens with its tool window beside the game window.
@@ -218,13 +351,19 @@ TEST_F(StageFromNothing, AStageIsMadeSavedAndPlayedByHand)
     frames(3);
     keepPicture("03_configured");
 
+    // The tiles draw their pictures from the game's generator as they are laid: one seed for every
+    // run, so that the map made is the same each time.
+    gameSrand(kKeyScriptStageSeed);
+
     // Ground: dirt, chosen in the "Blocks" page's list, painted with a three-cell brush along row
     // 9 from one side to the other; then a shaft erased through it with the right button.
     focusAsWindowManager(gMainFrame);
     typeKey('1');
     ASSERT_EQ(tools->page(), MapToolWin::BlocksPage);
     const uint16_t dirt = tileTypeByName("dirt");
+    const uint16_t crate = tileTypeByName("crate");
     ASSERT_NE(dirt, 0);
+    ASSERT_NE(crate, 0);
     chooseInList("dirt", [&] { return tools->tileType() == dirt; });
     focusAsWindowManager(gMainFrame);
     // Size 2 is a square of three cells a side.
@@ -235,9 +374,7 @@ TEST_F(StageFromNothing, AStageIsMadeSavedAndPlayedByHand)
         for (int row = kGroundRow - 1; row <= kGroundRow + 1; ++row)
             EXPECT_EQ(editor->tiles().tileAt(col, row).type, dirt) << col << ", " << row;
     EXPECT_EQ(editor->tiles().tileAt(5, kGroundRow - 2).type, 0);
-    moveToCell(kShaftCol, kGroundRow);
-    button(true, wxMOUSE_BTN_RIGHT);
-    button(false, wxMOUSE_BTN_RIGHT);
+    clickCell(kShaftCol, kGroundRow, wxMOUSE_BTN_RIGHT);
     for (int col = kShaftCol - 1; col <= kShaftCol + 1; ++col)
         for (int row = kGroundRow - 1; row <= kGroundRow + 1; ++row)
             EXPECT_EQ(editor->tiles().tileAt(col, row).type, 0) << "the shaft at " << col << ", " << row;
@@ -265,6 +402,45 @@ TEST_F(StageFromNothing, AStageIsMadeSavedAndPlayedByHand)
     EXPECT_EQ(editor->stageSettings().startRow, kStartRow);
     keepPicture("06_start");
 
+    // Single cells on the "Blocks" page (the brush back to size 1): a crate behind the start, and a
+    // block of dirt on the ground where each gem will lie in it.
+    typeKey('1');
+    typeKey(WXK_NUMPAD_SUBTRACT);
+    ASSERT_EQ(tools->brushSize(), 1);
+    chooseInList("crate", [&] { return tools->tileType() == crate; });
+    clickCell(kCrateCol, kWalkRow);
+    EXPECT_EQ(editor->tiles().tileAt(kCrateCol, kWalkRow).type, crate);
+    chooseInList("dirt", [&] { return tools->tileType() == dirt; });
+    for (const int col : kGemCols) {
+        clickCell(col, kWalkRow);
+        EXPECT_EQ(editor->tiles().tileAt(col, kWalkRow).type, dirt) << col;
+    }
+    EXPECT_EQ(editor->tiles().tileAt(kCrateCol + 1, kWalkRow).type, 0) << "one cell a click";
+
+    // The objects, each through its dialog: the gems numbered 0 and 1, the light and the checkpoint
+    // as they come, the door's target typed.
+    focusAsWindowManager(gMainFrame);
+    typeKey('4');
+    ASSERT_EQ(tools->page(), MapToolWin::ObjectsPage);
+    for (int32_t id = 0; id < int32_t(kGemCols.size()); ++id) {
+        const auto gem = placeObject("gem_holder", kGemCols[size_t(id)], kWalkRow, [&](ObjCfgWin& dialog) {
+            if (auto* field = rowControl<wxSpinCtrl>(dialog, "Gem ID"))
+                typeNumber(dialog, field, id);
+        });
+        const auto* holder = dynamic_cast<const CollectibleHolder*>(gem.get());
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->gemId, id);
+    }
+    const Bytes withGems = editor->levelBytes();
+    EXPECT_NE(placeObject("light_point", kLightCol, kLightRow), nullptr);
+    EXPECT_NE(placeObject("checkpoint", kCheckpointCol, kWalkRow), nullptr);
+    const auto door = std::dynamic_pointer_cast<ModeDoor>(placeObject(
+        "portal_door", kDoorCol, kWalkRow, [&](ObjCfgWin& dialog) { typeText(dialog, "Level", kDoorTarget); }));
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->target, kDoorTarget);
+    EXPECT_EQ(editor->objects().list().size(), 5U);
+    keepPicture("07_objects");
+
     // File > Save As, the new name typed into the file chooser.
     const auto savingStarted = std::chrono::steady_clock::now();
     {
@@ -280,10 +456,11 @@ TEST_F(StageFromNothing, AStageIsMadeSavedAndPlayedByHand)
     }
     const double saveSeconds = secondsSince(savingStarted);
     ASSERT_TRUE(std::filesystem::exists(stageFile));
-    const Bytes saved = editor->levelBytes();
-    keepPicture("07_saved");
+    const Bytes made = fileOnDisk();
+    EXPECT_EQ(made, editor->levelBytes());
+    keepPicture("08_saved");
 
-    // The developer key: the map is saved again and played.
+    // The developer key: the map is saved again and played, to its door and through it.
     const auto playStarted = std::chrono::steady_clock::now();
     std::optional<FrameClock> clock;
     clock.emplace(55'555);
@@ -300,20 +477,66 @@ TEST_F(StageFromNothing, AStageIsMadeSavedAndPlayedByHand)
         runner.step();
     ASSERT_TRUE(runner.isPlaying(kStage)) << "playing " << runner.currentStage();
     const double playSeconds = secondsSince(playStarted);
+    keepPicture("09_playing");
     const std::string keys
         = std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/tests/data/stagemaking/" + kStage + ".keys";
     EXPECT_TRUE(runner.playFile(keys));
     runner.releaseHeldKeys();
     frame();
-    keepPicture("08_played");
-    EXPECT_TRUE(runner.checkSaved(saveGame()));
-    EXPECT_TRUE(runner.checkStagesVisited(saveGame()));
-    EXPECT_TRUE(saveGame().levelRecord(NameHash(kStage).value).isVisited());
+    keepPicture("10_through_the_door");
     clock.reset();
-    EXPECT_EQ(*readWholeFile(stageFile), saved) << "playing wrote the map as it was made";
+    EXPECT_EQ(fileOnDisk(), made) << "playing wrote the map as it was made";
 
-    std::printf("stage making: save %.2f s, test-play (key to playable) %.2f s, whole test %.1f s\n", saveSeconds,
-        playSeconds, secondsSince(started));
+    // The save the door wrote, read back from disk: both gems taken, the stage visited.
+    {
+        SaveGame onDisk;
+        onDisk.setSlot(0);
+        ASSERT_EQ(onDisk.load(), SaveGame::LoadResult::Loaded);
+        EXPECT_TRUE(runner.checkSaved(onDisk));
+        EXPECT_TRUE(runner.checkStagesVisited(onDisk));
+        EXPECT_TRUE(onDisk.levelRecord(NameHash(kStage).value).isVisited());
+    }
+    keepMadeStage(made);
+
+    // Back to the editor with the developer key, and the made map opened again with File > Open.
+    focusAsWindowManager(gMainFrame);
+    tapKey('`');
+    ASSERT_EQ(app->core().mode(), GameMode::MapEditor);
+    const auto openingStarted = std::chrono::steady_clock::now();
+    {
+        focusAsWindowManager(tools);
+        ScriptedPrompts chosen;
+        chosen.files = {stageFile};
+        EXPECT_TRUE(chooseFromMenuBar(tools, FileMenu, kOpenItem, [&] {
+            return editor->currentMapPath() == stageFile;
+        })) << editor->currentMapPath();
+    }
+    const double openSeconds = secondsSince(openingStarted);
+    EXPECT_EQ(editor->levelBytes(), made) << "the map opened is the map saved";
+    EXPECT_EQ(editor->history().undoCount(), EditorHistory::kMaxSteps) << "the history outlives opening a file";
+    frames(3);
+    keepPicture("11_opened_again");
+
+    // Ctrl+Z three times: the door, the checkpoint and the light go, the last three edits.
+    focusAsWindowManager(gMainFrame);
+    for (int i = 0; i < 3; ++i)
+        typeKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ(editor->levelBytes(), withGems) << "the map as it was before the light was placed";
+    EXPECT_EQ(editor->objects().list().size(), kGemCols.size());
+
+    // File > Save: the file holds the map with the gems as its last objects.
+    {
+        focusAsWindowManager(tools);
+        const std::filesystem::file_time_type before = std::filesystem::last_write_time(stageFile);
+        EXPECT_TRUE(chooseFromMenuBar(
+            tools, FileMenu, kSaveItem, [&] { return std::filesystem::last_write_time(stageFile) != before; }));
+    }
+    EXPECT_EQ(fileOnDisk(), withGems);
+    frames(3);
+    keepPicture("12_undone_and_saved");
+
+    std::printf("stage making: save %.2f s, test-play (key to playable) %.2f s, open %.2f s, whole test %.1f s\n",
+        saveSeconds, playSeconds, openSeconds, secondsSince(started));
 }
 
 } // namespace

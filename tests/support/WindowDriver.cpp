@@ -313,6 +313,12 @@ void focusAsWindowManager(wxTopLevelWindow* window)
         XFlush(display);
     });
     pumpFor(kSettleMillis);
+    // The toolkit hears of the focus through its event loop, which a busy machine may run late: a
+    // key typed before it did would go to the window that had the focus.
+    (void)pumpToolkitUntil([window] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == window;
+    });
 }
 
 wxImage screenPixels(const wxRect& area)
