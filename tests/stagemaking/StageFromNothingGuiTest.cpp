@@ -7,12 +7,13 @@
 // with T, a crate laid on the "Blocks" page, and on the "Objects" page two gems, a point light, a
 // checkpoint and a door to the demo's first stage placed, each through its "Configure Object"
 // dialog (the gems' numbers and the door's target typed there). The map is saved under a new name
-// with File > Save As (the new name is the designer's answer to the save dialog), the developer
-// key plays it, and the key script tests/data/stagemaking/<stage>.keys (the play-through's reader)
-// takes both gems and leaves through the door; its claims are checked against the save the door
-// wrote to disk. Back in the editor the file is opened again with File > Open; the editing history
-// outlives the opening, so three Ctrl+Z take back the last three edits (the door, the checkpoint
-// and the light), and File > Save writes the map with the gems as its last objects.
+// with File > Save As (the path typed into the desktop's file chooser), the developer key plays
+// it, and the key script tests/data/stagemaking/<stage>.keys (the play-through's reader) takes
+// both gems and leaves through the door; its claims are checked against the save the door wrote
+// to disk. Back in the editor the file is opened again with File > Open (its path typed into the
+// chooser likewise); the editing history outlives the opening, so three Ctrl+Z take back the last
+// three edits (the door, the checkpoint and the light), and File > Save writes the map with the
+// gems as its last objects.
 //
 // The made map must equal the test level kept beside the key script (tests/data/stagemaking/
 // <stage>.dat); KESTRUNE_STAGEMAKING_KEEP=<folder> copies the map and the replay its play recorded
@@ -44,7 +45,6 @@
 #include "support/KeyScriptRunner.h"
 #include "support/ModalDriver.h"
 #include "support/NativeDialogAnswer.h"
-#include "support/ScriptedPrompts.h"
 #include "support/StageFormByHand.h"
 #include "support/ToolkitPump.h"
 #include "support/WindowDriver.h"
@@ -173,16 +173,20 @@ protected:
     }
 
     // A key pressed in the game window for a frame, as a person's finger is: the game reads these
-    // keys frame by frame.
+    // keys frame by frame. A machine busy with other builds may take seconds to hand the key on.
+    // The developer key's release is at times not heard at all (the frame it is pressed in leaves
+    // the editor or comes back to it); the game only needs the press, so the release is waited
+    // for but not required.
     void tapKey(int key)
     {
         wxUIActionSimulator simulator;
         const int code = key < 128 && std::isupper(key) ? std::tolower(key) : key;
         simulator.KeyDown(code);
-        waitFor([&] { return (rawInput().keyState(key) & 1) != 0; });
+        EXPECT_TRUE(pumpToolkitUntil([&] { return (rawInput().keyState(key) & 1) != 0; })) << "key " << key << " down";
         frames(1);
         simulator.KeyUp(code);
-        waitFor([&] { return (rawInput().keyState(key) & 1) == 0; });
+        if (!pumpToolkitUntil([&] { return (rawInput().keyState(key) & 1) == 0; }))
+            std::printf("stage making: the release of key %d was not heard\n", key);
         frames(2);
     }
     // A tile list's or crust list's item chosen with a double click, as the tool window offers.
@@ -278,7 +282,7 @@ protected:
 
     // The made map must be the test level kept of it. With KESTRUNE_STAGEMAKING_KEEP=<folder> the
     // map and the replay its play recorded (the oldest of the home folder's: the editor records
-    // none) are copied there first, to be brought in as the kept level and a corpus replay.
+    // none) are copied there instead, to be brought in as the kept level and a corpus replay.
     void keepMadeStage(const Bytes& made)
     {
         const std::string kept
@@ -296,6 +300,7 @@ protected:
             EXPECT_TRUE(copyFileAtomically(
                 replays.front().string(), (folder / ("01_" + std::string(kStage) + kReplayExtension)).string()));
             std::printf("stage making: the map and %s kept in %s\n", replays.front().filename().c_str(), keep);
+            return;
         }
         const std::optional<Bytes> expected = readWholeFile(kept);
         ASSERT_TRUE(expected) << kept;
@@ -445,14 +450,12 @@ TEST_F(StageFromNothing, AStageIsMadeSavedPlayedOpenedAgainAndUndone)
     const auto savingStarted = std::chrono::steady_clock::now();
     {
         focusAsWindowManager(tools);
-        // The name is the designer's answer to the file chooser, given as the editor's prompt:
-        // typed into the desktop's own chooser under the private X server, the chooser did not
-        // take it (see the notes of the change that made this test).
-        ScriptedPrompts named;
-        named.files = {stageFile};
+        // The new name typed into the desktop's own file chooser, the whole path.
+        const NativeDialogAnswer named("Save map file", stageFile);
         EXPECT_TRUE(chooseFromMenuBar(tools, FileMenu, kSaveAsItem, [&] {
-            return editor->currentMapPath() == stageFile && std::filesystem::exists(stageFile);
+            return named.answered() && editor->currentMapPath() == stageFile && std::filesystem::exists(stageFile);
         })) << editor->currentMapPath();
+        EXPECT_TRUE(named.answered());
     }
     const double saveSeconds = secondsSince(savingStarted);
     ASSERT_TRUE(std::filesystem::exists(stageFile));
@@ -505,11 +508,11 @@ TEST_F(StageFromNothing, AStageIsMadeSavedPlayedOpenedAgainAndUndone)
     const auto openingStarted = std::chrono::steady_clock::now();
     {
         focusAsWindowManager(tools);
-        ScriptedPrompts chosen;
-        chosen.files = {stageFile};
+        const NativeDialogAnswer chosen("Open Map file", stageFile);
         EXPECT_TRUE(chooseFromMenuBar(tools, FileMenu, kOpenItem, [&] {
-            return editor->currentMapPath() == stageFile;
+            return chosen.answered() && editor->currentMapPath() == stageFile;
         })) << editor->currentMapPath();
+        EXPECT_TRUE(chosen.answered());
     }
     const double openSeconds = secondsSince(openingStarted);
     EXPECT_EQ(editor->levelBytes(), made) << "the map opened is the map saved";

@@ -57,8 +57,10 @@ void NativeDialogAnswer::Notify()
 {
     const std::optional<wxPoint> middle = shownWindowTitled(title);
     if (done) {
+        if (middle && ++lingering % kReturnAgainLooks == 0 && lingering < kGiveUpLooks)
+            wxUIActionSimulator().Char(WXK_RETURN);
         // A dialog the answer did not close would hold the test in its loop for ever: Escape.
-        if (middle && ++lingering == kGiveUpLooks) {
+        if (middle && lingering == kGiveUpLooks) {
             failed = true;
             wxUIActionSimulator().Char(WXK_ESCAPE);
         }

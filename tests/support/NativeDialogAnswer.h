@@ -5,7 +5,10 @@
 // window with the dialog's title; once it has been on the screen a moment, the pointer is moved
 // into it (the private X server has no window manager: keys go to the window under the pointer),
 // `text` is typed into whatever the dialog focused first and Return is pressed, all through the X
-// server, as a person would. GUI tests only; GUI thread only.
+// server, as a person would. A dialog still shown a moment later gets Return again, every few
+// polls: the file chooser that saves takes the first Return to go to the typed path's folder (its
+// name field then holds the file's name alone) and saves on a later one, once it has settled. GUI
+// tests only; GUI thread only.
 
 #include <wx/timer.h>
 
@@ -28,6 +31,8 @@ public:
     static constexpr int kPollMillis = 50;
     static constexpr int kSettleLooks = 8;
     static constexpr int kGiveUpLooks = 60;
+    // The looks between the Returns a dialog still shown after the answer gets again.
+    static constexpr int kReturnAgainLooks = 8;
 
 private:
     void Notify() override;
