@@ -45,7 +45,8 @@ bench: setup
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@mkdir -p $(BENCH_DIR)/home
 	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; \
-		$(call private_home,$(CURDIR)/$(BENCH_DIR)/home) SDL_AUDIODRIVER=dummy xvfb-run -a $$b || exit 1; done
+		$(call private_home,$(CURDIR)/$(BENCH_DIR)/home) SDL_AUDIODRIVER=dummy \
+		xvfb-run -a -s "-screen 0 1920x1080x24" $$b || exit 1; done
 
 fuzz: setup
 	@test -f build/fuzz/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B build/fuzz $(GENERATOR) \

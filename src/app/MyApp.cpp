@@ -31,7 +31,9 @@
 #include <wx/msgout.h>
 #include <wx/toplevel.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -161,6 +163,12 @@ bool MyApp::OnInit()
     if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO))
         wxImage::AddHandler(new wxICOHandler);
     gameSrand(uint32_t(std::time(nullptr)));
+    std::string reportWarning;
+    if (const auto period
+        = FrameRateReport::periodFromSetting(std::getenv(FrameRateReport::kSettingName), reportWarning))
+        frameReport.emplace(*period);
+    if (!reportWarning.empty())
+        logWarning(reportWarning);
 
     const wxIcon icon = gameIcon();
     gMainFrame = new MainGameWindow();
@@ -252,7 +260,22 @@ void MyApp::onIdle(wxIdleEvent& event)
         gMainFrame->setScreenModeFlag(renderer.getScreenMode());
     }
     gameCore.tick();
+    reportFrame();
     event.RequestMore();
+}
+
+void MyApp::reportFrame()
+{
+    if (!frameReport)
+        return;
+    timespec cpu {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (const auto line = frameReport->frameDone(wall, double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9)) {
+        // Asked for from the terminal, so it goes there as well as to the log.
+        std::fprintf(stderr, "%s\n", line->c_str());
+        logMessage(*line);
+    }
 }
 
 void MyApp::quitOnSignal(int signal)

@@ -9,6 +9,7 @@
 #include "app/GameSaveHost.h"
 #include "core/ComputerInfo.h"
 #include "core/Current.h"
+#include "core/FrameRateReport.h"
 #include "core/SaveGame.h"
 #include "feedback/FeedbackUploader.h"
 #include "input/RawInputState.h"
@@ -90,6 +91,8 @@ private:
     // SIGINT or SIGTERM came: save what Quit saves and ask the controller to quit.
     void quitOnSignal(int signal);
     void onLogicThreadFrame(wxCommandEvent& event);
+    // Counts the frame just run into the frame report, when one was asked for.
+    void reportFrame();
 
     wxFFile logFile;
     // The keys and mouse of the game window, fed by the key filter, from construction to the end.
@@ -119,4 +122,6 @@ private:
     bool developerMode = false;
     bool startInEditor = false;
     CommandLine options;
+    // On when the environment asks for it (see FrameRateReport).
+    std::optional<FrameRateReport> frameReport;
 };
