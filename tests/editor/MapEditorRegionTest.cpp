@@ -133,6 +133,30 @@ protected:
         editor.objects().insert(kind, object);
         return object;
     }
+    // A 3 x 2 block at (2, 2) selected and dragged by its cell (3, 2) to (8, 2), where it floats;
+    // the undo count from before the move.
+    size_t floatedBlock()
+    {
+        paintBlock(2, 2, 3, 2);
+        select(2, 2, 4, 3);
+        const size_t steps = editor.history().undoCount();
+        press(3, 2);
+        dragTo(8, 2);
+        release();
+        return steps;
+    }
+    // A click at (col, row) on the "Blocks" page painting `type`; the tool choices as they were
+    // after it.
+    void paintOnBlocksPage(int col, int row, uint16_t type)
+    {
+        const EditorToolChoices choices = editor.currentToolChoices();
+        EditorToolChoices blocks = choices;
+        blocks.page = EditorToolChoices::kBlocksPage;
+        blocks.tileType = type;
+        editor.setOwnToolChoices(blocks);
+        click(col, row);
+        editor.setOwnToolChoices(choices);
+    }
     // The (kind, col, row) of every object, in list order.
     std::vector<std::tuple<ObjectType, int, int>> objectCells() const
     {
@@ -376,19 +400,8 @@ TEST_F(MapEditorRegionTest, PutDownAfterAnotherEditTheRegionKeepsThatEditsStep)
 {
     const uint16_t dirt = tileTypeByName("dirt");
     ASSERT_NE(dirt, 0);
-    paintBlock(2, 2, 3, 2);
-    select(2, 2, 4, 3);
-    const size_t steps = editor.history().undoCount();
-    press(3, 2);
-    dragTo(8, 2);
-    release();
-    EditorToolChoices choices = editor.currentToolChoices();
-    EditorToolChoices blocks = choices;
-    blocks.page = EditorToolChoices::kBlocksPage;
-    blocks.tileType = dirt;
-    editor.setOwnToolChoices(blocks);
-    click(15, 15);
-    editor.setOwnToolChoices(choices);
+    const size_t steps = floatedBlock();
+    paintOnBlocksPage(15, 15, dirt);
     click(16, 16);
     EXPECT_EQ(editor.regionState, RegionState::None);
     EXPECT_EQ(editor.history().undoCount(), steps + 3);
@@ -401,22 +414,11 @@ TEST_F(MapEditorRegionTest, AnEditWhileTheRegionFloatsLosesNoStep)
 {
     const uint16_t dirt = tileTypeByName("dirt");
     ASSERT_NE(dirt, 0);
-    paintBlock(2, 2, 3, 2);
-    select(2, 2, 4, 3);
-    const size_t steps = editor.history().undoCount();
-    press(3, 2);
-    dragTo(8, 2);
-    release();
+    const size_t steps = floatedBlock();
     ASSERT_EQ(editor.regionState, RegionState::Floating);
     // A stroke on the "Blocks" page while it floats.
-    EditorToolChoices choices = editor.currentToolChoices();
-    choices.page = EditorToolChoices::kBlocksPage;
-    choices.tileType = dirt;
-    editor.setOwnToolChoices(choices);
-    click(15, 15);
+    paintOnBlocksPage(15, 15, dirt);
     EXPECT_EQ(front(15, 15), dirt);
-    choices.page = EditorToolChoices::kRegionPage;
-    editor.setOwnToolChoices(choices);
     // Moved again: lifted afresh from where it lies, over the painted map.
     press(8, 2);
     dragTo(8, 6);

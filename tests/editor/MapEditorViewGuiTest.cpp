@@ -2,15 +2,13 @@
 // its buttons pressed over the game window and the keys typed into it through the X server. A
 // stroke of the brush, a round brush of size 5 and a crust painted and erased, each checked in the
 // map and in the pixels the game window shows.
-#include "app/GameCore.h"
 #include "app/MainGameWindow.h"
 #include "editor/MapEditor.h"
 #include "editor/MapToolWin.h"
 #include "input/RawInputState.h"
-#include "input/WXMouse.h"
 #include "tiles/TileDefs.h"
 
-#include "support/DeveloperEditorApp.h"
+#include "support/EditorByHand.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -28,27 +26,16 @@
 
 namespace {
 
-constexpr int kCell = 32;
-// The window shows the 640 x 360 view at twice its size.
-constexpr int kScale = 2;
-
-class EditorViewByHand : public DeveloperBuildWithLevel
+class EditorViewByHand : public EditorByHand
 {
 protected:
     void SetUp() override
     {
-        DeveloperBuildWithLevel::SetUp();
+        EditorByHand::SetUp();
         if (HasFatalFailure())
             return;
-        editor = app->core().mapEditor();
-        tools = app->core().mapToolWindow();
-        ASSERT_NE(editor, nullptr);
-        ASSERT_NE(tools, nullptr);
-        ASSERT_TRUE(WindowDriver::showAndWait(gMainFrame));
         // An empty map to paint on, in full light so that the tiles' own pixels show.
-        editor->newLevel();
         editor->brightView = 1;
-        editor->setViewPosition(320, 192);
         dirt = tileTypeByName("dirt");
         ASSERT_NE(dirt, 0);
         tools->selectTileType(dirt);
@@ -59,64 +46,12 @@ protected:
         ASSERT_EQ(tools->page(), MapToolWin::BlocksPage);
         ASSERT_EQ(tools->layer(), MapToolWin::ForeLayer);
     }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            pump();
-            frame();
-        }
-        pump();
-    }
-    // The window point that shows view pixel (x, y).
-    wxPoint screenAt(int viewX, int viewY) const
-    {
-        return gMainFrame->renderPanel()->ClientToScreen(wxPoint(viewX * kScale, viewY * kScale));
-    }
-    // The pointer over a point of a cell (its middle by default), with the view at its start.
-    void moveToCell(int col, int row, int dx = 16, int dy = 16)
-    {
-        const int viewX = col * kCell + dx - editor->viewX() + 320;
-        const int viewY = row * kCell + dy - editor->viewY() + 182;
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(screenAt(viewX, viewY));
-        waitFor([&] { return gMouse->position() == IntPoint {viewX, viewY}; });
-        frame();
-    }
-    void button(bool down, int which = wxMOUSE_BTN_LEFT)
-    {
-        wxUIActionSimulator simulator;
-        const int slot = which == wxMOUSE_BTN_LEFT ? kMouseLeftSlot : kMouseRightSlot;
-        if (down)
-            simulator.MouseDown(which);
-        else
-            simulator.MouseUp(which);
-        waitFor([&] { return ((gMouse->currentByte(slot) & 1) != 0) == down; });
-        frame();
-        frame();
-    }
-    void typeKey(int key)
-    {
-        WindowDriver::typeKey(gMainFrame, key);
-        // Two quiet frames after the one that sees it, so that the key can be pressed again.
-        frames(3);
-    }
-    static void waitFor(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 200 && !done(); ++i)
-            WindowDriver::pumpFor(10);
-        EXPECT_TRUE(done());
-    }
-    // What the window shows of a cell, its pixels in the window's scale, with the view at its start.
+    // What the window shows of a cell, its pixels in the window's scale.
     wxImage cellPixels(const wxImage& screen, int col, int row) const
     {
-        const wxPoint corner = screenAt(col * kCell - editor->viewX() + 320, row * kCell - editor->viewY() + 180)
-            - gMainFrame->renderPanel()->GetScreenPosition();
+        const wxPoint corner
+            = screenAt(viewXOf(col * kCell), viewYOf(row * kCell)) - gMainFrame->renderPanel()->GetScreenPosition();
         return screen.GetSubImage(wxRect(corner, wxSize(kCell * kScale, kCell * kScale)));
-    }
-    wxImage viewPixels() const
-    {
-        wxWindow* panel = gMainFrame->renderPanel();
-        return WindowDriver::screenPixels(wxRect(panel->GetScreenPosition(), panel->GetClientSize()));
     }
     // How many pixels of two pictures of one size differ by more than a little.
     static int differing(const wxImage& a, const wxImage& b)
@@ -132,8 +67,6 @@ protected:
         return n;
     }
 
-    MapEditor* editor = nullptr;
-    MapToolWin* tools = nullptr;
     uint16_t dirt = 0;
 };
 

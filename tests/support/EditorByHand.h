@@ -5,7 +5,6 @@
 // empty new map with its view at the start (or, for a fixture that makes its map by hand, on the
 // level it was started with). GUI tests only.
 
-#include "app/GameCore.h"
 #include "app/MainGameWindow.h"
 #include "editor/MapEditor.h"
 #include "editor/MapToolWin.h"
@@ -22,7 +21,7 @@
 #include <cstdlib>
 #include <functional>
 
-class EditorByHand : public DeveloperBuildWithLevel
+class EditorByHand : public DeveloperEditorWithTools
 {
 protected:
     static constexpr int kCell = 32;
@@ -31,13 +30,9 @@ protected:
 
     void SetUp() override
     {
-        DeveloperBuildWithLevel::SetUp();
+        DeveloperEditorWithTools::SetUp();
         if (HasFatalFailure())
             return;
-        editor = app->core().mapEditor();
-        tools = app->core().mapToolWindow();
-        ASSERT_NE(editor, nullptr);
-        ASSERT_NE(tools, nullptr);
         ASSERT_TRUE(WindowDriver::showAndWait(gMainFrame));
         if (startOnNewMap()) {
             editor->newLevel();
@@ -131,7 +126,4 @@ protected:
         }
         return n ? total / n : 0;
     }
-
-    MapEditor* editor = nullptr;
-    MapToolWin* tools = nullptr;
 };
