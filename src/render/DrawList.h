@@ -104,6 +104,8 @@ struct SpriteTechnique
     static const SpriteTechnique& get(SpriteTechniqueId id);
 };
 
+class KeptBlockBatch;
+
 // One batch: the key its sprites share and their instance records in submission order.
 class BaseRenderList
 {
@@ -116,6 +118,8 @@ public:
     virtual void* add(const void* instance) = 0;
     // Empties the batch but keeps its storage, so a pooled batch costs no allocation next frame.
     virtual void reset() = 0;
+    // Not null when this entry of a batch list is a kept block rather than sprites.
+    virtual KeptBlockBatch* asKept() { return nullptr; }
 
     uint8_t groupFlag = 0;
     int32_t blendMode = 0;

@@ -11,8 +11,10 @@ struct FrameSavings
     // solid ground, for one) is not shaded.
     bool skipHidden = true;
     // The tile layers and crusts are drawn once per chunk of the map, kept, and drawn again only
-    // where cells change.
-    bool cacheTileChunks = true;
+    // where cells change. Off in the game for now: a kept chunk is not an occluder, so with it on
+    // the ground no longer hides the background from skipHidden, and on the software driver the
+    // kept chunks alone measured no saving (the laid cells cost about what the cells did).
+    bool cacheTileChunks = false;
 
     // Every saving off: the frame drawn the plain way.
     static constexpr FrameSavings none() { return {.skipHidden = false, .cacheTileChunks = false}; }

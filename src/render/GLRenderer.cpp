@@ -37,7 +37,12 @@ GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
     setFrameSavings(options.savings);
 }
 
-void GLRenderer::setFrameSavings(const FrameSavings& savings) { savings_ = savings; }
+void GLRenderer::setFrameSavings(const FrameSavings& savings)
+{
+    savings_ = savings;
+    if (auto* queue = dynamic_cast<SpriteRenderQueue*>(spriteRender_.get()))
+        queue->allowKeptBlocks(savings.cacheTileChunks);
+}
 
 GLRenderer::~GLRenderer()
 {

@@ -3,11 +3,13 @@
 #include "core/FatalError.h"
 #include "core/NameHash.h"
 #include "platform/gl/EmbeddedShaders.h"
+#include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLHeaders.h"
 #include "render/GBuffer.h"
 #include "render/GLTextureManager.h"
 #include "render/GameRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -140,14 +142,11 @@ bool drawTargetHasDepth()
     return type != GL_NONE;
 }
 
-// What one texture hash resolves to, cached for the length of one draw.
-struct ResolvedTexture
+void bindUnit(int unit, uint32_t id)
 {
-    uint32_t hash = 0;
-    bool valid = false;
-    uint32_t colour = 0, normalHash = 0, lumHash = 0;
-    float width = 1024, height = 1024;
-};
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, id);
+}
 
 } // namespace
 
@@ -277,6 +276,7 @@ void GLSpriteRender::createResources(int width, int height)
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     resourcesMade = true;
+    enableKeptBlocks(true);
 }
 
 void GLSpriteRender::pointInstances(size_t offset)
@@ -300,6 +300,9 @@ long GLSpriteRender::markOccluders(const BatchList& batches)
     for (size_t i = 0; i < batches.size(); ++i) {
         // A texture first drawn this frame is made now rather than by the batch: its opacity is
         // known from the image it is made from.
+        // A kept block hides nothing: what it lays is seldom whole cells of opaque texels.
+        if (batches[i]->asKept())
+            continue;
         const NameHash texture(batches[i]->texture);
         (void)textureManager->getTexture(texture);
         appendOccluders(*batches[i], uint32_t(i), textureManager->opacityOf(texture), kTileCellPixels, occluders);
@@ -352,63 +355,10 @@ long GLSpriteRender::markOccluders(const BatchList& batches)
     return last;
 }
 
-void GLSpriteRender::draw(int layer)
+void GLSpriteRender::beginSprites(DrawState& state)
 {
-    drawCalls = 0;
-    if (!resourcesMade || layer < 0 || layer >= kSpriteLayerCount)
-        return;
-    const BatchList& batches = drawList(layer);
-    if (batches.empty())
-        return;
-
-    GLTextureManager* manager = textureManager;
-
-    // Every instance of the layer in one upload; each batch then draws from its own offset.
-    const bool baseInstance = binding == InstanceBinding::BaseInstance;
-    size_t total = 0;
-    batchOffsets.resize(batches.size());
-    batchTurned.assign(batches.size(), 0);
-    for (size_t i = 0; i < batches.size(); ++i) {
-        batchOffsets[i] = total;
-        total += size_t(batches[i]->count()) * kStreamRecordBytes;
-    }
-    if (total == 0)
-        return;
-    if (total > stream.size()) {
-        size_t grown = stream.size();
-        while (grown < total)
-            grown *= 2;
-        if (!stream.create(GLBuffer::Kind::Vertices, grown, {}, true))
-            return;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, stream.id());
-    void* mapped
-        = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(total), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-    if (!mapped) {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        return;
-    }
-    for (size_t i = 0; i < batches.size(); ++i)
-        batchTurned[i] = widenRecords(static_cast<uint8_t*>(mapped) + batchOffsets[i],
-            static_cast<const uint8_t*>(batches[i]->data()), batches[i]->count(), batches[i]->instanceSize(),
-            programKind(batches[i]->technique->id) == kComplexKind);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-
-    // Textures not made yet start decoding on the helpers before the first batch is drawn: on a
-    // software driver that first batch may spend a long while compiling its program.
-    if (manager)
-        for (const auto& batch : batches)
-            manager->prefetch(NameHash(batch->texture));
-
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    // The HUD layer goes onto the lit picture (the frame binds it), not into the G-buffer.
-    const int direct = layer == kSpriteHudLayer ? 1 : 0;
-    // Batches up to the last one with occluders test the depth; those after lie in front of all.
-    if (direct == 0)
-        occluders.clear();
-    const long lastOccluder = skipHidden && direct == 0 && drawTargetHasDepth() ? markOccluders(batches) : -1;
-    bool depthTest = false;
     useGBufferBlend(false);
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
         glBindSampler(GLuint(unit), sampler);
@@ -422,17 +372,18 @@ void GLSpriteRender::draw(int layer)
         p.lastDepth = -2.0f;
         p.lastTileSheetParam = {-1, -1, -1, -1};
     }
-    int lastKind = -1;
+    glDisable(GL_DEPTH_TEST);
+    state = DrawState {};
     vertexArray.bind();
+}
 
-    // Trackers: state is only changed when it differs from what this draw set last.
-    const uint32_t noNormal = NameHash("nonormal").value;
-    int lastBlend = -1;
-    uint32_t lastColour = 0, lastNormal = 0, lastLum = 0;
-    bool colourBound = false, normalBound = false, lumBound = false;
-    std::array<ResolvedTexture, 16> cache {};
+bool GLSpriteRender::drawBatch(
+    const PlacedBatch& placed, const Matrix4& projection, int direct, DrawState& state, const float* depth)
+{
+    const BaseRenderList& batch = *placed.batch;
+    GLTextureManager* manager = textureManager;
     auto resolve = [&](uint32_t hash) -> const ResolvedTexture& {
-        ResolvedTexture& slot = cache[(hash ^ (hash >> 7)) & 15];
+        ResolvedTexture& slot = state.cache[(hash ^ (hash >> 7)) & 15];
         if (slot.valid && slot.hash == hash)
             return slot;
         slot = ResolvedTexture {};
@@ -452,104 +403,266 @@ void GLSpriteRender::draw(int layer)
         }
         return slot;
     };
-    auto bindUnit = [](int unit, uint32_t id) {
-        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glBindTexture(GL_TEXTURE_2D, id);
-    };
 
-    for (size_t i = 0; i < batches.size(); ++i) {
-        const BaseRenderList& batch = *batches[i];
-        const ResolvedTexture colour = resolve(batch.texture);
-        if (!colourBound || batch.texture != lastColour) {
-            bindUnit(kColourUnit, colour.colour ? colour.colour : noColour.id());
-            lastColour = batch.texture;
-            colourBound = true;
-        }
-        const bool additive = batch.blendMode == kBlendAdditive;
-        const uint32_t normalHash = additive ? noNormal : colour.normalHash;
-        if (!normalBound || normalHash != lastNormal) {
-            const uint32_t id = normalHash ? resolve(normalHash).colour : 0;
-            bindUnit(kNormalUnit, id ? id : (additive ? noLuminance.id() : flatNormal.id()));
-            lastNormal = normalHash;
-            normalBound = true;
-        }
-        if (batch.blendMode != lastBlend) {
-            useGBufferBlend(additive);
-            lastBlend = batch.blendMode;
-        }
-        if (!lumBound || colour.lumHash != lastLum) {
-            const uint32_t id = colour.lumHash ? resolve(colour.lumHash).colour : 0;
-            bindUnit(kLumUnit, id ? id : noLuminance.id());
-            lastLum = colour.lumHash;
-            lumBound = true;
-        }
-        if (batch.count() == 0)
-            continue;
+    const ResolvedTexture colour = resolve(batch.texture);
+    if (!state.colourBound || batch.texture != state.lastColour) {
+        bindUnit(kColourUnit, colour.colour ? colour.colour : noColour.id());
+        state.lastColour = batch.texture;
+        state.colourBound = true;
+    }
+    const bool additive = batch.blendMode == kBlendAdditive;
+    const uint32_t noNormal = NameHash("nonormal").value;
+    const uint32_t normalHash = additive ? noNormal : colour.normalHash;
+    if (!state.normalBound || normalHash != state.lastNormal) {
+        const uint32_t id = normalHash ? resolve(normalHash).colour : 0;
+        bindUnit(kNormalUnit, id ? id : (additive ? noLuminance.id() : flatNormal.id()));
+        state.lastNormal = normalHash;
+        state.normalBound = true;
+    }
+    if (batch.blendMode != state.lastBlend) {
+        useGBufferBlend(additive);
+        state.lastBlend = batch.blendMode;
+    }
+    if (!state.lumBound || colour.lumHash != state.lastLum) {
+        const uint32_t id = colour.lumHash ? resolve(colour.lumHash).colour : 0;
+        bindUnit(kLumUnit, id ? id : noLuminance.id());
+        state.lastLum = colour.lumHash;
+        state.lumBound = true;
+    }
+    if (batch.count() == 0)
+        return true;
 
-        const Technique& t = techniques[static_cast<size_t>(batch.technique->id)];
-        // A software driver works the vertex program for each corner: a batch that turns and
-        // overlays nothing is drawn by the program that reads and works out neither.
-        const int kind = t.kind == kComplexKind && !t.overlay && batchTurned[i] == 0 ? kUprightKind : t.kind;
-        Program& p = programs[size_t(kind)];
-        if (kind != lastKind) {
-            p.program.use();
-            lastKind = kind;
-        }
-        if (!p.viewProjSet) {
-            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProjection.m.data());
-            p.viewProjSet = true;
-        }
-        const std::array<float, 4> sheet = {colour.width, kTileCellPixels, 1.0f / colour.width, 1.0f / colour.height};
-        if (t.kind == kTileKind && sheet != p.lastTileSheetParam) {
-            glUniform4f(p.tileSheetParam, sheet[0], sheet[1], sheet[2], sheet[3]);
-            p.lastTileSheetParam = sheet;
-        }
-        const int flipOK = additive ? 0 : 1;
-        if (flipOK != p.lastNormalFlipOK) {
-            glUniform1i(p.normalFlipOK, flipOK);
-            p.lastNormalFlipOK = flipOK;
-        }
-        if (int(additive) != p.lastAdditive) {
-            glUniform1i(p.additive, int(additive));
-            p.lastAdditive = int(additive);
-        }
-        if (int(t.flatNormal) != p.lastFlatNormal) {
-            glUniform1i(p.flatNormal, int(t.flatNormal));
-            p.lastFlatNormal = int(t.flatNormal);
-        }
-        if (int(t.overlay) != p.lastOverlay) {
-            glUniform1i(p.overlay, int(t.overlay));
-            p.lastOverlay = int(t.overlay);
-        }
-        if (direct != p.lastDirect) {
-            glUniform1i(p.direct, direct);
-            p.lastDirect = direct;
-        }
-        const bool test = long(i) < lastOccluder;
-        if (test != depthTest) {
-            if (test) {
-                glEnable(GL_DEPTH_TEST);
-                glDepthFunc(GL_GREATER);
-            } else {
-                glDisable(GL_DEPTH_TEST);
-            }
-            depthTest = test;
-        }
+    const Technique& t = techniques[static_cast<size_t>(batch.technique->id)];
+    // A software driver works the vertex program for each corner: a batch that turns and
+    // overlays nothing is drawn by the program that reads and works out neither.
+    const int kind = t.kind == kComplexKind && !t.overlay && !placed.turned ? kUprightKind : t.kind;
+    Program& p = programs[size_t(kind)];
+    if (kind != state.lastKind) {
+        p.program.use();
+        state.lastKind = kind;
+    }
+    if (!p.viewProjSet) {
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, projection.m.data());
+        p.viewProjSet = true;
+    }
+    const std::array<float, 4> sheet = {colour.width, kTileCellPixels, 1.0f / colour.width, 1.0f / colour.height};
+    if (t.kind == kTileKind && sheet != p.lastTileSheetParam) {
+        glUniform4f(p.tileSheetParam, sheet[0], sheet[1], sheet[2], sheet[3]);
+        p.lastTileSheetParam = sheet;
+    }
+    const int flipOK = additive ? 0 : 1;
+    if (flipOK != p.lastNormalFlipOK) {
+        glUniform1i(p.normalFlipOK, flipOK);
+        p.lastNormalFlipOK = flipOK;
+    }
+    if (int(additive) != p.lastAdditive) {
+        glUniform1i(p.additive, int(additive));
+        p.lastAdditive = int(additive);
+    }
+    if (int(t.flatNormal) != p.lastFlatNormal) {
+        glUniform1i(p.flatNormal, int(t.flatNormal));
+        p.lastFlatNormal = int(t.flatNormal);
+    }
+    if (int(t.overlay) != p.lastOverlay) {
+        glUniform1i(p.overlay, int(t.overlay));
+        p.lastOverlay = int(t.overlay);
+    }
+    if (direct != p.lastDirect) {
+        glUniform1i(p.direct, direct);
+        p.lastDirect = direct;
+    }
+    const bool test = depth != nullptr;
+    if (test != state.depthTest) {
         if (test) {
-            const float depth = batchDepth(i, batches.size(), false);
-            if (depth != p.lastDepth) {
-                glUniform1f(p.depth, depth);
-                p.lastDepth = depth;
-            }
-        }
-        if (baseInstance) {
-            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()),
-                GLuint(batchOffsets[i] / kStreamRecordBytes));
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_GREATER);
         } else {
-            pointInstances(batchOffsets[i]);
-            glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()));
+            glDisable(GL_DEPTH_TEST);
         }
+        state.depthTest = test;
+    }
+    if (test && *depth != p.lastDepth) {
+        glUniform1f(p.depth, *depth);
+        p.lastDepth = *depth;
+    }
+    if (binding == InstanceBinding::BaseInstance) {
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()),
+            GLuint(placed.offset / kStreamRecordBytes));
+    } else {
+        pointInstances(placed.offset);
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()));
+    }
+    ++drawCalls;
+    return colour.colour != 0;
+}
+
+void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next)
+{
+    const size_t first = next;
+    next += kept.sprites.size();
+    if (kept.slot < 0 || size_t(kept.slot) >= keptPictures.size())
+        return;
+    KeptPicture& picture = keptPictures[size_t(kept.slot)];
+    // A picture drawn from this fill already (the layer is drawn again when nothing new came).
+    if (picture.fill == kept.fill)
+        return;
+    picture.fill = 0;
+    // Making a target binds it: the target being drawn is read first.
+    GLint previous = 0;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (picture.target.width() != kept.pictureWidth || picture.target.height() != kept.pictureHeight) {
+        picture.target.release();
+        if (!picture.target.create(kept.pictureWidth, kept.pictureHeight, kGBufferTargets)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            return;
+        }
+    }
+    picture.target.bindForDrawing();
+    picture.target.clear(0, 0, 0, 0);
+    const Matrix4 projection
+        = targetProjection(0, 0, float(kept.width), float(kept.height), kept.pictureWidth, kept.pictureHeight);
+    DrawState state;
+    beginSprites(state);
+    bool complete = true;
+    for (size_t i = first; i < next; ++i)
+        complete = drawBatch(placedBatches[i], projection, 0, state, nullptr) && complete;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    picture.fill = kept.fill;
+    // A picture drawn while one of its textures was still decoding is laid this frame but not kept.
+    setKeptPictureDrawn(kept.slot, complete ? kept.fill : 0);
+}
+
+void GLSpriteRender::layKept(const KeptBlockBatch& kept)
+{
+    if (kept.slot < 0 || size_t(kept.slot) >= keptPictures.size() || kept.covered.empty())
+        return;
+    const KeptPicture& picture = keptPictures[size_t(kept.slot)];
+    if (picture.fill != kept.fill)
+        return;
+    if (!keptMade) {
+        if (!keptProgram.buildEmbedded("kept_block"))
+            fatalError("the kept block program: " + keptProgram.error());
+        if (!keptCorners.create(GLBuffer::Kind::Vertices, kKeptRectsPerDraw * 6 * 4 * sizeof(float), {}, true)
+            || !keptArray.create())
+            fatalError("the kept block buffers cannot be created");
+        keptArray.floatAttribute(keptCorners, 0, 4, 4 * sizeof(float), 0);
+        keptMade = true;
+    }
+    keptProgram.set("g_ViewProj", viewProjection);
+    keptProgram.setTexture("gKeptColour", kColourUnit, picture.target.target(kGBufferColour).id());
+    keptProgram.setTexture("gKeptNormal", kNormalUnit, picture.target.target(kGBufferNormal).id());
+    keptProgram.setTexture("gKeptLuminance", kLumUnit, picture.target.target(kGBufferLuminance).id());
+    for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
+        glBindSampler(GLuint(unit), sampler);
+    // Premultiplied "over" on every target, over all that lies under it.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    keptArray.bind();
+    const float w = float(kept.width), h = float(kept.height);
+    for (size_t start = 0; start < kept.covered.size(); start += kKeptRectsPerDraw) {
+        const size_t end = std::min(kept.covered.size(), start + kKeptRectsPerDraw);
+        keptVertices.clear();
+        for (size_t i = start; i < end; ++i) {
+            const KeptRect& r = kept.covered[i];
+            // The pictures hold their rows from the bottom, as GL does.
+            const float x0 = kept.viewX + float(r.x0), x1 = kept.viewX + float(r.x1);
+            const float y0 = kept.viewY + float(r.y0), y1 = kept.viewY + float(r.y1);
+            const float u0 = float(r.x0) / w, u1 = float(r.x1) / w;
+            const float v0 = 1.0f - float(r.y0) / h, v1 = 1.0f - float(r.y1) / h;
+            const float corners[6][4] = {{x0, y0, u0, v0}, {x1, y1, u1, v1}, {x1, y0, u1, v0}, {x0, y0, u0, v0},
+                {x0, y1, u0, v1}, {x1, y1, u1, v1}};
+            for (const auto& c : corners)
+                keptVertices.insert(keptVertices.end(), c, c + 4);
+        }
+        if (!keptCorners.write(0, bytesOf(keptVertices.data(), keptVertices.size() * sizeof(float))))
+            break;
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(keptVertices.size() / 4));
         ++drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void GLSpriteRender::draw(int layer)
+{
+    drawCalls = 0;
+    if (!resourcesMade || layer < 0 || layer >= kSpriteLayerCount)
+        return;
+    const BatchList& batches = drawList(layer);
+    if (batches.empty())
+        return;
+
+    GLTextureManager* manager = textureManager;
+
+    // Every instance of the layer in one upload (a kept block's sprites too, when it is drawn
+    // afresh); each batch then draws from its own offset.
+    placedBatches.clear();
+    size_t total = 0;
+    const auto place = [&](const BaseRenderList& batch) {
+        placedBatches.push_back({&batch, total, false});
+        total += size_t(batch.count()) * kStreamRecordBytes;
+    };
+    for (const auto& batch : batches) {
+        if (const KeptBlockBatch* kept = batch->asKept()) {
+            for (const auto& inner : kept->sprites)
+                place(*inner);
+        } else {
+            place(*batch);
+        }
+    }
+    if (total > stream.size()) {
+        size_t grown = stream.size();
+        while (grown < total)
+            grown *= 2;
+        if (!stream.create(GLBuffer::Kind::Vertices, grown, {}, true))
+            return;
+    }
+    if (total > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, stream.id());
+        void* mapped
+            = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(total), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        if (!mapped) {
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            return;
+        }
+        for (PlacedBatch& placed : placedBatches)
+            placed.turned = widenRecords(static_cast<uint8_t*>(mapped) + placed.offset,
+                static_cast<const uint8_t*>(placed.batch->data()), placed.batch->count(), placed.batch->instanceSize(),
+                programKind(placed.batch->technique->id) == kComplexKind);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+
+    // Textures not made yet start decoding on the helpers before the first batch is drawn: on a
+    // software driver that first batch may spend a long while compiling its program.
+    if (manager)
+        for (const PlacedBatch& placed : placedBatches)
+            manager->prefetch(NameHash(placed.batch->texture));
+
+    glDisable(GL_DEPTH_TEST);
+    // The HUD layer goes onto the lit picture (the frame binds it), not into the G-buffer.
+    const int direct = layer == kSpriteHudLayer ? 1 : 0;
+    // Batches up to the last one with occluders test the depth; those after lie in front of all.
+    if (direct == 0)
+        occluders.clear();
+    const long lastOccluder = skipHidden && direct == 0 && drawTargetHasDepth() ? markOccluders(batches) : -1;
+    DrawState state;
+    beginSprites(state);
+    size_t next = 0;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (const KeptBlockBatch* kept = batches[i]->asKept()) {
+            if (kept->refill)
+                fillKept(*kept, next);
+            layKept(*kept);
+            beginSprites(state);
+            continue;
+        }
+        const float depth = batchDepth(i, batches.size(), false);
+        (void)drawBatch(
+            placedBatches[next++], viewProjection, direct, state, long(i) < lastOccluder ? &depth : nullptr);
     }
 
     if (lastOccluder >= 0) {
@@ -557,6 +670,7 @@ void GLSpriteRender::draw(int layer)
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
     }
+
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
@@ -566,4 +680,21 @@ void GLSpriteRender::draw(int layer)
     }
     glActiveTexture(GL_TEXTURE0);
     restoreDefaultBlend();
+}
+
+void GLSpriteRender::onDeviceLost()
+{
+    for (size_t i = 0; i < keptPictures.size(); ++i) {
+        keptPictures[i].target.release();
+        keptPictures[i].fill = 0;
+        setKeptPictureDrawn(int(i), 0);
+    }
+}
+
+size_t GLSpriteRender::keptPictureBytes() const
+{
+    size_t bytes = 0;
+    for (const KeptPicture& picture : keptPictures)
+        bytes += size_t(picture.target.width()) * size_t(picture.target.height()) * 4 * kGBufferTargets;
+    return bytes;
 }

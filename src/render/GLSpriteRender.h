@@ -9,6 +9,7 @@
 // submissions, also while it is destroyed.
 
 #include "platform/gl/GLBuffer.h"
+#include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLProgram.h"
 #include "platform/gl/GLTexture.h"
 #include "platform/gl/Matrix4.h"
@@ -70,13 +71,17 @@ public:
     // stream buffer and the fallback textures; a program that does not compile ends the program.
     void createResources(int width, int height) override;
     void onDeviceReset(int width, int height) override;
-    void onDeviceLost() override { }
+    // The kept pictures go with the context's objects; every kept block is drawn afresh.
+    void onDeviceLost() override;
 
     const Matrix4& projection() const { return viewProjection; }
     // The binding chosen at createResources (Automatic resolved).
     InstanceBinding instanceBinding() const { return binding; }
     // Instanced draws made by the last draw().
     int drawCallsLastFrame() const { return drawCalls; }
+    // Bytes held by kept pictures (three targets each); bounded by kKeptSlots pictures of at most
+    // kMaxKeptPicture squared.
+    size_t keptPictureBytes() const;
 
 private:
     // A compiled program with its uniforms, one per kind of technique (text, complex, tile, and
@@ -102,14 +107,58 @@ private:
         bool flatNormal = false, overlay = false;
     };
 
+    // What one texture hash resolves to, cached for the length of one draw.
+    struct ResolvedTexture
+    {
+        uint32_t hash = 0;
+        bool valid = false;
+        uint32_t colour = 0, normalHash = 0, lumHash = 0;
+        float width = 1024, height = 1024;
+    };
+    // A batch of the layer being drawn, where its records are in the stream and whether any of them
+    // is turned.
+    struct PlacedBatch
+    {
+        const BaseRenderList* batch = nullptr;
+        size_t offset = 0;
+        bool turned = false;
+    };
+    // Trackers of one run of batches: state is only changed when it differs from what was set last.
+    struct DrawState
+    {
+        int lastKind = -1;
+        int lastBlend = -1;
+        uint32_t lastColour = 0, lastNormal = 0, lastLum = 0;
+        bool colourBound = false, normalBound = false, lumBound = false;
+        bool depthTest = false;
+        std::array<ResolvedTexture, 16> cache {};
+    };
+    // A kept block's picture: three targets like the G-buffer's, and the fill drawn into them.
+    struct KeptPicture
+    {
+        GLFramebuffer target;
+        uint64_t fill = 0;
+    };
+    static constexpr size_t kKeptRectsPerDraw = 128;
+
     // Points the instance attributes at the stream record at byte `offset`; the vertex array and
     // the stream are bound.
     static void pointInstances(size_t offset);
-    uint32_t textureId(uint32_t hash, uint32_t fallback) const;
     // Finds the occluders of the layer's batches and marks them in the bound depth buffer; answers
     // the index of the last batch with an occluder, or -1 when nothing is hidden (and nothing was
     // drawn).
     long markOccluders(const BatchList& batches);
+    // Sets the state a run of batches starts from and forgets the trackers.
+    void beginSprites(DrawState& state);
+    // Draws one batch through `projection`, testing the depth at `depth` when given; false when its
+    // texture is not made yet.
+    bool drawBatch(
+        const PlacedBatch& placed, const Matrix4& projection, int direct, DrawState& state, const float* depth);
+    // Draws a kept block's sprites (the placed batches from `next` on, which it steps past) into its
+    // picture, unless the picture already holds that fill; the bound target is restored.
+    void fillKept(const KeptBlockBatch& kept, size_t& next);
+    // Lays the covered rectangles of a kept block's picture onto the bound target.
+    void layKept(const KeptBlockBatch& kept);
 
     GLTextureManager* textureManager = nullptr;
     InstanceBinding binding = InstanceBinding::Automatic;
@@ -120,9 +169,13 @@ private:
     GLVertexArray vertexArray;
     std::array<Program, kKindCount> programs;
     GLBuffer quadVertices, quadIndices, stream;
-    std::vector<size_t> batchOffsets;
-    // Per batch of the layer being drawn: whether any of its records is turned.
-    std::vector<uint8_t> batchTurned;
+    std::vector<PlacedBatch> placedBatches;
+    std::array<KeptPicture, kKeptSlots> keptPictures;
+    GLProgram keptProgram;
+    GLBuffer keptCorners;
+    GLVertexArray keptArray;
+    std::vector<float> keptVertices;
+    bool keptMade = false;
     // Bound when a batch names a texture that does not exist (yet): transparent colour, a flat
     // normal, no luminance.
     GLTexture noColour, flatNormal, noLuminance;

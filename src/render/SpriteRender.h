@@ -9,6 +9,7 @@
 #include "render/SpriteFrame.h"
 
 #include <cstdint>
+#include <span>
 
 // Blend modes of SpriteRender::setBlendMode.
 constexpr int kBlendAlpha = 0; // (SRCALPHA, INVSRCALPHA); also every value other than 1
@@ -20,6 +21,32 @@ constexpr int kBlendAdditive = 1; // (ONE, ONE) with the "nonormal" normal map
 constexpr int kSpriteSceneLayer = 1;
 constexpr int kSpriteHudLayer = 2;
 
+// A block of the scene whose picture a render may keep from one frame to the next (the tile map's
+// chunks): the caller names the block, gives every input its picture depends on, and submits the
+// block's sprites only when the render asks for them. A kept picture holds the three G-buffer
+// targets as coverage-weighted sums, so laying it over the scene gives what its sprites would give,
+// up to rounding.
+struct KeptBlock
+{
+    // Which block: a block replaces the kept picture of the same key.
+    uint64_t key = 0;
+    // Every input of the picture, byte for byte; a kept picture is laid only while these equal the
+    // bytes it was drawn from. Copied by the render.
+    std::span<const uint8_t> inputs;
+    // The world rectangle the picture covers; whole pixels.
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    // Drawn afresh every frame: its picture depends on more than its inputs (motion in progress).
+    bool changing = false;
+};
+
+// A rectangle of a kept block that holds anything, in world pixels relative to the block.
+struct KeptRect
+{
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool operator==(const KeptRect&) const = default;
+};
+
 // Positions are floats in world pixels; textures are NameHash values of texture-manager names;
 // colours are ARGB. Technique names (Complex, ComplexBG, ComplexOvr, Tile, TileOvr, TileOvrBG,
 // Text) are those of the GLSL programs that draw each kind.
@@ -30,6 +57,21 @@ public:
     virtual void setLayer(int layer) { (void)layer; }
     // The layer submissions go to now.
     virtual int getLayer() const { return kSpriteSceneLayer; }
+    // How many kept blocks one frame may use; 0 when this render keeps none (for the present view),
+    // and whoever would use them draws ordinary sprites instead.
+    virtual int keptBlockCapacity() const { return 0; }
+    // Starts a kept block. True: the kept picture is missing or stale, so the caller submits the
+    // block's sprites now (world positions as ever; what falls outside the block is cut off) and
+    // closes with endKeptBlock. False: the kept picture is laid as it is and nothing is submitted.
+    // Only between a true answer and its endKeptBlock do sprites go into the block.
+    virtual bool beginKeptBlock(const KeptBlock& block)
+    {
+        (void)block;
+        return false;
+    }
+    // Closes the block's sprites; `covered` lists the rectangles that hold anything, and only those
+    // are laid onto the scene, this frame and every frame the picture is kept.
+    virtual void endKeptBlock(std::span<const KeptRect> covered) { (void)covered; }
     // Set / clear the group flag: it only splits batches.
     virtual void beginGroup() = 0;
     virtual void endGroup() = 0;

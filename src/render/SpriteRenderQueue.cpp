@@ -2,6 +2,8 @@
 
 #include "render/GameRenderer.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename Record> std::unique_ptr<BaseRenderList> makeBatch() { return std::make_unique<DrawList<Record>>(); }
@@ -38,8 +40,12 @@ SpriteRenderQueue::~SpriteRenderQueue() = default;
 void SpriteRenderQueue::toView(float& x, float& y) const
 {
     int left = 0, top = 0;
-    if (camera)
+    if (filling) {
+        left = fillingX;
+        top = fillingY;
+    } else if (camera) {
         camera->getTopLeft(left, top);
+    }
     x = x - static_cast<float>(left) - 0.25f;
     y = y - static_cast<float>(top) - 0.25f;
 }
@@ -76,6 +82,12 @@ void SpriteRenderQueue::append(SpriteTechniqueId technique, uint32_t texture, co
 void SpriteRenderQueue::recycle(BatchList& list)
 {
     for (auto& batch : list) {
+        if (KeptBlockBatch* kept = batch->asKept()) {
+            recycle(kept->sprites);
+            kept->reset();
+            spareKept.push_back(std::move(batch));
+            continue;
+        }
         batch->reset();
         spare[static_cast<int>(batch->technique->id)].push_back(std::move(batch));
     }
@@ -84,6 +96,10 @@ void SpriteRenderQueue::recycle(BatchList& list)
 
 void SpriteRenderQueue::clear()
 {
+    if (filling) {
+        filling = nullptr;
+        current = &submit[layer];
+    }
     for (int l = 0; l < kSpriteLayerCount; ++l) {
         recycle(submit[l]);
         recycle(drawn[l]);
@@ -92,6 +108,10 @@ void SpriteRenderQueue::clear()
 
 void SpriteRenderQueue::swapBuffers()
 {
+    // A block left open is closed with nothing covered rather than swallowing the next frame.
+    if (filling)
+        endKeptBlock({});
+    ++submission;
     // A layer that received nothing this tick keeps drawing what it drew last frame; the HUD layer
     // belongs to the scene's picture and is replaced whenever the scene is, so a HUD that is no
     // longer drawn goes away with the old picture.
@@ -110,7 +130,150 @@ void SpriteRenderQueue::setLayer(int l)
     if (l < 0 || l >= kSpriteLayerCount)
         return;
     layer = l;
-    current = &submit[l];
+    if (!filling)
+        current = &submit[l];
+}
+
+int SpriteRenderQueue::keptScale() const
+{
+    if (!camera)
+        return 0;
+    int w = 0, h = 0;
+    camera->getViewSize(w, h);
+    if (w <= 0 || h <= 0 || GameRenderer::kScreenWidth % w != 0 || GameRenderer::kScreenHeight % h != 0)
+        return 0;
+    const int scale = GameRenderer::kScreenWidth / w;
+    return scale == GameRenderer::kScreenHeight / h ? scale : 0;
+}
+
+int SpriteRenderQueue::keptBlockCapacity() const
+{
+    return keepsBlocks && keptAllowed && layer == kSpriteSceneLayer && keptScale() > 0 ? kKeptSlots : 0;
+}
+
+int SpriteRenderQueue::keptSlotsInUse() const
+{
+    int n = 0;
+    for (const KeptSlot& slot : keptSlots)
+        n += slot.used ? 1 : 0;
+    return n;
+}
+
+int SpriteRenderQueue::keptSlotFor(uint64_t key)
+{
+    int free = -1, oldest = -1;
+    for (int i = 0; i < int(keptSlots.size()); ++i) {
+        const KeptSlot& slot = keptSlots[size_t(i)];
+        if (slot.used && slot.key == key)
+            return i;
+        if (!slot.used && free < 0)
+            free = i;
+        if (slot.used && slot.lastUse != submission && (oldest < 0 || slot.lastUse < keptSlots[size_t(oldest)].lastUse))
+            oldest = i;
+    }
+    if (free >= 0)
+        return free;
+    if (keptSlots.size() < size_t(kKeptSlots)) {
+        keptSlots.emplace_back();
+        return int(keptSlots.size()) - 1;
+    }
+    return oldest;
+}
+
+KeptBlockBatch* SpriteRenderQueue::newKeptBatch()
+{
+    std::unique_ptr<BaseRenderList> batch;
+    if (!spareKept.empty()) {
+        batch = std::move(spareKept.back());
+        spareKept.pop_back();
+    } else {
+        batch = std::make_unique<KeptBlockBatch>();
+    }
+    KeptBlockBatch* kept = batch->asKept();
+    kept->technique = nullptr;
+    kept->texture = 0;
+    kept->groupFlag = groupFlag;
+    kept->blendMode = kBlendAlpha;
+    current->push_back(std::move(batch));
+    return kept;
+}
+
+bool SpriteRenderQueue::beginKeptBlock(const KeptBlock& block)
+{
+    const int scale = keptScale();
+    if (filling || !keepsBlocks || !keptAllowed || layer != kSpriteSceneLayer || scale <= 0 || block.width <= 0
+        || block.height <= 0 || block.width > kMaxKeptPicture / scale || block.height > kMaxKeptPicture / scale)
+        return false;
+    const int index = keptSlotFor(block.key);
+    if (index < 0) {
+        // More blocks in one frame than slots: the caller asked for more than keptBlockCapacity.
+        return false;
+    }
+    KeptSlot& slot = keptSlots[size_t(index)];
+    const bool same = slot.used && slot.key == block.key && slot.width == block.width && slot.height == block.height
+        && slot.pictureWidth == block.width * scale && slot.inputs.size() == block.inputs.size()
+        && std::equal(block.inputs.begin(), block.inputs.end(), slot.inputs.begin());
+    const bool keep = same && !block.changing && slot.fill != 0 && slot.drawnFill == slot.fill;
+    slot.lastUse = submission;
+
+    KeptBlockBatch* kept = newKeptBatch();
+    kept->slot = index;
+    float x = float(block.x), y = float(block.y);
+    toView(x, y);
+    kept->viewX = x;
+    kept->viewY = y;
+    kept->width = block.width;
+    kept->height = block.height;
+    kept->pictureWidth = block.width * scale;
+    kept->pictureHeight = block.height * scale;
+    if (keep) {
+        kept->refill = false;
+        kept->fill = slot.fill;
+        kept->covered = slot.covered;
+        return false;
+    }
+    slot.used = true;
+    slot.key = block.key;
+    slot.inputs.assign(block.inputs.begin(), block.inputs.end());
+    slot.width = block.width;
+    slot.height = block.height;
+    slot.pictureWidth = kept->pictureWidth;
+    slot.pictureHeight = kept->pictureHeight;
+    slot.fill = ++fills;
+    slot.covered.clear();
+    kept->refill = true;
+    kept->fill = slot.fill;
+    filling = kept;
+    fillingX = block.x;
+    fillingY = block.y;
+    current = &kept->sprites;
+    return true;
+}
+
+void SpriteRenderQueue::endKeptBlock(std::span<const KeptRect> covered)
+{
+    if (!filling)
+        return;
+    KeptSlot& slot = keptSlots[size_t(filling->slot)];
+    const KeptRect whole {0, 0, filling->width, filling->height};
+    slot.covered.clear();
+    for (KeptRect r : covered) {
+        r.x0 = std::max(r.x0, whole.x0);
+        r.y0 = std::max(r.y0, whole.y0);
+        r.x1 = std::min(r.x1, whole.x1);
+        r.y1 = std::min(r.y1, whole.y1);
+        if (r.x0 < r.x1 && r.y0 < r.y1)
+            slot.covered.push_back(r);
+    }
+    filling->covered = slot.covered;
+    filling = nullptr;
+    current = &submit[layer];
+}
+
+void SpriteRenderQueue::setKeptPictureDrawn(int slot, uint64_t fill)
+{
+    if (slot >= 0 && size_t(slot) < keptSlots.size())
+        keptSlots[size_t(slot)].drawnFill = fill;
 }
 
 void SpriteRenderQueue::addText(float x, float y, uint32_t texture, const UvRect* glyph, uint32_t colour)

@@ -16,6 +16,31 @@
 
 constexpr int kSpriteLayerCount = 3;
 
+// A kept block's place in a batch list: the slot holding its picture, the fill that picture must
+// come from, and, when this frame draws the picture afresh, the batches that do (positions
+// relative to the block). Then the covered rectangles are laid onto the scene.
+class KeptBlockBatch final : public BaseRenderList
+{
+public:
+    uint32_t instanceSize() const override { return 0; }
+    uint32_t count() const override { return 0; }
+    const void* data() const override { return nullptr; }
+    void* add(const void*) override { return nullptr; }
+    void reset() override { covered.clear(); }
+    KeptBlockBatch* asKept() override { return this; }
+
+    int slot = 0;
+    uint64_t fill = 0;
+    bool refill = false;
+    // The block's top-left corner relative to the view (the add calls' rule), its world size and
+    // its picture's size in render pixels.
+    float viewX = 0, viewY = 0;
+    int32_t width = 0, height = 0;
+    int pictureWidth = 0, pictureHeight = 0;
+    std::vector<KeptRect> covered;
+    std::vector<std::unique_ptr<BaseRenderList>> sprites;
+};
+
 class SpriteRenderQueue : public SpriteRender
 {
 public:
@@ -62,13 +87,51 @@ public:
     void addTileOvrBGIndexed(float x, float y, int baseIndex, int overlayAIndex, int overlayBIndex, uint32_t texture,
         uint32_t colour) override;
 
+    // Kept blocks: a bounded set of slots, each holding one block's inputs and covered rectangles;
+    // a block whose inputs equal its slot's, and whose picture the GPU side has drawn, is laid
+    // without its sprites. A slot for a new block is the least recently used one not used since
+    // the last swap. Only a render that draws the pictures enables them (enableKeptBlocks).
+    static constexpr int kKeptSlots = 32;
+    // The largest picture side in render pixels.
+    static constexpr int kMaxKeptPicture = 1024;
+    int keptBlockCapacity() const override;
+    bool beginKeptBlock(const KeptBlock& block) override;
+    void endKeptBlock(std::span<const KeptRect> covered) override;
+    // The fill whose picture is in the slot; set by the GPU side once it has drawn it (0: none).
+    void setKeptPictureDrawn(int slot, uint64_t fill);
+    // Slots holding a key; for tests and the GPU side's bound.
+    int keptSlotsInUse() const;
+    // Off: no block is kept (the capacity is 0), as if the render kept none; the kept pictures
+    // stay for when it is on again. On by default.
+    void allowKeptBlocks(bool on) { keptAllowed = on; }
+
     int getLayer() const override { return layer; }
     uint8_t getGroupFlag() const { return groupFlag; }
     int getBlendMode() const { return blendMode; }
     const BatchList& submitList(int l) const { return submit[l]; }
     const BatchList& drawList(int l) const { return drawn[l]; }
 
+protected:
+    void enableKeptBlocks(bool on) { keepsBlocks = on; }
+
 private:
+    struct KeptSlot
+    {
+        uint64_t key = 0;
+        bool used = false;
+        std::vector<uint8_t> inputs;
+        std::vector<KeptRect> covered;
+        int32_t width = 0, height = 0;
+        int pictureWidth = 0, pictureHeight = 0;
+        uint64_t fill = 0; // the fill last asked for
+        uint64_t drawnFill = 0; // the fill the GPU side has drawn
+        uint64_t lastUse = 0; // the submission that last used it
+    };
+    // Render pixels per world pixel for the camera's view, when whole and equal on both axes; else 0.
+    int keptScale() const;
+    int keptSlotFor(uint64_t key);
+    KeptBlockBatch* newKeptBatch();
+
     // Camera-relative position: the camera's top-left corner and a quarter pixel are subtracted.
     void toView(float& x, float& y) const;
     template <typename Record> void append(SpriteTechniqueId technique, uint32_t texture, const Record& record);
@@ -88,4 +151,14 @@ private:
     BatchList* current;
     // Emptied batches by technique, reused before anything new is allocated.
     std::array<BatchList, kSpriteTechniqueCount> spare;
+    BatchList spareKept;
+    bool keepsBlocks = false;
+    bool keptAllowed = true;
+    std::vector<KeptSlot> keptSlots;
+    // The block being filled: its sprites go into it, relative to its corner.
+    KeptBlockBatch* filling = nullptr;
+    int32_t fillingX = 0, fillingY = 0;
+    // Counts swaps (a slot used since the last one is not taken) and fills.
+    uint64_t submission = 1;
+    uint64_t fills = 0;
 };

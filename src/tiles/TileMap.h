@@ -245,6 +245,12 @@ public:
     // 1, how far the logic tick has advanced; other values are pulled into that range).
     void drawFrontLayer(float fraction, const BasicCamera* camera) const;
     void drawFrontLayer(SpriteRender& sprites, float fraction, const BasicCamera* camera) const;
+    // Both layers are drawn as kept chunks of kKeptChunkCells x kKeptChunkCells cells when the
+    // sprite render keeps pictures for the view and the view's chunks fit in what it keeps: a
+    // chunk's picture is drawn again only when a cell it shows (or one cell around it, whose
+    // blends and crusts reach into it) draws differently, and every frame while a tile in it is
+    // hit or moving. Otherwise every cell is drawn as sprites. The picture is the same either way.
+    static constexpr int32_t kKeptChunkCells = 8;
     // The editor's highlight over every front cell whose definition's first image id is 1.
     void drawEditorOverlay(const BasicCamera* camera) const;
     void drawEditorOverlay(SpriteRender& sprites, const BasicCamera* camera) const;
@@ -285,6 +291,22 @@ public:
     [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad);
 
 private:
+    // The items of the back pass over the cells x0..x1, y0..y1 (inside the map), sorted; blends
+    // see the back cells one around them.
+    void collectBackItems(TileDrawList& list, int32_t x0, int32_t x1, int32_t y0, int32_t y1) const;
+    // The items of the front pass over the cells x0..x1, y0..y1, sorted; blends see only the cells
+    // of the record window rx0..rx1, ry0..ry1 (which holds them).
+    void collectFrontItems(TileDrawList& list, float fraction, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+        int32_t rx0, int32_t rx1, int32_t ry0, int32_t ry1) const;
+    void submitItems(SpriteRender& sprites, const TileDrawList& list, bool frontPass) const;
+    // The pass over the view's cells as kept chunks; false when the render keeps none or the
+    // view needs more chunks than it keeps for one pass (nothing is submitted then).
+    bool drawKeptChunks(
+        SpriteRender& sprites, bool frontPass, float fraction, int32_t x0, int32_t x1, int32_t y0, int32_t y1) const;
+    // Appends every input of a chunk's picture (the chunk's cells and two around them as the pass
+    // draws them) to `out`; answers whether a tile there is hit or moving this tick.
+    bool chunkInputs(std::vector<uint8_t>& out, bool frontPass, int32_t x0, int32_t x1, int32_t y0, int32_t y1) const;
+
     // Gives every grid the new size and starts a new stage; with `overwrite` the cell grids are
     // left unfilled for a caller that writes every cell.
     void resizeGrids(int32_t width, int32_t height, bool overwrite);

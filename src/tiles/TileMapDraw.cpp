@@ -13,6 +13,8 @@
 #include "tiles/TileDefs.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -198,6 +200,7 @@ struct PassScratch
     TileDrawList list;
     TileDrawList sortBuffer;
     std::vector<BlendRecord> records;
+    std::vector<uint8_t> inputs;
 
     PassScratch() { list.reserve(kTileDrawListReserve); }
     TileDrawList& freshList()
@@ -449,23 +452,19 @@ void TileMap::drawBackLayer(const BasicCamera* camera) const
         drawBackLayer(*sprites, camera);
 }
 
-void TileMap::drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) const
+void TileMap::collectBackItems(TileDrawList& list, int32_t x0, int32_t x1, int32_t y0, int32_t y1) const
 {
-    const CellWindow w = viewWindow(*this, camera, Pass::Back);
-    if (w.empty())
-        return;
+    const CellWindow w {x0, x1, y0, y1};
     // Blends read the back cells around the window too, cut off only at the map's edges.
     CellWindow around {w.x0 - 1, w.x1 + 1, w.y0 - 1, w.y1 + 1};
     clampRect(around.x0, around.x1, around.y0, around.y1);
-    PassScratch& storage = scratch();
-    BlendRecords records(around, storage.records);
+    BlendRecords records(around, scratch().records);
     for (int32_t col = around.x0; col <= around.x1; ++col)
         for (int32_t row = around.y0; row <= around.y1; ++row) {
             const BackTileCell& cell = back.get().atUnchecked(col, row);
             records.at(col, row) = blendRecord(cell.type, cell.blendImage, TileSheetCell::NoCrack);
         }
 
-    TileDrawList& list = storage.freshList();
     BlendNeighbourhood hood;
     for (int32_t col = w.x0; col <= w.x1; ++col)
         for (int32_t row = w.y0; row <= w.y1; ++row) {
@@ -483,44 +482,23 @@ void TileMap::drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) co
         }
     buildCrust(*this, list, w.x0, w.x1, w.y0, w.y1, backCellType, backCellCrust);
     sortTileDrawList(list);
-
-    const uint32_t texture = tilesTexture().value;
-    for (const TileDrawItem& item : list) {
-        if (item.kind == TileDrawItem::TileOrBlend) {
-            sprites.addTileOvrBG2Indexed(item.x, item.y, item.image, item.overlay, texture, tint);
-        } else {
-            const SpriteFrame frame = crustFrame(item.image);
-            sprites.addComplexBG(item.x, item.y, 0, texture, &frame, tint);
-        }
-    }
 }
 
-void TileMap::drawFrontLayer(float fraction, const BasicCamera* camera) const
+void TileMap::collectFrontItems(TileDrawList& list, float fraction, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+    int32_t rx0, int32_t rx1, int32_t ry0, int32_t ry1) const
 {
-    if (SpriteRender* sprites = currentSpriteRender())
-        drawFrontLayer(*sprites, fraction, camera);
-}
-
-void TileMap::drawFrontLayer(SpriteRender& sprites, float fraction, const BasicCamera* camera) const
-{
-    const CellWindow w = viewWindow(*this, camera, Pass::Front);
-    if (w.empty())
-        return;
-    // A fraction from outside 0..1 (or not a number) would slide tiles past their cells.
-    fraction = fraction >= 0.0f ? std::min(fraction, 1.0f) : 0.0f;
-
-    PassScratch& storage = scratch();
-    TileDrawList& list = storage.freshList();
+    const CellWindow w {x0, x1, y0, y1};
+    const CellWindow around {rx0, rx1, ry0, ry1};
     // Tiles; every cell's overlay is remembered for its neighbours' blends, which see only the
-    // window.
-    BlendRecords records(w, storage.records);
-    for (int32_t col = w.x0; col <= w.x1; ++col)
-        for (int32_t row = w.y0; row <= w.y1; ++row) {
+    // record window.
+    BlendRecords records(around, scratch().records);
+    for (int32_t col = around.x0; col <= around.x1; ++col)
+        for (int32_t row = around.y0; row <= around.y1; ++row) {
             const TileCell& cell = front.atUnchecked(col, row);
             const uint16_t overlay
                 = cell.type == 0 ? TileSheetCell::NoCrack : crackOverlay(cell, activity.at(col, row), fraction);
             records.at(col, row) = blendRecord(cell.type, cell.blendImage, overlay);
-            if (cell.type == 0)
+            if (cell.type == 0 || !w.contains(col, row))
                 continue;
             const uint16_t image = tileImageId(cell.type, cell.image);
             if (image != kNoTileImage)
@@ -551,16 +529,55 @@ void TileMap::drawFrontLayer(SpriteRender& sprites, float fraction, const BasicC
 
     buildCrust(*this, list, w.x0, w.x1, w.y0, w.y1, frontCellType, frontCellCrust);
     sortTileDrawList(list);
+}
 
+void TileMap::submitItems(SpriteRender& sprites, const TileDrawList& list, bool frontPass) const
+{
     const uint32_t texture = tilesTexture().value;
     for (const TileDrawItem& item : list) {
         if (item.kind == TileDrawItem::TileOrBlend) {
-            sprites.addTileOvrIndexed(item.x, item.y, item.image, item.overlay, item.third, texture, kOpaqueWhite);
+            if (frontPass)
+                sprites.addTileOvrIndexed(item.x, item.y, item.image, item.overlay, item.third, texture, kOpaqueWhite);
+            else
+                sprites.addTileOvrBG2Indexed(item.x, item.y, item.image, item.overlay, texture, tint);
         } else {
             const SpriteFrame frame = crustFrame(item.image);
-            sprites.addComplex(item.x, item.y, 0, texture, &frame, kOpaqueWhite);
+            if (frontPass)
+                sprites.addComplex(item.x, item.y, 0, texture, &frame, kOpaqueWhite);
+            else
+                sprites.addComplexBG(item.x, item.y, 0, texture, &frame, tint);
         }
     }
+}
+
+void TileMap::drawBackLayer(SpriteRender& sprites, const BasicCamera* camera) const
+{
+    const CellWindow w = viewWindow(*this, camera, Pass::Back);
+    if (w.empty() || drawKeptChunks(sprites, false, 0.0f, w.x0, w.x1, w.y0, w.y1))
+        return;
+    TileDrawList& list = scratch().freshList();
+    collectBackItems(list, w.x0, w.x1, w.y0, w.y1);
+    submitItems(sprites, list, false);
+}
+
+void TileMap::drawFrontLayer(float fraction, const BasicCamera* camera) const
+{
+    if (SpriteRender* sprites = currentSpriteRender())
+        drawFrontLayer(*sprites, fraction, camera);
+}
+
+void TileMap::drawFrontLayer(SpriteRender& sprites, float fraction, const BasicCamera* camera) const
+{
+    const CellWindow w = viewWindow(*this, camera, Pass::Front);
+    if (w.empty())
+        return;
+    // A fraction from outside 0..1 (or not a number) would slide tiles past their cells.
+    fraction = fraction >= 0.0f ? std::min(fraction, 1.0f) : 0.0f;
+    if (drawKeptChunks(sprites, true, fraction, w.x0, w.x1, w.y0, w.y1))
+        return;
+    TileDrawList& list = scratch().freshList();
+    collectFrontItems(list, fraction, w.x0, w.x1, w.y0, w.y1, w.x0, w.x1, w.y0, w.y1);
+    submitItems(sprites, list, true);
 }
 
 void TileMap::drawEditorOverlay(const BasicCamera* camera) const
@@ -580,4 +597,159 @@ void TileMap::drawEditorOverlay(SpriteRender& sprites, const BasicCamera* camera
             if (tileDef(front.atUnchecked(col, row).type).ImageIDs[0] == 1)
                 sprites.addTileIndexed(
                     float(col * kCell), float(row * kCell), TileSheetCell::EditorHighlight, texture, kOpaqueWhite);
+}
+
+namespace {
+
+// Appends the bytes of a value to a chunk's inputs.
+template <typename T> void put(std::vector<uint8_t>& out, const T& value)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+// A cell's type as the passes draw it: what its definition lends to the picture, so a definition
+// changed in place draws the cell afresh too.
+void putType(std::vector<uint8_t>& out, uint16_t type, uint8_t image, uint8_t blendImage)
+{
+    const TileDef& def = tileDef(type);
+    put(out, type);
+    put(out, int32_t(def.Height));
+    put(out, tileImageId(type, image));
+    put(out, def.imageId(blendImage));
+    put(out, uint8_t(def.smoothness));
+    put(out, uint8_t(def.Transparent ? 1 : 0));
+}
+
+// The cells of a chunk that anything of `list` touches, as rectangles relative to the chunk's
+// corner: runs of touched cells along each row, merged down the rows where they line up.
+std::vector<KeptRect> coveredRects(const TileDrawList& list, int32_t left, int32_t top, int32_t columns, int32_t rows)
+{
+    constexpr int32_t n = TileMap::kKeptChunkCells;
+    bool touched[n][n] = {};
+    for (const TileDrawItem& item : list) {
+        const float size = item.kind == TileDrawItem::Crust ? 16.0f : kCellF;
+        const float x0 = item.x - float(left), y0 = item.y - float(top);
+        const auto first = [](float p) { return int32_t(std::floor(p / kCellF)); };
+        const int32_t c0 = std::max(first(x0), 0), c1 = std::min(first(x0 + size - 0.001f), columns - 1);
+        const int32_t r0 = std::max(first(y0), 0), r1 = std::min(first(y0 + size - 0.001f), rows - 1);
+        for (int32_t r = r0; r <= r1; ++r)
+            for (int32_t c = c0; c <= c1; ++c)
+                touched[r][c] = true;
+    }
+    std::vector<KeptRect> rects;
+    std::size_t previousRow = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+        const std::size_t thisRow = rects.size();
+        for (int32_t c = 0; c < columns;) {
+            if (!touched[r][c]) {
+                ++c;
+                continue;
+            }
+            int32_t end = c;
+            while (end < columns && touched[r][end])
+                ++end;
+            const KeptRect run {c * kCell, r * kCell, end * kCell, (r + 1) * kCell};
+            bool merged = false;
+            for (std::size_t i = previousRow; i < thisRow && !merged; ++i)
+                if (rects[i].x0 == run.x0 && rects[i].x1 == run.x1 && rects[i].y1 == run.y0) {
+                    rects[i].y1 = run.y1;
+                    // Kept among this row's runs, so the next row can extend it again.
+                    std::swap(rects[i], rects[thisRow - 1]);
+                    merged = true;
+                }
+            if (!merged)
+                rects.push_back(run);
+            c = end;
+        }
+        previousRow = thisRow;
+    }
+    return rects;
+}
+
+} // namespace
+
+bool TileMap::chunkInputs(
+    std::vector<uint8_t>& out, bool frontPass, int32_t x0, int32_t x1, int32_t y0, int32_t y1) const
+{
+    // Blends and crusts of the chunk read the cells one around it, and those cells' blends (which
+    // the chunk's picture shows where they overhang) one further.
+    CellWindow reach {x0 - 2, x1 + 2, y0 - 2, y1 + 2};
+    clampRect(reach.x0, reach.x1, reach.y0, reach.y1);
+    put(out, uint8_t(frontPass ? 1 : 0));
+    put(out, mapWidth);
+    put(out, mapHeight);
+    for (const int32_t bound : {x0, x1, y0, y1, reach.x0, reach.x1, reach.y0, reach.y1})
+        put(out, bound);
+    if (!frontPass) {
+        put(out, tint);
+        put(out, backOnlyBehindTransparent);
+    }
+    bool moving = false;
+    for (int32_t col = reach.x0; col <= reach.x1; ++col)
+        for (int32_t row = reach.y0; row <= reach.y1; ++row) {
+            const TileCell& cell = front.atUnchecked(col, row);
+            if (frontPass) {
+                putType(out, cell.type, cell.image, cell.blendImage);
+                put(out, cell.type == 0 ? uint16_t(TileSheetCell::NoCrack) : crackStage(cell.health));
+                for (int side = 0; side < 4; ++side)
+                    put(out, frontCellCrust(*this, col, row, CrustDir(side)));
+                const TileActivity& a = activity.at(col, row);
+                moving = moving || a.arrival == 1 || (a.damageFlash == 1 && cell.health != kTileHealthFull);
+            } else {
+                const BackTileCell& b = back.get().atUnchecked(col, row);
+                put(out, uint8_t(tileTransparent(cell.type) ? 1 : 0));
+                putType(out, b.type, b.image, b.blendImage);
+                for (int side = 0; side < 4; ++side)
+                    put(out, backCellCrust(*this, col, row, CrustDir(side)));
+            }
+        }
+    return moving;
+}
+
+bool TileMap::drawKeptChunks(
+    SpriteRender& sprites, bool frontPass, float fraction, int32_t x0, int32_t x1, int32_t y0, int32_t y1) const
+{
+    const int capacity = sprites.keptBlockCapacity();
+    constexpr int32_t n = kKeptChunkCells;
+    const int32_t cx0 = x0 / n, cx1 = x1 / n, cy0 = y0 / n, cy1 = y1 / n;
+    // Both passes of a frame keep their chunks at once.
+    if (capacity <= 0 || int64_t(cx1 - cx0 + 1) * int64_t(cy1 - cy0 + 1) > capacity / 2)
+        return false;
+    std::vector<uint8_t>& inputs = scratch().inputs;
+    for (int32_t cy = cy0; cy <= cy1; ++cy)
+        for (int32_t cx = cx0; cx <= cx1; ++cx) {
+            CellWindow chunk {cx * n, cx * n + n - 1, cy * n, cy * n + n - 1};
+            clampRect(chunk.x0, chunk.x1, chunk.y0, chunk.y1);
+            inputs.clear();
+            KeptBlock block;
+            block.changing = chunkInputs(inputs, frontPass, chunk.x0, chunk.x1, chunk.y0, chunk.y1);
+            block.inputs = inputs;
+            // Which map (its address), pass and chunk; the inputs decide whether the picture holds.
+            const auto address = uint64_t(reinterpret_cast<uintptr_t>(this));
+            block.key = (address * 0x9E3779B97F4A7C15ull) ^ (uint64_t(uint32_t(cx)) << 33)
+                ^ (uint64_t(uint32_t(cy)) << 1) ^ (frontPass ? 1u : 0u);
+            block.x = chunk.x0 * kCell;
+            block.y = chunk.y0 * kCell;
+            block.width = chunk.columns() * kCell;
+            block.height = chunk.rows() * kCell;
+            if (!sprites.beginKeptBlock(block))
+                continue;
+            // The chunk's cells and one around them, whose tiles, blends and crusts reach into it;
+            // the picture cuts off what falls outside.
+            CellWindow wide {chunk.x0 - 1, chunk.x1 + 1, chunk.y0 - 1, chunk.y1 + 1};
+            clampRect(wide.x0, wide.x1, wide.y0, wide.y1);
+            TileDrawList& list = scratch().freshList();
+            if (frontPass) {
+                CellWindow records {wide.x0 - 1, wide.x1 + 1, wide.y0 - 1, wide.y1 + 1};
+                clampRect(records.x0, records.x1, records.y0, records.y1);
+                collectFrontItems(
+                    list, fraction, wide.x0, wide.x1, wide.y0, wide.y1, records.x0, records.x1, records.y0, records.y1);
+            } else {
+                collectBackItems(list, wide.x0, wide.x1, wide.y0, wide.y1);
+            }
+            submitItems(sprites, list, frontPass);
+            sprites.endKeptBlock(coveredRects(list, block.x, block.y, chunk.columns(), chunk.rows()));
+        }
+    return true;
 }
