@@ -18,6 +18,7 @@
 #include <wx/glcanvas.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -98,9 +99,12 @@ protected:
             simulator.KeyUp(key);
         frames(1);
     }
+    // Pumps the toolkit until `done` holds, for at most ten seconds of the clock: a loaded machine
+    // (two cores, the sanitisers, three servers side by side) may take seconds to pass an event on.
     static void waitFor(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 200 && !done(); ++i)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < limit)
             WindowDriver::pumpFor(10);
         EXPECT_TRUE(done());
     }
