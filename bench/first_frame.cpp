@@ -3,8 +3,10 @@
 // time one thread takes to decode the images that first picture needed (the files the game names
 // in its "Images made for the first frame:" line). The aim is at most twice the bare program plus
 // that decode. Each program runs as a child process on the display the benchmark has; its time
-// runs from the fork to the "First frame drawn" line on its stderr. The game is then stopped with
-// SIGTERM, which it takes as a quit.
+// runs from the fork to its "First frame drawn" line: on stderr for the bare program, in "Log.txt"
+// for the game (whose terminal shows only warnings and errors; its log file target writes each line
+// through at once), read every 2 ms. The game is then stopped with SIGTERM, which it takes as a
+// quit.
 // The driver's on-disk shader cache decides much of a software GL start: without it, compiling the
 // frame's shaders for the CPU takes longer than everything else together. The main figures are a
 // first start's, with the cache off for both programs; the game is also started with a cache of
@@ -12,6 +14,7 @@
 // Counters: game_ms, bare_ms, decode_ms, aim_ms (2 x bare + decode), "ratio" game over bare,
 // "of_aim" game over aim; warm_game_ms and warm_of_aim with the filled cache; first_frame_images,
 // the number of image files the game made for its first frame.
+#include "core/ComputerInfo.h"
 #include "core/FileUtil.h"
 #include "platform/PngImage.h"
 
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,17 +41,87 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // What one start of a program showed: seconds from the fork to the first "First frame drawn" line
-// of its stderr (negative when the child ended or stayed silent for a minute without one), and the
-// image files it named as made for that frame. The child is stopped after.
+// (negative when the child ended, or went a minute without one), and the image files it named as
+// made for that frame. The child is stopped after.
 struct Start
 {
     double seconds = -1;
     std::vector<std::string> images;
 };
 
-// `environment` holds NAME=VALUE settings added to the child's environment.
-Start startUntilFirstFrame(
-    const std::vector<std::string>& command, const std::string& folder, const std::vector<std::string>& environment)
+// Text arriving from one source of a child's lines, read as whole lines.
+class LineReader
+{
+public:
+    // Takes newly arrived bytes; notes the first frame the moment its line has arrived, and reads
+    // the images line once its end has.
+    void take(const char* bytes, size_t count, Clock::time_point start, Start& result)
+    {
+        pending_.append(bytes, count);
+        if (result.seconds < 0 && pending_.find("First frame drawn") != std::string::npos)
+            result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        static const std::string kImagesLine = "Images made for the first frame: ";
+        for (size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
+            const std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            if (const size_t at = line.find(kImagesLine); at != std::string::npos) {
+                std::istringstream words(line.substr(at + kImagesLine.size()));
+                for (std::string word; words >> word;)
+                    if (word != "none")
+                        result.images.push_back(word);
+            }
+        }
+    }
+
+private:
+    std::string pending_;
+};
+
+// The lines a child appends to a log file after the benchmark opened it for watching: only what
+// lies past the file's size before the fork is read, so earlier starts' lines never count.
+class LogFileTail
+{
+public:
+    explicit LogFileTail(std::string path)
+        : path_(std::move(path))
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path_, error);
+        offset_ = error ? 0 : off_t(size);
+    }
+    LogFileTail(const LogFileTail&) = delete;
+    LogFileTail& operator=(const LogFileTail&) = delete;
+    ~LogFileTail()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+    // Hands what the file gained since the last call to `reader`; the file may not exist yet.
+    void readNew(LineReader& reader, Clock::time_point start, Start& result)
+    {
+        if (fd_ < 0)
+            fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        char chunk[4096];
+        for (ssize_t n; (n = pread(fd_, chunk, sizeof chunk, offset_)) > 0;) {
+            offset_ += n;
+            reader.take(chunk, size_t(n), start, result);
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    off_t offset_ = 0;
+};
+
+// `environment` holds NAME=VALUE settings added to the child's environment. The lines are read
+// from the child's stderr and, when `logFile` is given, from what the child appends to that file:
+// the game writes its start-up lines to its log file only, and keeps the terminal for warnings.
+Start startUntilFirstFrame(const std::vector<std::string>& command, const std::string& folder,
+    const std::vector<std::string>& environment, const std::string& logFile = {})
 {
     Start result;
     int out[2];
@@ -57,6 +131,9 @@ Start startUntilFirstFrame(
     for (const std::string& word : command)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
+    std::optional<LogFileTail> log;
+    if (!logFile.empty())
+        log.emplace(logFile);
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -73,30 +150,36 @@ Start startUntilFirstFrame(
         _exit(127);
     }
     close(out[1]);
-    static const std::string kImagesLine = "Images made for the first frame: ";
-    std::string pending;
+    LineReader fromPipe, fromLog;
     pollfd watch {out[0], POLLIN, 0};
-    while (result.seconds < 0 && poll(&watch, 1, 60'000) > 0) {
-        char chunk[4096];
-        const ssize_t n = read(out[0], chunk, sizeof chunk);
-        if (n <= 0)
+    bool pipeOpen = true;
+    bool reaped = false;
+    const Clock::time_point giveUp = start + std::chrono::seconds(60);
+    // A log file gives no wake-up: it is read every 2 ms, which bounds the timing's lag.
+    const int waitMs = log ? 2 : 60'000;
+    while (result.seconds < 0 && pid > 0 && Clock::now() < giveUp) {
+        if (pipeOpen && poll(&watch, 1, waitMs) > 0) {
+            char chunk[4096];
+            const ssize_t n = read(out[0], chunk, sizeof chunk);
+            if (n > 0)
+                fromPipe.take(chunk, size_t(n), start, result);
+            else
+                pipeOpen = false;
+        } else if (!pipeOpen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (log)
+            log->readNew(fromLog, start, result);
+        if (!pipeOpen && !log)
             break;
-        pending.append(chunk, size_t(n));
-        if (pending.find("First frame drawn") != std::string::npos)
-            result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        // Whole lines only: the images line is read once its end has arrived.
-        for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (const size_t at = line.find(kImagesLine); at != std::string::npos) {
-                std::istringstream words(line.substr(at + kImagesLine.size()));
-                for (std::string word; words >> word;)
-                    if (word != "none")
-                        result.images.push_back(word);
-            }
+        // A child that ended is reaped here; its last lines are read once more.
+        if (log && result.seconds < 0 && waitpid(pid, nullptr, WNOHANG) == pid) {
+            reaped = true;
+            log->readNew(fromLog, start, result);
+            break;
         }
     }
-    if (pid > 0) {
+    if (pid > 0 && !reaped) {
         kill(pid, SIGTERM);
         // The child's last messages are drained so that it never blocks on a full pipe.
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
@@ -136,24 +219,33 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
     const std::string data = KESTRUNE_BENCH_DATA_DIR;
     const std::vector<std::string> game {KESTRUNE_BENCH_GAME_EXE, "-w"};
     const std::vector<std::string> bare {KESTRUNE_BENCH_BARE_EXE};
-    const std::filesystem::path cache
-        = std::filesystem::temp_directory_path() / ("kestrune-first-frame-cache-" + std::to_string(getpid()));
+    const std::filesystem::path own
+        = std::filesystem::temp_directory_path() / ("kestrune-first-frame-" + std::to_string(getpid()));
+    const std::filesystem::path cache = own / "shader-cache";
+    const std::filesystem::path documents = own / "Documents";
     std::filesystem::create_directories(cache);
+    std::filesystem::create_directories(documents);
+    // The game's user folders, and so its "Log.txt", go to a Documents folder of the benchmark's
+    // own: the log file's place is known, and every run starts from the same empty folders.
+    const std::string gameLog = (documents / ComputerInfo::kProductFolder / "Log.txt").string();
+    const std::string gameDocuments = "XDG_DOCUMENTS_DIR=" + documents.string();
     const std::vector<std::string> cold {"MESA_SHADER_CACHE_DISABLE=true"};
-    const std::vector<std::string> warm {"MESA_SHADER_CACHE_DIR=" + cache.string()};
+    const std::vector<std::string> gameCold {cold[0], gameDocuments};
+    const std::vector<std::string> gameWarm {"MESA_SHADER_CACHE_DIR=" + cache.string(), gameDocuments};
     // One start of each first, so that both find the libraries and files in the page cache, and
     // the game's shaders are in the benchmark's own cache.
-    if (startUntilFirstFrame(game, data, warm).seconds < 0 || startUntilFirstFrame(bare, data, cold).seconds < 0) {
+    if (startUntilFirstFrame(game, data, gameWarm, gameLog).seconds < 0
+        || startUntilFirstFrame(bare, data, cold).seconds < 0) {
         state.SkipWithError("a program ended or stayed silent before its first frame");
-        std::filesystem::remove_all(cache);
+        std::filesystem::remove_all(own);
         return;
     }
     double gameSeconds = 0, bareSeconds = 0, decodeSeconds = 0, warmSeconds = 0;
     size_t images = 0;
     for (auto _ : state) {
-        const Start ours = startUntilFirstFrame(game, data, cold);
+        const Start ours = startUntilFirstFrame(game, data, gameCold, gameLog);
         const Start yardstick = startUntilFirstFrame(bare, data, cold);
-        const Start oursWarm = startUntilFirstFrame(game, data, warm);
+        const Start oursWarm = startUntilFirstFrame(game, data, gameWarm, gameLog);
         if (ours.seconds < 0 || yardstick.seconds < 0 || oursWarm.seconds < 0) {
             state.SkipWithError("a program ended or stayed silent before its first frame");
             break;
@@ -165,7 +257,7 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
         images = ours.images.size();
         state.SetIterationTime(ours.seconds);
     }
-    std::filesystem::remove_all(cache);
+    std::filesystem::remove_all(own);
     const double n = double(state.iterations());
     const double aim = 2 * bareSeconds + decodeSeconds;
     state.counters["game_ms"] = gameSeconds / n * 1e3;
