@@ -183,7 +183,7 @@ void BM_ScriptLoadOf1000Lines(benchmark::State& state)
         return;
     }
     World stage;
-    stage.tiles.resize(32, 16);
+    stage.tiles().resize(32, 16);
     stage.objects().reset();
     size_t entries = 0;
     RatioTimer timer {"load", "read_split", 1e6, "us"};
