@@ -4,7 +4,8 @@
 // a memcpy of the snapshot's blob bytes, the yardstick. Two cases, each with "ratio" as ours over
 // the memcpy:
 // - the return alone (objects made by their kinds and read from their blobs, reset and filed,
-//   the tile map copied back, the camera, flags and lighting), whose aim is at most 2 ms: the
+//   the tile map's changed rows copied back, the camera, flags and lighting), after play has dug
+//   a screen of cells (40 x 23, untimed) since the save; its aim is at most 2 ms: the
 //   "return_ms" counter against "aim_ms", and "within_aim" 1 when it is met;
 // - the save and the return together (the save writes every object's blob and copies the map).
 #include "RatioTimer.h"
@@ -105,6 +106,14 @@ struct Stage
     }
 };
 
+// Play since the save: a screen of cells around the player dug out, as a return finds them.
+void digAScreen(World& world)
+{
+    for (int32_t row = kHeight / 2 - 11; row <= kHeight / 2 + 11; ++row)
+        for (int32_t col = kWidth / 2 - 20; col < kWidth / 2 + 20; ++col)
+            world.tiles().tileDataAt(col, row).health = 1;
+}
+
 void copyBlobs(const Bytes& blobs, Bytes& into)
 {
     std::memcpy(into.data(), blobs.data(), blobs.size());
@@ -119,7 +128,8 @@ void BM_CheckpointReturnAgainstMemcpy(benchmark::State& state)
     Bytes copy(blobs.size());
     RatioTimer timer {"return", "memcpy", 1e3, "ms"};
     timer.run(
-        state, [&] { stage.world.restoreCheckpoint(); }, [&] { copyBlobs(blobs, copy); });
+        state, [&] { stage.world.restoreCheckpoint(); }, [&] { copyBlobs(blobs, copy); },
+        [&] { digAScreen(stage.world); });
     state.counters["aim_ms"] = kReturnAimMs;
     state.counters["within_aim"] = state.counters["return_ms"] <= kReturnAimMs ? 1 : 0;
     state.counters["objects"] = double(stage.world.objects().list().size());
@@ -137,7 +147,7 @@ void BM_CheckpointSaveAndReturnAgainstMemcpy(benchmark::State& state)
             (void)stage.world.saveCheckpoint();
             stage.world.restoreCheckpoint();
         },
-        [&] { copyBlobs(stage.world.checkpoints().blobs(), copy); });
+        [&] { copyBlobs(stage.world.checkpoints().blobs(), copy); }, [&] { digAScreen(stage.world); });
     state.counters["objects"] = double(stage.world.objects().list().size());
 }
 

@@ -2,7 +2,8 @@
 // The cell world of one stage: a front layer of solid tiles, a back layer of decorative tiles and
 // two grids recording what happened to each cell during the current and the previous logic tick;
 // the active regions, drawing flags and back-layer tint. Every world and the level editor own one
-// by value; copying copies cells (the world's checkpoints). GUI thread only, no locks.
+// by value; copying copies cells (the world's checkpoints: a copy back to a map made equal to it
+// by the last copy costs only the rows changed since). GUI thread only, no locks.
 // Cells are addressed (column, row) from the top-left, 32 pixels square. `tileAt` answers a shared
 // empty cell outside the map; every other cell accessor stops the program outside its grid.
 
@@ -14,6 +15,7 @@
 #include "tiles/TileCell.h"
 #include "tiles/TileDrawItem.h"
 #include "tiles/TileStageState.h"
+#include "tiles/TrackedGrid.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -322,7 +324,8 @@ private:
     void takeContents(TileMap& other);
     static void warnAboutCellBytes(std::size_t unknownTypes, std::size_t badImages, std::size_t badCrusts);
 
-    Grid2D<TileCell> front;
+    // Tracked, so that a snapshot saved and returned to copies only the rows play has changed.
+    TrackedGrid<TileCell> front;
     // Copies of a map share the back layer until one of them changes it.
     SharedGrid<BackTileCell> back;
     ActivityGrid activity;

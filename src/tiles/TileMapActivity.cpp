@@ -27,7 +27,7 @@ void TileMap::commitMovedTiles()
     const auto commit = [this](std::size_t index) {
         const TileActivity& record = prevActivity.cellAt(index);
         if (record.arrival == 1)
-            front.data()[index] = record.carried;
+            front.atIndexUnchecked(index) = record.carried;
     };
     if (prevActivity.listsEveryWrite()) {
         for (const uint32_t index : prevActivity.writtenCells())

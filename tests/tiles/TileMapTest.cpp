@@ -430,3 +430,79 @@ TEST(TileMapTest, RegionCopiesSkipCellsOutsideEitherMap)
     EXPECT_EQ(small.at(1, 0).arrival, 1);
     EXPECT_EQ(small.at(0, 0).arrival, 0);
 }
+
+// A snapshot and its map copied back and forth (a checkpoint saved and returned to): whatever
+// wrote the cells in between, each copy leaves the two equal, also when both were written, when
+// a third copy came between, and when rows far apart changed.
+TEST(TileMapTest, CopiesBackAndForthStayEqualWhateverWroteTheCells)
+{
+    const auto equalFronts = [](const TileMap& a, const TileMap& b) {
+        if (a.width() != b.width() || a.height() != b.height())
+            return false;
+        for (int32_t row = 0; row < a.height(); ++row)
+            for (int32_t col = 0; col < a.width(); ++col)
+                if (!(a.tileAt(col, row) == b.tileAt(col, row)))
+                    return false;
+        return true;
+    };
+    const Bytes blob = [] {
+        TileMap other(12, 40);
+        other.setTileCell(5, 30, markedCell(2));
+        return other.save();
+    }();
+    // Rows 0, 17 and 39 lie in different bands of rows.
+    const std::vector<std::pair<const char*, std::function<void(TileMap&)>>> writes = {
+        {"setTileCell", [](TileMap& m) { m.setTileCell(3, 17, markedCell(2)); }},
+        {"tileDataAt", [](TileMap& m) { m.tileDataAt(11, 39).health = 9; }},
+        {"placeTile", [](TileMap& m) { (void)m.placeTile(0, 0, 3); }},
+        {"clearTile", [](TileMap& m) { m.clearTile(2, 2); }},
+        {"floodFill", [](TileMap& m) { (void)m.floodFill(2, 2, 7); }},
+        {"commitMovedTiles",
+            [](TileMap& m) {
+                m.setActiveRegion(0, 11, 0, 39);
+                m.moveTile(4, 20, 4, 38);
+                m.setActiveRegion(0, 11, 0, 39);
+                m.commitMovedTiles();
+            }},
+        {"flipHorizontal", [](TileMap& m) { m.flipHorizontal(); }},
+        {"copyRegionFrom", [](TileMap& m) { m.copyRegionFrom(TileMap(m), 0, 0, 4, 4, 7, 30); }},
+        {"load", [&blob](TileMap& m) { ASSERT_TRUE(m.load(blob, 0, TileMap::OnLoad::Skip)); }},
+        {"resize", [](TileMap& m) { m.resize(12, 40); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        TileMap map(12, 40);
+        for (int32_t col = 0; col < 12; ++col)
+            for (int32_t row = 2; row < 40; row += 3)
+                map.setTileCell(col, row, markedCell(uint16_t(1 + col % 3)));
+        map.setTileCell(4, 20, markedCell(2));
+        TileMap snapshot(map);
+
+        // Changed and returned to.
+        write(map);
+        const TileMap changed(map);
+        map = snapshot;
+        EXPECT_TRUE(equalFronts(map, snapshot));
+        EXPECT_FALSE(equalFronts(map, changed)) << "the write changed a cell";
+
+        // Changed and saved: the snapshot takes the change, and a return keeps it.
+        write(map);
+        snapshot = map;
+        EXPECT_TRUE(equalFronts(snapshot, map));
+        map = snapshot;
+        EXPECT_TRUE(equalFronts(map, snapshot));
+
+        // Both changed since they were last made equal.
+        snapshot.setTileCell(1, 0, markedCell(3));
+        write(map);
+        map = snapshot;
+        EXPECT_TRUE(equalFronts(map, snapshot));
+
+        // A third copy between them: the snapshot no longer knows what the map wrote before it.
+        write(map);
+        const TileMap third(map);
+        map.setTileCell(0, 39, markedCell(1));
+        map = snapshot;
+        EXPECT_TRUE(equalFronts(map, snapshot));
+    }
+}
