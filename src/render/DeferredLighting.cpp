@@ -250,26 +250,39 @@ void DeferredLighting::setAmbient(float r, float g, float b)
 
 void DeferredLighting::swapLights()
 {
+    // The tick's list becomes the frame's as it is (no light is copied); the emptied list of the
+    // frame before takes the next tick's lights in the storage it already has.
+    std::swap(submitted_, frame_);
+    submitted_.clear();
     arcs_.clear();
-    for (auto& bucket : buckets_)
-        bucket.clear();
     for (auto& instances : instances_)
         instances.clear();
-    // One pass: a point light goes into its tier's bucket and, when it is on screen, its instance
-    // record is made at once, while the light is at hand.
-    for (const RenderLight& light : submitted_) {
-        if (light.kind == RenderLight::kArc) {
-            arcs_.push_back(light);
-        } else if (light.kind == RenderLight::kPoint) {
+    bucketsMade_ = false;
+    // One pass: an on-screen point light's instance record is made while the light is at hand.
+    for (const RenderLight& light : frame_) {
+        if (light.kind == RenderLight::kPoint) {
             const int tier = LightMeshTier::forRadius(light.radius);
-            if (tier < 0)
-                continue;
-            buckets_[size_t(tier)].push_back(light);
-            if (isVisible(light))
+            if (tier >= 0 && isVisible(light))
                 instances_[size_t(tier)].push_back(makeInstance(light));
+        } else if (light.kind == RenderLight::kArc) {
+            arcs_.push_back(light);
         }
     }
-    submitted_.clear();
+}
+
+const std::vector<RenderLight>& DeferredLighting::tierLights(int tier) const
+{
+    if (!bucketsMade_) {
+        for (auto& bucket : buckets_)
+            bucket.clear();
+        for (const RenderLight& light : frame_) {
+            const int t = LightMeshTier::forRadius(light.radius);
+            if (light.kind == RenderLight::kPoint && t >= 0)
+                buckets_[size_t(t)].push_back(light);
+        }
+        bucketsMade_ = true;
+    }
+    return buckets_[size_t(tier)];
 }
 
 void DeferredLighting::setViewMatrix(const Matrix4& view) { view_ = view; }
@@ -287,11 +300,12 @@ void DeferredLighting::setGBuffer(uint32_t colour, uint32_t normal, uint32_t lum
 
 void DeferredLighting::cullInstances()
 {
-    for (size_t t = 0; t < buckets_.size(); ++t) {
-        std::vector<LightInstance>& out = instances_[t];
+    for (int t = 0; t < LightMeshTier::kCount; ++t) {
+        const std::vector<RenderLight>& bucket = tierLights(t);
+        std::vector<LightInstance>& out = instances_[size_t(t)];
         out.clear();
-        out.reserve(buckets_[t].size());
-        for (const RenderLight& light : buckets_[t])
+        out.reserve(bucket.size());
+        for (const RenderLight& light : bucket)
             if (isVisible(light))
                 out.push_back(makeInstance(light));
     }
@@ -367,7 +381,7 @@ void DeferredLighting::drawPointLights()
     bool bound = false;
     for (size_t t = 0; t < instances_.size(); ++t) {
         const std::vector<LightInstance>& visible = instances_[t];
-        if (buckets_[t].empty())
+        if (visible.empty())
             continue;
         if (!bound) {
             bindGBuffer(Technique::Point);

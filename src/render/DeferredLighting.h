@@ -88,9 +88,10 @@ public:
     void setMultiplier(float multiplier) { multiplier_ = multiplier; }
     // Light positions are view pixels (the renderer has taken the camera off), doubled when drawn.
     void addLight(const RenderLight& light) { submitted_.push_back(light); }
-    // Sorts this tick's lights into the arc list and the tier buckets, dropping kinds other than
-    // point and arc and point lights of negative radius, makes the instance records of the point
-    // lights on screen (tierInstances), and starts an empty submit list.
+    // Takes this tick's lights as the frame's: makes the arc list and the instance records of the
+    // point lights on screen (tierInstances), dropping kinds other than point and arc and point
+    // lights of negative radius, and starts an empty submit list. Costs one pass over the lights
+    // and no allocation once the lists have grown to the frame's size.
     void swapLights();
     void setViewMatrix(const Matrix4& view);
     void setViewProjection(const Matrix4& viewProjection);
@@ -119,7 +120,9 @@ public:
     float multiplier() const { return multiplier_; }
     const std::vector<RenderLight>& submittedLights() const { return submitted_; }
     const std::vector<RenderLight>& arcLights() const { return arcs_; }
-    const std::vector<RenderLight>& tierLights(int tier) const { return buckets_[size_t(tier)]; }
+    // The frame's point lights of one tier, in submission order, on screen or not. Made at the
+    // first call after a swap: the drawing needs only the instance records.
+    const std::vector<RenderLight>& tierLights(int tier) const;
     const std::vector<Draw>& lastDraws() const { return draws_; }
 
     // Whether a light's square round its doubled position overlaps the 1280x720 screen (edges
@@ -174,8 +177,12 @@ private:
     Matrix4 view_ = Matrix4::identity();
     Matrix4 viewProjection_ = Matrix4::identity();
     std::vector<RenderLight> submitted_;
+    // The lights of the frame the last swap took, as they were submitted.
+    std::vector<RenderLight> frame_;
     std::vector<RenderLight> arcs_;
-    std::array<std::vector<RenderLight>, LightMeshTier::kCount> buckets_;
+    // tierLights' lists of frame_, made when first asked for.
+    mutable std::array<std::vector<RenderLight>, LightMeshTier::kCount> buckets_;
+    mutable bool bucketsMade_ = false;
     std::array<std::vector<LightInstance>, LightMeshTier::kCount> instances_;
     std::vector<Draw> draws_;
     float ambient_[3] = {kInitialAmbient, kInitialAmbient, kInitialAmbient};

@@ -13,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -126,6 +130,76 @@ TEST(DeferredLightingSort, CullingTestsTheDoubledSquareAgainstTheScreen)
     EXPECT_EQ(instance.radius, 128.0f);
     EXPECT_FLOAT_EQ(instance.green, 0.2f);
     EXPECT_FLOAT_EQ(instance.meshRadius, 128.0f / std::cos(std::numbers::pi_v<float> / 64));
+}
+
+// A frame's lights of every kind and tier, on and off screen, drawn from `seed`.
+std::vector<RenderLight> mixedLights(size_t count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> x(-400, 1100), y(-300, 700);
+    const int32_t radii[] = {-7, 0, 20, 63, 64, 200, 319, 320, 900};
+    const int32_t kinds[] = {RenderLight::kPoint, RenderLight::kPoint, RenderLight::kPoint, RenderLight::kArc, 2};
+    std::vector<RenderLight> lights;
+    for (size_t i = 0; i < count; ++i) {
+        RenderLight light = pointLight(x(random), y(random), radii[random() % std::size(radii)], float(random() % 100));
+        light.red = int32_t(random() % 256);
+        light.kind = kinds[random() % std::size(kinds)];
+        light.startAngle = int16_t(random() % 360);
+        light.endAngle = int16_t(light.startAngle + 45);
+        lights.push_back(light);
+    }
+    return lights;
+}
+
+template <class Record> bool sameRecords(const std::vector<Record>& a, const std::vector<Record>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Record)) == 0);
+}
+
+TEST(DeferredLightingSort, EveryFrameGivesTheRecordsAPlainFilterOfItsLightsGives)
+{
+    // Frames of changing sizes reuse the lists of the frames before; the tier lists are asked for
+    // on some frames only, so a frame must never show the lists of an earlier one.
+    struct
+    {
+        size_t lights;
+        bool askTiers;
+        bool cullAgain;
+    } const frames[] = {{300, true, false}, {40, false, false}, {120, true, true}, {0, true, false}, {500, false, true},
+        {7, true, false}};
+    DeferredLighting lighting;
+    uint32_t seed = 11;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(testing::Message() << "frame of " << frame.lights << " lights");
+        const std::vector<RenderLight> lights = mixedLights(frame.lights, ++seed);
+        std::vector<RenderLight> arcs;
+        std::array<std::vector<RenderLight>, LightMeshTier::kCount> tiers;
+        std::array<std::vector<LightInstance>, LightMeshTier::kCount> instances;
+        for (const RenderLight& light : lights) {
+            const int tier = LightMeshTier::forRadius(light.radius);
+            if (light.kind == RenderLight::kArc) {
+                arcs.push_back(light);
+            } else if (light.kind == RenderLight::kPoint && tier >= 0) {
+                tiers[size_t(tier)].push_back(light);
+                if (DeferredLighting::isVisible(light))
+                    instances[size_t(tier)].push_back(DeferredLighting::makeInstance(light));
+            }
+        }
+        for (const RenderLight& light : lights)
+            lighting.addLight(light);
+        lighting.swapLights();
+        if (frame.cullAgain)
+            lighting.cullInstances();
+
+        EXPECT_TRUE(lighting.submittedLights().empty());
+        EXPECT_TRUE(sameRecords(lighting.arcLights(), arcs));
+        for (int t = 0; t < LightMeshTier::kCount; ++t) {
+            EXPECT_TRUE(sameRecords(lighting.tierInstances(t), instances[size_t(t)])) << "tier " << t;
+            if (frame.askTiers) {
+                EXPECT_TRUE(sameRecords(lighting.tierLights(t), tiers[size_t(t)])) << "tier " << t;
+            }
+        }
+    }
 }
 
 TEST(DeferredLightingShapes, CircleMeshesAreFansOfTheirSegments)
