@@ -157,27 +157,37 @@ constexpr bool kCellsAreTheirBytes = std::endian::native == std::endian::little;
 // Sixteen bytes handled as one: the compiler's vector type, which every target it builds for has.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-// The largest byte at each position of a cell over `count` cells: one byte-wise maximum per 16
-// bytes, the cells' positions repeating every lcm(cell size, 16) bytes.
-template <class Cell> std::array<uint8_t, sizeof(Cell)> byteMaxima(const uint8_t* __restrict bytes, std::size_t count)
+// Copies `count` cells' bytes to `out` and answers the largest byte at each position of a cell
+// among them, in one pass over the bytes: sixteen at a time are loaded once, stored and taken into
+// a byte-wise maximum, the cells' positions repeating every lcm(cell size, 16) bytes. A copy
+// followed by a second pass for the maxima would read every byte twice.
+template <class Cell>
+std::array<uint8_t, sizeof(Cell)> copyWithByteMaxima(
+    const uint8_t* __restrict bytes, uint8_t* __restrict out, std::size_t count)
 {
     constexpr std::size_t kSize = sizeof(Cell);
     constexpr std::size_t kPeriod = std::lcm(kSize, sizeof(Bytes16));
-    constexpr std::size_t kLanes = kPeriod / sizeof(Bytes16);
+    // At least four vectors a step, so that a 16-byte cell's loop is not one vector long.
+    constexpr std::size_t kStep = kPeriod >= 4 * sizeof(Bytes16) ? kPeriod : 4 * sizeof(Bytes16);
+    static_assert(kStep % kPeriod == 0);
+    constexpr std::size_t kLanes = kStep / sizeof(Bytes16);
     const std::size_t length = count * kSize;
-    const std::size_t whole = length - length % kPeriod;
+    const std::size_t whole = length - length % kStep;
     Bytes16 top[kLanes] = {};
-    for (std::size_t at = 0; at < whole; at += kPeriod) {
+    for (std::size_t at = 0; at < whole; at += kStep) {
+#pragma GCC unroll 8
         for (std::size_t j = 0; j < kLanes; ++j) {
             Bytes16 v;
             std::memcpy(&v, bytes + at + j * sizeof(Bytes16), sizeof v);
+            std::memcpy(out + at + j * sizeof(Bytes16), &v, sizeof v);
             top[j] = top[j] > v ? top[j] : v;
         }
     }
-    uint8_t wide[kPeriod];
+    std::memcpy(out + whole, bytes + whole, length - whole);
+    uint8_t wide[kStep];
     std::memcpy(wide, top, sizeof wide);
     std::array<uint8_t, kSize> maxima {};
-    for (std::size_t k = 0; k < kPeriod; ++k)
+    for (std::size_t k = 0; k < kStep; ++k)
         maxima[k % kSize] = std::max(maxima[k % kSize], wide[k]);
     for (std::size_t at = whole; at < length; ++at)
         maxima[at % kSize] = std::max(maxima[at % kSize], bytes[at]);
@@ -195,12 +205,11 @@ const uint8_t* copyCells(
     for (std::size_t first = 0; first < count; first += kBlock) {
         const std::size_t n = std::min(kBlock, count - first);
         Cell* block = cells + first;
-        std::memcpy(static_cast<void*>(block), bytes + first * sizeof(Cell), n * sizeof(Cell));
         // Most blocks hold nothing out of range, which the largest byte at each position shows:
         // every image, blend image and crust style is below its limit when the largest is, and no
         // type is above the one made of the largest high and the largest low byte (little-endian).
         // Only a block that fails it is counted cell by cell.
-        const auto top = byteMaxima<Cell>(reinterpret_cast<const uint8_t*>(block), n);
+        const auto top = copyWithByteMaxima<Cell>(bytes + first * sizeof(Cell), reinterpret_cast<uint8_t*>(block), n);
         const uint32_t typeBound = uint32_t(top[kType]) | uint32_t(top[kType + 1]) << 8;
         const uint8_t crustTop = std::max({top[kCrust], top[kCrust + 1], top[kCrust + 2], top[kCrust + 3]});
         const bool clean = (counts.defCount == 0 || typeBound < counts.defCount)

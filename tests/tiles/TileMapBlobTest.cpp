@@ -242,9 +242,9 @@ TEST(TileMapBlobTest, OutOfRangeCellBytesAreKeptAndReported)
 TEST(TileMapBlobTest, OutOfRangeBytesAreCountedExactlyInEveryBlockOfALargeMap)
 {
     ScopedTileDefs defs(R"({"rock": {"BlockGUID": 2}})");
-    // 17,100 cells: blocks of 4,096 and a short one of 716, whose back cells do not fill the last
-    // stretch of 80 bytes the check reads at once.
-    constexpr int32_t kWidth = 100, kHeight = 171;
+    // 17,271 cells: blocks of 4,096 and a short one of 887, whose cells do not fill the last
+    // stretch the copy reads at once (64 bytes of front cells, 80 of back cells).
+    constexpr int32_t kWidth = 101, kHeight = 171;
     auto at = [](int index) { return std::pair<int32_t, int32_t>(index % kWidth, index / kWidth); };
     TileMap map(kWidth, kHeight);
     for (int index : {0, 4095, 4096, 12999}) {
@@ -261,8 +261,8 @@ TEST(TileMapBlobTest, OutOfRangeBytesAreCountedExactlyInEveryBlockOfALargeMap)
     }
     const auto [bc, br] = at(12999);
     map.backTileDataAt(bc, br).blendImage = 40;
-    // Alone in the short block, the map's last cell: a type past the table only by its high byte,
-    // and a back crust in the cells after the last whole stretch.
+    // Alone in the short block, the map's last cell, after the last whole stretch of either layer:
+    // a type past the table only by its high byte, and a back crust.
     const auto [lc, lr] = at(kWidth * kHeight - 1);
     ASSERT_LT(tileDefCount(), 257U);
     map.tileDataAt(lc, lr).type = 257;
