@@ -1,17 +1,28 @@
 #include "render/DeferredLighting.h"
 
 #include "core/FatalError.h"
+#include "core/Log.h"
 #include "platform/gl/EmbeddedShaders.h"
 #include "platform/gl/GLHeaders.h"
 #include "render/ColourF.h"
 #include "render/GBuffer.h"
 #include "render/GameRenderer.h"
+#include "render/LightTiles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 #include <string>
+
+// One tile quad as the tiled programs read it: the tile's corner, then per light its place and its
+// colour times the multiplier (shaders/tiled_lights.glsl); a light slot not used is all zeros.
+struct TileQuadRecord
+{
+    float tile[4] = {};
+    float lights[LightTiles::kLightsPerQuad][8] = {};
+};
+static_assert(sizeof(TileQuadRecord) == 144);
 
 namespace {
 
@@ -72,6 +83,8 @@ LightVertex screenVertex(float x, float y, uint32_t colour)
 }
 
 } // namespace
+
+DeferredLighting::DeferredLighting() = default;
 
 DeferredLighting::~DeferredLighting()
 {
@@ -409,6 +422,139 @@ void DeferredLighting::drawPointLights()
     }
 }
 
+namespace {
+
+// The tiled programs: unlit and lit base quads onto the back buffer, the same onto the emitted
+// target, and added quads.
+constexpr int kTiledUnlit = 0, kTiledLit = 1, kTiledUnlitInTarget = 2, kTiledLitInTarget = 3, kTiledAdded = 4;
+constexpr const char* kTiledDefines[] = {
+    "#define TILED_BASE\n#define TILED_LIGHTS 0\n",
+    "#define TILED_BASE\n#define TILED_LIGHTS 4\n",
+    "#define TILED_BASE\n#define EMITTED_IN_TARGET\n#define TILED_LIGHTS 0\n",
+    "#define TILED_BASE\n#define EMITTED_IN_TARGET\n#define TILED_LIGHTS 4\n",
+    "#define TILED_LIGHTS 4\n",
+};
+static_assert(std::size(kTiledDefines) == 5);
+
+} // namespace
+
+bool DeferredLighting::buildTiledProgram(int which)
+{
+    TiledProgram& p = tiledPrograms_[size_t(which)];
+    if (p.program.id() != 0)
+        return true;
+    if (tiledFailed_)
+        return false;
+    const auto source = findEmbeddedShader("tiled_lights");
+    if (!source
+        || !p.program.build("tiled lights " + std::to_string(which),
+            kTiledDefines[which] + std::string("#line 1\n") + std::string(*source))) {
+        logWarning("The tiled lighting program cannot be built; lights are drawn one by one: "
+            + (source ? p.program.error() : std::string("it is not embedded")));
+        tiledFailed_ = true;
+        return false;
+    }
+    p.ambient = p.program.uniform("gAmbient");
+    p.program.use();
+    glUniform1i(p.program.uniform("gColorTexture"), kColourUnit);
+    glUniform1i(p.program.uniform("gGBufferTexture"), kNormalUnit);
+    glUniform1i(p.program.uniform("gGBuffer2Texture"), kLumUnit);
+    glUniform2f(p.program.uniform("gTexelSize"), 1.0f / float(GameRenderer::kScreenWidth),
+        1.0f / float(GameRenderer::kScreenHeight));
+    glUniform2f(
+        p.program.uniform("gScreenSize"), float(GameRenderer::kScreenWidth), float(GameRenderer::kScreenHeight));
+    glUniform1f(p.program.uniform("gTilePixels"), float(LightTiles::kTilePixels));
+    if (tileArray_.id() == 0) {
+        const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        if (!tileArray_.create()
+            || !tileCorners_.create(GLBuffer::Kind::Vertices, sizeof corners, bytesOf(corners, sizeof corners))) {
+            logWarning("The tiled lighting's buffers cannot be made; lights are drawn one by one");
+            tiledFailed_ = true;
+            return false;
+        }
+        tileArray_.floatAttribute(tileCorners_, 0, 2, sizeof corners[0], 0);
+    }
+    return true;
+}
+
+bool DeferredLighting::drawTiled()
+{
+    // The point lights on screen that light anything; a radius of 0 lights nothing.
+    tiledLights_.clear();
+    for (const std::vector<LightInstance>& tier : instances_)
+        for (const LightInstance& light : tier)
+            if (light.radius > 0.0f)
+                tiledLights_.push_back(light);
+    if (tiledLights_.empty())
+        return false;
+    const bool inTarget = emitted_ == Emitted::InTarget;
+    const int unlit = inTarget ? kTiledUnlitInTarget : kTiledUnlit;
+    const int lit = inTarget ? kTiledLitInTarget : kTiledLit;
+    if (!buildTiledProgram(unlit) || !buildTiledProgram(lit) || !buildTiledProgram(kTiledAdded))
+        return false;
+
+    if (!tiles_)
+        tiles_ = std::make_unique<LightTiles>();
+    tiles_->bin(tiledLights_, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight);
+    // Every quad of the frame in one upload; each draw points the instances at its own part.
+    std::vector<TileQuadRecord>& records = tileRecords_;
+    records.clear();
+    const float rows = float(GameRenderer::kScreenHeight);
+    for (const std::vector<LightTiles::Quad>* part : {&tiles_->unlit, &tiles_->base, &tiles_->added})
+        for (const LightTiles::Quad& quad : *part) {
+            TileQuadRecord& record = records.emplace_back();
+            record.tile[0] = float(quad.x);
+            record.tile[1] = float(quad.y);
+            for (int k = 0; k < quad.count; ++k) {
+                const LightInstance& light = tiledLights_[quad.lights[k]];
+                // As the light passes hand a light on to their pixels.
+                const float words[8] = {light.x + 0.5f, light.y + 0.5f - rows, light.height, 1.0f / light.radius,
+                    light.red * multiplier_, light.green * multiplier_, light.blue * multiplier_, 0.0f};
+                std::copy(std::begin(words), std::end(words), record.lights[k]);
+            }
+        }
+    const size_t bytes = records.size() * sizeof(TileQuadRecord);
+    if (!tileBuffer_.create(
+            GLBuffer::Kind::Vertices, std::max(bytes, tileBuffer_.size()), bytesOf(records.data(), bytes), true))
+        return false;
+
+    for (int unit : {kColourUnit, kNormalUnit, kLumUnit}) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, gBuffer_[unit]);
+        glBindSampler(GLuint(unit), sampler_);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    tileArray_.bind();
+    size_t offset = 0;
+    const auto drawQuads = [&](size_t count, int which, bool withLights) {
+        if (count == 0)
+            return;
+        TiledProgram& p = tiledPrograms_[size_t(which)];
+        p.program.use();
+        glUniform3f(p.ambient, std::min(ambient_[0], 1.0f), std::min(ambient_[1], 1.0f), std::min(ambient_[2], 1.0f));
+        const size_t at = offset * sizeof(TileQuadRecord);
+        tileArray_.floatAttribute(tileBuffer_, 1, 4, sizeof(TileQuadRecord), at, 1);
+        for (int slot = 0; withLights && slot < 2 * LightTiles::kLightsPerQuad; ++slot)
+            tileArray_.floatAttribute(tileBuffer_, 2 + slot, 4, sizeof(TileQuadRecord), at + 16 + size_t(slot) * 16, 1);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
+        draws_.push_back({kTiledDraw, int(count)});
+        offset += count;
+    };
+    // The base quads write every pixel: onto the back buffer as they are, onto the emitted target
+    // added to the light already there. Added quads add.
+    if (inTarget)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    drawQuads(tiles_->unlit.size(), unlit, false);
+    drawQuads(tiles_->base.size(), lit, true);
+    glEnable(GL_BLEND);
+    drawQuads(tiles_->added.size(), kTiledAdded, true);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
 void DeferredLighting::draw()
 {
     draws_.clear();
@@ -420,9 +566,13 @@ void DeferredLighting::draw()
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
 
-    drawAmbient();
+    // The tiled pass lays the ambient with the point lights, or the ambient goes first alone.
+    const bool tiled = tiled_ && drawTiled();
+    if (!tiled)
+        drawAmbient();
     drawArcs();
-    drawPointLights();
+    if (!tiled)
+        drawPointLights();
 
     glUseProgram(0);
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit}) {

@@ -1,7 +1,10 @@
 #pragma once
 // Turns the three G-buffer targets of a frame into the composed 1280x720 image: an ambient pass
 // over the screen, then every light of the frame added on top as geometry: arc (cone) lights one
-// by one as fans, point lights instanced as circles of three mesh sizes (LightMeshTier). Lights
+// by one as fans, point lights instanced as circles of three mesh sizes (LightMeshTier). With
+// tiled lights on (setTiledLights), the ambient and the point lights are one pass over tiles of the
+// screen instead (render/LightTiles.h): every pixel reads the G-buffer once and adds up the lights
+// that reach its tile, the same picture up to the rounding of each light's sum. Lights
 // collect during a tick and are sorted into those lists once per frame. The renderer owns the one
 // instance and drives it from the frame. GUI thread only, with the GL context current for the GPU
 // calls.
@@ -15,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One vertex of a light's geometry: position (screen pixels), texture coordinate, ARGB colour.
@@ -55,6 +59,9 @@ struct ArcFan
     int rimVertices = 0;
 };
 
+struct LightTiles;
+struct TileQuadRecord;
+
 class DeferredLighting
 {
 public:
@@ -64,15 +71,18 @@ public:
     static constexpr int kInstancesPerDraw = int(kRotatingBufferBytes / sizeof(LightInstance));
     static constexpr float kInitialAmbient = 128.0f;
 
-    // One draw of the last frame's light passes, for tests and statistics: an arc fan (tier -1)
-    // or one instanced draw of a tier's mesh.
+    // The tier of a draw of tiled lights' quads (`instances` is their count).
+    static constexpr int kTiledDraw = -2;
+
+    // One draw of the last frame's light passes, for tests and statistics: an arc fan (tier -1),
+    // one instanced draw of a tier's mesh or one of tiles (kTiledDraw).
     struct Draw
     {
         int tier = -1;
         int instances = 1;
     };
 
-    DeferredLighting() = default;
+    DeferredLighting();
     ~DeferredLighting();
     DeferredLighting(const DeferredLighting&) = delete;
     DeferredLighting& operator=(const DeferredLighting&) = delete;
@@ -86,6 +96,10 @@ public:
     // Callers pass 0 to 1; the ambient pass uses at most 1 per channel.
     void setAmbient(float r, float g, float b);
     void setMultiplier(float multiplier) { multiplier_ = multiplier; }
+    // Whether the ambient and the point lights are drawn in one pass over tiles of the screen
+    // (when any point light is on screen); off, each light is drawn over its own circle.
+    void setTiledLights(bool on) { tiled_ = on; }
+    bool tiledLights() const { return tiled_; }
     // Light positions are view pixels (the renderer has taken the camera off), doubled when drawn.
     void addLight(const RenderLight& light) { submitted_.push_back(light); }
     // Takes this tick's lights as the frame's: makes the arc list and the instance records of the
@@ -157,6 +171,16 @@ private:
     GLBuffer& nextBuffer();
     void drawArcs();
     void drawPointLights();
+    // The ambient and the point lights in one pass over tiles; false (nothing drawn) when no point
+    // light is on screen or the pass's programs cannot be built.
+    bool drawTiled();
+    struct TiledProgram
+    {
+        GLProgram program;
+        int ambient = -1;
+    };
+    // One of the tiled programs (DeferredLighting.cpp), built at its first use.
+    bool buildTiledProgram(int which);
 
     bool created_ = false;
     std::array<Program, 4> programs_; // by Technique
@@ -187,4 +211,14 @@ private:
     std::vector<Draw> draws_;
     float ambient_[3] = {kInitialAmbient, kInitialAmbient, kInitialAmbient};
     float multiplier_ = 1.0f;
+
+    bool tiled_ = false;
+    // Set when the tiled programs failed to build: the frames fall back to the light passes.
+    bool tiledFailed_ = false;
+    std::array<TiledProgram, 5> tiledPrograms_;
+    GLVertexArray tileArray_;
+    GLBuffer tileCorners_, tileBuffer_;
+    std::vector<LightInstance> tiledLights_;
+    std::unique_ptr<LightTiles> tiles_;
+    std::vector<TileQuadRecord> tileRecords_;
 };

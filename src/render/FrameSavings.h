@@ -15,8 +15,15 @@ struct FrameSavings
     // the ground no longer hides the background from skipHidden, and on the software driver the
     // kept chunks alone measured no saving (the laid cells cost about what the cells did).
     bool cacheTileChunks = false;
+    // The ambient and the point lights are one pass over tiles of the screen: every pixel reads
+    // the G-buffer once and adds up only the lights that reach its tile, instead of being read and
+    // blended once for each light whose circle covers it.
+    bool tiledLights = true;
 
     // Every saving off: the frame drawn the plain way.
-    static constexpr FrameSavings none() { return {.skipHidden = false, .cacheTileChunks = false}; }
+    static constexpr FrameSavings none()
+    {
+        return {.skipHidden = false, .cacheTileChunks = false, .tiledLights = false};
+    }
     friend bool operator==(const FrameSavings&, const FrameSavings&) = default;
 };

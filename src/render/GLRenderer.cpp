@@ -42,6 +42,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     savings_ = savings;
     if (auto* queue = dynamic_cast<SpriteRenderQueue*>(spriteRender_.get()))
         queue->allowKeptBlocks(savings.cacheTileChunks);
+    lighting_.setTiledLights(savings.tiledLights);
 }
 
 GLRenderer::~GLRenderer()

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -383,7 +384,7 @@ TEST_F(LightingFrame, AFrameWithoutLightsShowsTheAmbientOnly)
     frame();
     EXPECT_GT(at(640, 360).r, 50 + 100);
     EXPECT_EQ(at(100, 100), (Rgba {50, 100, 200, 255})); // outside the light
-    EXPECT_EQ(renderer->lighting().lastDraws().size(), 1u);
+    EXPECT_FALSE(renderer->lighting().lastDraws().empty());
 
     // The next tick adds no light: the sprites stay, the light does not.
     frame();
@@ -474,8 +475,8 @@ TEST_F(LightingFrame, AConeLightLightsOnlyInsideItsAngles)
 
 // A light adds the reflected colour times its own colour and the multiplier, over the ambient-lit
 // surface and the light the surface gives off by itself; an arc light of radius 0 or less adds
-// nothing. The same pixels whether the picture is composed onto the emitted target or lit straight
-// onto the back buffer.
+// nothing. The same pixels (up to a step of rounding) whether the picture is composed onto the
+// emitted target or lit straight onto the back buffer.
 TEST_F(LightingFrame, LightsAddTheirColourTimesTheMultiplierOverAmbientAndEmittedLight)
 {
     // A grey surface that gives off a quarter of its colour: reflected round(200 * 191 / 255) = 150,
@@ -522,11 +523,103 @@ TEST_F(LightingFrame, LightsAddTheirColourTimesTheMultiplierOverAmbientAndEmitte
         for (const auto& [x, y] : {std::pair {120 + 10, 600 + 6}, std::pair {320 + 8, 600 - 5}})
             EXPECT_EQ(at(x, y), (Rgba {125, 125, 125, 255})) << "an arc of radius 0 or less at " << x;
     }
-    EXPECT_TRUE(pictures[0] == pictures[1]);
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    int worst = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i)
+        worst = std::max(worst, std::abs(int(pictures[0][i]) - int(pictures[1][i])));
+    // The tiled pass writes its sum onto the back buffer but blends it onto the emitted target:
+    // the two round apart by at most one step.
+    EXPECT_LE(worst, 1);
+}
+
+// The ambient and the point lights in one pass over tiles of the screen give the picture the
+// ambient pass and one pass per light give, up to the rounding of each light's sum: lights across
+// tile edges and the screen's edge, a crowd of lights on one tile, lights of radius 0, a light
+// over the whole screen, beside an arc light, over normals of every direction, partly covered and
+// self-lit surfaces and an additive sprite. Both where the picture is lit onto the back buffer and
+// where it is composed onto the emitted target.
+TEST_F(LightingFrame, TiledLightsGiveThePictureOfOneLightAtATime)
+{
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "lit onto the back buffer" : "composed onto the emitted target");
+        makeRenderer(direct ? 1280 : 1000, direct ? 720 : 700);
+        // Eight columns of normals: left, up, right, down, three slants and flat; a quarter self-lit.
+        const std::vector<uint8_t> normals = {20, 128, 200, 255, 128, 20, 200, 255, 236, 128, 200, 255, 128, 236, 200,
+            255, 60, 60, 230, 255, 200, 90, 180, 255, 128, 128, 128, 255, 128, 128, 255, 255};
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 8; ++i)
+            rgba.insert(rgba.end(), {uint8_t(90 + 20 * i), uint8_t(200 - 15 * i), uint8_t(60 + 10 * i), 255});
+        writePng("stripes.png", 8, 1, rgba);
+        writePng("stripes_n.png", 8, 1, normals);
+        writePng("quarter.png", 1, 1, {64, 64, 64, 255});
+        const uint32_t stripes
+            = renderer->getTextureManager()->registerTexture("stripes.png", "stripes_n.png", "quarter.png").value;
+        const uint8_t halfGrey[4] = {220, 180, 140, 128};
+        const uint32_t half = surface("half", 1, halfGrey, {90, 160, 220, 255});
+        const SpriteFrame all = stretched(8, 640, 360);
+        const SpriteFrame block = stretched(1, 60, 40);
+
+        const auto scene = [&](const FrameSavings& savings) {
+            renderer->setFrameSavings(savings);
+            renderer->setAmbientColour(0.3f, 0.25f, 0.4f);
+            renderer->setAttenuation(1.5f);
+            SpriteRender* sprites = renderer->getSpriteRender();
+            sprites->addComplex(0, 0, 0, stripes, &all, 0xFFFFFFFF);
+            sprites->addComplex(200, 150, 0, half, &block, 0xFFFFFFFF);
+            sprites->setBlendMode(kBlendAdditive);
+            sprites->addComplex(400, 60, 0, half, &block, 0xFF8040C0);
+            sprites->setBlendMode(0);
+            // Across tile edges (a tile is 32 screen pixels, 16 view pixels) and the screen's edges.
+            renderer->addLight(pointLight(16, 100, 40));
+            renderer->addLight(pointLight(47.75f, 63.5f, 20, 10));
+            renderer->addLight(pointLight(-10, 200, 70));
+            renderer->addLight(pointLight(635, 355, 50, 80));
+            // Twelve on one tile, the radius-0 lights among them.
+            for (int i = 0; i < 12; ++i) {
+                RenderLight crowd
+                    = pointLight(410.0f + float(i % 4) * 3.0f, 210.0f + float(i / 4) * 4.0f, 30 + 9 * i, 20);
+                crowd.red = uint8_t(60 + 15 * i);
+                crowd.blue = uint8_t(250 - 17 * i);
+                renderer->addLight(crowd);
+            }
+            renderer->addLight(pointLight(300, 300, 0));
+            renderer->addLight(pointLight(330, 280, 0, 0));
+            // Over the whole screen, dimly, and an arc.
+            RenderLight wide = pointLight(200, 180, 600, 120);
+            wide.red = 40;
+            wide.green = 70;
+            wide.blue = 50;
+            renderer->addLight(wide);
+            renderer->addLight(arcLight(500, 100, 90, 45, 200));
+            frame();
+            return composed;
+        };
+        FrameSavings plain = FrameSavings::none(), tiled = FrameSavings::none();
+        tiled.tiledLights = true;
+        const std::vector<uint8_t> one = scene(plain);
+        EXPECT_TRUE(std::none_of(renderer->lighting().lastDraws().begin(), renderer->lighting().lastDraws().end(),
+            [](const DeferredLighting::Draw& d) { return d.tier == DeferredLighting::kTiledDraw; }));
+        const std::vector<uint8_t> tiles = scene(tiled);
+        EXPECT_TRUE(std::any_of(renderer->lighting().lastDraws().begin(), renderer->lighting().lastDraws().end(),
+            [](const DeferredLighting::Draw& d) { return d.tier == DeferredLighting::kTiledDraw; }));
+        ASSERT_EQ(one.size(), tiles.size());
+        // Each light the plain way rounds its own share to 1/255: up to half a step per light.
+        int worst = 0, differing = 0, lit = 0;
+        for (size_t i = 0; i < one.size(); ++i) {
+            const int d = std::abs(int(one[i]) - int(tiles[i]));
+            worst = std::max(worst, d);
+            differing += d > 1 ? 1 : 0;
+            lit += one[i] > 40 ? 1 : 0;
+        }
+        EXPECT_LE(worst, 4);
+        EXPECT_LT(differing, int(one.size() / 1000));
+        EXPECT_GT(lit, int(one.size() / 4)); // the scene is lit, not black
+    }
 }
 
 TEST_F(LightingFrame, EveryVisibleLightIsDrawnWithItsTiersMesh)
 {
+    renderer->setFrameSavings(FrameSavings::none());
     const uint32_t wall = surface("wall", 1, kGrey, {128, 128, 255, 255});
     const SpriteFrame all = stretched(1, 640, 360);
     renderer->getSpriteRender()->addComplex(0, 0, 0, wall, &all, 0xFFFFFFFF);
@@ -555,11 +648,23 @@ TEST_F(LightingFrame, EveryVisibleLightIsDrawnWithItsTiersMesh)
     EXPECT_EQ(draws[0].tier, 0);
     EXPECT_EQ(draws[0].instances, DeferredLighting::kInstancesPerDraw);
     EXPECT_EQ(draws[1].instances, 300 - DeferredLighting::kInstancesPerDraw);
-    int dark = 0;
+    const auto darkCells = [&] {
+        int dark = 0;
+        for (int i = 0; i < 300; ++i)
+            if (at(8 + (i % 20) * 16, 8 + (i / 20) * 16).r == 0)
+                ++dark;
+        return dark;
+    };
+    EXPECT_EQ(darkCells(), 0);
+
+    // Tiled, each 32-pixel tile carries its four lights on one quad, and every cell is lit as well.
+    renderer->setFrameSavings(FrameSavings {});
     for (int i = 0; i < 300; ++i)
-        if (at(8 + (i % 20) * 16, 8 + (i / 20) * 16).r == 0)
-            ++dark;
-    EXPECT_EQ(dark, 0);
+        renderer->addLight(pointLight(float(4 + (i % 20) * 8), float(4 + (i / 20) * 8), 4, 2));
+    frame();
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().tier, DeferredLighting::kTiledDraw);
+    EXPECT_EQ(darkCells(), 0);
 }
 
 } // namespace
