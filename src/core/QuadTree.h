@@ -67,6 +67,28 @@ public:
     }
     bool insert(const T& payload, const IntRect& bounds) { return insert(Item {payload, bounds}); }
 
+    // Whether `insert` takes an item under these bounds: they have area and overlap the region.
+    bool accepts(const IntRect& bounds) const { return bounds.hasArea() && bounds.overlaps(region); }
+
+    // Empties the tree and files the items: the tree that inserting them one by one into the
+    // emptied tree gives (the same leaves holding the same items), without the items `insert`
+    // would refuse. Items in payload order with no two equal payloads are filed top down: a node
+    // that receives more than its capacity splits once and hands each item down once, where
+    // inserting moves a full leaf's items again at every split. Items in any other order are
+    // inserted one by one.
+    void rebuild(ItemSet items)
+    {
+        clear();
+        std::erase_if(items, [this](const Item& item) { return !accepts(item.bounds); });
+        const auto notAscending = [](const Item& a, const Item& b) { return !ItemOrder {}(a, b); };
+        if (std::adjacent_find(items.begin(), items.end(), notAscending) != items.end()) {
+            for (Item& item : items)
+                insertOverlapping(std::move(item));
+            return;
+        }
+        fileFromAbove(std::move(items));
+    }
+
     // Takes the item filed under exactly these bounds out of every leaf that holds it; false when
     // it was not filed. A split node left holding no more items than its capacity becomes a leaf
     // again, so with unique payloads the tree has the shape (and the leaves the items) that
@@ -196,6 +218,42 @@ private:
             }
         }
         offerToChildren(std::move(item));
+    }
+
+    // This node is an empty leaf and every item overlaps it strictly, in payload order, no two
+    // equal. A leaf takes up to its capacity (any number once it may not split), as inserting
+    // fills it; a node that receives more splits, as inserting the one past its capacity makes it.
+    void fileFromAbove(ItemSet items)
+    {
+        held = int32_t(items.size());
+        if (int64_t(items.size()) <= leafCapacity || !maySplit()) {
+            itemSet = std::move(items);
+            return;
+        }
+        subdivide();
+        Quadrants& quadrants = *children;
+        std::array<size_t, 4> counts {};
+        for (const Item& item : items)
+            for (size_t i = 0; i < 4; ++i)
+                counts[i] += size_t(item.bounds.overlaps(quadrants[i].region));
+        std::array<ItemSet, 4> parts;
+        for (size_t i = 0; i < 4; ++i)
+            parts[i].reserve(counts[i]);
+        for (Item& item : items) {
+            size_t last = 4;
+            for (size_t i = 0; i < 4; ++i)
+                if (item.bounds.overlaps(quadrants[i].region))
+                    last = i;
+            if (last == 4)
+                fatalError("QuadTree: no quadrant took an item of its parent");
+            for (size_t i = 0; i < last; ++i)
+                if (item.bounds.overlaps(quadrants[i].region))
+                    parts[i].push_back(item);
+            parts[last].push_back(std::move(item));
+        }
+        items = ItemSet();
+        for (size_t i = 0; i < 4; ++i)
+            quadrants[i].fileFromAbove(std::move(parts[i]));
     }
 
     void addToLeaf(Item&& item)

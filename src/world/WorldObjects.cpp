@@ -134,15 +134,21 @@ void WorldObjects::unfile(const Filed& f)
 
 void WorldObjects::rebuildIndex()
 {
-    objectIndex->clear();
     filed.clear();
     filed.reserve(objects.size());
+    // The keys grow in list order, so the entries come in the index's order and it is filed top
+    // down in one go.
+    ObjectIndex::ItemSet items;
+    items.reserve(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         const ObjectEntry& entry = objects[i];
         Filed f {keys[i], entry.type, entry.object, indexRectOf(*entry.object), false};
-        file(f);
+        f.inIndex = objectIndex->accepts(f.rect);
+        if (f.inIndex)
+            items.push_back({ObjectIndexEntry {f.key, {uint32_t(f.type), f.object}}, f.rect});
         filed.push_back(std::move(f));
     }
+    objectIndex->rebuild(std::move(items));
     filedRevision = listRevision;
     forgetMoves();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,4 +285,55 @@ TEST(QuadTree, RemoveTakesOnlyAnItemFiledUnderThoseBounds)
     EXPECT_TRUE(tree.isLeaf()) << "two items fit one leaf again";
     EXPECT_EQ(near(tree, IntRect(0, 0, 16, 16)), (std::vector<int> {1, 3}));
     EXPECT_FALSE(tree.remove({2, IntRect(9, 9, 10, 10)})) << "gone";
+}
+
+// A rebuild files what inserting the same items one by one files, leaf for leaf, and leaves the
+// tree to later removals exactly as inserting does (a split node that falls to its capacity
+// merges): items in order and shuffled, items crossing middle lines, refused ones, a tree whose
+// small leaves hold any number, and regions of negative coordinates.
+TEST(QuadTree, ARebuildFilesWhatInsertingOneByOneFiles)
+{
+    struct
+    {
+        IntRect region;
+        int32_t minSide, capacity;
+        int32_t maxSide; // items are 1 to maxSide a side
+        int count;
+    } const cases[] = {
+        {{0, 0, 1024, 1024}, 8, 16, 1, 5000}, // a stage's objects
+        {{0, 0, 128, 80}, 4, 4, 9, 400}, // many items crossing middle lines
+        {{-64, -40, 64, 40}, 16, 2, 3, 300}, // small leaves overfull
+        {{0, 0, 40, 30}, 1, 0, 2, 50}, // every item splits its leaf
+        {{0, 0, 64, 64}, 8, 16, 4, 10}, // too few to split
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "capacity " << c.capacity << ", " << c.count << " items");
+        std::mt19937 random(uint32_t(c.count));
+        std::vector<Tree::Item> items;
+        for (int i = 0; i < c.count; ++i) {
+            // Now and then outside the region or without area: refused by both.
+            const int32_t x = c.region.x0 - 4 + int32_t(random() % uint32_t(c.region.x1 - c.region.x0 + 8));
+            const int32_t y = c.region.y0 - 4 + int32_t(random() % uint32_t(c.region.y1 - c.region.y0 + 8));
+            const int32_t w = i % 97 == 0 ? 0 : 1 + int32_t(random() % uint32_t(c.maxSide));
+            items.push_back({i, IntRect(x, y, x + w, y + 1 + int32_t(random() % uint32_t(c.maxSide)))});
+        }
+        Tree inserted(c.region.x0, c.region.y0, c.region.x1, c.region.y1, c.minSide, c.capacity);
+        for (const Tree::Item& item : items)
+            EXPECT_EQ(inserted.insert(item), inserted.accepts(item.bounds));
+        Tree rebuilt(c.region.x0, c.region.y0, c.region.x1, c.region.y1, c.minSide, c.capacity);
+        rebuilt.insert(-1, IntRect(0, 0, 1, 1)); // what was there goes
+        rebuilt.rebuild(items);
+        std::vector<Tree::Item> shuffled = items;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        Tree unordered(c.region.x0, c.region.y0, c.region.x1, c.region.y1, c.minSide, c.capacity);
+        unordered.rebuild(shuffled);
+        ASSERT_EQ(shapeOf(rebuilt), shapeOf(inserted));
+        ASSERT_EQ(shapeOf(unordered), shapeOf(inserted));
+
+        for (int i = 0; i < c.count; i += 2) {
+            const Tree::Item& item = items[size_t(i)];
+            EXPECT_EQ(inserted.remove(item), rebuilt.remove(item));
+        }
+        EXPECT_EQ(shapeOf(rebuilt), shapeOf(inserted));
+    }
 }
