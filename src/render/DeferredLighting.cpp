@@ -568,8 +568,14 @@ void DeferredLighting::draw()
 
     // The tiled pass lays the ambient with the point lights, or the ambient goes first alone.
     const bool tiled = tiled_ && drawTiled();
-    if (!tiled)
+    if (!tiled) {
+        if (emitted_ == Emitted::Read) {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         drawAmbient();
+    }
     drawArcs();
     if (!tiled)
         drawPointLights();

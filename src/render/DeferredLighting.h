@@ -110,9 +110,9 @@ public:
     void setViewMatrix(const Matrix4& view);
     void setViewProjection(const Matrix4& viewProjection);
     // Where the frame's emitted light is when draw() runs: in the G-buffer's third target, to be
-    // read and added onto a framebuffer cleared to 0, or already in the framebuffer drawn onto (the
-    // emitted target itself), so the ambient pass adds only the reflected light and reads one
-    // target instead of two.
+    // read and laid over every pixel of the framebuffer drawn onto (whatever it held), or already
+    // in the framebuffer drawn onto (the emitted target itself), so the ambient pass adds only the
+    // reflected light and reads one target instead of two.
     enum class Emitted
     {
         Read,
@@ -121,8 +121,9 @@ public:
     // G-buffer textures 0, 1 and 2 (GL names); with Emitted::InTarget, `luminance` is the target
     // drawn onto and is never bound for reading.
     void setGBuffer(uint32_t colour, uint32_t normal, uint32_t luminance, Emitted emitted = Emitted::Read);
-    // Draws into the bound framebuffer (cleared to 0, or the emitted target, as setGBuffer said)
-    // with additive blending; leaves straight alpha blending set.
+    // Draws into the bound framebuffer (any, or the emitted target, as setGBuffer said); leaves
+    // straight alpha blending set. The tiled pass writes every pixel once; the light passes clear
+    // a framebuffer that is not the emitted target first and add onto it.
     void draw();
 
     // The culled instances of one tier's bucket, in bucket order; made by swapLights(), or made

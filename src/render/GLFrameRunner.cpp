@@ -167,8 +167,11 @@ void GLFrameRunner::runFrame()
         glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
         glViewport(0, 0, backWidth, backHeight);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The lighting lays every pixel of the image itself; only a frame without it clears.
+        if (!lighting_) {
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     } else {
         // The image is composed onto the emitted light itself, so the ambient pass reads one
         // target instead of two.

@@ -617,6 +617,28 @@ TEST_F(LightingFrame, TiledLightsGiveThePictureOfOneLightAtATime)
     }
 }
 
+// The tiled pass writes every pixel of the image, lit or not: nothing of the frames before shows,
+// though the back buffer is not cleared for it.
+TEST_F(LightingFrame, TheTiledPassLaysEveryPixelOverTheFramesBefore)
+{
+    const uint32_t wall = surface("wall", 1, kGrey, {128, 128, 255, 255});
+    const SpriteFrame all = stretched(1, 640, 360);
+    renderer->setAmbientColour(0.2f, 0.2f, 0.2f);
+    for (int i = 0; i < 3; ++i) {
+        renderer->getSpriteRender()->addComplex(0, 0, 0, wall, &all, 0xFFFFFFFF);
+        renderer->addLight(pointLight(320, 180, 1200, 200));
+        frame();
+    }
+    ASSERT_GT(at(1200, 700).r, 45); // lit past the ambient 40
+    renderer->getSpriteRender()->addComplex(0, 0, 0, wall, &all, 0xFFFFFFFF);
+    renderer->addLight(pointLight(10, 10, 20));
+    frame();
+    EXPECT_EQ(renderer->lighting().lastDraws().front().tier, DeferredLighting::kTiledDraw);
+    EXPECT_GT(at(20, 20).r, 40);
+    for (const auto& [x, y] : {std::pair {1200, 700}, {640, 360}, {1279, 719}, {100, 719}})
+        EXPECT_EQ(at(x, y), (Rgba {40, 40, 40, 255})) << x << "," << y;
+}
+
 TEST_F(LightingFrame, EveryVisibleLightIsDrawnWithItsTiersMesh)
 {
     renderer->setFrameSavings(FrameSavings::none());
