@@ -6,6 +6,7 @@
 #include "core/NameHash.h"
 #include "render/SpriteRegistry.h"
 #include "support/DemoSheet.h"
+#include "support/NameHashOf.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 
@@ -16,8 +17,7 @@
 
 namespace {
 
-constexpr int kTickMicros = 16667;
-uint32_t hashOf(const char* name) { return NameHash(name).value; }
+constexpr int kBaseNPCTickMicros = 16667;
 
 // A character with one extra layer in its list and one it keeps out of it.
 class Layered : public BaseNPC
@@ -120,7 +120,7 @@ TEST_F(BaseNPCTest, ASetPositionDrawsAtTheNewCellWithoutSliding)
 void draw(NpcSpritePart& part, int frames)
 {
     for (int i = 0; i < frames; ++i)
-        (void)part.draw(2, 0.0f, kTickMicros, false, 0xFFFFFFFF, {0, 0}, {0, 0});
+        (void)part.draw(2, 0.0f, kBaseNPCTickMicros, false, 0xFFFFFFFF, {0, 0}, {0, 0});
 }
 
 // Plays `part` for `ticks` logic ticks (ten animation ticks less a hair each), a frame drawn after

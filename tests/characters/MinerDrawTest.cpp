@@ -11,6 +11,7 @@
 #include "render/SpriteRegistry.h"
 #include "script/NamedFlags.h"
 #include "support/AsciiTileMap.h"
+#include "support/NameHashOf.h"
 #include "support/PlayerSheets.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -26,10 +27,8 @@
 
 namespace {
 
-uint32_t hashOf(const char* name) { return NameHash(name).value; }
-
 // One demo animation tick and a frame of 60 Hz.
-constexpr int kTickMicros = 16667;
+constexpr int kMinerDrawTickMicros = 16667;
 
 TEST(MinerAnimationNamesTest, FiftyTwoUniqueNamesWithTheirHashes)
 {
@@ -238,9 +237,9 @@ TEST_F(MinerDrawTest, TrailLengthFollowsTheCombo)
         player().combo = uint16_t(combo);
         player().comboPrev = uint16_t(combo);
         for (int i = 0; i < 20; ++i)
-            drawn(0.0f, kTickMicros);
+            drawn(0.0f, kMinerDrawTickMicros);
         int trail = 0;
-        for (const auto& s : drawn(0.0f, kTickMicros))
+        for (const auto& s : drawn(0.0f, kMinerDrawTickMicros))
             if (s.blendMode == kBlendAdditive && s.colour != kSpriteTrailGlowColour)
                 ++trail;
         EXPECT_EQ(trail, states) << "combo " << combo;
@@ -265,7 +264,7 @@ TEST_F(MinerDrawTest, WaitingRequestsStartByTheTicksNotByDrawing)
     miner.playAnimation(true, hashOf("land"));
     miner.playAnimation(false, hashOf("standing"));
     for (int frame = 0; frame < 20; ++frame)
-        drawn(0.0f, 10 * kTickMicros);
+        drawn(0.0f, 10 * kMinerDrawTickMicros);
     EXPECT_EQ(miner.currentAnimation(), hashOf("land")) << "drawing started a request";
     ticks(2); // 19 of 27 animation ticks
     EXPECT_EQ(miner.currentAnimation(), hashOf("land"));
@@ -300,7 +299,7 @@ TEST_F(MinerDrawTest, WaitingRequestsStartByTheTicksNotByDrawing)
     miner.visible = 0;
     miner.playAnimation(true, hashOf("land"));
     miner.playAnimation(false, hashOf("standing"));
-    EXPECT_TRUE(drawn(0.0f, 10 * kTickMicros).empty());
+    EXPECT_TRUE(drawn(0.0f, 10 * kMinerDrawTickMicros).empty());
     ticks(3);
     EXPECT_EQ(sprite.animation(), hashOf("standing"));
 }
@@ -339,7 +338,7 @@ TEST_F(MinerDrawTest, AnAnimationTheSetLacksIsNotRestartedEveryTick)
     AnimatedSprite& sprite = miner.animatedSprite();
     for (int i = 0; i < 10; ++i) {
         miner.update();
-        miner.draw(0.0f, 3 * kTickMicros);
+        miner.draw(0.0f, 3 * kMinerDrawTickMicros);
     }
     EXPECT_EQ(miner.currentAnimation(), hashOf("land"));
     EXPECT_TRUE(sprite.finished) << "the stand-in was started again";
@@ -359,7 +358,7 @@ TEST_F(MinerDrawTest, AnInactiveMinerIsNeitherDrawnNorAnimated)
     Benched miner(1, 2, "boar");
     miner.playAnimation(true, hashOf("run"));
     renderer.sprites.reset();
-    miner.draw(0.5f, 20 * kTickMicros);
+    miner.draw(0.5f, 20 * kMinerDrawTickMicros);
     EXPECT_TRUE(renderer.sprites.sprites().empty());
     EXPECT_EQ(miner.animatedSprite().ticks(), 0u);
     EXPECT_TRUE(sounds.calls().empty());
@@ -372,7 +371,7 @@ TEST_F(MinerDrawTest, DrawingAdvancesTheSpriteAndFiresItsSteps)
     player().playAnimation(false, hashOf("run"));
     sounds.clear();
     for (int frame = 0; frame < 32; ++frame)
-        drawn(0.0f, kTickMicros);
+        drawn(0.0f, kMinerDrawTickMicros);
     EXPECT_EQ(sounds.namesOf("playSound"), (std::vector<std::string> {"step_sand", "step_sand"}));
 }
 
@@ -387,7 +386,7 @@ TEST_F(MinerDrawTest, DustFiresByTheTicksAndStepsByTheDrawnFrames)
 
     miner.playAnimation(true, hashOf("turn")); // its dust at animation tick 9
     for (int frame = 0; frame < 30; ++frame)
-        drawn(0.0f, kTickMicros);
+        drawn(0.0f, kMinerDrawTickMicros);
     EXPECT_EQ(effects(), 0u) << "drawing placed the dust";
     miner.update(); // 9.9996 animation ticks
     EXPECT_EQ(effects(), 1u) << "the tick did not place the dust";
@@ -419,7 +418,7 @@ TEST_F(MinerDrawTest, AMinerAtTheEdgeOfTheIntegerRangeDrawsAndSteps)
         player().playAnimation(true, hashOf("frolic"));
         player().combo = 12;
         sounds.clear();
-        const auto sprites = drawn(0.5f, 30 * kTickMicros);
+        const auto sprites = drawn(0.5f, 30 * kMinerDrawTickMicros);
         ASSERT_FALSE(sprites.empty());
         EXPECT_NE(sprites.front().texture, hashOf("effects")) << "no shadow outside the map";
         EXPECT_EQ(DigSoundPlayCallback(3).soundName(&player()), std::string("dig_dirt"));
@@ -484,7 +483,7 @@ TEST_F(MinerDrawTest, FrameEventSoundsByTileMaterial)
         sounds.clear();
         // Just past the event's tick, and before a looping animation comes round to it again.
         for (int tick = 0; tick < 17; ++tick)
-            sprite.update(kTickMicros);
+            sprite.update(kMinerDrawTickMicros);
         EXPECT_EQ(sounds.namesOf("playSound"), std::vector<std::string> {c.sound}) << c.animation << " at " << c.col;
     }
 
@@ -496,7 +495,7 @@ TEST_F(MinerDrawTest, FrameEventSoundsByTileMaterial)
         sprite.setEventOwner(&player());
         sprite.setAnimation(hashOf(animation));
         sounds.clear();
-        sprite.update(30 * kTickMicros);
+        sprite.update(30 * kMinerDrawTickMicros);
         EXPECT_EQ(sounds.namesOf("playSound").size(), count) << animation;
         EXPECT_TRUE(sprite.hasAnimation(hashOf("fast_fall")));
     }

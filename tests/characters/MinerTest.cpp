@@ -5,6 +5,7 @@
 #include "core/SaveGame.h"
 #include "input/ControlButton.h"
 #include "support/GameplayFakeDevice.h"
+#include "support/NameHashOf.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@ uint32_t maskOf(std::initializer_list<ControlButton> buttons)
         mask |= controlButtonBit(button);
     return mask;
 }
-
-uint32_t hashOf(const char* name) { return NameHash(name).value; }
 
 // A world holding the miner under test (its player), for the controls' checkpoint questions.
 struct HoldingWorld

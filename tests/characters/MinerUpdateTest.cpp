@@ -124,7 +124,7 @@ constexpr const char* kTileDefs = R"({
     "jam":   {"BlockGUID": 8, "Reactions": {"occupied": "t_solid", "push": "t_stuck"}}
 })";
 
-TileLegend legend()
+TileLegend minerUpdateLegend()
 {
     TileLegend symbols;
     symbols.add('#', "rock").add('d', "dirt").add('c', "clay").add('t', "tough");
@@ -138,7 +138,7 @@ class MinerField
 {
 public:
     explicit MinerField(std::string_view picture, int slot = 1)
-        : scenario(withMinerMark(picture), legend())
+        : scenario(withMinerMark(picture), minerUpdateLegend())
         , world(scenario.world())
     {
         scenario.press({}, slot);
@@ -177,7 +177,7 @@ private:
         return text;
     }
 
-    TileLegend symbols = legend();
+    TileLegend symbols = minerUpdateLegend();
 };
 
 class MinerUpdateTest : public ::testing::Test

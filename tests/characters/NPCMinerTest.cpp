@@ -18,6 +18,7 @@
 #include "support/DemoSheet.h"
 #include "support/GameplayFakeDevice.h"
 #include "support/LogCapture.h"
+#include "support/NameHashOf.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -35,8 +36,7 @@
 
 namespace {
 
-constexpr int kTickMicros = 16667;
-uint32_t hashOf(const std::string& name) { return NameHash(name).value; }
+constexpr int kNPCMinerTickMicros = 16667;
 
 // A ledge with a wall at each end and a gap at column 4; characters stand on row 1.
 constexpr const char* kMap = R"(
@@ -520,7 +520,7 @@ TEST_F(NPCMinerTest, FrameEventsThrowChipsOffWotansBenchAndLaugh)
     wrench.setEventOwner(wotan.get());
     wrench.setAnimation(hashOf("wotan_wrench"));
     stage.world.emitters().clear();
-    wrench.update(37 * kTickMicros);
+    wrench.update(37 * kNPCMinerTickMicros);
     EXPECT_EQ(sounds.namesOf("playSound"), std::vector<std::string> {"clang"});
     ASSERT_EQ(stage.world.emitters().size(), 1u);
     auto chips = std::dynamic_pointer_cast<GenericChunkEmitter>(stage.world.emitters().list().front());
@@ -536,14 +536,14 @@ TEST_F(NPCMinerTest, FrameEventsThrowChipsOffWotansBenchAndLaugh)
     stage.world.emitters().clear();
     sounds.clear();
     wrench.setAnimation(hashOf("wotan_wrench"));
-    wrench.update(37 * kTickMicros);
+    wrench.update(37 * kNPCMinerTickMicros);
     EXPECT_EQ(sounds.namesOf("playSound"), std::vector<std::string> {"clang"});
     EXPECT_EQ(stage.world.emitters().size(), 0u);
 
     AnimatedSprite laugh("npcboar");
     laugh.setAnimation(hashOf("hermit_laugh"));
     sounds.clear();
-    laugh.update(16 * kTickMicros);
+    laugh.update(16 * kNPCMinerTickMicros);
     EXPECT_EQ(sounds.namesOf("playSound"), std::vector<std::string> {"cletus_laugh"});
 }
 

@@ -52,7 +52,7 @@ public:
 };
 
 // The designer's answers to the error boxes.
-class RecordingPrompts final : public EditorPrompts
+class MapEditorObjectsPrompts final : public EditorPrompts
 {
 public:
     std::vector<std::string> errors;
@@ -97,7 +97,7 @@ protected:
     ScopedTileDefs tileDefs {
         ScopedTileDefs::filesIn(std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/data/tiledefs")};
     std::shared_ptr<WXMouse> mouse = std::make_shared<WXMouse>();
-    RecordingPrompts prompts;
+    MapEditorObjectsPrompts prompts;
     const Current<EditorPrompts>::Scope answering {prompts};
     MapEditor editor;
 

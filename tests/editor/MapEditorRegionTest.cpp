@@ -29,7 +29,7 @@ namespace {
 using RegionState = MapEditor::RegionState;
 
 // The error boxes the editor would show.
-class RecordingPrompts final : public EditorPrompts
+class MapEditorRegionPrompts final : public EditorPrompts
 {
 public:
     std::vector<std::string> errors;
@@ -45,7 +45,7 @@ protected:
     TempUserFolder user;
     RecordingGameControl control;
     RecordingRenderer renderer;
-    RecordingPrompts prompts;
+    MapEditorRegionPrompts prompts;
     const Current<EditorPrompts>::Scope answering {prompts};
     ScopedTileDefs tileDefs {
         ScopedTileDefs::filesIn(std::string(std::getenv("KESTRUNE_SOURCE_DIR")) + "/data/tiledefs")};

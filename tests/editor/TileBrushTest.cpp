@@ -49,7 +49,7 @@ const BlockRegistry& registry()
     return made;
 }
 
-constexpr const char* kDefs = R"({
+constexpr const char* kTileBrushDefs = R"({
     "rock": {"BlockGUID": 1, "ImageIDs": [5, 6, 7],
              "Actions": {"init": "brush_mark_init", "postInit": "brush_mark_post_init"}}
 })";
@@ -68,7 +68,7 @@ Cells covered(const TileBrush& brush, const TileMap& map, int col, int row)
 class TileBrushTest : public ::testing::Test
 {
 protected:
-    ScopedTileDefs defs {kDefs, registry()};
+    ScopedTileDefs defs {kTileBrushDefs, registry()};
     TileMap map {20, 12};
 };
 

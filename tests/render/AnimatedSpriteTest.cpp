@@ -2,6 +2,7 @@
 
 #include "core/NameHash.h"
 #include "render/SpriteRegistry.h"
+#include "support/NameHashOf.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t hashOf(const char* name) { return NameHash(name).value; }
 
 // Labels "<animation>:<tick>" for ticks first..last.
 std::vector<std::string> ticks(const char* animation, int first, int last)

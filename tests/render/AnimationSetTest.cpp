@@ -5,6 +5,7 @@
 #include "core/FileUtil.h"
 #include "core/NameHash.h"
 #include "support/LogCapture.h"
+#include "support/NameHashOf.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/TempFolder.h"
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t hashOf(const char* name) { return NameHash(name).value; }
 
 // Writes ".anm" bytes record by record, so tests can build damaged files as easily as good ones.
 class AnmBytes

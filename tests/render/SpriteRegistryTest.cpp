@@ -2,6 +2,7 @@
 
 #include "core/NameHash.h"
 #include "support/LogCapture.h"
+#include "support/NameHashOf.h"
 #include "support/TempFolder.h"
 #include "support/WorkingFolder.h"
 
@@ -14,8 +15,6 @@
 using ::testing::ElementsAre;
 
 namespace {
-
-uint32_t hashOf(const char* name) { return NameHash(name).value; }
 
 // A data folder with an "images" folder of sets and sheets, made the current directory.
 class SpriteRegistryFiles : public ::testing::Test

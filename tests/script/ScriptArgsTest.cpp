@@ -126,10 +126,10 @@ struct Members
 };
 
 // A stage with markers "door" (4,5) 3x2, "dot" (7,8) 1x1 and "two words" (1,1).
-struct MarkerStage
+struct ScriptArgsMarkerStage
 {
     World world;
-    MarkerStage()
+    ScriptArgsMarkerStage()
     {
         world.tiles().resize(40, 30);
         world.objects().reset();
@@ -237,7 +237,7 @@ TEST(ScriptArgs, FormsAndWarnings)
         {"stop at the first required failure", "int bool int", "4 maybe 6", false, "4 false -99"},
         {"optional failure is skipped", "int bool? int", "4 maybe 6", true, "4 false 6"},
     };
-    MarkerStage stage;
+    ScriptArgsMarkerStage stage;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
@@ -257,7 +257,7 @@ TEST(ScriptArgs, FormsAndWarnings)
 // Markers come from the world the arguments are read for, never from the one on screen.
 TEST(ScriptArgs, MarkersComeFromTheScriptsOwnWorldOnly)
 {
-    MarkerStage stage;
+    ScriptArgsMarkerStage stage;
     setCurrentWorlds(&stage.world, &stage.world);
     Members members;
     ScriptArgs args = members.argsFor("location", "@door");

@@ -18,11 +18,11 @@
 
 namespace {
 
-struct MarkerStage
+struct ScriptHelpMarkerStage
 {
     World world;
 
-    MarkerStage()
+    ScriptHelpMarkerStage()
     {
         world.tiles().resize(40, 30);
         world.objects().reset();
@@ -41,7 +41,7 @@ struct MarkerStage
 
 TEST(ScriptHelpMarkers, FoundByExactNameEarliestInTheListFirst)
 {
-    MarkerStage s;
+    ScriptHelpMarkerStage s;
     // Another kind between them, with a marker's name in its text, is never a marker.
     s.world.objects().insert(13, std::make_shared<RecordingObject>(1, 1, std::make_shared<std::vector<std::string>>()));
     auto first = s.place("cage_stop", 4, 5);
@@ -113,7 +113,7 @@ TEST(ScriptHelpMarkers, AreaSpansWidthByHeightFromTheTopLeftCell)
     EXPECT_FALSE(far.occupies(0, 0));
 
     // The area finds the marker through the world's index as well.
-    MarkerStage s;
+    ScriptHelpMarkerStage s;
     auto gate = s.place("gate", 10, 4, 3, 2);
     s.world.objects().rebuildIndex();
     EXPECT_EQ(s.world.objects().inRect(12, 12, 5, 5).size(), 1u);

@@ -39,7 +39,7 @@ std::string definitions()
         + R"(, "dirt": {"BlockGUID": 4, "Reactions": {"occupied": "core_occupied"}}})";
 }
 
-TileLegend legend()
+TileLegend phaseBlocksLegend()
 {
     TileLegend symbols;
     symbols.add('r', "red").add('b', "blue").add('g', "green").add('#', "dirt");
@@ -80,7 +80,7 @@ class PhaseBlocksTest : public TileScenarioTest
 {
 protected:
     PhaseBlocksTest()
-        : TileScenarioTest(definitions(), legend())
+        : TileScenarioTest(definitions(), phaseBlocksLegend())
     {
     }
 };
@@ -273,7 +273,7 @@ TEST_F(PhaseBlocksTest, LoadingLightsTheBlocksSolidUnderTheFlagAsStored)
 
 TEST_F(PhaseBlocksTest, ABrokenBlockLeavesABlockSpawnerInItsCell)
 {
-    TileMap map = tileMapFromAscii(".r.\n###", legend());
+    TileMap map = tileMapFromAscii(".r.\n###", phaseBlocksLegend());
     RecordingTileWorld world;
     map.setWorld(&world);
     map.setEffects(&effects);

@@ -89,7 +89,7 @@ const BlockRegistry& testRegistry()
 
 // rock: solid, broken by clearing. glass: solid, never breaks. dust: not solid, broken by clearing.
 // fresh: placing it restores the health. walker: thinks one step right each tick.
-constexpr const char* kDefs = R"({
+constexpr const char* kTileMapActivityDefs = R"({
     "rock": {"BlockGUID": 1, "Reactions": {"occupied": "solid", "break_tile": "clear_on_break"}},
     "glass": {"BlockGUID": 2, "ImageIDs": [5, 6], "Reactions": {"occupied": "solid"}},
     "dust": {"BlockGUID": 3, "Reactions": {"break_tile": "clear_on_break"}},
@@ -97,14 +97,17 @@ constexpr const char* kDefs = R"({
     "walker": {"BlockGUID": 5, "Actions": {"think": "step_right"}}
 })";
 
-TileLegend legend() { return TileLegend().add('R', "rock").add('g', "glass").add('d', "dust").add('w', "walker"); }
+TileLegend tileMapActivityLegend()
+{
+    return TileLegend().add('R', "rock").add('g', "glass").add('d', "dust").add('w', "walker");
+}
 
 class TileMapActivityTest : public ::testing::Test
 {
 protected:
-    ScopedTileDefs defs {kDefs, testRegistry()};
+    ScopedTileDefs defs {kTileMapActivityDefs, testRegistry()};
 
-    static TileMap mapOf(std::string_view picture) { return tileMapFromAscii(picture, legend()); }
+    static TileMap mapOf(std::string_view picture) { return tileMapFromAscii(picture, tileMapActivityLegend()); }
     static void nextTick(TileMap& map)
     {
         map.setActiveRegion(0, map.width() - 1, 0, map.height() - 1);
@@ -161,7 +164,7 @@ TEST_F(TileMapActivityTest, AChainOfMovesKeepsItsFirstOrigin)
     EXPECT_EQ(map.activityAt(1, 2).arrival, 0);
     EXPECT_EQ(map.activityAt(1, 2).vacated, 1);
     nextTick(map);
-    EXPECT_EQ(tileMapToAscii(map, legend()), asciiPicture("...\n...\n...\n.R."));
+    EXPECT_EQ(tileMapToAscii(map, tileMapActivityLegend()), asciiPicture("...\n...\n...\n.R."));
 }
 
 TEST_F(TileMapActivityTest, MovingOntoATileCrushesItWithMistAndCrumble)
@@ -173,7 +176,7 @@ TEST_F(TileMapActivityTest, MovingOntoATileCrushesItWithMistAndCrumble)
     map.moveTile(0, 0, 1, 0);
     EXPECT_EQ(effects.calls(), (std::vector<std::string> {"spawnTileMist 2 1 1 0 0", "spawnTileCrumble 2 1 1 0 0"}));
     nextTick(map);
-    EXPECT_EQ(tileMapToAscii(map, legend()), ".R.");
+    EXPECT_EQ(tileMapToAscii(map, tileMapActivityLegend()), ".R.");
 }
 
 TEST_F(TileMapActivityTest, EveryArrivalIsCommittedEvenOnTheRegionsLastRowOrPastIt)
@@ -190,7 +193,7 @@ TEST_F(TileMapActivityTest, EveryArrivalIsCommittedEvenOnTheRegionsLastRowOrPast
     map.moveTile(2, 0, 2, 3);
     map.setActiveRegion(0, 2, 0, 1);
     map.commitMovedTiles();
-    EXPECT_EQ(tileMapToAscii(map, legend()), asciiPicture("...\n...\nR..\n..R"));
+    EXPECT_EQ(tileMapToAscii(map, tileMapActivityLegend()), asciiPicture("...\n...\nR..\n..R"));
 }
 
 TEST_F(TileMapActivityTest, TheThinkPassVisitsColumnByColumnAndNeverTwice)
@@ -203,7 +206,7 @@ TEST_F(TileMapActivityTest, TheThinkPassVisitsColumnByColumnAndNeverTwice)
     nextTick(map);
     // (0, 1) thinks before (1, 0); the walker that stepped onto (1, 1) does not think there yet.
     EXPECT_EQ(thinkLog, (std::vector<std::pair<int, int>> {{0, 1}, {1, 0}}));
-    EXPECT_EQ(tileMapToAscii(map, legend()), asciiPicture(".....\n....."));
+    EXPECT_EQ(tileMapToAscii(map, tileMapActivityLegend()), asciiPicture(".....\n....."));
     thinkLog.clear();
     nextTick(map);
     EXPECT_EQ(thinkLog, (std::vector<std::pair<int, int>> {{1, 1}, {2, 0}}));
@@ -256,7 +259,7 @@ TEST_F(TileMapActivityTest, PushingMovesOnceAndMarksTheCellsAfterTheFirst)
     EXPECT_EQ(map.activityAt(3, 1).pushed, 1);
     EXPECT_TRUE(map.isPushed(2, 1));
     nextTick(map);
-    EXPECT_EQ(tileMapToAscii(map, legend()), asciiPicture(".....\n...R.\n....."));
+    EXPECT_EQ(tileMapToAscii(map, tileMapActivityLegend()), asciiPicture(".....\n...R.\n....."));
     // Pushed marks block pushes for a tick after their own.
     EXPECT_TRUE(map.isPushed(2, 1));
     EXPECT_EQ(map.pushTile(3, 1, 1, TileDir::Left, 1, false), 0);
@@ -281,7 +284,7 @@ TEST_F(TileMapActivityTest, PushesStopAtBlockersAndBreakWhatDoesNotBlock)
         TileMap map = mapOf(c.before);
         EXPECT_EQ(map.pushTile(0, 0, c.n, TileDir::Right, 1, false), c.moved) << c.before;
         nextTick(map);
-        EXPECT_EQ(tileMapToAscii(map, legend()), c.after) << c.before;
+        EXPECT_EQ(tileMapToAscii(map, tileMapActivityLegend()), c.after) << c.before;
     }
 }
 
@@ -305,7 +308,7 @@ TEST_F(TileMapActivityTest, PushAndPushTestRefuseBadArguments)
     };
     for (const auto& [name, attempt] : refusals)
         EXPECT_EQ(attempt(), 0) << name;
-    EXPECT_EQ(tileMapToAscii(map, legend()), asciiPicture("...\n.R.\n..."));
+    EXPECT_EQ(tileMapToAscii(map, tileMapActivityLegend()), asciiPicture("...\n.R.\n..."));
     for (int direction = TileDir::Right; direction <= TileDir::Up; ++direction)
         EXPECT_EQ(map.canPushTile(1, 1, direction), 1) << direction;
     map.setTileCell(2, 1, TileCell {.type = 2});
@@ -332,7 +335,7 @@ TEST_F(TileMapActivityTest, CellsOutsideTheMapAreFreeForQueriesAndStopMoves)
     // A move onto its own cell keeps the tile.
     map.moveTile(0, 0, 0, 0);
     nextTick(map);
-    EXPECT_EQ(tileMapToAscii(map, legend()), "R.");
+    EXPECT_EQ(tileMapToAscii(map, tileMapActivityLegend()), "R.");
 }
 
 TEST_F(TileMapActivityTest, TheRotationResetsEveryRecordWrittenHoweverMany)
@@ -380,7 +383,7 @@ TEST_F(TileMapActivityTest, AssignedMapsKeepTheirOwnWorldAndResetTheCopiedRecord
     EXPECT_EQ(&target.effects(), &effects);
     EXPECT_EQ(target.activityAt(2, 0).arrival, 1);
     nextTick(target);
-    EXPECT_EQ(tileMapToAscii(target, legend()), "..R");
+    EXPECT_EQ(tileMapToAscii(target, tileMapActivityLegend()), "..R");
     nextTick(target);
     EXPECT_EQ(target.prevActivityAt(2, 0), TileActivity {});
 }
@@ -406,7 +409,7 @@ TEST_F(TileMapActivityTest, PushedTilesCarryRidersAndShoveMinersInTheirWay)
         {"leftwards", "...@\n...R", 3, 1, 3, TileDir::Left, 3, "@...\nR..."},
     };
     for (const Case& c : cases) {
-        TileScenario s(c.before, legend());
+        TileScenario s(c.before, tileMapActivityLegend());
         EXPECT_EQ(s.map().pushTile(c.col, c.row, c.n, c.direction, 1, true), c.moved) << c.name;
         EXPECT_EQ(s.picture(), asciiPicture(c.after)) << c.name;
         EXPECT_EQ(s.world().player().scriptedPending, 0) << c.name;
@@ -419,7 +422,7 @@ TEST_F(TileMapActivityTest, ARiderThatCannotFollowStopsAndFacesThePush)
         @g..
         R...
     )",
-        legend());
+        tileMapActivityLegend());
     EXPECT_EQ(s.map().pushTile(0, 1, 2, TileDir::Right, 1, true), 2);
     EXPECT_EQ(s.picture(), asciiPicture("@g..\n..R."));
     const Miner& rider = s.world().player();
@@ -429,10 +432,10 @@ TEST_F(TileMapActivityTest, ARiderThatCannotFollowStopsAndFacesThePush)
     EXPECT_EQ(rider.requestedAnimation(), NameHash("cant_dig_side").value);
 
     // Without the carry flag nobody moves along, and a push down counts miners below as solid.
-    TileScenario still(".@\n.R\n.@", legend());
+    TileScenario still(".@\n.R\n.@", tileMapActivityLegend());
     EXPECT_EQ(still.map().pushTile(1, 1, 1, TileDir::Left, 1, false), 1);
     EXPECT_EQ(still.picture(), asciiPicture(".@\nR.\n.@"));
-    TileScenario down(".R\n.@", legend());
+    TileScenario down(".R\n.@", tileMapActivityLegend());
     EXPECT_EQ(down.map().pushTile(1, 0, 1, TileDir::Down, 1, true), 0);
     EXPECT_EQ(down.map().pushTile(1, 0, 1, TileDir::Down, 1, false), 1);
 }
@@ -455,7 +458,7 @@ TEST_F(TileMapActivityTest, ThePushTestCountsMinersAhead)
         {".@\n.R", 1, 1, TileDir::Up, 1},
     };
     for (const Case& c : cases) {
-        TileScenario s(c.picture, legend());
+        TileScenario s(c.picture, tileMapActivityLegend());
         EXPECT_EQ(s.map().canPushTile(c.col, c.row, c.direction), c.answer) << c.picture;
         EXPECT_EQ(s.picture(), asciiPicture(c.picture)) << c.picture;
     }

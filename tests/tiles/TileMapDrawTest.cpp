@@ -27,7 +27,7 @@ using Call = RecordedSprite::Call;
 
 // Heights: glass 1 (transparent), moss 1, dirt 2, rock 3, crate 4, marker 2 (transparent, with the
 // editor's highlight id first).
-constexpr const char* kDefs = R"({
+constexpr const char* kTileMapDrawDefs = R"({
   "empty": {"BlockGUID": 0, "Transparent": true},
   "dirt": {"BlockGUID": 1, "Height": 2, "ImageIDs": [32, 33], "Smoothness": "lumpy"},
   "rock": {"BlockGUID": 2, "Height": 3, "ImageIDs": [36, 37], "Smoothness": "sharp"},
@@ -37,7 +37,7 @@ constexpr const char* kDefs = R"({
   "marker": {"BlockGUID": 6, "Height": 2, "ImageIDs": [1, 2], "Transparent": true}
 })";
 
-const TileLegend& legend()
+const TileLegend& tileMapDrawLegend()
 {
     static const TileLegend l = TileLegend()
                                     .add('d', uint16_t(1))
@@ -117,7 +117,7 @@ protected:
         return drawn();
     }
 
-    ScopedTileDefs defs {kDefs};
+    ScopedTileDefs defs {kTileMapDrawDefs};
     RecordingSpriteRender sprites;
 };
 
@@ -139,7 +139,7 @@ TEST_F(TileMapDrawTest, CrackOverlayFollowsHealthAndGrowsDuringTheHitTick)
         {0, true, 0xffff, 7.0f, 489}, // a fraction past the tick is held at its end
     };
     for (const auto& c : cases) {
-        TileMap map = tileMapFromAscii("d", legend());
+        TileMap map = tileMapFromAscii("d", tileMapDrawLegend());
         map.tileDataAt(0, 0).health = c.health;
         map.activityAt(0, 0).damageFlash = c.flash ? 1 : 0;
         map.activityAt(0, 0).healthBeforeHit = c.before;
@@ -209,7 +209,7 @@ TEST_F(TileMapDrawTest, CrustEdgesCornersAndBorders)
 TEST_F(TileMapDrawTest, ItemsDrawByHeightBlendsBeforeTilesBeforeCrusts)
 {
     // Dirt (2) left of rock (3), crusts on their shared side: rock lends its edge to the dirt.
-    TileMap map = tileMapFromAscii("dr", legend());
+    TileMap map = tileMapFromAscii("dr", tileMapDrawLegend());
     map.tileDataAt(0, 0).crust[TileMap::CrustRight] = 1;
     map.tileDataAt(1, 0).crust[TileMap::CrustLeft] = 1;
     map.tileDataAt(1, 0).blendImage = 1;
@@ -237,7 +237,7 @@ TEST_F(TileMapDrawTest, TransparentTileTakesBlendsFromNeighboursOfItsOwnHeight)
         mgm
         mmm
     )",
-        legend());
+        tileMapDrawLegend());
     const auto blendsOnCentre = [&](const TileMap& map) {
         std::vector<Drawn> out;
         for (const auto& d : front(map))
@@ -252,13 +252,13 @@ TEST_F(TileMapDrawTest, TransparentTileTakesBlendsFromNeighboursOfItsOwnHeight)
         mmm
         mmm
     )",
-        legend());
+        tileMapDrawLegend());
     EXPECT_TRUE(blendsOnCentre(moss).empty());
 }
 
 TEST_F(TileMapDrawTest, BlendsCarryTheNeighboursRememberedCracks)
 {
-    TileMap map = tileMapFromAscii("dr", legend());
+    TileMap map = tileMapFromAscii("dr", tileMapDrawLegend());
     map.tileDataAt(1, 0).health = 32768; // 485
     map.tileDataAt(0, 0).health = 0; // 489: the dirt's own crack is not in the rock's blend
     const auto got = front(map);
@@ -268,8 +268,8 @@ TEST_F(TileMapDrawTest, BlendsCarryTheNeighboursRememberedCracks)
 
 TEST_F(TileMapDrawTest, BackPassDrawsOnlyBehindTransparentFrontTilesWhileItsFlagIsSet)
 {
-    TileMap map = tileMapFromAscii("gd", legend());
-    setBackLayerFromAscii(map, "rr", legend());
+    TileMap map = tileMapFromAscii("gd", tileMapDrawLegend());
+    setBackLayerFromAscii(map, "rr", tileMapDrawLegend());
     map.setLevelBackTint();
     const Drawn left {Call::TileOvrBG2Indexed, 0, 0, 36, 0, 0};
     const Drawn right {Call::TileOvrBG2Indexed, 32, 0, 36, 0, 0};
@@ -281,12 +281,12 @@ TEST_F(TileMapDrawTest, BackPassDrawsOnlyBehindTransparentFrontTilesWhileItsFlag
 
     // A lower back cell gets its higher neighbour's edge; a transparent one gets edges of its own
     // height too.
-    setBackLayerFromAscii(map, "dr", legend());
+    setBackLayerFromAscii(map, "dr", tileMapDrawLegend());
     EXPECT_EQ(backPass(map),
         (std::vector<Drawn> {{Call::TileOvrBG2Indexed, 0, 0, 32, 0, 0}, {Call::TileOvrBG2Indexed, 0, 0, 36, 448 + 1, 0},
             {Call::TileOvrBG2Indexed, 32, 0, 36, 0, 0}}));
     // (An edge of one height sorts before that height's tiles.)
-    setBackLayerFromAscii(map, "gm", legend());
+    setBackLayerFromAscii(map, "gm", tileMapDrawLegend());
     EXPECT_EQ(backPass(map),
         (std::vector<Drawn> {{Call::TileOvrBG2Indexed, 0, 0, 44, 416 + 1, 0}, {Call::TileOvrBG2Indexed, 0, 0, 40, 0, 0},
             {Call::TileOvrBG2Indexed, 32, 0, 44, 0, 0}}));
@@ -329,7 +329,7 @@ TEST_F(TileMapDrawTest, MovingTileSlidesFromItsOriginAndItsEdgesSlideWithIt)
 
 TEST_F(TileMapDrawTest, TileMovedTwiceSlidesFromItsFirstCellUntilTheCommit)
 {
-    TileMap map = tileMapFromAscii("c..\n...", legend());
+    TileMap map = tileMapFromAscii("c..\n...", tileMapDrawLegend());
     map.setActiveRegion(0, 2, 0, 1);
     map.moveTile(0, 0, 1, 0);
     map.moveTile(1, 0, 2, 0);
@@ -421,8 +421,8 @@ TEST_F(TileMapDrawTest, PassesSeeOnlyTheCellsAroundTheCamera)
 
 TEST_F(TileMapDrawTest, PassesSubmitToTheEngineRenderer)
 {
-    TileMap map = tileMapFromAscii("xd", legend());
-    setBackLayerFromAscii(map, "d.", legend());
+    TileMap map = tileMapFromAscii("xd", tileMapDrawLegend());
+    setBackLayerFromAscii(map, "d.", tileMapDrawLegend());
     map.setDrawsBackOnlyBehindTransparent(false);
     // Without a renderer there is nowhere to draw.
     map.drawFrontLayer(0, nullptr);
@@ -440,7 +440,7 @@ TEST_F(TileMapDrawTest, PassesSubmitToTheEngineRenderer)
 
 TEST_F(TileMapDrawTest, CellsWithoutADefinitionOrImageAreSkipped)
 {
-    TileMap map = tileMapFromAscii("dd", legend());
+    TileMap map = tileMapFromAscii("dd", tileMapDrawLegend());
     map.tileDataAt(0, 0).type = 999; // no definition
     map.tileDataAt(1, 0).image = 40; // past the image slots, and so is the image it lends
     map.tileDataAt(1, 0).blendImage = 40;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const TileLegend& legend()
+const TileLegend& tileMapLegend()
 {
     static const TileLegend l = TileLegend().add('#', uint16_t(1)).add('S', uint16_t(2)).add('o', uint16_t(3));
     return l;
@@ -76,7 +76,7 @@ TEST(TileMapTest, NewMapHasFreshCellsInEveryGrid)
 
 TEST(TileMapTest, TileAtOutsideTheMapAnswersTheSharedEmptyCell)
 {
-    TileMap map = tileMapFromAscii("###\n###", legend());
+    TileMap map = tileMapFromAscii("###\n###", tileMapLegend());
     for (auto [col, row] : {std::pair {-1, 0}, {3, 0}, {0, 2}, {0, -1}, {-2147483647 - 1, 2147483647}}) {
         const TileCell& cell = map.tileAt(col, row);
         EXPECT_EQ(&cell, &TileMap::emptyTile()) << col << "," << row;
@@ -106,7 +106,7 @@ TEST(TileMapTest, EveryOtherAccessorStopsOutsideItsGrid)
 
 TEST(TileMapTest, AssignmentCopiesCellsAndRegionsButKeepsFlagsAndTint)
 {
-    TileMap source = tileMapFromAscii("#S.\n.o#", legend());
+    TileMap source = tileMapFromAscii("#S.\n.o#", tileMapLegend());
     source.setTileCell(1, 1, markedCell(3));
     source.setBackTile(2, 0, 2);
     source.setActiveRegion(0, 2, 0, 1);
@@ -120,7 +120,7 @@ TEST(TileMapTest, AssignmentCopiesCellsAndRegionsButKeepsFlagsAndTint)
     TileMap target(1, 1);
     target.setDrawsBackOnlyBehindTransparent(false);
     target = source;
-    EXPECT_EQ(tileMapToAscii(target, legend()), "#S.\n.o#");
+    EXPECT_EQ(tileMapToAscii(target, tileMapLegend()), "#S.\n.o#");
     EXPECT_EQ(target.tileAt(1, 1), markedCell(3));
     EXPECT_EQ(target.backTileAt(2, 0), 2);
     EXPECT_EQ(target.activityAt(0, 1).arrival, 1);
@@ -144,7 +144,7 @@ TEST(TileMapTest, AssignmentCopiesCellsAndRegionsButKeepsFlagsAndTint)
     TileMap copy(source);
     EXPECT_EQ(copy.backTint(), TileMap::kNewMapBackTint);
     EXPECT_TRUE(copy.clipsToCamera());
-    EXPECT_EQ(tileMapToAscii(copy, legend()), "#S.\n.o#");
+    EXPECT_EQ(tileMapToAscii(copy, tileMapLegend()), "#S.\n.o#");
 }
 
 // A snapshot of a map (a checkpoint's) reads the same back cells until either map changes them;
@@ -163,10 +163,10 @@ TEST(TileMapTest, CopiesShareTheBackLayerUntilEitherChangesIt)
     };
     for (const auto& [name, write] : writes) {
         for (const bool writeTheCopy : {true, false}) {
-            TileMap original = tileMapFromAscii("#S.\n.o#", legend());
-            setBackLayerFromAscii(original, "S.o\n#..", legend());
+            TileMap original = tileMapFromAscii("#S.\n.o#", tileMapLegend());
+            setBackLayerFromAscii(original, "S.o\n#..", tileMapLegend());
             original.backTileDataAt(2, 1).crust[0] = 5;
-            const std::string back = backLayerToAscii(original, legend());
+            const std::string back = backLayerToAscii(original, tileMapLegend());
             TileMap snapshot(1, 1);
             snapshot = original;
             // Not copied: the very same cells.
@@ -175,7 +175,7 @@ TEST(TileMapTest, CopiesShareTheBackLayerUntilEitherChangesIt)
             TileMap& writer = writeTheCopy ? snapshot : original;
             const TileMap& other = writeTheCopy ? original : snapshot;
             write(writer);
-            EXPECT_EQ(backLayerToAscii(other, legend()), back) << name << (writeTheCopy ? " on the copy" : "");
+            EXPECT_EQ(backLayerToAscii(other, tileMapLegend()), back) << name << (writeTheCopy ? " on the copy" : "");
             EXPECT_EQ(other.backCellAt(2, 1).crust[0], 5) << name;
             EXPECT_EQ(other.backCellAt(0, 1).crust[2], 0) << name;
             if (writer.contains(0, 0)) {
@@ -184,7 +184,7 @@ TEST(TileMapTest, CopiesShareTheBackLayerUntilEitherChangesIt)
         }
     }
     // A copy-constructed map shares too, and reading never copies.
-    TileMap source = tileMapFromAscii("#S", legend());
+    TileMap source = tileMapFromAscii("#S", tileMapLegend());
     const TileMap copy(source);
     EXPECT_EQ(source.backTileAt(1, 0), copy.backTileAt(1, 0));
     EXPECT_EQ(&copy.backCellAt(1, 0), &source.backCellAt(1, 0));
@@ -192,9 +192,9 @@ TEST(TileMapTest, CopiesShareTheBackLayerUntilEitherChangesIt)
 
 TEST(TileMapTest, MoveHandsTheGridsOverAndLeavesTheSourceEmpty)
 {
-    TileMap source = tileMapFromAscii("#S\no.", legend());
+    TileMap source = tileMapFromAscii("#S\no.", tileMapLegend());
     TileMap moved(std::move(source));
-    EXPECT_EQ(tileMapToAscii(moved, legend()), "#S\no.");
+    EXPECT_EQ(tileMapToAscii(moved, tileMapLegend()), "#S\no.");
     EXPECT_EQ(source.width(), 0);
     EXPECT_EQ(source.height(), 0);
     EXPECT_FALSE(source.contains(0, 0));
@@ -209,10 +209,10 @@ TEST(TileMapTest, MoveHandsTheGridsOverAndLeavesTheSourceEmpty)
 
 TEST(TileMapTest, ResizeRemakesEveryGridEmpty)
 {
-    TileMap map = tileMapFromAscii("##\n##", legend());
+    TileMap map = tileMapFromAscii("##\n##", tileMapLegend());
     map.activityAt(0, 0).arrival = 1;
     map.resize(4, 1);
-    EXPECT_EQ(tileMapToAscii(map, legend()), "....");
+    EXPECT_EQ(tileMapToAscii(map, tileMapLegend()), "....");
     EXPECT_EQ(map.activityAt(3, 0), TileActivity {});
     EXPECT_EQ(map.prevActivityAt(3, 0), TileActivity {});
     EXPECT_EQ(map.backTileDataAt(3, 0), BackTileCell {});
@@ -330,7 +330,7 @@ TEST(TileMapTest, NeighbourCellsListAndStampInTheirOrder)
         #S.
         ...
     )",
-        legend());
+        tileMapLegend());
     EXPECT_EQ(cellsOf(map.neighbourCells(0, 0, false, false)), (std::vector<std::pair<int, int>> {{1, 0}, {0, 1}}));
     EXPECT_EQ(map.activityAt(1, 0).visitStamp, map.searchStamp());
     // Left, right, below, above.
@@ -340,7 +340,7 @@ TEST(TileMapTest, NeighbourCellsListAndStampInTheirOrder)
 
     // Same type only; unvisited only skips cells holding the current stamp (0 on a new map, which is
     // why the searches raise the stamp first).
-    TileMap fresh = tileMapFromAscii("##S\n#S.", legend());
+    TileMap fresh = tileMapFromAscii("##S\n#S.", tileMapLegend());
     EXPECT_EQ(cellsOf(fresh.neighbourCells(0, 0, true, false)), (std::vector<std::pair<int, int>> {{1, 0}, {0, 1}}));
     EXPECT_TRUE(fresh.neighbourCells(0, 0, true, true).empty());
     EXPECT_EQ(cellsOf(fresh.neighbourCells(1, 1, true, false)), (std::vector<std::pair<int, int>> {}));
@@ -353,7 +353,7 @@ TEST(TileMapTest, RegionSearchAndFloodFillFollowSameTypeTiles)
         #.#SS
         #.###
     )",
-        legend());
+        tileMapLegend());
     map.setActiveRegion(0, 5, 0, 3);
     EXPECT_EQ(cellsOf(map.regionSearch(0, 0, 1)), (std::vector<std::pair<int, int>> {{0, 0}, {1, 0}, {0, 1}}));
     EXPECT_EQ(map.regionSearchCount(0, 0, 100), 9u); // every "#" is connected
@@ -371,14 +371,14 @@ TEST(TileMapTest, RegionSearchAndFloodFillFollowSameTypeTiles)
 
 TEST(TileMapTest, FlipMirrorsBothLayersAndResetsActivity)
 {
-    TileMap map = tileMapFromAscii("#S.\n.o#", legend());
-    setBackLayerFromAscii(map, "S..\n..o", legend());
+    TileMap map = tileMapFromAscii("#S.\n.o#", tileMapLegend());
+    setBackLayerFromAscii(map, "S..\n..o", tileMapLegend());
     map.setTileCell(0, 1, markedCell(2));
     map.activityAt(1, 1).arrival = 1;
     map.prevActivityAt(0, 0).pushed = 1;
     map.flipHorizontal();
-    EXPECT_EQ(tileMapToAscii(map, legend()), ".S#\n#oS");
-    EXPECT_EQ(backLayerToAscii(map, legend()), "..S\no..");
+    EXPECT_EQ(tileMapToAscii(map, tileMapLegend()), ".S#\n#oS");
+    EXPECT_EQ(backLayerToAscii(map, tileMapLegend()), "..S\no..");
     EXPECT_EQ(map.tileAt(2, 1), markedCell(2));
     EXPECT_EQ(map.activityAt(1, 1), TileActivity {});
     EXPECT_EQ(map.prevActivityAt(0, 0), TileActivity {});
@@ -406,10 +406,10 @@ TEST(TileMapTest, RegionCopiesSkipCellsOutsideEitherMap)
         #So
         oS#
     )",
-        legend());
+        tileMapLegend());
     TileMap target(4, 3);
     target.copyRegionFrom(source, 1, 0, 5, 5, -1, 1);
-    EXPECT_EQ(tileMapToAscii(target, legend()), asciiPicture(R"(
+    EXPECT_EQ(tileMapToAscii(target, tileMapLegend()), asciiPicture(R"(
         ....
         o...
         #...
@@ -417,11 +417,11 @@ TEST(TileMapTest, RegionCopiesSkipCellsOutsideEitherMap)
 
     TileMap mirrored(4, 2);
     mirrored.copyRegionMirroredFrom(source, 0, 0, 3, 2, 1, 0);
-    EXPECT_EQ(tileMapToAscii(mirrored, legend()), ".oS#\n.#So");
+    EXPECT_EQ(tileMapToAscii(mirrored, tileMapLegend()), ".oS#\n.#So");
 
     // Far outside both maps nothing is touched and nothing overflows.
     mirrored.copyRegionFrom(source, 2147483647, 0, 2147483647, 2, -2147483647 - 1, 0);
-    EXPECT_EQ(tileMapToAscii(mirrored, legend()), ".oS#\n.#So");
+    EXPECT_EQ(tileMapToAscii(mirrored, tileMapLegend()), ".oS#\n.#So");
 
     Grid2D<TileActivity> small(2, 1), big(3, 3);
     big.at(1, 0).arrival = 1;

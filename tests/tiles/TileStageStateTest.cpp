@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kDefs = R"({
+constexpr const char* kTileStageStateDefs = R"({
   "lava": {"BlockGUID": 1, "Actions": {"init": "lava_init", "think": "lava_think"},
            "Reactions": {"occupied": "core_occupied"}},
   "vine": {"BlockGUID": 2, "Actions": {"init": "roots_init", "think": "roots_think_grow"},
@@ -25,7 +25,7 @@ class TileStageStateTest : public TileScenarioTest
 {
 protected:
     TileStageStateTest()
-        : TileScenarioTest(kDefs, TileLegend().add('l', "lava").add('v', "vine").add('#', "rock"))
+        : TileScenarioTest(kTileStageStateDefs, TileLegend().add('l', "lava").add('v', "vine").add('#', "rock"))
     {
     }
 

@@ -33,7 +33,7 @@ namespace {
 
 // Dirt and hard rock with the game's drill and impact strengths; walls that only the drill's
 // game-over reaction and the occupancy answer.
-constexpr const char* kDefs = R"({
+constexpr const char* kBossDrillerDefs = R"({
   "dirt": { "BlockGUID": 1, "ImageIDs": [32],
     "Reactions": { "impact": "impact_default", "drill": "drill_default", "damage": "core_damage",
                    "break_tile": "core_break", "occupied": "core_occupied" } },
@@ -73,7 +73,7 @@ std::string shaftPicture()
     return picture;
 }
 
-TileLegend legend() { return TileLegend().add('d', "dirt").add('h', "hard").add('W', "wall"); }
+TileLegend bossDrillerLegend() { return TileLegend().add('d', "dirt").add('h', "hard").add('W', "wall"); }
 
 class BossDrillerTest : public ::testing::Test
 {
@@ -81,7 +81,7 @@ protected:
     static void SetUpTestSuite() { loadDemoSheet("boss"); }
     void SetUp() override
     {
-        stage.world.tiles() = tileMapFromAscii(shaftPicture(), legend());
+        stage.world.tiles() = tileMapFromAscii(shaftPicture(), bossDrillerLegend());
         stage.world.objects().reset();
         drill = stage.make<BossDriller>(ObjectTypeRegistry::instance().typeByName("boss_drill"), kShaftCol, 0);
         ASSERT_NE(drill, nullptr);
@@ -97,7 +97,7 @@ protected:
 
     RecordingRenderer renderer;
     RecordingSoundPlayer sounds;
-    ObjectStage stage {"..\n", kDefs};
+    ObjectStage stage {"..\n", kBossDrillerDefs};
     std::shared_ptr<BossDriller> drill;
 };
 

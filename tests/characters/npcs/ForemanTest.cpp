@@ -14,6 +14,7 @@
 #include "support/DemoSheet.h"
 #include "support/GameplayFakeDevice.h"
 #include "support/LogCapture.h"
+#include "support/NameHashOf.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -29,8 +30,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t hashOf(const char* name) { return NameHash(name).value; }
 
 // The foreman sits at (2, 2) on a ledge; a rock stands in the way of the punted player's drop,
 // which ends on the floor at row 8.

@@ -11,6 +11,7 @@
 #include "script/NamedFlags.h"
 #include "support/DemoSheet.h"
 #include "support/GameplayFakeDevice.h"
+#include "support/NameHashOf.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -24,8 +25,6 @@
 #include <string>
 
 namespace {
-
-uint32_t hashOf(const std::string& name) { return NameHash(name).value; }
 
 class GBurstiTest : public ::testing::Test
 {

@@ -9,6 +9,7 @@
 #include "objects/ObjectTypeRegistry.h"
 #include "support/DemoSheet.h"
 #include "support/LogCapture.h"
+#include "support/NameHashOf.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/ScratchStage.h"
@@ -19,8 +20,6 @@
 #include <string>
 
 namespace {
-
-uint32_t hashOf(const std::string& name) { return NameHash(name).value; }
 
 class NPCOfficeMoleTest : public ::testing::Test
 {

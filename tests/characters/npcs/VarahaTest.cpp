@@ -13,6 +13,7 @@
 #include "script/NamedFlags.h"
 #include "support/DemoSheet.h"
 #include "support/GameplayFakeDevice.h"
+#include "support/NameHashOf.h"
 #include "support/ObjectStage.h"
 #include "support/RecordingRenderer.h"
 #include "support/RecordingSoundPlayer.h"
@@ -27,8 +28,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t hashOf(const char* name) { return NameHash(name).value; }
 
 class VarahaTest : public ::testing::Test
 {

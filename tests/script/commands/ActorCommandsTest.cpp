@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr ObjectType kHammKind = 50;
+constexpr ObjectType kActorCommandsHammKind = 50;
 
 // Logs every call with its arguments, one line each.
 class RecordingActor : public StubActor
@@ -113,7 +113,7 @@ TEST_F(ActorCommands, EachCommandCallsItsOperationForItsCount)
         SCOPED_TRACE(c.script);
         stage.world.objects().reset();
         auto actor = std::make_shared<RecordingActor>();
-        stage.insert(kHammKind, actor);
+        stage.insert(kActorCommandsHammKind, actor);
         setNamedFlag(&stage.world, "%after", 0);
         auto script = run(c.script);
         EXPECT_EQ(perTick(*actor, int(c.ticks.size())), c.ticks);

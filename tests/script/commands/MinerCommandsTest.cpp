@@ -155,7 +155,7 @@ public:
     int asked = 0;
 };
 
-constexpr ObjectType kHammKind = 50;
+constexpr ObjectType kMinerCommandsHammKind = 50;
 
 } // namespace
 
@@ -210,7 +210,7 @@ TEST(MinerCommands, MinerAndRivalToActorWalkToTheTalkingSpot)
 {
     MinerStage s;
     auto hamm = std::make_shared<SpotActor>(7, 1, 2);
-    s.stage.insert(kHammKind, hamm);
+    s.stage.insert(kMinerCommandsHammKind, hamm);
     Miner& player = s.stage.world.player();
     auto script = startScript(s.stage.world, "MinerToActor hamm\nSetFlag %after\n");
     for (int tick = 0; tick < 20 && getNamedFlag(&s.stage.world, "%after") == 0; ++tick)
@@ -243,7 +243,7 @@ TEST(MinerCommands, WalkingTheRivalWithoutARivalWarnsAndGoesOn)
 {
     MinerStage s;
     auto hamm = std::make_shared<SpotActor>(7, 1, 2);
-    s.stage.insert(kHammKind, hamm);
+    s.stage.insert(kMinerCommandsHammKind, hamm);
     LogCapture log;
     auto script = startScript(s.stage.world, "RivalToLocation (5, 1) left\nRivalToActor hamm\nSetFlag %after\n");
     ASSERT_TRUE(stepScriptToEnd(s.stage.world, *script));

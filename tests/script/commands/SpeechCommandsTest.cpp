@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr ObjectType kHammKind = 50;
+constexpr ObjectType kSpeechCommandsHammKind = 50;
 constexpr int32_t kFrame = 16666;
 
 struct Box
@@ -86,7 +86,7 @@ protected:
     {
         writeTexts(u"#t1\tab.cdefgh\n#long\t" + std::u16string(300, u'x') + u"\n#one\tOne\n#two\tTwo\n#three\tThree\n");
         stage.placePlayer(2, 1);
-        stage.insert(kHammKind, speaker);
+        stage.insert(kSpeechCommandsHammKind, speaker);
     }
     void TearDown() override { writeTexts(u""); }
 

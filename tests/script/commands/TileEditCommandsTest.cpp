@@ -75,7 +75,7 @@ BlockRegistry recordingRegistry()
 }
 
 // "rock" (1) is solid; "glow" (2) and the empty tile record their behaviours.
-constexpr const char* kDefs = R"({
+constexpr const char* kTileEditCommandsDefs = R"({
     "empty": {"BlockGUID": 0, "Actions": {"init": "rec_init", "postInit": "rec_post"}},
     "rock": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied"}},
     "glow": {"BlockGUID": 2, "Actions": {"init": "rec_init", "postInit": "rec_post"},
@@ -91,7 +91,7 @@ protected:
         ..#.......
         ##########
     )")
-        : stage(picture, kDefs, registry)
+        : stage(picture, kTileEditCommandsDefs, registry)
     {
     }
 

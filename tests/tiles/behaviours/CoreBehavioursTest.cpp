@@ -30,7 +30,7 @@ std::string def(const char* name, int type, const std::string& reactions, const 
 }
 
 // Solid diggable rock, a crate that needs support, one that does not, trusses and a wall.
-const std::string kDefs = "{"
+const std::string kCoreBehavioursDefs = "{"
     + def("rock", 1,
         R"("impact": "impact_default", "damage": "core_damage", "break_tile": "core_break",
            "stomp": "stomp_diggable", "occupied": "core_occupied")",
@@ -50,7 +50,7 @@ const std::string kDefs = "{"
     + def("tinted", 8, "", R"("init": "random_var_init", "onLoad": "default_on_load")", R"(, "ImageIDs": [1, 2, 3])")
     + "," + def("soft", 9, R"("damage": "core_damage_double", "break_tile": "core_break")") + "}";
 
-TileLegend legend()
+TileLegend coreBehavioursLegend()
 {
     return TileLegend()
         .add('#', "rock")
@@ -65,7 +65,7 @@ TileLegend legend()
 class CoreBehavioursTest : public ::testing::Test
 {
 protected:
-    ScopedTileDefs defs {kDefs};
+    ScopedTileDefs defs {kCoreBehavioursDefs};
     RecordingSoundPlayer sound;
 };
 
@@ -170,7 +170,7 @@ TEST_F(CoreBehavioursTest, BlowsThrowChunksOnlyWhenTheyDamageWithEffectsAndADire
         {{40, TileDir::Up, 1}, Block::kDestroyed, {"spawnTileMist 1 2 1 0 4", "spawnTileCrumble 1 2 1 0 4"}},
     };
     for (const Row& row : rows) {
-        TileScenario s(".#.", legend());
+        TileScenario s(".#.", coreBehavioursLegend());
         s.map().tileDataAt(1, 0).image = 2;
         RecordingTileEffects effects;
         s.map().setEffects(&effects);
@@ -216,12 +216,12 @@ TEST_F(CoreBehavioursTest, CratesAreDugOnlyWhileResting)
         {"c", Block::kDamaged}, // the map's bottom row
     };
     for (const Row& row : rows) {
-        TileScenario s(row.picture, legend());
+        TileScenario s(row.picture, coreBehavioursLegend());
         s.at(0, impact(0, 0, 8, TileDir::Down)).run(1);
         EXPECT_EQ(s.results(), std::vector<int> {row.answer}) << row.picture;
     }
     // A crate pushed into the cell below in the same tick is support before it has arrived.
-    TileScenario carried("c.\n.c\n##", legend());
+    TileScenario carried("c.\n.c\n##", coreBehavioursLegend());
     carried.at(0, push(1, 1, 3, TileDir::Left)).at(0, impact(0, 0, 8, TileDir::Down)).run(1);
     EXPECT_EQ(carried.results(), (std::vector<int> {Block::kDamaged, Block::kDamaged}));
     EXPECT_EQ(carried.frontPicture(), asciiPicture("c.\n..\n##"));
@@ -258,7 +258,7 @@ TEST_F(CoreBehavioursTest, PushTable)
     };
     for (const Row& row : rows) {
         sound.clear();
-        TileScenario s(row.before, legend());
+        TileScenario s(row.before, coreBehavioursLegend());
         for (std::size_t i = 0; i < row.pushes.size(); ++i)
             s.at(int(i), row.pushes[i]);
         s.run(int(row.pushes.size()));
@@ -298,7 +298,7 @@ TEST_F(CoreBehavioursTest, TrussTable)
         {"#", 8, TileDir::None, 0},
     };
     for (const Row& row : rows) {
-        TileScenario s(row.picture, legend());
+        TileScenario s(row.picture, coreBehavioursLegend());
         s.at(0, trigger(0, 0, TileTrigger::Occupied, {row.kind, row.direction, 0})).run(1);
         EXPECT_EQ(s.results(), std::vector<int> {row.answer}) << row.picture << " kind " << row.kind;
         EXPECT_EQ(s.world().isCellOccupied(0, 0, row.kind, row.direction, true), row.answer != 0) << row.picture;
@@ -307,7 +307,7 @@ TEST_F(CoreBehavioursTest, TrussTable)
 
 TEST_F(CoreBehavioursTest, TrussesLetTheDiggerInUnlessAMinerIsThere)
 {
-    TileScenario s(".T\n@.", legend());
+    TileScenario s(".T\n@.", coreBehavioursLegend());
     s.at(0, impact(1, 0, 8, TileDir::Right)).run(1);
     s.world().player().setCol(1);
     s.world().player().setRow(0);
@@ -318,7 +318,7 @@ TEST_F(CoreBehavioursTest, TrussesLetTheDiggerInUnlessAMinerIsThere)
 
 TEST_F(CoreBehavioursTest, TheTriggeredBitIsSetByReactionsAndClearedByTheNextThink)
 {
-    TileScenario s(".s.", legend());
+    TileScenario s(".s.", coreBehavioursLegend());
     s.at(0, trigger(1, 0, TileTrigger::Activate, {})).at(1, trigger(1, 0, TileTrigger::Smash, {})).run(1);
     EXPECT_EQ(s.map().tileAt(1, 0).flags & 1, 1);
     s.run(1);
@@ -335,7 +335,7 @@ TEST_F(CoreBehavioursTest, TheTriggeredBitIsSetByReactionsAndClearedByTheNextThi
 
 TEST_F(CoreBehavioursTest, StompsMistAndDrillingTheWallEndsTheFight)
 {
-    TileScenario s("#W", legend());
+    TileScenario s("#W", coreBehavioursLegend());
     RecordingTileEffects effects;
     s.map().setEffects(&effects);
     s.at(0, stomp(0, 0)).at(0, drill(1, 0, 8, TileDir::Right)).run(1);

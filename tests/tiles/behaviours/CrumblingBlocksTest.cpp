@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kDefs = R"({
+constexpr const char* kCrumblingBlocksDefs = R"({
   "dirt": {"BlockGUID": 1, "Reactions": {"occupied": "core_occupied", "break_tile": "core_break"}},
   "crumble": {"BlockGUID": 2, "Actions": {"think": "crumble_think"},
               "Reactions": {"occupied": "core_occupied", "damage": "core_damage", "break_tile": "core_break"}},
@@ -45,7 +45,7 @@ constexpr const char* kDefs = R"({
                "Reactions": {"occupied": "core_occupied", "smash": "smash_flag", "break_tile": "core_break"}}
 })";
 
-TileLegend legend()
+TileLegend crumblingBlocksLegend()
 {
     TileLegend symbols;
     symbols.add('#', "dirt").add('c', "crumble").add('u', "dust").add('w', "walk").add('b', "boom");
@@ -54,13 +54,13 @@ TileLegend legend()
     return symbols;
 }
 
-TileStimulus breakAt(int col, int row) { return trigger(col, row, TileTrigger::BreakTile, {0, 0, 0}); }
+TileStimulus crumblingBlocksBreakAt(int col, int row) { return trigger(col, row, TileTrigger::BreakTile, {0, 0, 0}); }
 
 class CrumblingBlocksTest : public TileScenarioTest
 {
 protected:
     CrumblingBlocksTest()
-        : TileScenarioTest(kDefs, legend())
+        : TileScenarioTest(kCrumblingBlocksDefs, crumblingBlocksLegend())
     {
     }
 };
@@ -192,7 +192,7 @@ TEST_F(CrumblingBlocksTest, ACrumblingBlockShattersOnTheMinerAndTheTileAboveFoll
         ###
         ...
     )");
-    s->at(0, breakAt(1, 3));
+    s->at(0, crumblingBlocksBreakAt(1, 3));
     s->run(8);
     EXPECT_EQ(s->picture(), asciiPicture(R"(
         ...
@@ -239,7 +239,7 @@ TEST_F(CrumblingBlocksTest, ASmashSetsOffOnlyABlockThatFellTwoTicksBeyondItsDela
             picture += ".\n";
         picture += "t\n#\n.";
         auto s = scenario(picture);
-        s->at(0, breakAt(0, 1));
+        s->at(0, crumblingBlocksBreakAt(0, 1));
         s->run(20);
         const int tripRow = c.gap + 1;
         // A set-off tripwire breaks on its next think, and the sand drops onto the floor.

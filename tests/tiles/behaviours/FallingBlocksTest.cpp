@@ -15,7 +15,7 @@ namespace {
 
 // '#' dirt holds things up and breaks when asked; 'f' is set off by a smash of two or more; the
 // others fall by their names.
-constexpr const char* kDefs = R"({
+constexpr const char* kFallingBlocksDefs = R"({
   "dirt": {"BlockGUID": 1, "Material": "dirt", "Height": 1,
            "Reactions": {"occupied": "core_occupied", "break_tile": "core_break"}},
   "sand": {"BlockGUID": 2, "Material": "sand", "Actions": {"think": "fall_think"},
@@ -36,7 +36,7 @@ constexpr const char* kDefs = R"({
            "Reactions": {"fall": "fall_instant", "occupied": "core_occupied"}}
 })";
 
-TileLegend legend()
+TileLegend fallingBlocksLegend()
 {
     TileLegend symbols;
     symbols.add('#', "dirt").add('s', "sand").add('r', "rock").add('h', "hanger").add('b', "bridge");
@@ -44,13 +44,13 @@ TileLegend legend()
     return symbols;
 }
 
-TileStimulus breakAt(int col, int row) { return trigger(col, row, TileTrigger::BreakTile, {0, 0, 0}); }
+TileStimulus fallingBlocksBreakAt(int col, int row) { return trigger(col, row, TileTrigger::BreakTile, {0, 0, 0}); }
 
 class FallingBlocksTest : public TileScenarioTest
 {
 protected:
     FallingBlocksTest()
-        : TileScenarioTest(kDefs, legend())
+        : TileScenarioTest(kFallingBlocksDefs, fallingBlocksLegend())
     {
     }
 };
@@ -68,7 +68,7 @@ TEST_F(FallingBlocksTest, AFastTileShakesForItsDelayThenFallsACellATickAndSmashe
         ###
         ...
     )");
-    s->at(0, breakAt(1, 1));
+    s->at(0, fallingBlocksBreakAt(1, 1));
     s->run(7); // the support goes after tick 0; ticks 1 to 6 shake
     EXPECT_EQ(effects.callsOf("spawnTileChunks").size(), 6u);
     for (const auto& line : effects.callsOf("spawnTileChunks"))
@@ -136,7 +136,7 @@ TEST_F(FallingBlocksTest, AFallingTileMistsEveryOtherCell)
         #
         .
     )");
-    s->at(0, breakAt(0, 1));
+    s->at(0, fallingBlocksBreakAt(0, 1));
     s->run(3); // shakes twice
     effects.clear();
     s->run(5); // falls from row 0 to row 5 with counters 2, 3, 4, 5, 6 before each step
@@ -159,7 +159,7 @@ TEST_F(FallingBlocksTest, AColumnFallsAsOneAfterOnlyItsBottomTileHasShaken)
         ###
         ...
     )");
-    s->at(0, breakAt(1, 4));
+    s->at(0, fallingBlocksBreakAt(1, 4));
     s->run(13); // ticks 1 to 12 shake the bottom tile only
     EXPECT_EQ(effects.callsOf("spawnTileChunks").size(), 12u);
     for (const auto& line : effects.callsOf("spawnTileChunks"))
@@ -199,7 +199,7 @@ TEST_F(FallingBlocksTest, AColumnFallsAsOneAfterOnlyItsBottomTileHasShaken)
 
     // A tile in the region's top row is not pulled along: it stays and shakes on its own.
     auto top = scenario(".r.\n.r.\n.#.\n...\n...\n###\n...");
-    top->at(0, breakAt(1, 2));
+    top->at(0, fallingBlocksBreakAt(1, 2));
     top->run(14);
     EXPECT_EQ(top->picture(), asciiPicture(".r.\n...\n.r.\n...\n...\n###\n..."));
     EXPECT_EQ(top->map().tileAt(1, 0).fallCounter, 0);
@@ -244,7 +244,7 @@ TEST_F(FallingBlocksTest, ATileThatLandsOnAMinerStopsAndPlaysItsLandingOnce)
         .@.
         ###
     )");
-    s->at(0, breakAt(1, 1));
+    s->at(0, fallingBlocksBreakAt(1, 1));
     s->run(20);
     EXPECT_EQ(s->picture(), asciiPicture(R"(
         ...
@@ -281,7 +281,7 @@ TEST_F(FallingBlocksTest, LandingSoundAndDustFollowMaterialSidesAndTheTileBelow)
         sounds.clear();
         effects.clear();
         auto s = scenario(c.picture);
-        s->at(0, breakAt(1, 1));
+        s->at(0, fallingBlocksBreakAt(1, 1));
         s->run(20);
         EXPECT_NE(s->map().tileAt(1, 2).type, 0) << "landed in row 2";
         EXPECT_EQ(sounds.namesOf("playSound"), std::vector<std::string> {c.sound});
@@ -318,7 +318,7 @@ TEST_F(FallingBlocksTest, AStompSendsAnUnsupportedTileDownInTheSameTick)
 {
     // Rock waits 12 ticks unstomped; its stomp also mists.
     auto s = scenario(".r.\n.#.\n...\n.#.\n...");
-    s->at(0, breakAt(1, 1)).at(1, stomp(1, 0));
+    s->at(0, fallingBlocksBreakAt(1, 1)).at(1, stomp(1, 0));
     s->run(2);
     EXPECT_EQ(s->picture(), asciiPicture("...\n.r.\n...\n.#.\n..."));
     EXPECT_EQ(effects.callsOf("spawnTileMistHigh").front(), "spawnTileMistHigh 3 0 1 0 4");
@@ -378,7 +378,7 @@ TEST_F(FallingBlocksTest, ABridgeHoldsWhileBothSidesStandAndAConnectorWhileOneDo
         EXPECT_EQ(map.tileAt(col, 0).blendImage, 3) << col;
     }
     // One side of each goes.
-    s->at(1, breakAt(2, 0)).at(1, breakAt(6, 0));
+    s->at(1, fallingBlocksBreakAt(2, 0)).at(1, fallingBlocksBreakAt(6, 0));
     s->run(1);
     s->run(1);
     EXPECT_EQ(map.tileAt(1, 0).image, 0);

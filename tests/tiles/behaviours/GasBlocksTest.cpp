@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kDefs = R"({
+constexpr const char* kGasBlocksDefs = R"({
   "gas": {"BlockGUID": 1, "Actions": {"init": "gas_init", "think": "gas_think"}},
   "rock": {"BlockGUID": 2, "Reactions": {"occupied": "core_occupied"}}
 })";
@@ -20,7 +20,7 @@ class GasBlocksTest : public TileScenarioTest
 {
 protected:
     GasBlocksTest()
-        : TileScenarioTest(kDefs, TileLegend().add('g', "gas").add('#', "rock"))
+        : TileScenarioTest(kGasBlocksDefs, TileLegend().add('g', "gas").add('#', "rock"))
     {
     }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kDefs = R"({
+constexpr const char* kHoverBlocksDefs = R"({
   "hover": {"BlockGUID": 1, "Actions": {"think": "hover_think"},
             "Reactions": {"fall": "fall_fast", "push": "hover_push", "occupied": "core_occupied"}},
   "over": {"BlockGUID": 2, "Actions": {"think": "over_think_left"}, "Reactions": {"occupied": "core_occupied"}},
@@ -23,7 +23,7 @@ class HoverBlocksTest : public TileScenarioTest
 {
 protected:
     HoverBlocksTest()
-        : TileScenarioTest(kDefs, TileLegend().add('h', "hover").add('o', "over").add('#', "rock"))
+        : TileScenarioTest(kHoverBlocksDefs, TileLegend().add('h', "hover").add('o', "over").add('#', "rock"))
     {
     }
 };

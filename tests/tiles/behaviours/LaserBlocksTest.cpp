@@ -22,8 +22,8 @@ namespace {
 
 // '#' dirt takes damage and breaks; 'g' is a glass pane the beam passes (its damage reaction lets
 // it in); lasers face by their letter; 'G' wears out, 'I' never does.
-constexpr const char* kDefs = "{" LASER("laser_r", 1, "laser_think_right") LASER("laser_l", 2, "laser_think_left")
-    LASER("laser_d", 3, "laser_think_down") LASER("laser_u", 4, "laser_think_up") R"(
+constexpr const char* kLaserBlocksDefs = "{" LASER("laser_r", 1, "laser_think_right") LASER(
+    "laser_l", 2, "laser_think_left") LASER("laser_d", 3, "laser_think_down") LASER("laser_u", 4, "laser_think_up") R"(
   "dirt": {"BlockGUID": 5, "Reactions": {"occupied": "core_occupied", "damage": "core_damage",
                                           "break_tile": "core_break"}},
   "glass": {"BlockGUID": 6, "Reactions": {"occupied": "core_occupied", "damage": "impact_truss"}},
@@ -34,7 +34,7 @@ constexpr const char* kDefs = "{" LASER("laser_r", 1, "laser_think_right") LASER
 })";
 #undef LASER
 
-TileLegend legend()
+TileLegend laserBlocksLegend()
 {
     TileLegend symbols;
     symbols.add('R', "laser_r").add('L', "laser_l").add('D', "laser_d").add('U', "laser_u");
@@ -51,7 +51,7 @@ class LaserBlocksTest : public TileScenarioTest
 {
 protected:
     LaserBlocksTest()
-        : TileScenarioTest(kDefs, legend())
+        : TileScenarioTest(kLaserBlocksDefs, laserBlocksLegend())
     {
     }
 };

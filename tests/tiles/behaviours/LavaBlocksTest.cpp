@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kDefs = R"({
+constexpr const char* kLavaBlocksDefs = R"({
   "lava": {"BlockGUID": 1, "Actions": {"init": "lava_init", "think": "lava_think"},
            "Reactions": {"occupied": "core_occupied"}},
   "rock": {"BlockGUID": 2, "Reactions": {"occupied": "core_occupied"}}
@@ -21,7 +21,7 @@ class LavaBlocksTest : public TileScenarioTest
 {
 protected:
     LavaBlocksTest()
-        : TileScenarioTest(kDefs, TileLegend().add('L', "lava").add('#', "rock"))
+        : TileScenarioTest(kLavaBlocksDefs, TileLegend().add('L', "lava").add('#', "rock"))
     {
     }
 };

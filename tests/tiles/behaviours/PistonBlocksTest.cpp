@@ -16,7 +16,7 @@ namespace {
 
 // 'P' a piston, 'b' a block it can move that never falls by itself, 'x' a block that refuses, 'c'
 // a crate pushed along by whatever moves under it, '#' the floor.
-constexpr const char* kDefs = R"({
+constexpr const char* kPistonBlocksDefs = R"({
   "piston": {"BlockGUID": 1, "Actions": {"think": "piston_think"},
              "Reactions": {"activate": "piston_charge", "piston": "piston_vict_stable", "fall": "fall_slow",
                            "occupied": "core_occupied"}},
@@ -28,7 +28,7 @@ constexpr const char* kDefs = R"({
   "floor": {"BlockGUID": 5, "Reactions": {"occupied": "core_occupied"}}
 })";
 
-TileLegend legend()
+TileLegend pistonBlocksLegend()
 {
     TileLegend symbols;
     symbols.add('P', "piston").add('b', "block").add('x', "stable").add('c', "crate").add('#', "floor");
@@ -43,7 +43,7 @@ class PistonBlocksTest : public TileScenarioTest
 {
 protected:
     PistonBlocksTest()
-        : TileScenarioTest(kDefs, legend())
+        : TileScenarioTest(kPistonBlocksDefs, pistonBlocksLegend())
     {
     }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kDefs = R"({
+constexpr const char* kRootsBlocksDefs = R"({
   "roots": {"BlockGUID": 1, "Actions": {"init": "roots_init", "think": "roots_think"},
             "Reactions": {"damage": "roots_damage", "break_tile": "roots_break", "occupied": "roots_occupied"}},
   "vine": {"BlockGUID": 2, "Actions": {"init": "roots_init", "think": "roots_think_grow"},
@@ -24,20 +24,23 @@ constexpr const char* kDefs = R"({
   "rock": {"BlockGUID": 4, "Reactions": {"occupied": "core_occupied"}}
 })";
 
-TileLegend legend() { return TileLegend().add('r', "roots").add('v', "vine").add('m', "mush").add('#', "rock"); }
+TileLegend rootsBlocksLegend()
+{
+    return TileLegend().add('r', "roots").add('v', "vine").add('m', "mush").add('#', "rock");
+}
 
 class RootsBlocksTest : public TileScenarioTest
 {
 protected:
     RootsBlocksTest()
-        : TileScenarioTest(kDefs, legend())
+        : TileScenarioTest(kRootsBlocksDefs, rootsBlocksLegend())
     {
     }
 
     // A bare map whose world records the objects asked for.
     TileMap bareMap(const char* picture)
     {
-        TileMap map = tileMapFromAscii(picture, legend());
+        TileMap map = tileMapFromAscii(picture, rootsBlocksLegend());
         map.setWorld(&world);
         map.setEffects(&effects);
         return map;

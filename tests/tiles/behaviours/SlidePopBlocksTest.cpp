@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kDefs = R"({
+constexpr const char* kSlidePopBlocksDefs = R"({
   "slide": {"BlockGUID": 1, "Actions": {"think": "stomp_adjc_on_trigger"},
             "Reactions": {"stomp": "slide_stomp", "activate": "rotate_slide_tile_ccw", "charge": "rotate_slide_tile_cw",
                           "piston": "piston_vict_move", "occupied": "core_occupied"}},
@@ -29,7 +29,7 @@ constexpr const char* kDefs = R"({
 
 constexpr uint8_t kFaceRight = 6;
 
-TileLegend legend()
+TileLegend slidePopBlocksLegend()
 {
     TileLegend symbols;
     symbols.add('s', "slide").add('b', "block").add('x', "stable").add('c', "crate").add('P', "popper");
@@ -40,7 +40,7 @@ class SlidePopBlocksTest : public TileScenarioTest
 {
 protected:
     SlidePopBlocksTest()
-        : TileScenarioTest(kDefs, legend())
+        : TileScenarioTest(kSlidePopBlocksDefs, slidePopBlocksLegend())
     {
     }
 
