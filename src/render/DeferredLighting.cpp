@@ -558,23 +558,31 @@ bool DeferredLighting::drawTiled()
 void DeferredLighting::draw()
 {
     draws_.clear();
-    if (!created_ || programs_[0].program.id() == 0)
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!created_ || programs_[0].program.id() == 0) {
+        // Nothing lays the image: it must not show what the framebuffer held before.
+        if (emitted_ == Emitted::Read) {
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         return;
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
 
-    // The tiled pass lays the ambient with the point lights, or the ambient goes first alone.
+    // The tiled pass lays the ambient with the point lights, or the ambient goes first alone. Read
+    // from the G-buffer, the ambient covers every pixel with its whole sum, so it is written as it
+    // is over whatever the framebuffer held (no clear: a full-screen pass saved); over the emitted
+    // target it adds to the light there. The light passes after it add.
     const bool tiled = tiled_ && drawTiled();
     if (!tiled) {
-        if (emitted_ == Emitted::Read) {
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
+        if (emitted_ == Emitted::Read)
+            glDisable(GL_BLEND);
         drawAmbient();
+        glEnable(GL_BLEND);
     }
     drawArcs();
     if (!tiled)

@@ -122,8 +122,8 @@ public:
     // drawn onto and is never bound for reading.
     void setGBuffer(uint32_t colour, uint32_t normal, uint32_t luminance, Emitted emitted = Emitted::Read);
     // Draws into the bound framebuffer (any, or the emitted target, as setGBuffer said); leaves
-    // straight alpha blending set. The tiled pass writes every pixel once; the light passes clear
-    // a framebuffer that is not the emitted target first and add onto it.
+    // straight alpha blending set. Onto any framebuffer but the emitted target, the tiled pass or
+    // the ambient pass writes every pixel once, whatever it held, and the light passes add onto it.
     void draw();
 
     // The culled instances of one tier's bucket, in bucket order; made by swapLights(), or made

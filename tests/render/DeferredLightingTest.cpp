@@ -4,6 +4,7 @@
 
 #include "core/NameHash.h"
 #include "platform/PngImage.h"
+#include "platform/gl/GLHeaders.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/ColourF.h"
 #include "render/GLRenderer.h"
@@ -637,6 +638,62 @@ TEST_F(LightingFrame, TheTiledPassLaysEveryPixelOverTheFramesBefore)
     EXPECT_GT(at(20, 20).r, 40);
     for (const auto& [x, y] : {std::pair {1200, 700}, {640, 360}, {1279, 719}, {100, 719}})
         EXPECT_EQ(at(x, y), (Rgba {40, 40, 40, 255})) << x << "," << y;
+}
+
+// Without the tiled pass the ambient pass lays every pixel of an image lit straight onto the back
+// buffer, and the light passes add onto it: whatever the buffer held shows nowhere, as if it had
+// been cleared to black.
+TEST_F(LightingFrame, TheAmbientPassLaysEveryPixelOverWhatTheImageHeld)
+{
+    const uint32_t wall = surface("wall", 1, kGrey, {128, 128, 255, 255});
+    const SpriteFrame half = stretched(1, 320, 360);
+    renderer->setAmbientColour(0.25f, 0.5f, 1.0f);
+    struct Case
+    {
+        const char* name;
+        bool tiled;
+        std::vector<RenderLight> lights;
+    };
+    const Case cases[] = {
+        {"no lights", true, {}},
+        {"an arc light", true, {arcLight(160, 180, 150, 0, 300)}},
+        {"point lights one by one", false, {pointLight(160, 180, 120), pointLight(480, 100, 300, 80)}},
+    };
+    // Over black, then over a colour of its own, then over the frame before; the wall covers the
+    // left half only, so the right half is black sprite-free G-buffer.
+    const float held[][4] = {{0, 0, 0, 0}, {0.9f, 0.1f, 0.7f, 0.5f}, {-1, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameSavings savings = FrameSavings::none();
+        savings.tiledLights = c.tiled;
+        renderer->setFrameSavings(savings);
+        std::vector<uint8_t> first;
+        for (const auto& colour : held) {
+            if (colour[0] >= 0) {
+                glBindFramebuffer(GL_FRAMEBUFFER, renderer->frameRunner().display().backBuffer());
+                glClearColor(colour[0], colour[1], colour[2], colour[3]);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            renderer->getSpriteRender()->addComplex(0, 0, 0, wall, &half, 0xFFFFFFFF);
+            for (const RenderLight& light : c.lights)
+                renderer->addLight(light);
+            frame();
+            EXPECT_TRUE(std::none_of(renderer->lighting().lastDraws().begin(), renderer->lighting().lastDraws().end(),
+                [](const DeferredLighting::Draw& d) { return d.tier == DeferredLighting::kTiledDraw; }));
+            EXPECT_EQ(at(20, 700), (Rgba {50, 100, 200, 255})); // the wall, in the ambient only
+            EXPECT_EQ(at(1270, 700), (Rgba {0, 0, 0, 255})); // no sprite, no light
+            if (first.empty())
+                first = composed;
+            else
+                EXPECT_TRUE(composed == first) << "over held colour " << colour[0];
+        }
+        // The lights do light the wall.
+        int lit = 0;
+        for (int y = 0; y < 720; y += 8)
+            for (int x = 0; x < 640; x += 8)
+                lit += at(x, y).r > 60 ? 1 : 0;
+        EXPECT_EQ(lit > 0, !c.lights.empty()) << lit;
+    }
 }
 
 TEST_F(LightingFrame, EveryVisibleLightIsDrawnWithItsTiersMesh)
