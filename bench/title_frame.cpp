@@ -331,8 +331,10 @@ BENCHMARK(BM_TitleFrameAgainstMinimalPasses)->UseManualTime()->Unit(benchmark::k
 
 // Whole-process CPU and wall time of a frame of the title (no stage named) or of a demo stage,
 // after its entry has settled, drawn with every saving on ("cpu_ms") and, in turns with it, the
-// plain way ("old_cpu_ms"): alternate frames of one run of the game under the same load, so
+// plain way ("old_cpu_ms"): blocks of frames of one run of the game under the same load, so
 // "ratio" (new over old) holds even where the machine's load swings the figures themselves.
+// Blocks, not single frames in turn: the driver finishes part of a frame's work in the next one,
+// so alternate frames would each be charged some of the other way's cost.
 void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
 {
     TitleGame game(stage);
@@ -352,11 +354,21 @@ void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
         wallSum += wallSeconds() - wall;
         return frameCpu;
     };
+    // Each iteration: a block drawn the plain way, then one with the savings; the first frame of a
+    // block is not counted (it still pays for the block before).
+    constexpr int kBlock = 16;
     for (auto _ : state) {
-        timed(FrameSavings::none(), oldCpuTotal, oldWallTotal);
-        state.SetIterationTime(timed(FrameSavings {}, cpuTotal, wallTotal));
+        double ignored = 0, ignoredWall = 0;
+        timed(FrameSavings::none(), ignored, ignoredWall);
+        for (int i = 0; i < kBlock; ++i)
+            timed(FrameSavings::none(), oldCpuTotal, oldWallTotal);
+        timed(FrameSavings {}, ignored, ignoredWall);
+        double blockCpu = 0;
+        for (int i = 0; i < kBlock; ++i)
+            blockCpu += timed(FrameSavings {}, cpuTotal, wallTotal);
+        state.SetIterationTime(blockCpu / kBlock);
     }
-    const double n = double(state.iterations());
+    const double n = double(state.iterations()) * kBlock;
     state.counters["cpu_ms"] = cpuTotal / n * 1e3;
     state.counters["old_cpu_ms"] = oldCpuTotal / n * 1e3;
     state.counters["ratio"] = oldCpuTotal > 0 ? cpuTotal / oldCpuTotal : 0;
@@ -372,11 +384,14 @@ void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
 BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, title, nullptr)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->Iterations(4);
 BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, op01, "op01")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, w2, "w2")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+    ->Iterations(4);
+BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, w2, "w2")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 } // namespace

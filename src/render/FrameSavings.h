@@ -10,6 +10,10 @@ struct FrameSavings
     // What an opaque sprite drawn later in the frame covers entirely (background layers behind
     // solid ground, for one) is not shaded.
     bool skipHidden = true;
+    // The same, found before anything is drawn: the complex sprites behind later opaque ones
+    // (background layers behind solid ground, above all) are cut to the parts that show, so the
+    // hidden parts are neither rasterised nor blended.
+    bool trimHidden = true;
     // The tile layers and crusts are drawn once per chunk of the map, kept, and drawn again only
     // where cells change. Off in the game for now: a kept chunk is not an occluder, so with it on
     // the ground no longer hides the background from skipHidden, and on the software driver the
@@ -23,7 +27,7 @@ struct FrameSavings
     // Every saving off: the frame drawn the plain way.
     static constexpr FrameSavings none()
     {
-        return {.skipHidden = false, .cacheTileChunks = false, .tiledLights = false};
+        return {.skipHidden = false, .trimHidden = false, .cacheTileChunks = false, .tiledLights = false};
     }
     friend bool operator==(const FrameSavings&, const FrameSavings&) = default;
 };

@@ -42,6 +42,10 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     savings_ = savings;
     if (auto* queue = dynamic_cast<SpriteRenderQueue*>(spriteRender_.get()))
         queue->allowKeptBlocks(savings.cacheTileChunks);
+    if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get())) {
+        sprites->setSkipHidden(savings.skipHidden);
+        sprites->setTrimHidden(savings.trimHidden);
+    }
     lighting_.setTiledLights(savings.tiledLights);
 }
 

@@ -292,7 +292,7 @@ void GLSpriteRender::pointInstances(size_t offset)
     }
 }
 
-long GLSpriteRender::markOccluders(const BatchList& batches)
+long GLSpriteRender::findOccluders(const BatchList& batches)
 {
     occluders.clear();
     if (textureManager == nullptr)
@@ -309,6 +309,14 @@ long GLSpriteRender::markOccluders(const BatchList& batches)
     }
     // Occluders of the first batch hide nothing: no batch lies behind it.
     std::erase_if(occluders, [](const Occluder& o) { return o.batch == 0; });
+    long last = -1;
+    for (const Occluder& o : occluders)
+        last = std::max(last, long(o.batch));
+    return last;
+}
+
+long GLSpriteRender::markOccluders(size_t batchCount)
+{
     if (occluders.empty())
         return -1;
 
@@ -317,7 +325,7 @@ long GLSpriteRender::markOccluders(const BatchList& batches)
     occluderCorners.reserve(occluders.size() * 18);
     long last = 0;
     for (const Occluder& o : occluders) {
-        const float z = batchDepth(o.batch, batches.size(), true);
+        const float z = batchDepth(o.batch, batchCount, true);
         for (const auto& [x, y] :
             {std::pair {o.x0, o.y0}, {o.x1, o.y0}, {o.x1, o.y1}, {o.x0, o.y0}, {o.x1, o.y1}, {o.x0, o.y1}})
             occluderCorners.insert(occluderCorners.end(), {x, y, z});
@@ -429,7 +437,7 @@ bool GLSpriteRender::drawBatch(
         state.lastLum = colour.lumHash;
         state.lumBound = true;
     }
-    if (batch.count() == 0)
+    if (placed.count == 0)
         return true;
 
     const Technique& t = techniques[static_cast<size_t>(batch.technique->id)];
@@ -486,11 +494,11 @@ bool GLSpriteRender::drawBatch(
         p.lastDepth = *depth;
     }
     if (binding == InstanceBinding::BaseInstance) {
-        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()),
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(placed.count),
             GLuint(placed.offset / kStreamRecordBytes));
     } else {
         pointInstances(placed.offset);
-        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(batch.count()));
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(placed.count));
     }
     ++drawCalls;
     return colour.colour != 0;
@@ -597,23 +605,47 @@ void GLSpriteRender::draw(int layer)
         return;
 
     GLTextureManager* manager = textureManager;
+    // The HUD layer goes onto the lit picture (the frame binds it), not into the G-buffer.
+    const int direct = layer == kSpriteHudLayer ? 1 : 0;
+    // What later opaque sprites hide: cut out of the complex records behind them, and marked in
+    // the depth buffer for the rest.
+    const bool depthMarks = skipHidden && direct == 0 && drawTargetHasDepth();
+    if (direct == 0)
+        occluders.clear();
+    const long lastHiding = direct == 0 && (depthMarks || trimHidden) ? findOccluders(batches) : -1;
 
     // Every instance of the layer in one upload (a kept block's sprites too, when it is drawn
     // afresh); each batch then draws from its own offset.
     placedBatches.clear();
+    trimmedRecords.clear();
     size_t total = 0;
-    const auto place = [&](const BaseRenderList& batch) {
-        placedBatches.push_back({&batch, total, false});
-        total += size_t(batch.count()) * kStreamRecordBytes;
+    const auto place = [&](const BaseRenderList& batch, size_t index) {
+        PlacedBatch placed {&batch, total, false, static_cast<const uint8_t*>(batch.data()), batch.count()};
+        const bool trims = trimHidden && long(index) < lastHiding
+            && batch.instanceSize() >= sizeof(ComplexSpriteInstanceData)
+            && (batch.technique->id == SpriteTechniqueId::Complex
+                || batch.technique->id == SpriteTechniqueId::ComplexBG);
+        if (trims) {
+            // The records' place in trimmedRecords for now: it may still grow.
+            placed.trimmedAt = trimmedRecords.size();
+            placed.count = appendTrimmedRecords(
+                placed.records, batch.count(), batch.instanceSize(), uint32_t(index), occluders, trimmedRecords);
+            placed.records = nullptr;
+        }
+        placedBatches.push_back(placed);
+        total += size_t(placed.count) * kStreamRecordBytes;
     };
-    for (const auto& batch : batches) {
-        if (const KeptBlockBatch* kept = batch->asKept()) {
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (const KeptBlockBatch* kept = batches[i]->asKept()) {
             for (const auto& inner : kept->sprites)
-                place(*inner);
+                place(*inner, batches.size());
         } else {
-            place(*batch);
+            place(*batches[i], i);
         }
     }
+    for (PlacedBatch& placed : placedBatches)
+        if (placed.records == nullptr)
+            placed.records = trimmedRecords.data() + placed.trimmedAt;
     if (total > stream.size()) {
         size_t grown = stream.size();
         while (grown < total)
@@ -630,9 +662,8 @@ void GLSpriteRender::draw(int layer)
             return;
         }
         for (PlacedBatch& placed : placedBatches)
-            placed.turned = widenRecords(static_cast<uint8_t*>(mapped) + placed.offset,
-                static_cast<const uint8_t*>(placed.batch->data()), placed.batch->count(), placed.batch->instanceSize(),
-                programKind(placed.batch->technique->id) == kComplexKind);
+            placed.turned = widenRecords(static_cast<uint8_t*>(mapped) + placed.offset, placed.records, placed.count,
+                placed.batch->instanceSize(), programKind(placed.batch->technique->id) == kComplexKind);
         glUnmapBuffer(GL_ARRAY_BUFFER);
     }
 
@@ -643,12 +674,8 @@ void GLSpriteRender::draw(int layer)
             manager->prefetch(NameHash(placed.batch->texture));
 
     glDisable(GL_DEPTH_TEST);
-    // The HUD layer goes onto the lit picture (the frame binds it), not into the G-buffer.
-    const int direct = layer == kSpriteHudLayer ? 1 : 0;
     // Batches up to the last one with occluders test the depth; those after lie in front of all.
-    if (direct == 0)
-        occluders.clear();
-    const long lastOccluder = skipHidden && direct == 0 && drawTargetHasDepth() ? markOccluders(batches) : -1;
+    const long lastOccluder = depthMarks ? markOccluders(batches.size()) : -1;
     DrawState state;
     beginSprites(state);
     size_t next = 0;

@@ -64,7 +64,11 @@ public:
     // Whether a layer drawn into a framebuffer with depth skips what later opaque sprites cover
     // (on unless the renderer's savings say otherwise).
     void setSkipHidden(bool on) { skipHidden = on; }
-    // The occluders the last draw() marked (none when it skipped nothing).
+    // Whether the complex records of a scene layer are cut to what later opaque sprites leave
+    // visible before they are drawn, so their hidden parts are neither rasterised nor blended (on
+    // unless the renderer's savings say otherwise). Upright, unmirrored records only.
+    void setTrimHidden(bool on) { trimHidden = on; }
+    // The occluders the last draw() found (none when it skipped and cut nothing).
     const std::vector<Occluder>& lastOccluders() const { return occluders; }
 
     // Compiles the programs of the seven techniques (three, shared by kind) and makes the quad, the
@@ -122,6 +126,10 @@ private:
         const BaseRenderList* batch = nullptr;
         size_t offset = 0;
         bool turned = false;
+        // The records drawn: the batch's own, or what is left of them once hidden parts are cut.
+        const uint8_t* records = nullptr;
+        uint32_t count = 0;
+        size_t trimmedAt = 0;
     };
     // Trackers of one run of batches: state is only changed when it differs from what was set last.
     struct DrawState
@@ -144,10 +152,12 @@ private:
     // Points the instance attributes at the stream record at byte `offset`; the vertex array and
     // the stream are bound.
     static void pointInstances(size_t offset);
-    // Finds the occluders of the layer's batches and marks them in the bound depth buffer; answers
-    // the index of the last batch with an occluder, or -1 when nothing is hidden (and nothing was
-    // drawn).
-    long markOccluders(const BatchList& batches);
+    // Finds the occluders of the layer's batches; answers the index of the last batch with an
+    // occluder, or -1 when nothing is hidden.
+    long findOccluders(const BatchList& batches);
+    // Marks the occluders found in the bound depth buffer; answers the index of the last batch with
+    // an occluder, or -1 when nothing is hidden (and nothing was drawn).
+    long markOccluders(size_t batchCount);
     // Sets the state a run of batches starts from and forgets the trackers.
     void beginSprites(DrawState& state);
     // Draws one batch through `projection`, testing the depth at `depth` when given; false when its
@@ -183,6 +193,8 @@ private:
     bool resourcesMade = false;
     int drawCalls = 0;
     bool skipHidden = true;
+    bool trimHidden = true;
+    std::vector<uint8_t> trimmedRecords;
     // The occluder pass: its program and the rectangles' vertices, reused frame to frame.
     GLProgram occluderProgram;
     int occluderViewProj = -1;

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 TextureOpacity::TextureOpacity(int width, int height, std::span<const uint8_t> rgba, bool bottomFirst)
     : width_(std::max(width, 0))
@@ -147,4 +149,157 @@ void appendOccluders(const BaseRenderList& batch, uint32_t index, const TextureO
         return;
     }
     }
+}
+
+namespace {
+
+// How far apart two abutting occluders' edges may lie: the inset of each, and room for the
+// rounding of positions far from the origin.
+constexpr float kSeam = 2.0f * kOccluderInset + 1.0f / 1024.0f;
+
+using Span = std::pair<float, float>;
+
+// Sorts the spans and joins those that overlap, touch or lie a seam apart.
+void joinSpans(std::vector<Span>& spans)
+{
+    std::sort(spans.begin(), spans.end());
+    size_t kept = 0;
+    for (const Span& s : spans) {
+        if (kept > 0 && s.first <= spans[kept - 1].second + kSeam)
+            spans[kept - 1].second = std::max(spans[kept - 1].second, s.second);
+        else
+            spans[kept++] = s;
+    }
+    spans.resize(kept);
+}
+
+// What both span lists cover (each sorted and joined).
+void appendCommon(const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out)
+{
+    for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+        const float from = std::max(a[i].first, b[j].first), to = std::min(a[i].second, b[j].second);
+        if (to > from)
+            out.emplace_back(from, to);
+        if (a[i].second < b[j].second)
+            ++i;
+        else
+            ++j;
+    }
+}
+
+} // namespace
+
+void visibleParts(const ViewRect& rect, std::span<const Occluder> occluders, std::vector<ViewRect>& out)
+{
+    std::vector<ViewRect> hits;
+    for (const Occluder& o : occluders) {
+        const ViewRect h {
+            std::max(o.x0, rect.x0), std::max(o.y0, rect.y0), std::min(o.x1, rect.x1), std::min(o.y1, rect.y1)};
+        if (h.x1 > h.x0 && h.y1 > h.y0)
+            hits.push_back(h);
+    }
+    if (hits.empty()) {
+        out.push_back(rect);
+        return;
+    }
+    std::vector<float> ys {rect.y0, rect.y1};
+    for (const ViewRect& h : hits)
+        ys.insert(ys.end(), {h.y0, h.y1});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    // What the occluders cover of each band between two edges.
+    const size_t bands = ys.size() - 1;
+    std::vector<std::vector<Span>> covered(bands);
+    for (size_t k = 0; k < bands; ++k) {
+        for (const ViewRect& h : hits)
+            if (h.y0 <= ys[k] && h.y1 >= ys[k + 1])
+                covered[k].emplace_back(h.x0, h.x1);
+        joinSpans(covered[k]);
+    }
+    // A seam between two bands: hidden where the bands on both sides are.
+    std::vector<Span> common;
+    for (size_t k = 1; k + 1 < bands; ++k) {
+        if (ys[k + 1] - ys[k] > kSeam)
+            continue;
+        common.clear();
+        appendCommon(covered[k - 1], covered[k + 1], common);
+        covered[k].insert(covered[k].end(), common.begin(), common.end());
+        joinSpans(covered[k]);
+    }
+
+    // The rest of each band, bands with the same visible spans laid as one rectangle.
+    std::vector<ViewRect> open;
+    std::vector<Span> visible, previous;
+    for (size_t k = 0; k < bands; ++k) {
+        visible.clear();
+        float from = rect.x0;
+        for (const Span& s : covered[k]) {
+            if (s.first > from)
+                visible.emplace_back(from, s.first);
+            from = std::max(from, s.second);
+        }
+        if (rect.x1 > from)
+            visible.emplace_back(from, rect.x1);
+        if (k > 0 && visible == previous) {
+            for (ViewRect& r : open)
+                r.y1 = ys[k + 1];
+            continue;
+        }
+        out.insert(out.end(), open.begin(), open.end());
+        open.clear();
+        for (const Span& s : visible)
+            open.push_back({s.first, ys[k], s.second, ys[k + 1]});
+        std::swap(visible, previous);
+    }
+    out.insert(out.end(), open.begin(), open.end());
+}
+
+uint32_t appendTrimmedRecords(const uint8_t* records, uint32_t count, size_t size, uint32_t index,
+    std::span<const Occluder> occluders, std::vector<uint8_t>& out)
+{
+    uint32_t appended = 0;
+    std::vector<Occluder> later;
+    std::vector<ViewRect> parts;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* record = records + size_t(i) * size;
+        ComplexSpriteInstanceData r;
+        std::memcpy(&r, record, sizeof r);
+        const SpriteFrame& f = r.frame;
+        const ViewRect whole {r.x + f.originX * f.width, r.y + f.originY * f.height, 0, 0};
+        const bool upright = r.rotation == 0.0f && f.width > 0 && f.height > 0 && f.uSize > 0 && f.vSize > 0
+            && std::isfinite(whole.x0) && std::isfinite(whole.y0) && std::isfinite(f.width) && std::isfinite(f.height);
+        later.clear();
+        const ViewRect rect {whole.x0, whole.y0, whole.x0 + f.width, whole.y0 + f.height};
+        if (upright)
+            for (const Occluder& o : occluders)
+                if (o.batch > index && o.x0 < rect.x1 && o.x1 > rect.x0 && o.y0 < rect.y1 && o.y1 > rect.y0)
+                    later.push_back(o);
+        if (later.empty()) {
+            out.insert(out.end(), record, record + size);
+            ++appended;
+            continue;
+        }
+        parts.clear();
+        visibleParts(rect, later, parts);
+        for (const ViewRect& p : parts) {
+            // The part's texels are those the whole record samples there: the texture rectangle
+            // is cut in the same proportions as the quad.
+            ComplexSpriteInstanceData cut = r;
+            cut.x = p.x0;
+            cut.y = p.y0;
+            cut.frame.originX = cut.frame.originY = 0;
+            cut.frame.width = p.x1 - p.x0;
+            cut.frame.height = p.y1 - p.y0;
+            cut.frame.u = f.u + (p.x0 - rect.x0) / f.width * f.uSize;
+            cut.frame.v = f.v + (p.y0 - rect.y0) / f.height * f.vSize;
+            cut.frame.uSize = f.uSize * (cut.frame.width / f.width);
+            cut.frame.vSize = f.vSize * (cut.frame.height / f.height);
+            const size_t at = out.size();
+            out.insert(out.end(), record, record + size);
+            std::memcpy(out.data() + at, &cut, offsetof(ComplexSpriteInstanceData, colour));
+            ++appended;
+        }
+    }
+    return appended;
 }

@@ -57,3 +57,24 @@ constexpr float kOccluderInset = 1.0f / 64.0f;
 // and turned records hide nothing; nor does a batch whose texture's opacity is unknown (null).
 void appendOccluders(const BaseRenderList& batch, uint32_t index, const TextureOpacity* opacity, float tileCellPixels,
     std::vector<Occluder>& out);
+
+// A rectangle in view pixels.
+struct ViewRect
+{
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The parts of `rect` no occluder of `occluders` hides, as rectangles (a band sweep over the
+// occluders' y edges; vertically adjacent bands that keep the same spans are one rectangle),
+// appended to `out`. Two occluders that abut (kOccluderInset inside two sprites that touch, so
+// 2 x kOccluderInset apart) hide the seam between them too: every pixel there belongs to one of
+// the two opaque sprites. Nothing else is taken as hidden.
+void visibleParts(const ViewRect& rect, std::span<const Occluder> occluders, std::vector<ViewRect>& out);
+
+// Appends to `out` the records of a complex batch (records of `size` bytes laid out as
+// ComplexSpriteInstanceData, index `index` in its layer) with what the occluders of later batches
+// hide cut away: an upright record (rotation 0, not mirrored) becomes one record for each visible
+// part, its texture rectangle cut with it, and is dropped when nothing of it shows; any other
+// record is kept whole. Answers how many records were appended.
+uint32_t appendTrimmedRecords(const uint8_t* records, uint32_t count, size_t size, uint32_t index,
+    std::span<const Occluder> occluders, std::vector<uint8_t>& out);

@@ -86,6 +86,26 @@ protected:
             EXPECT_EQ(at(0, px, py).a, 0) << "(" << px << ", " << py << ")";
     }
 
+    // Draws layer 1 of what was swapped in last into the cleared G-buffer, reads the three targets
+    // back and answers how many samples were rasterised.
+    int drawCountingSamples()
+    {
+        render.setView(0, 0, 1280, 720);
+        gbuffer.bindForDrawing();
+        gbuffer.clear(0, 0, 0, 0);
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        render.draw(1);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint passed = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+        glDeleteQueries(1, &query);
+        for (int t = 0; t < 3; ++t)
+            targets[t] = gbuffer.readRgbaTopDown(t);
+        return int(passed);
+    }
+
     SpriteSheet deanSheet;
     RgbaImage deanImage, tilesImage;
     NameHash dean, tiles;
@@ -577,6 +597,8 @@ TEST(GLSpriteFrame, SpritesAndLinesReachTheScreenThroughTheRenderer)
 TEST_F(GLSpriteDraw, WhatALaterOpaqueSpriteCoversIsNotShadedAndThePictureStays)
 {
     ASSERT_TRUE(gbuffer.attachDepth());
+    // The depth test alone: no record is cut beforehand.
+    render.setTrimHidden(false);
     const auto cellTexels = [&](int index, int alpha) {
         int count = 0;
         for (int j = 0; j < 32; ++j)
@@ -607,20 +629,7 @@ TEST_F(GLSpriteDraw, WhatALaterOpaqueSpriteCoversIsNotShadedAndThePictureStays)
     };
     const auto drawCounted = [&](bool skip) {
         render.setSkipHidden(skip);
-        render.setView(0, 0, 1280, 720);
-        gbuffer.bindForDrawing();
-        gbuffer.clear(0, 0, 0, 0);
-        GLuint query = 0;
-        glGenQueries(1, &query);
-        glBeginQuery(GL_SAMPLES_PASSED, query);
-        render.draw(1);
-        glEndQuery(GL_SAMPLES_PASSED);
-        GLuint passed = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
-        glDeleteQueries(1, &query);
-        for (int t = 0; t < 3; ++t)
-            targets[t] = gbuffer.readRgbaTopDown(t);
-        return int(passed);
+        return drawCountingSamples();
     };
     Pixel covered {};
     for (const bool cells : {true, false}) {
@@ -646,4 +655,67 @@ TEST_F(GLSpriteDraw, WhatALaterOpaqueSpriteCoversIsNotShadedAndThePictureStays)
         covered = at(0, 110, 105);
         EXPECT_EQ(covered.a, 255);
     }
+}
+
+// The complex records behind later opaque sprites are cut to the parts that show before they are
+// drawn: the three targets hold the very same values, and exactly the hidden pixels are no longer
+// rasterised. Only occluders of later batches cut; mirrored and turned records stay whole;
+// translucent and masked cells hide nothing.
+TEST_F(GLSpriteDraw, RecordsCutToWhatLaterOpaqueSpritesLeaveGiveTheSamePicture)
+{
+    constexpr int kOpaque = 36, kMask = 448 + 8;
+    SpriteFrame wide = frame("probe_wide.png"); // 96 x 48, drawn four times as large
+    wide.width *= 4;
+    wide.height *= 4;
+    SpriteFrame mirrored = wide;
+    mirrored.flipX();
+    SpriteFrame small = frame("probe_small.png"); // 32 x 32
+    const auto submit = [&] {
+        render.clear();
+        render.addComplexBG(1000, 20, 0, dean.value, &small, 0xFFFFFFFF);
+        // An opaque cell drawn before the backdrop hides nothing of it.
+        render.addTileIndexed(120, 250, kOpaque, tiles.value, 0xFFFFFFFF);
+        // The backdrop: a plain record, a mirrored one, a turned one, one across the screen's
+        // left edge and a small one that later cells cover whole.
+        render.addComplexBG(100, 100, 0, dean.value, &wide, 0xFFFFFFFF);
+        render.addComplexBG(600, 100, 0, dean.value, &mirrored, 0xFFFFFFFF);
+        render.addComplexBG(900, 300, 0.01f, dean.value, &wide, 0xFFFFFFFF);
+        render.addComplexBG(-50, 400, 0, dean.value, &wide, 0xFFFFFFFF);
+        render.addComplexBG(700, 590, 0, dean.value, &small, 0xFFFFFFFF);
+        // Later cells. Over the plain record a 3 x 2 block whose edges fall on pixel centres:
+        // its seams lie on pixel centres too, and are hidden as well.
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column)
+                render.addTileIndexed(
+                    164.25f + 32.0f * float(column), 132.25f + 32.0f * float(row), kOpaque, tiles.value, 0xFFFFFFFF);
+        render.addTileIndexed(400, 200, kOpaque, tiles.value, 0x80FFFFFF);
+        render.addTileIndexed(300, 200, kMask, tiles.value, 0xFFFFFFFF);
+        render.addTileIndexed(650, 150, kOpaque, tiles.value, 0xFFFFFFFF);
+        render.addTileIndexed(950, 350, kOpaque, tiles.value, 0xFFFFFFFF);
+        render.addTileIndexed(-20, 420, kOpaque, tiles.value, 0xFFFFFFFF);
+        render.addTileIndexed(12, 420, kOpaque, tiles.value, 0xFFFFFFFF);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column)
+                render.addTileIndexed(
+                    688.0f + 32.0f * float(column), 580.0f + 32.0f * float(row), kOpaque, tiles.value, 0xFFFFFFFF);
+        render.swapBuffers();
+    };
+    const auto drawCounted = [&](bool trim) {
+        render.setTrimHidden(trim);
+        submit();
+        return drawCountingSamples();
+    };
+    const int plain = drawCounted(false);
+    const std::vector<uint8_t> expected[3] = {targets[0], targets[1], targets[2]};
+    const int trimmed = drawCounted(true);
+    for (int t = 0; t < 3; ++t) {
+        int differ = 0;
+        for (size_t i = 0; i < expected[t].size(); ++i)
+            differ += expected[t][i] != targets[t][i] ? 1 : 0;
+        EXPECT_EQ(differ, 0) << "target " << t;
+    }
+    // Hidden: the block's pixels but its outer rim, which the occluders' inset leaves to the
+    // record (95 x 63); the on-screen part of the two cells at the edge ((12 + 32) x 32); the
+    // small record whole (32 x 32). Nothing of the mirrored and turned records.
+    EXPECT_EQ(plain - trimmed, 95 * 63 + 44 * 32 + 32 * 32);
 }
