@@ -289,8 +289,15 @@ public:
     // onLoad actions run, column by column, only when the game is in play mode. A blob that
     // `blobShape` refuses leaves the map as it was; a loaded map is a new stage, whose behaviours'
     // stage state starts afresh.
-    [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset);
-    [[nodiscard]] std::optional<std::size_t> load(std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad);
+    // With `copy` (another map), the cells read are written into it too, in the same pass, and it
+    // is left a copy of the map as read (before the onLoad actions) that counts as made equal by
+    // assignment: the next assignment between the two (a checkpoint saved once the stage has
+    // started) copies only the rows either of them wrote since, not the whole front layer. A
+    // refused blob leaves the copy as it was too.
+    [[nodiscard]] std::optional<std::size_t> load(
+        std::span<const uint8_t> buffer, std::size_t offset, TileMap* copy = nullptr);
+    [[nodiscard]] std::optional<std::size_t> load(
+        std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad, TileMap* copy = nullptr);
 
 private:
     // The items of the back pass over the cells x0..x1, y0..y1 (inside the map), sorted; blends

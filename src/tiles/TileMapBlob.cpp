@@ -10,11 +10,16 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
 #include <string>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -157,13 +162,27 @@ constexpr bool kCellsAreTheirBytes = std::endian::native == std::endian::little;
 // Sixteen bytes handled as one: the compiler's vector type, which every target it builds for has.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-// Copies `count` cells' bytes to `out` and answers the largest byte at each position of a cell
-// among them, in one pass over the bytes: sixteen at a time are loaded once, stored and taken into
-// a byte-wise maximum, the cells' positions repeating every lcm(cell size, 16) bytes. A copy
-// followed by a second pass for the maxima would read every byte twice.
-template <class Cell>
+// Stores sixteen bytes that nothing reads soon (a second copy of the cells kept aside) past the
+// caches where the target allows it: a plain store reads each line in before writing it, which
+// for a copy of megabytes costs a third stream of memory traffic. `to` is 16-byte aligned (the
+// caller checks: a streamed store elsewhere faults).
+inline void storeAside(uint8_t* to, Bytes16 v)
+{
+#if defined(__SSE2__)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), reinterpret_cast<__m128i&>(v));
+#else
+    std::memcpy(to, &v, sizeof v);
+#endif
+}
+
+// Copies `count` cells' bytes to `out` (and to `twin` as well, when kTwin) and answers the largest
+// byte at each position of a cell among them, in one pass over the bytes: sixteen at a time are
+// loaded once, stored and taken into a byte-wise maximum, the cells' positions repeating every
+// lcm(cell size, 16) bytes. A copy followed by a second pass for the maxima would read every byte
+// twice.
+template <class Cell, bool kTwin>
 std::array<uint8_t, sizeof(Cell)> copyWithByteMaxima(
-    const uint8_t* __restrict bytes, uint8_t* __restrict out, std::size_t count)
+    const uint8_t* __restrict bytes, uint8_t* __restrict out, uint8_t* __restrict twin, std::size_t count)
 {
     constexpr std::size_t kSize = sizeof(Cell);
     constexpr std::size_t kPeriod = std::lcm(kSize, sizeof(Bytes16));
@@ -180,10 +199,18 @@ std::array<uint8_t, sizeof(Cell)> copyWithByteMaxima(
             Bytes16 v;
             std::memcpy(&v, bytes + at + j * sizeof(Bytes16), sizeof v);
             std::memcpy(out + at + j * sizeof(Bytes16), &v, sizeof v);
+            if constexpr (kTwin)
+                storeAside(twin + at + j * sizeof(Bytes16), v);
             top[j] = top[j] > v ? top[j] : v;
         }
     }
     std::memcpy(out + whole, bytes + whole, length - whole);
+    if constexpr (kTwin) {
+        std::memcpy(twin + whole, bytes + whole, length - whole);
+#if defined(__SSE2__)
+        _mm_sfence(); // the streamed stores are ordered before whatever reads the twin next
+#endif
+    }
     uint8_t wide[kStep];
     std::memcpy(wide, top, sizeof wide);
     std::array<uint8_t, kSize> maxima {};
@@ -194,9 +221,11 @@ std::array<uint8_t, sizeof(Cell)> copyWithByteMaxima(
     return maxima;
 }
 
+// Copies `count` cells from `bytes` into `cells`, and into `twin` as well unless it is null,
+// counting out-of-range bytes, and answers where the bytes after them start.
 template <class Cell>
-const uint8_t* copyCells(
-    const uint8_t* __restrict bytes, Cell* __restrict cells, std::size_t count, CellByteCheck& check)
+const uint8_t* copyCells(const uint8_t* __restrict bytes, Cell* __restrict cells, std::size_t count,
+    CellByteCheck& check, Cell* __restrict twin = nullptr)
 {
     constexpr std::size_t kBlock = 4096; // cells a block: 40-64 KB, counted before they leave the cache
     constexpr std::size_t kType = offsetof(Cell, type), kImage = offsetof(Cell, image),
@@ -209,7 +238,14 @@ const uint8_t* copyCells(
         // every image, blend image and crust style is below its limit when the largest is, and no
         // type is above the one made of the largest high and the largest low byte (little-endian).
         // Only a block that fails it is counted cell by cell.
-        const auto top = copyWithByteMaxima<Cell>(bytes + first * sizeof(Cell), reinterpret_cast<uint8_t*>(block), n);
+        const uint8_t* from = bytes + first * sizeof(Cell);
+        auto* aside = reinterpret_cast<uint8_t*>(twin ? twin + first : nullptr);
+        const bool streamed = aside && reinterpret_cast<std::uintptr_t>(aside) % sizeof(Bytes16) == 0;
+        const auto top = streamed
+            ? copyWithByteMaxima<Cell, true>(from, reinterpret_cast<uint8_t*>(block), aside, n)
+            : copyWithByteMaxima<Cell, false>(from, reinterpret_cast<uint8_t*>(block), nullptr, n);
+        if (aside && !streamed)
+            std::memcpy(aside, block, n * sizeof(Cell)); // still in the cache
         const uint32_t typeBound = uint32_t(top[kType]) | uint32_t(top[kType + 1]) << 8;
         const uint8_t crustTop = std::max({top[kCrust], top[kCrust + 1], top[kCrust + 2], top[kCrust + 3]});
         const bool clean = (counts.defCount == 0 || typeBound < counts.defCount)
@@ -264,10 +300,10 @@ void TileMap::appendBlobTo(Bytes& bytes) const
         backFields(backLayer.data()[i], cells);
 }
 
-std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::size_t offset)
+std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::size_t offset, TileMap* copy)
 {
     const bool playing = gameControl().mode() == GameMode::Play;
-    return load(buffer, offset, playing ? OnLoad::Run : OnLoad::Skip);
+    return load(buffer, offset, playing ? OnLoad::Run : OnLoad::Skip, copy);
 }
 
 std::optional<TileMap::BlobShape> TileMap::blobShape(std::span<const uint8_t> buffer, std::size_t offset)
@@ -309,7 +345,8 @@ std::optional<TileMap::BlobShape> TileMap::blobShape(std::span<const uint8_t> bu
     return BlobShape {int32_t(width), int32_t(height), legacy, offset + std::size_t(total)};
 }
 
-std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad)
+std::optional<std::size_t> TileMap::load(
+    std::span<const uint8_t> buffer, std::size_t offset, OnLoad onLoad, TileMap* copy)
 {
     const std::optional<BlobShape> shape = blobShape(buffer, offset);
     if (!shape)
@@ -323,11 +360,19 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
     CellByteCheck check;
     check.defCount = tileDefCount();
     static_assert(sizeof(TileCell) == kBlobFrontCellBytes && sizeof(BackTileCell) == kBlobBackCellBytes);
-    if constexpr (kCellsAreTheirBytes)
-        at = copyCells(at, front.data(), cells, check);
+    const auto readFront = [&](TileCell* into, TileCell* twin) {
+        if constexpr (kCellsAreTheirBytes) {
+            at = copyCells(at, into, cells, check, twin);
+        } else {
+            at = decodeCells(at, into, cells, check, [](TileCell& cell, CheckedCursor& in) { frontFields(cell, in); });
+            if (twin)
+                std::copy_n(into, cells, twin);
+        }
+    };
+    if (copy && copy != this)
+        front.writeTwinned(copy->front, readFront);
     else
-        at = decodeCells(
-            at, front.data(), cells, check, [](TileCell& cell, CheckedCursor& in) { frontFields(cell, in); });
+        readFront(front.data(), nullptr);
     if (shape->legacyBackCells)
         decodeCells(at, back.edit().data(), cells, check, readLegacyBackCell);
     else if constexpr (kCellsAreTheirBytes)
@@ -336,6 +381,10 @@ std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::s
         decodeCells(
             at, back.edit().data(), cells, check, [](BackTileCell& cell, CheckedCursor& in) { backFields(cell, in); });
     warnAboutCellBytes(check.unknownTypes, check.badImages, check.badCrusts);
+    // The copy takes the rest of the map as loaded; its front cells are there and equal, so this
+    // copies none of them.
+    if (copy && copy != this)
+        *copy = *this;
 
     if (onLoad == OnLoad::Run) {
         for (int32_t col = 0; col < mapWidth; ++col) {

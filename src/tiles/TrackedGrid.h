@@ -92,6 +92,24 @@ public:
         return grid.data()[index];
     }
 
+    // Sizes `twin` as this grid and hands out both grids' cells, `write(cells, twinCells)`, for the
+    // caller to write the very same value into every cell of both; afterwards the two count as made
+    // equal by assignment (a shared sync mark, nothing written), so the next assignment between them
+    // copies only what either writes from then on. Writing both in one pass costs a second stream of
+    // stores instead of a copy that reads every cell back.
+    template <class Write> void writeTwinned(TrackedGrid& twin, Write&& write)
+    {
+        if (&twin == this) {
+            write(data(), data());
+            return;
+        }
+        twin.grid.resizeForOverwrite(grid.width(), grid.height());
+        write(grid.data(), twin.grid.data());
+        sync = twin.sync = ++lastSync();
+        written.assign(bandCount(), 0);
+        twin.written.assign(bandCount(), 0);
+    }
+
     const T* data() const { return grid.data(); }
     // Every cell for writing: every band counts as written.
     T* data()

@@ -150,7 +150,9 @@ bool World::loadLevelBytes(
     if (stage.background == 0 && isNight())
         std::fill(std::begin(stage.playerLight), std::end(stage.playerLight), kNightPlayerLight);
 
-    if (!tileMap.load(level, tileOffset)) {
+    // The checkpoint saved once the stage has started takes the loaded cells in the same pass, so
+    // that the save copies only the rows the start changed.
+    if (!tileMap.load(level, tileOffset, checkpointPart.isEnabled() ? &checkpointPart.tiles : nullptr)) {
         logWarning(opened + ": the tile map cannot be read; the level is not loaded");
         return false;
     }

@@ -431,6 +431,64 @@ TEST(TileMapTest, RegionCopiesSkipCellsOutsideEitherMap)
     EXPECT_EQ(small.at(0, 0).arrival, 0);
 }
 
+// A map loaded with a copy, as a stage keeps its first checkpoint: the copy holds the cells as read,
+// and a save and returns between the two afterwards give exactly the cells of the moment of the
+// save, however many rows far apart either side wrote in between.
+TEST(TileMapTest, ACopyTakenByTheLoadSavesAndReturnsExactlyTheSavedCells)
+{
+    // 41 x 101 cells: a short last block of the read, rows in 13 bands, every cell its own.
+    TileMap source(41, 101);
+    for (int32_t row = 0; row < source.height(); ++row)
+        for (int32_t col = 0; col < source.width(); ++col) {
+            TileCell cell = markedCell(uint16_t(1 + (col + row) % 3));
+            cell.health = uint16_t(col * 131 + row);
+            cell.state = uint8_t(row);
+            source.setTileCell(col, row, cell);
+        }
+    const Bytes blob = source.save();
+
+    TileMap map;
+    TileMap snapshot(7, 3); // an older checkpoint of another stage
+    snapshot.setTileCell(1, 1, markedCell(3));
+    ASSERT_TRUE(map.load(blob, 0, TileMap::OnLoad::Skip, &snapshot));
+    EXPECT_EQ(map.save(), blob);
+    EXPECT_EQ(snapshot.save(), blob);
+
+    const auto writeRows = [](TileMap& m, std::initializer_list<int32_t> rows, uint16_t health) {
+        for (const int32_t row : rows) {
+            m.tileDataAt(int32_t(row) % m.width(), row).health = health;
+            m.setTileCell(m.width() - 1, row, markedCell(2));
+        }
+    };
+    // The stage's first tick writes a few rows, then the checkpoint is saved.
+    writeRows(map, {0, 50, 100}, 11);
+    snapshot = map;
+    const Bytes saved = map.save();
+    EXPECT_EQ(snapshot.save(), saved);
+
+    // Play writes rows in several bands; the return gives back the saved cells.
+    writeRows(map, {3, 9, 50, 77, 100}, 22);
+    map.clearTile(40, 0);
+    map = snapshot;
+    EXPECT_EQ(map.save(), saved);
+
+    // Both sides written since, in bands of their own and shared ones.
+    writeRows(snapshot, {17, 64}, 33);
+    writeRows(map, {18, 64, 95}, 44);
+    TileMap expected;
+    ASSERT_TRUE(expected.load(saved, 0, TileMap::OnLoad::Skip));
+    writeRows(expected, {17, 64}, 33);
+    map = snapshot;
+    EXPECT_EQ(map.save(), expected.save());
+    EXPECT_EQ(snapshot.save(), expected.save());
+
+    // A refused blob leaves both as they were.
+    Bytes cut(blob.begin(), blob.begin() + 100);
+    EXPECT_FALSE(map.load(cut, 0, TileMap::OnLoad::Skip, &snapshot));
+    EXPECT_EQ(map.save(), expected.save());
+    EXPECT_EQ(snapshot.save(), expected.save());
+}
+
 // A snapshot and its map copied back and forth (a checkpoint saved and returned to): whatever
 // wrote the cells in between, each copy leaves the two equal, also when both were written, when
 // a third copy came between, and when rows far apart changed.
