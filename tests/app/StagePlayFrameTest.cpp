@@ -386,7 +386,10 @@ protected:
         EXPECT_LE(last, 1240) << "the legend's right end";
     }
 
-    FrameClock clock {1};
+    // Each frame wait lasts about 50 ms of game time, as on a machine that draws 20 frames a
+    // second: the stage's ticks (6 a second) and what they do are those of any frame rate, and a
+    // case draws a third of the frames it would at 60 (the frames are most of a case's time).
+    FrameClock clock {1, 33'334};
     std::string data;
     std::unique_ptr<WorkingFolder> inData;
     TempFolder emptyDefs;

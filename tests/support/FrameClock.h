@@ -2,7 +2,9 @@
 // Drives every Stopwatch and the world clock's frame wait by hand: each clock read moves time on
 // by `step` microseconds and each frame-wait sleep by the time it asked for, so clock loops end
 // at once and deterministically. Ticks are microseconds. The real clock and sleep are back when
-// it goes.
+// it goes. `oversleepMicros` lengthens every sleep beyond what was asked, as on a machine too slow
+// for the game's sixty frames a second: a test that plays minutes of a stage draws fewer frames
+// for each logic tick (the world clock credits a frame with at most kMaxFrameCredit).
 
 #include "core/FrameSleep.h"
 #include "core/Stopwatch.h"
@@ -12,8 +14,9 @@
 class FrameClock final : public StopwatchClock, public FrameSleep
 {
 public:
-    explicit FrameClock(int64_t stepMicros = 1)
+    explicit FrameClock(int64_t stepMicros = 1, int64_t oversleepMicros = 0)
         : step(stepMicros)
+        , oversleep(oversleepMicros)
     {
     }
     FrameClock(const FrameClock&) = delete;
@@ -23,7 +26,7 @@ public:
     int64_t frequency() const override { return 1'000'000; }
     void sleep(int64_t micros) override
     {
-        ticks += micros;
+        ticks += micros + oversleep;
         sleptTotal += micros;
     }
 
@@ -34,6 +37,7 @@ public:
 
 private:
     int64_t step;
+    int64_t oversleep;
     int64_t ticks = 0;
     int64_t sleptTotal = 0;
     const Current<StopwatchClock>::Scope asClock {*this};
