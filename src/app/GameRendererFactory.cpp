@@ -7,6 +7,7 @@
 #include "platform/gl/CanvasGLDisplay.h"
 #include "render/GLRenderer.h"
 
+#include <epoxy/gl.h> // before the toolkit's GL header
 #include <wx/glcanvas.h>
 #include <wx/toplevel.h>
 

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int32_t kCell = 32;
+constexpr int32_t kMapEditorRegionCell = 32;
 // Outlines are drawn in 8-pixel box cells, four to a map cell.
 constexpr int32_t kBoxCell = 8;
-constexpr int32_t kBoxCellsPerCell = kCell / kBoxCell;
+constexpr int32_t kMapEditorRegionBoxCellsPerCell = kMapEditorRegionCell / kBoxCell;
 constexpr uint32_t kRegionColour = 0x80ffff00u;
 constexpr uint32_t kFloatingRegionColour = 0x80ff0000u;
 constexpr uint32_t kRegionObjectColour = 0x602020ffu;
@@ -234,15 +234,17 @@ void MapEditor::drawRegionOutlines()
         drawBorderedBox(int(x), int(y), int((endX - x) / kBoxCell), int((endY - y) / kBoxCell), fill, border);
     };
     const uint32_t colour = floating ? kFloatingRegionColour : kRegionColour;
-    box(int64_t(x0) * kCell, int64_t(y0) * kCell, (int64_t(x1) - x0 + 1) * kBoxCellsPerCell,
-        (int64_t(y1) - y0 + 1) * kBoxCellsPerCell, colour, colour);
+    box(int64_t(x0) * kMapEditorRegionCell, int64_t(y0) * kMapEditorRegionCell,
+        (int64_t(x1) - x0 + 1) * kMapEditorRegionBoxCellsPerCell,
+        (int64_t(y1) - y0 + 1) * kMapEditorRegionBoxCellsPerCell, colour, colour);
     const uint32_t objectColour = floating ? kFloatingObjectColour : kRegionObjectColour;
     for (const ObjectIndexEntry& entry : objectsInRegion()) {
         Objects::GameObject& object = *entry.second.second;
         int32_t width = 0;
         int32_t height = 0;
         object.getSize(width, height);
-        box(int64_t(object.col) * kCell, int64_t(object.row) * kCell, int64_t(width) * kBoxCellsPerCell,
-            int64_t(height) * kBoxCellsPerCell, 0, objectColour);
+        box(int64_t(object.col) * kMapEditorRegionCell, int64_t(object.row) * kMapEditorRegionCell,
+            int64_t(width) * kMapEditorRegionBoxCellsPerCell, int64_t(height) * kMapEditorRegionBoxCellsPerCell, 0,
+            objectColour);
     }
 }

@@ -13,10 +13,10 @@ namespace {
 const uint32_t kLightTexture = NameHash(kLightSheet).value;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-int32_t truncated(double value) { return lightTruncated(value); }
+int32_t truncatedLightFixtureBase(double value) { return lightTruncated(value); }
 
 // Offsets from data may sit anywhere in the 32-bit range; moving them saturates.
-int32_t moved(int32_t value, int32_t by) { return truncated(double(value) + double(by)); }
+int32_t moved(int32_t value, int32_t by) { return truncatedLightFixtureBase(double(value) + double(by)); }
 
 uint32_t glowColour(const LightGlowDef& glow)
 {
@@ -153,8 +153,8 @@ void LightFixtureBase::drawOnSprites(float x, float y, float alpha, int32_t elap
                 sprites->addComplex(sx, sy, 0.0f, kLightTexture, sprite.frame.get(), kWhite);
             // The frame's centre: what a light attached to it follows.
             if (sprite.frame) {
-                sprite.placedX = truncated(double(sx) + double(sprite.frame->width) * 0.5);
-                sprite.placedY = truncated(double(sy) + double(sprite.frame->height) * 0.5);
+                sprite.placedX = truncatedLightFixtureBase(double(sx) + double(sprite.frame->width) * 0.5);
+                sprite.placedY = truncatedLightFixtureBase(double(sy) + double(sprite.frame->height) * 0.5);
                 sprite.placed = true;
             }
             break;
@@ -166,7 +166,7 @@ void LightFixtureBase::drawOnSprites(float x, float y, float alpha, int32_t elap
                     sprite.countdown -= elapsed;
                 } else {
                     const int32_t r = sprite.jitter > 0 ? random.next() % sprite.jitter : 0;
-                    sprite.countdown = truncated((double(sprite.period) + double(r)) * 1000.0);
+                    sprite.countdown = truncatedLightFixtureBase((double(sprite.period) + double(r)) * 1000.0);
                     if (!sprite.names.empty()) {
                         const size_t pick = size_t(random.next()) % sprite.names.size();
                         sprite.animation->setAnimation(NameHash(sprite.names[pick]).value);
@@ -185,8 +185,8 @@ void LightFixtureBase::drawOnSprites(float x, float y, float alpha, int32_t elap
             }
             sprite.animation->update(elapsed);
             const Vec2f at = sprite.animation->place(sx, sy + kAnimatedDrop, sx, sy + kAnimatedDrop, alpha);
-            sprite.placedX = truncated(at.x);
-            sprite.placedY = truncated(at.y);
+            sprite.placedX = truncatedLightFixtureBase(at.x);
+            sprite.placedY = truncatedLightFixtureBase(at.y);
             sprite.placed = true;
             sprite.animation->draw(kWhite);
             break;
@@ -206,8 +206,8 @@ void LightFixtureBase::drawOnSprites(float x, float y, float alpha, int32_t elap
                 sprite.frameIndex = 0;
             if (sprites)
                 sprites->addComplex(sx, sy, 0.0f, kLightTexture, &frames[size_t(sprite.frameIndex)], kWhite);
-            sprite.placedX = truncated(sx);
-            sprite.placedY = truncated(sy);
+            sprite.placedX = truncatedLightFixtureBase(sx);
+            sprite.placedY = truncatedLightFixtureBase(sy);
             sprite.placed = true;
             break;
         }
@@ -242,8 +242,8 @@ void LightFixtureBase::drawGlows(const LightVariant& variant, float x, float y, 
         float baseX = x;
         float baseY = y;
         if (attached) {
-            baseX = float(truncated(x));
-            baseY = float(truncated(y));
+            baseX = float(truncatedLightFixtureBase(x));
+            baseY = float(truncatedLightFixtureBase(y));
             const LightSpriteDef* sprite = variant.attachedSprite(glow.attachedTo);
             if (sprite && sprite->placed) {
                 baseX = float(sprite->placedX);
@@ -268,7 +268,8 @@ void LightFixtureBase::submitLights(float x, float y)
         return;
     }
     const float t = flickerFactor();
-    const auto scaled = [t](int32_t value) { return truncated(double(value) + double(value) * double(t)); };
+    const auto scaled
+        = [t](int32_t value) { return truncatedLightFixtureBase(double(value) + double(value) * double(t)); };
     for (const LightSourceDef& source : def.on.lights) {
         RenderLight light = source.light;
         const LightSpriteDef* sprite = def.on.attachedSprite(source.attachedTo);

@@ -35,7 +35,7 @@ constexpr float kKeyX = 34.0f;
 constexpr float kValueX = 172.0f;
 // The "hud" sheet's results panel and its tab.
 constexpr SheetSize kHudSheet {512.0f, 512.0f};
-constexpr SheetSize kObjectsSheet {1024.0f, 1024.0f};
+constexpr SheetSize kEndStageItemObjectsSheet {1024.0f, 1024.0f};
 constexpr int32_t kBagTicks = 6;
 // The panel's texts: dark ink on the light sheet.
 constexpr uint32_t kInk = 0xFF2A1E14u;
@@ -217,7 +217,8 @@ void EndStageItem::drawBackest(float, int32_t)
     SpriteRender* sprites = currentSpriteRender();
     if (!finishedBefore || !sprites)
         return;
-    const SpriteFrame frame = kObjectsSheet.makeFrame(goalStyle == 1 ? 224.0f : 96.0f, 64.0f, 0.0f, 0.0f, 64.0f, 64.0f);
+    const SpriteFrame frame
+        = kEndStageItemObjectsSheet.makeFrame(goalStyle == 1 ? 224.0f : 96.0f, 64.0f, 0.0f, 0.0f, 64.0f, 64.0f);
     sprites->addComplex(
         float(col * 32 - 16), float(row * 32 - 36), 0.0f, NameHash("objects").value, &frame, 0xFFFFFFFFu);
 }

@@ -1,5 +1,6 @@
 #include "tiles/CrustTables.h"
 
+#include <array>
 #include <iterator>
 
 uint16_t crustImageTable[kCrustStyleCount][kCrustPieces] = {};
@@ -24,11 +25,15 @@ struct PieceRule
     uint8_t set;
     uint8_t clear;
 };
-constexpr uint8_t U = BlendBit::Up, D = BlendBit::Down, L = BlendBit::Left, R = BlendBit::Right;
-constexpr PieceRule kPieceRules[] = {{L, U | D}, {R, U | D}, {U, L | R}, {D, L | R}, {BlendBit::DownLeft, L | D},
-    {BlendBit::UpLeft, L | U}, {BlendBit::UpRight, R | U}, {BlendBit::DownRight, R | D}, {U | L, R | D}, {U | R, L | D},
-    {D | L, U | R}, {D | R, U | L}, {U | L | D, R}, {U | R | D, L}, {U | L | R, D}, {L | R | D, U}};
-constexpr uint8_t kSurrounded = U | D | L | R;
+// The table's shorthands stay inside it: the game is compiled several files to a unit.
+constexpr auto kPieceRules = [] {
+    constexpr uint8_t U = BlendBit::Up, D = BlendBit::Down, L = BlendBit::Left, R = BlendBit::Right;
+    return std::to_array<PieceRule>(
+        {{L, U | D}, {R, U | D}, {U, L | R}, {D, L | R}, {BlendBit::DownLeft, L | D}, {BlendBit::UpLeft, L | U},
+            {BlendBit::UpRight, R | U}, {BlendBit::DownRight, R | D}, {U | L, R | D}, {U | R, L | D}, {D | L, U | R},
+            {D | R, U | L}, {U | L | D, R}, {U | R | D, L}, {U | L | R, D}, {L | R | D, U}});
+}();
+constexpr uint8_t kSurrounded = BlendBit::Up | BlendBit::Down | BlendBit::Left | BlendBit::Right;
 constexpr int kSurroundedPiece = 16;
 static_assert(std::size(kPieceRules) == kSurroundedPiece);
 

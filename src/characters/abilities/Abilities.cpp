@@ -22,7 +22,7 @@ template <class T> std::shared_ptr<Ability> make() { return std::make_shared<T>(
 constexpr uint16_t kBurstIcon = 1;
 constexpr uint16_t kItemIcon = 2;
 
-const bool kRegistered = registerAbility(make<BasicCharge>, kBurstIcon, "basic charge")
+const bool kAbilitiesRegistered = registerAbility(make<BasicCharge>, kBurstIcon, "basic charge")
     && registerAbility(make<BasicBoarsplosion>, kBurstIcon, "basic blast")
     && registerAbility(make<BasicItemDrop>, kItemIcon, "basic bomb")
     && registerAbility(make<BasicSuperMode>, kItemIcon, "basic super")

@@ -27,7 +27,7 @@ constexpr float kSpeechRight = 32.0f;
 constexpr float kSpeechLeft = -10.0f;
 constexpr float kSpeechY = -8.0f;
 
-const bool registered = [] {
+const bool registeredForeman = [] {
     ObjectKindRegistration("foreman", objectFactory<Foreman>());
     return true;
 }();

@@ -11,7 +11,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredNPCOfficeMole = [] {
     ObjectKindRegistration("mole_office", objectFactory<NPCOfficeMole>());
     return true;
 }();

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr const char* kVoice = "talk_dean";
-uint32_t hashOf(const char* name) { return NameHash(name).value; }
+constexpr const char* kVarahaVoice = "talk_dean";
+uint32_t hashOfVaraha(const char* name) { return NameHash(name).value; }
 
 // The speech box hangs at the giant's left shoulder.
-constexpr float kSpeechY = 40.0f;
+constexpr float kVarahaSpeechY = 40.0f;
 // A miner meets the giant down at its left, four columns out and three rows below.
 constexpr int32_t kMeetCols = 4;
 constexpr int32_t kMeetRows = 3;
@@ -30,7 +30,7 @@ bool showsFrames(NpcSpritePart& part)
     return part.sprite.hasFrames();
 }
 
-const bool registered = [] {
+const bool registeredVaraha = [] {
     ObjectKindRegistration("varaha", objectFactory<Varaha>());
     return true;
 }();
@@ -74,13 +74,13 @@ void Varaha::getSize(int32_t& outWidth, int32_t& outHeight)
 void Varaha::buildVisuals()
 {
     if (!showsFrames(mainPart))
-        BaseNPC::setIdleAnimation(hashOf("vbody"));
+        BaseNPC::setIdleAnimation(hashOfVaraha("vbody"));
     if (!showsFrames(faceLayer)) {
-        faceLayer.setIdle(hashOf("vsleep"));
-        faceLayer.play(hashOf("vsleep"), true);
+        faceLayer.setIdle(hashOfVaraha("vsleep"));
+        faceLayer.play(hashOfVaraha("vsleep"), true);
     }
     if (!showsFrames(armsLayer))
-        armsLayer.setIdle(hashOf("varms_updown"));
+        armsLayer.setIdle(hashOfVaraha("varms_updown"));
 }
 
 void Varaha::update()
@@ -105,26 +105,26 @@ void Varaha::doAction(const std::string& action)
     const bool known = action == "surprise" || action == "sleep" || action == "zorm" || action == "awake";
     if (!known)
         return;
-    BaseNPC::setIdleAnimation(hashOf("vbody"));
+    BaseNPC::setIdleAnimation(hashOfVaraha("vbody"));
     if (action == "surprise") {
-        faceLayer.play(hashOf("vsuprise"), true);
+        faceLayer.play(hashOfVaraha("vsuprise"), true);
     } else if (action == "sleep") {
-        faceLayer.setIdle(hashOf("vsleep"));
-        faceLayer.play(hashOf("vsleep"), true);
+        faceLayer.setIdle(hashOfVaraha("vsleep"));
+        faceLayer.play(hashOfVaraha("vsleep"), true);
     } else if (action == "zorm") {
-        faceLayer.play(hashOf("vzorm"), true);
+        faceLayer.play(hashOfVaraha("vzorm"), true);
     } else {
-        faceLayer.setIdle(hashOf("vblink"));
-        armsLayer.setIdle(hashOf("varms_inout"));
+        faceLayer.setIdle(hashOfVaraha("vblink"));
+        armsLayer.setIdle(hashOfVaraha("varms_inout"));
         return;
     }
-    armsLayer.setIdle(hashOf("varms_updown"));
+    armsLayer.setIdle(hashOfVaraha("varms_updown"));
 }
 
 void Varaha::getSpeechAnchor(int32_t& x, int32_t& y)
 {
     x = int32_t(float(col) * 32.0f);
-    y = int32_t(float(row) * 32.0f + kSpeechY);
+    y = int32_t(float(row) * 32.0f + kVarahaSpeechY);
 }
 
 void Varaha::getSpeechColours(uint32_t& box, uint32_t& text)
@@ -135,12 +135,12 @@ void Varaha::getSpeechColours(uint32_t& box, uint32_t& text)
 
 void Varaha::getNameKey(std::string& key) { key = "varaha name"; }
 
-void Varaha::getTalkSound(std::string& soundEvent) { soundEvent = kVoice; }
+void Varaha::getTalkSound(std::string& soundEvent) { soundEvent = kVarahaVoice; }
 
 void Varaha::talk(uint32_t code)
 {
     (void)code;
-    (void)soundPlayer().playSound(kVoice, 1.0f, 0.0f);
+    (void)soundPlayer().playSound(kVarahaVoice, 1.0f, 0.0f);
 }
 
 void Varaha::getMeetingSpot(int32_t& atCol, int32_t& atRow, int32_t& newFacing)

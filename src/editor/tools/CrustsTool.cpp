@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr SheetSize kObjectsSheet {1024.0f, 1024.0f};
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr SheetSize kCrustsToolObjectsSheet {1024.0f, 1024.0f};
+constexpr uint32_t kCrustsToolWhite = 0xFFFFFFFFu;
 constexpr uint32_t kSideColour = 0xFFFF0000u;
 constexpr float kCell = 32.0f;
 constexpr float kBar = 10.0f;
@@ -65,9 +65,9 @@ public:
         const int row = editor.mouseCell[1];
         const float x = float(col) * kCell;
         const float y = float(row) * kCell;
-        const SpriteFrame cell = kObjectsSheet.makeFrame(kCell, 0, 0, 0, kCell, kCell);
+        const SpriteFrame cell = kCrustsToolObjectsSheet.makeFrame(kCell, 0, 0, 0, kCell, kCell);
         const uint32_t objects = NameHash("objects").value;
-        sprites->addComplex(x, y, 0.0f, objects, &cell, kWhite);
+        sprites->addComplex(x, y, 0.0f, objects, &cell, kCrustsToolWhite);
         const int mask = editor.crustSidesAt(input.worldY, input.worldX, col, row, input.ctrl);
         const auto bar = [&](float bx, float by, float w, float h) {
             SpriteFrame frame = cell;
@@ -86,7 +86,7 @@ public:
     }
 };
 
-const EditorToolRegistration registration(
+const EditorToolRegistration registrationCrustsTool(
     EditorToolChoices::kCrustsPage, [] { return std::make_unique<CrustsTool>(); });
 
 } // namespace

@@ -129,7 +129,7 @@ private:
     }
 };
 
-const EditorToolRegistration registration(
+const EditorToolRegistration registrationObjectsTool(
     EditorToolChoices::kObjectsPage, [] { return std::make_unique<ObjectsTool>(); });
 
 } // namespace

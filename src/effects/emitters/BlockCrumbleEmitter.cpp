@@ -12,7 +12,7 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered(
+const EmitterKindRegistration kBlockCrumbleEmitterRegistered(
     "block_crumble", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
         return std::make_shared<BlockCrumbleEmitter>(s.sheet, s.col, s.row, s.direction, s.image, s.collide);
     });

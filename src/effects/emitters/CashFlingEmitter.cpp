@@ -12,7 +12,7 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered(
+const EmitterKindRegistration kCashFlingEmitterRegistered(
     "cash_fling", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
         return std::make_shared<CashFlingEmitter>(s.sheet, s.col, s.row, s.direction, s.coinKind, s.homing, s.count);
     });

@@ -12,7 +12,7 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered(
+const EmitterKindRegistration kChunkFlingEmitterRegistered(
     "chunk_fling", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
         return std::make_shared<ChunkFlingEmitter>(s.sheet, s.col, s.row, s.direction, s.image);
     });

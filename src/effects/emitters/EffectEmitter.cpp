@@ -12,9 +12,10 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered("effect", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
-    return std::make_shared<EffectEmitter>(s.image, s.sheet, s.col, s.row, s.spreadX, s.spreadY, s.count);
-});
+const EmitterKindRegistration kEffectEmitterRegistered(
+    "effect", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
+        return std::make_shared<EffectEmitter>(s.image, s.sheet, s.col, s.row, s.spreadX, s.spreadY, s.count);
+    });
 } // namespace
 
 EffectEmitter::EffectEmitter(

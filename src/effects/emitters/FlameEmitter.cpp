@@ -13,9 +13,10 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered("flame", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
-    return std::make_shared<FlameEmitter>(s.col, s.row);
-});
+const EmitterKindRegistration kFlameEmitterRegistered(
+    "flame", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
+        return std::make_shared<FlameEmitter>(s.col, s.row);
+    });
 } // namespace
 
 FlameEmitter::FlameEmitter(int32_t col, int32_t row)

@@ -12,9 +12,10 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered("floaty", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
-    return std::make_shared<FloatyEmitter>(s.sheet, s.x, s.y, s.direction, s.rounds, s.minimum, s.maximum, s.image);
-});
+const EmitterKindRegistration kFloatyEmitterRegistered(
+    "floaty", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
+        return std::make_shared<FloatyEmitter>(s.sheet, s.x, s.y, s.direction, s.rounds, s.minimum, s.maximum, s.image);
+    });
 } // namespace
 
 FloatyEmitter::FloatyEmitter(uint32_t sheetHash, float x, float y, int32_t direction, int32_t rounds, int32_t minimum,

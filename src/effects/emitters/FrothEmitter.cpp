@@ -12,9 +12,10 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered("froth", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
-    return std::make_shared<FrothEmitter>(s.sheet, s.x, s.y);
-});
+const EmitterKindRegistration kFrothEmitterRegistered(
+    "froth", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
+        return std::make_shared<FrothEmitter>(s.sheet, s.x, s.y);
+    });
 } // namespace
 
 FrothEmitter::FrothEmitter(uint32_t sheetHash, float x, float y)

@@ -12,7 +12,7 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered(
+const EmitterKindRegistration kObjectCrumbleEmitterRegistered(
     "object_crumble", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
         return std::make_shared<ObjectCrumbleEmitter>(s.sheet, s.x, s.y, s.image, s.collide);
     });

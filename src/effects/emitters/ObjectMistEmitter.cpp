@@ -12,7 +12,7 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered(
+const EmitterKindRegistration kObjectMistEmitterRegistered(
     "object_mist", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
         return std::make_shared<ObjectMistEmitter>(s.sheet, s.col, s.row, s.direction, s.image, s.poolMode);
     });

@@ -12,7 +12,7 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered(
+const EmitterKindRegistration kObjectShatterEmitterRegistered(
     "object_shatter", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
         return std::make_shared<ObjectShatterEmitter>(s.sheet, s.x, s.y);
     });

@@ -12,7 +12,7 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered(
+const EmitterKindRegistration kSparkFlingEmitterRegistered(
     "spark_fling", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
         return std::make_shared<SparkFlingEmitter>(s.sheet, s.x, s.y, s.direction, s.colour, s.collide);
     });

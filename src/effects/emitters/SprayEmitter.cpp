@@ -12,9 +12,10 @@
 using namespace EmitterCommon;
 
 namespace {
-const EmitterKindRegistration kRegistered("spray", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
-    return std::make_shared<SprayEmitter>(s.sheet, s.x, s.y, s.direction, s.frames, s.perFrame);
-});
+const EmitterKindRegistration kSprayEmitterRegistered(
+    "spray", [](const EmitterSpawn& s) -> std::shared_ptr<SSEParticleEmitter> {
+        return std::make_shared<SprayEmitter>(s.sheet, s.x, s.y, s.direction, s.frames, s.perFrame);
+    });
 } // namespace
 
 SprayEmitter::SprayEmitter(uint32_t sheetHash, float x, float y, int32_t direction, int32_t frames, int32_t perFrame)

@@ -10,7 +10,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("ability_container", objectFactory<AbilityContainer>());
+const ObjectKindRegistration kAbilityContainerRegistered("ability_container", objectFactory<AbilityContainer>());
 
 const uint32_t kDownDig = NameHash("down_dig").value;
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("basic_chest", objectFactory<BasicChest>());
+const ObjectKindRegistration kBasicChestRegistered("basic_chest", objectFactory<BasicChest>());
 
 } // namespace
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("checkpoint", objectFactory<Checkpoint>());
+const ObjectKindRegistration kCheckpointRegistered("checkpoint", objectFactory<Checkpoint>());
 
 constexpr SheetSize kObjectsSheet {1024.0f, 1024.0f};
 constexpr SheetSize kEffectsSheet {512.0f, 512.0f};

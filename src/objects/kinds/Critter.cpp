@@ -11,9 +11,9 @@ namespace {
 
 template <DecorationPass Pass> using CritterOn = DecorationOnPass<Critter, &Critter::drawCritter, Pass>;
 
-const ObjectKindRegistration kBackest("critter_backest", objectFactory<CritterOn<DecorationPass::Backest>>());
-const ObjectKindRegistration kBack("critter_back", objectFactory<CritterOn<DecorationPass::Back>>());
-const ObjectKindRegistration kFront("critter_front", objectFactory<CritterOn<DecorationPass::Front>>());
+const ObjectKindRegistration kCritterBackest("critter_backest", objectFactory<CritterOn<DecorationPass::Backest>>());
+const ObjectKindRegistration kCritterBack("critter_back", objectFactory<CritterOn<DecorationPass::Back>>());
+const ObjectKindRegistration kCritterFront("critter_front", objectFactory<CritterOn<DecorationPass::Front>>());
 
 } // namespace
 

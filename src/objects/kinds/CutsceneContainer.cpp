@@ -9,7 +9,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("cutscene", objectFactory<CutsceneContainer>());
+const ObjectKindRegistration kCutsceneContainerRegistered("cutscene", objectFactory<CutsceneContainer>());
 
 } // namespace
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("trigger_cutscene", objectFactory<CutsceneTrigger>());
+const ObjectKindRegistration kCutsceneTriggerRegistered("trigger_cutscene", objectFactory<CutsceneTrigger>());
 
 } // namespace
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("portal_entry", objectFactory<EntryPortal>());
+const ObjectKindRegistration kEntryPortalRegistered("portal_entry", objectFactory<EntryPortal>());
 
 } // namespace
 

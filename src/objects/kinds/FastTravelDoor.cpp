@@ -17,7 +17,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("portal_fast_travel", objectFactory<FastTravelDoor>());
+const ObjectKindRegistration kFastTravelDoorRegistered("portal_fast_travel", objectFactory<FastTravelDoor>());
 
 struct ShrineStyle
 {

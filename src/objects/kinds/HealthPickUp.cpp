@@ -6,7 +6,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("health_mushroom", objectFactory<HealthPickUpObject>());
+const ObjectKindRegistration kHealthPickUpRegistered("health_mushroom", objectFactory<HealthPickUpObject>());
 
 } // namespace
 

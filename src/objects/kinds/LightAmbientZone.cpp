@@ -9,7 +9,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("light_amb_zone", objectFactory<LightAmbientZone>());
+const ObjectKindRegistration kLightAmbientZoneRegistered("light_amb_zone", objectFactory<LightAmbientZone>());
 
 } // namespace
 

@@ -14,7 +14,7 @@
 namespace {
 
 const ObjectKindRegistration kPoint("light_point", objectFactory<LightPoint>());
-const ObjectKindRegistration kUnder("light_under", objectFactory<LightPointUnder>());
+const ObjectKindRegistration kLightPointUnder("light_under", objectFactory<LightPointUnder>());
 
 constexpr float kCellPixels = 32.0f;
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("light_tile_watcher", objectFactory<LightTileWatcher>());
+const ObjectKindRegistration kLightTileWatcherRegistered("light_tile_watcher", objectFactory<LightTileWatcher>());
 
 // The tile the watcher looks at, on the stage it was made for (the play world or the editor's map).
 const TileCell& watchedCell(const LightTileWatcher& watcher, int32_t col, int32_t row)

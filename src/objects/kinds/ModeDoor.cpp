@@ -17,7 +17,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("portal_door", objectFactory<ModeDoor>());
+const ObjectKindRegistration kModeDoorRegistered("portal_door", objectFactory<ModeDoor>());
 
 const uint32_t kWalkIn = NameHash("walk_in").value;
 const uint32_t kWalkInLift = NameHash("walk_in_elv").value;

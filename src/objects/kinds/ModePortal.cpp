@@ -7,7 +7,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("portal_exit", objectFactory<ModePortal>());
+const ObjectKindRegistration kModePortalRegistered("portal_exit", objectFactory<ModePortal>());
 
 } // namespace
 

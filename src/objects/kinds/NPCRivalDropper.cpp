@@ -9,7 +9,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("miner_rival", objectFactory<NPCRivalDropper>());
+const ObjectKindRegistration kNPCRivalDropperRegistered("miner_rival", objectFactory<NPCRivalDropper>());
 
 } // namespace
 

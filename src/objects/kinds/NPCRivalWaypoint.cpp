@@ -21,7 +21,7 @@ namespace Objects {
 
 namespace {
 
-const ObjectKindRegistration kRegistered("rival_waypoint", objectFactory<NPCRivalWaypoint>());
+const ObjectKindRegistration kNPCRivalWaypointRegistered("rival_waypoint", objectFactory<NPCRivalWaypoint>());
 
 const uint32_t kObjectsSheet = NameHash("objects").value;
 constexpr SheetSize kObjectsAtlas {1024.0f, 1024.0f};

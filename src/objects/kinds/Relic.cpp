@@ -17,7 +17,7 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("relic", objectFactory<Relic>());
+const ObjectKindRegistration kRelicRegistered("relic", objectFactory<Relic>());
 
 const uint32_t kRelicSheet = NameHash("relics").value;
 

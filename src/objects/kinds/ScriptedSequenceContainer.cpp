@@ -6,7 +6,8 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("scripted_sequence", objectFactory<ScriptedSequenceContainer>());
+const ObjectKindRegistration kScriptedSequenceContainerRegistered(
+    "scripted_sequence", objectFactory<ScriptedSequenceContainer>());
 
 } // namespace
 

@@ -7,7 +7,8 @@
 
 namespace {
 
-const ObjectKindRegistration kRegistered("script_marker", objectFactory<ScriptedSequenceMarker>());
+const ObjectKindRegistration kScriptedSequenceMarkerRegistered(
+    "script_marker", objectFactory<ScriptedSequenceMarker>());
 
 } // namespace
 

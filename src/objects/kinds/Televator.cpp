@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kKindName = "portal_intrastage";
-const ObjectKindRegistration kRegistered(kKindName, objectFactory<Televator>());
+const ObjectKindRegistration kTelevatorRegistered(kKindName, objectFactory<Televator>());
 
 const uint32_t kWalkInAnimation = NameHash("walk_in").value;
 const uint32_t kWalkInLiftAnimation = NameHash("walk_in_elv").value;

@@ -11,6 +11,6 @@ public:
     CutComStatus update() override { return CutComStatus::Abort; }
 };
 
-const bool kRegistered = registerCutCom<AbortCommand>("Abort");
+const bool kAbortCommandRegistered = registerCutCom<AbortCommand>("Abort");
 
 } // namespace

@@ -223,10 +223,11 @@ private:
     }
 };
 
-const bool kRegistered = registerCutCom<MoveActor>("MoveActor") && registerCutCom<RelocateActorCommand>("RelocateActor")
-    && registerCutCom<FadeActorCommand>("FadeActor") && registerCutCom<MurderActorCommand>("MurderActor")
-    && registerCutCom<SilenceActorCommand>("SilenceActor") && registerCutCom<AnimateActor>("AnimateActor")
-    && registerCutCom<SetActorPose>("SetActorPose") && registerCutCom<StopDefaultBehavior>("StopBehavior")
+const bool kActorCommandsRegistered = registerCutCom<MoveActor>("MoveActor")
+    && registerCutCom<RelocateActorCommand>("RelocateActor") && registerCutCom<FadeActorCommand>("FadeActor")
+    && registerCutCom<MurderActorCommand>("MurderActor") && registerCutCom<SilenceActorCommand>("SilenceActor")
+    && registerCutCom<AnimateActor>("AnimateActor") && registerCutCom<SetActorPose>("SetActorPose")
+    && registerCutCom<StopDefaultBehavior>("StopBehavior")
     && registerCutCom<ResumeDefaultBehavior>("ResumeDefaultBehavior");
 
 } // namespace

@@ -87,6 +87,6 @@ private:
     int32_t total = 0;
 };
 
-const bool kRegistered = registerCutCom<AmbienceCommand>("ChangeAmbientLight");
+const bool kAmbienceCommandRegistered = registerCutCom<AmbienceCommand>("ChangeAmbientLight");
 
 } // namespace

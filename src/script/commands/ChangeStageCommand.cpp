@@ -51,6 +51,6 @@ private:
     std::string entry;
 };
 
-const bool kRegistered = registerCutCom<ChangeStageCommand>("ChangeStage");
+const bool kChangeStageCommandRegistered = registerCutCom<ChangeStageCommand>("ChangeStage");
 
 } // namespace

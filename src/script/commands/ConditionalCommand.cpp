@@ -46,6 +46,6 @@ private:
     int32_t action = kFlowWait;
 };
 
-const bool kRegistered = registerCutCom<ConditionalCommand>("If");
+const bool kConditionalCommandRegistered = registerCutCom<ConditionalCommand>("If");
 
 } // namespace

@@ -49,6 +49,6 @@ private:
     uint16_t amount = kMaxAmount;
 };
 
-const bool kRegistered = registerCutCom<DamageTileCommand>("DamageTile");
+const bool kDamageTileCommandRegistered = registerCutCom<DamageTileCommand>("DamageTile");
 
 } // namespace

@@ -159,6 +159,6 @@ private:
     float offset = kStartOffset;
 };
 
-const bool kRegistered = registerCutCom<GiveRelicCommand>("GiveRelic");
+const bool kGiveRelicCommandRegistered = registerCutCom<GiveRelicCommand>("GiveRelic");
 
 } // namespace

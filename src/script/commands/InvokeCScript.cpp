@@ -33,6 +33,6 @@ private:
     std::string sequence;
 };
 
-const bool kRegistered = registerCutCom<InvokeCScript>("InvokeCScript");
+const bool kInvokeCScriptRegistered = registerCutCom<InvokeCScript>("InvokeCScript");
 
 } // namespace

@@ -35,6 +35,6 @@ private:
     std::string label;
 };
 
-const bool kRegistered = registerCutCom<JumpCommand>("GoTo");
+const bool kJumpCommandRegistered = registerCutCom<JumpCommand>("GoTo");
 
 } // namespace

@@ -51,6 +51,6 @@ private:
     bool enabled = false;
 };
 
-const bool kRegistered = registerCutCom<ModifyCameraColliderCommand>("ModifyCameraCollider");
+const bool kModifyCameraColliderCommandRegistered = registerCutCom<ModifyCameraColliderCommand>("ModifyCameraCollider");
 
 } // namespace

@@ -83,6 +83,6 @@ private:
     int32_t distance = 0;
 };
 
-const bool kRegistered = registerCutCom<MoveTilesCommand>("MoveTiles");
+const bool kMoveTilesCommandRegistered = registerCutCom<MoveTilesCommand>("MoveTiles");
 
 } // namespace

@@ -62,6 +62,6 @@ private:
     bool instant = false;
 };
 
-const bool kRegistered = registerCutCom<MoveUnderDecosCommand>("MoveUnderDecos");
+const bool kMoveUnderDecosCommandRegistered = registerCutCom<MoveUnderDecosCommand>("MoveUnderDecos");
 
 } // namespace

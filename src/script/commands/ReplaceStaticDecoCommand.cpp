@@ -52,6 +52,6 @@ private:
     std::string newAnimation;
 };
 
-const bool kRegistered = registerCutCom<ReplaceStaticDecoCommand>("ReplaceStaticDeco");
+const bool kReplaceStaticDecoCommandRegistered = registerCutCom<ReplaceStaticDecoCommand>("ReplaceStaticDeco");
 
 } // namespace

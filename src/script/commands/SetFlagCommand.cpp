@@ -35,6 +35,6 @@ private:
     bool value = true;
 };
 
-const bool kRegistered = registerCutCom<SetFlagCommand>("SetFlag");
+const bool kSetFlagCommandRegistered = registerCutCom<SetFlagCommand>("SetFlag");
 
 } // namespace

@@ -50,6 +50,6 @@ private:
     uint32_t values[6] = {};
 };
 
-const bool kRegistered = registerCutCom<ShakeScreenCommand>("ShakeScreen");
+const bool kShakeScreenCommandRegistered = registerCutCom<ShakeScreenCommand>("ShakeScreen");
 
 } // namespace

@@ -39,6 +39,6 @@ private:
     ScriptLocation cell;
 };
 
-const bool kRegistered = registerCutCom<ShowEffectCommand>("ShowEffect");
+const bool kShowEffectCommandRegistered = registerCutCom<ShowEffectCommand>("ShowEffect");
 
 } // namespace

@@ -19,6 +19,6 @@ public:
     }
 };
 
-const bool kRegistered = registerCutCom<ShowStageInfoCommand>("ShowStageInfo");
+const bool kShowStageInfoCommandRegistered = registerCutCom<ShowStageInfoCommand>("ShowStageInfo");
 
 } // namespace

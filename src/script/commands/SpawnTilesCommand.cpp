@@ -59,6 +59,6 @@ private:
     ScriptRect area;
 };
 
-const bool kRegistered = registerCutCom<SpawnTilesCommand>("SpawnTiles");
+const bool kSpawnTilesCommandRegistered = registerCutCom<SpawnTilesCommand>("SpawnTiles");
 
 } // namespace

@@ -394,7 +394,7 @@ private:
     bool chosen = false;
 };
 
-const bool kRegistered = registerCutCom<SpeakActor>("SpeakActor")
+const bool kSpeechCommandsRegistered = registerCutCom<SpeakActor>("SpeakActor")
     && registerCutCom<SpeakSequenceActor>("SpeakSequenceActor") && registerCutCom<SpeakRival>("SpeakRival");
 
 } // namespace

@@ -167,6 +167,6 @@ bool registerStandIns()
     return true;
 }
 
-const bool kRegistered = registerStandIns();
+const bool kStandInCommandRegistered = registerStandIns();
 
 } // namespace

@@ -34,6 +34,6 @@ private:
     int32_t ticks = 0;
 };
 
-const bool kRegistered = registerCutCom<WaitCommand>("Wait");
+const bool kWaitCommandRegistered = registerCutCom<WaitCommand>("Wait");
 
 } // namespace

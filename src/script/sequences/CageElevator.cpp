@@ -182,6 +182,6 @@ private:
 
 ScriptedSequence* make(World& stage) { return new CageElevator(stage); }
 
-const void* const kRegistered = registerScriptedSequence("cage_elevator", &kRegistered, make);
+const void* const kCageElevatorRegistered = registerScriptedSequence("cage_elevator", &kCageElevatorRegistered, make);
 
 } // namespace

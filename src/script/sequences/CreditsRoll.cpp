@@ -51,8 +51,9 @@ private:
     float shown = 0.0f;
 };
 
-ScriptedSequence* make(World&) { return new CreditsRoll(); }
+ScriptedSequence* makeCreditsRoll(World&) { return new CreditsRoll(); }
 
-const void* const kRegistered = registerScriptedSequence("demo_credits", &kRegistered, make);
+const void* const kCreditsRollRegistered
+    = registerScriptedSequence("demo_credits", &kCreditsRollRegistered, makeCreditsRoll);
 
 } // namespace

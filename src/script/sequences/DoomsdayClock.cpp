@@ -136,6 +136,6 @@ private:
 
 ScriptedSequence* make(World& stage) { return new DoomsdayClock(stage); }
 
-const void* const kRegistered = registerScriptedSequence("doomclock", &kRegistered, make);
+const void* const kDoomsdayClockRegistered = registerScriptedSequence("doomclock", &kDoomsdayClockRegistered, make);
 
 } // namespace

@@ -80,8 +80,9 @@ private:
     float unspentMicros = 0.0f; // of the ticks run, not yet stepped
 };
 
-ScriptedSequence* make(World&) { return new ExplosionsEverywhere(); }
+ScriptedSequence* makeExplosionsEverywhere(World&) { return new ExplosionsEverywhere(); }
 
-const void* const kRegistered = registerScriptedSequence("explosions", &kRegistered, make);
+const void* const kExplosionsEverywhereRegistered
+    = registerScriptedSequence("explosions", &kExplosionsEverywhereRegistered, makeExplosionsEverywhere);
 
 } // namespace

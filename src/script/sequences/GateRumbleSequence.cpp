@@ -85,8 +85,9 @@ private:
     bool done = false;
 };
 
-ScriptedSequence* make(World&) { return new GateRumbleSequence(); }
+ScriptedSequence* makeGateRumbleSequence(World&) { return new GateRumbleSequence(); }
 
-const void* const kRegistered = registerScriptedSequence("demo_gate_rumble", &kRegistered, make);
+const void* const kGateRumbleSequenceRegistered
+    = registerScriptedSequence("demo_gate_rumble", &kGateRumbleSequenceRegistered, makeGateRumbleSequence);
 
 } // namespace

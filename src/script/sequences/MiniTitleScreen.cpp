@@ -15,7 +15,7 @@
 namespace {
 
 constexpr float kFadeStart = 120.0f;
-constexpr float kEndFrames = 180.0f;
+constexpr float kMiniTitleScreenEndFrames = 180.0f;
 constexpr float kPanelX = 156.0f;
 constexpr float kPanelY = 100.0f;
 constexpr int kPanelWidth = 41;
@@ -28,17 +28,17 @@ class MiniTitleScreen final : public ScriptedSequence
 {
 public:
     void update() override { ticksRun += 1; }
-    bool isFinished() override { return framesAt(ticksRun, 0.0f) >= kEndFrames; }
+    bool isFinished() override { return framesAt(ticksRun, 0.0f) >= kMiniTitleScreenEndFrames; }
 
     void drawOverlay(float alpha, int32_t) override
     {
         // The drawn frame lies `alpha` of the way to the next tick.
         const float timer = framesAt(ticksRun, alpha);
         float a = 1.0f;
-        if (timer > kEndFrames)
+        if (timer > kMiniTitleScreenEndFrames)
             a = 0.0f;
         else if (timer > kFadeStart)
-            a = 1.0f - (timer - kFadeStart) / (kEndFrames - kFadeStart);
+            a = 1.0f - (timer - kFadeStart) / (kMiniTitleScreenEndFrames - kFadeStart);
         hudServices().drawPanel(1, kPanelX, kPanelY, kPanelWidth, kPanelHeight, uint32_t(a * kPanelAlpha) << 24);
         if (SpriteRender* sprites = currentSpriteRender())
             sprites->addComplex(
@@ -57,8 +57,9 @@ private:
     SpriteFrame logoFrame = SheetSize(512, 512).makeFrame(0, 0, 134, 0, 268, 128);
 };
 
-ScriptedSequence* make(World&) { return new MiniTitleScreen(); }
+ScriptedSequence* makeMiniTitleScreen(World&) { return new MiniTitleScreen(); }
 
-const void* const kRegistered = registerScriptedSequence("minititle", &kRegistered, make);
+const void* const kMiniTitleScreenRegistered
+    = registerScriptedSequence("minititle", &kMiniTitleScreenRegistered, makeMiniTitleScreen);
 
 } // namespace

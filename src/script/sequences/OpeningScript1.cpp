@@ -525,6 +525,6 @@ private:
 
 ScriptedSequence* make(World& stage) { return new OpeningScript1(stage); }
 
-const void* const kRegistered = registerScriptedSequence("opening_01", &kRegistered, make);
+const void* const kOpeningScript1Registered = registerScriptedSequence("opening_01", &kOpeningScript1Registered, make);
 
 } // namespace

@@ -28,11 +28,11 @@
 namespace {
 
 constexpr const char* kRocketMarker = "rocket";
-constexpr const char* kNextStage = "office_vault";
+constexpr const char* kOpeningScript3NextStage = "office_vault";
 constexpr SheetSize kOpeningSheet(512.0f, 512.0f);
-constexpr float kCell = 32.0f;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr float kOpeningScript3Cell = 32.0f;
+constexpr uint32_t kOpeningScript3White = 0xFFFFFFFFu;
+constexpr uint32_t kOpeningScript3Black = 0xFF000000u;
 // Ticks without input after the stage starts, so a held key does not carry over.
 constexpr int32_t kSettleTicks = 6;
 constexpr int32_t kPerformanceTicks = 20;
@@ -145,7 +145,8 @@ public:
             // The lift stops at the map's top row rather than carrying the hero off the map.
             player.setRow(std::max(0, player.row() - kRiseRowsPerTick));
             if (tickInState == kFadeAtTick)
-                screenFades().pushFade(ScreenFadeManger::kFullViewLayer, kBlack, kFadeFrames, kFadeFrames);
+                screenFades().pushFade(
+                    ScreenFadeManger::kFullViewLayer, kOpeningScript3Black, kFadeFrames, kFadeFrames);
             if (tickInState >= kLeaveAtTick)
                 leave(stage);
             break;
@@ -166,7 +167,7 @@ public:
             glow(x, y, kGlowRiseRadius);
         }
         if (SpriteRender* sprites = currentSpriteRender())
-            sprites->addComplex(x, y + 28.0f, 0.0f, NameHash("opening").value, &back, kWhite);
+            sprites->addComplex(x, y + 28.0f, 0.0f, NameHash("opening").value, &back, kOpeningScript3White);
     }
 
     void drawFront(float alpha, int32_t) override
@@ -177,8 +178,8 @@ public:
         if (!sprites)
             return;
         const uint32_t sheet = NameHash("opening").value;
-        sprites->addComplex(x, y - 4.0f, 0.0f, sheet, &body, kWhite);
-        sprites->addComplex(x, y + 124.0f, 0.0f, sheet, &lower, kWhite);
+        sprites->addComplex(x, y - 4.0f, 0.0f, sheet, &body, kOpeningScript3White);
+        sprites->addComplex(x, y + 124.0f, 0.0f, sheet, &lower, kOpeningScript3White);
     }
 
     int32_t currentState() const { return state; }
@@ -196,9 +197,10 @@ private:
     {
         for (const char* flag : {"visited_ov1", "vault_break", "story_rocket_crash"})
             setNamedFlag(&stage, flag, 0);
-        saveGame().levelRecord(NameHash(kNextStage).value).flags &= ~SaveGame::LevelSaveData::kCompletedBit;
-        saveGame().setResumePoint(kNextStage, stage.levelName() ? stage.levelName() : "", nullptr);
-        (void)gameControl().goToStage(nullptr, kNextStage, false);
+        saveGame().levelRecord(NameHash(kOpeningScript3NextStage).value).flags
+            &= ~SaveGame::LevelSaveData::kCompletedBit;
+        saveGame().setResumePoint(kOpeningScript3NextStage, stage.levelName() ? stage.levelName() : "", nullptr);
+        (void)gameControl().goToStage(nullptr, kOpeningScript3NextStage, false);
         enter(Gone);
     }
 
@@ -207,13 +209,13 @@ private:
     {
         const World* stage = world();
         if (state < LookAround || !stage) {
-            x = float(rocketCol) * kCell;
-            y = float(rocketRow - 1) * kCell;
+            x = float(rocketCol) * kOpeningScript3Cell;
+            y = float(rocketRow - 1) * kOpeningScript3Cell;
             return;
         }
         const Miner& player = stage->player();
-        x = float(player.col()) * kCell;
-        y = (float(player.prevRow() - 1) + float(player.row() - player.prevRow()) * alpha) * kCell;
+        x = float(player.col()) * kOpeningScript3Cell;
+        y = (float(player.prevRow() - 1) + float(player.row() - player.prevRow()) * alpha) * kOpeningScript3Cell;
     }
 
     static void glow(float x, float y, int32_t radius)
@@ -238,8 +240,9 @@ private:
     bool markerRead = false;
 };
 
-ScriptedSequence* make(World&) { return new OpeningScript3(); }
+ScriptedSequence* makeOpeningScript3(World&) { return new OpeningScript3(); }
 
-const void* const kRegistered = registerScriptedSequence("opening_03", &kRegistered, make);
+const void* const kOpeningScript3Registered
+    = registerScriptedSequence("opening_03", &kOpeningScript3Registered, makeOpeningScript3);
 
 } // namespace

@@ -33,9 +33,9 @@
 namespace {
 
 constexpr const char* kCrashFlag = "$story_rocket_crash";
-constexpr SheetSize kOpeningSheet(512.0f, 512.0f);
-constexpr float kCell = 32.0f;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr SheetSize kOpeningScript4OpeningSheet(512.0f, 512.0f);
+constexpr float kOpeningScript4Cell = 32.0f;
+constexpr uint32_t kOpeningScript4White = 0xFFFFFFFFu;
 constexpr int32_t kCrashTick = 18;
 constexpr int32_t kCheckpointTick = 12;
 constexpr int32_t kFlashFrames = 30;
@@ -59,7 +59,7 @@ public:
 
     explicit OpeningScript4(World& stage)
     {
-        rocket = kOpeningSheet.makeFrame(32, 0, 0, 0, 64, 256);
+        rocket = kOpeningScript4OpeningSheet.makeFrame(32, 0, 0, 0, 64, 256);
         // Made by the stage's container while the stage loads: the crash is set up before the load
         // starts the stage's music.
         prepare(stage);
@@ -94,16 +94,16 @@ public:
     {
         SpriteRender* sprites = currentSpriteRender();
         if (sprites && !(state == CrashToCome && tickInState <= kCrashTick))
-            sprites->addComplex(
-                float(rocketCol) * kCell, float(rocketRow) * kCell, 0.0f, NameHash("opening").value, &rocket, kWhite);
+            sprites->addComplex(float(rocketCol) * kOpeningScript4Cell, float(rocketRow) * kOpeningScript4Cell, 0.0f,
+                NameHash("opening").value, &rocket, kOpeningScript4White);
         if (flashTimer <= 0)
             return;
         // The flash counts drawn frames, so it fades at the screen's pace.
         const float f = float(flashTimer) / float(kFlashFrames);
         const int32_t level = int32_t(std::trunc(f * 1000.0f));
         RenderLight light;
-        light.x = float(rocketCol) * kCell + 48.0f;
-        light.y = float(rocketRow) * kCell + 64.0f;
+        light.x = float(rocketCol) * kOpeningScript4Cell + 48.0f;
+        light.y = float(rocketRow) * kOpeningScript4Cell + 64.0f;
         light.height = std::trunc(f * 150.0f + 10.0f);
         light.red = 3 * level;
         light.green = 2 * level;
@@ -228,8 +228,9 @@ private:
     const World* preparedFor = nullptr;
 };
 
-ScriptedSequence* make(World& stage) { return new OpeningScript4(stage); }
+ScriptedSequence* makeOpeningScript4(World& stage) { return new OpeningScript4(stage); }
 
-const void* const kRegistered = registerScriptedSequence("opening_04", &kRegistered, make);
+const void* const kOpeningScript4Registered
+    = registerScriptedSequence("opening_04", &kOpeningScript4Registered, makeOpeningScript4);
 
 } // namespace

@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr float kCell = 32.0f;
+constexpr float kResultsScreenCell = 32.0f;
 // The panel's rim lies this far outside its inner area.
 constexpr int32_t kRim = 8;
-constexpr uint32_t kPanelColour = 0xA0807020u;
+constexpr uint32_t kResultsScreenPanelColour = 0xA0807020u;
 constexpr float kTextInset = 16.0f;
 constexpr float kLineStep = 21.0f;
 constexpr float kThanksY1 = 84.0f;
@@ -87,12 +87,12 @@ public:
         const HudLayerScope hud(currentSpriteRender());
         const IntPoint at = panelPlace();
         const float left = float(at.x), top = float(at.y);
-        hudServices().drawPanel(1, left, top, width * 4, height * 4, kPanelColour);
+        hudServices().drawPanel(1, left, top, width * 4, height * 4, kResultsScreenPanelColour);
         TextStyle style = gTextStyleCentred;
         style.colour = 0xFFFFFFFFu;
         style.outlineColour = 0x80000000u;
         style.shadow = 1;
-        const float cx = left + float(width) * kCell * 0.5f;
+        const float cx = left + float(width) * kResultsScreenCell * 0.5f;
         const float y0 = top + kTextInset;
         TextBounds bounds;
         textTable().drawByKey(&bounds, cx, y0, "rslt title", &style);
@@ -126,14 +126,15 @@ private:
     // the view and off the HUD's badges, so no line of it is cut or covered.
     IntPoint panelPlace() const
     {
-        const IntPoint marker {col * int32_t(kCell), row * int32_t(kCell)};
+        const IntPoint marker {col * int32_t(kResultsScreenCell), row * int32_t(kResultsScreenCell)};
         const BasicCamera* camera = gameRenderer().getCamera();
         if (!camera)
             return marker;
         IntRect view;
         camera->getTopLeft(view.x0, view.y0);
         camera->getBottomRight(view.x1, view.y1);
-        const int32_t w = width * int32_t(kCell) + 2 * kRim, h = height * int32_t(kCell) + 2 * kRim;
+        const int32_t w = width * int32_t(kResultsScreenCell) + 2 * kRim,
+                      h = height * int32_t(kResultsScreenCell) + 2 * kRim;
         IntRect box(marker.x - kRim, marker.y - kRim, marker.x - kRim + w, marker.y - kRim + h);
         if (!box.overlaps(view) || w > view.width() || h > view.height())
             return marker;
@@ -161,8 +162,9 @@ private:
     Totals totals;
 };
 
-ScriptedSequence* make(World& stage) { return new ResultsScreen(stage); }
+ScriptedSequence* makeResultsScreen(World& stage) { return new ResultsScreen(stage); }
 
-const void* const kRegistered = registerScriptedSequence("result_screen", &kRegistered, make);
+const void* const kResultsScreenRegistered
+    = registerScriptedSequence("result_screen", &kResultsScreenRegistered, makeResultsScreen);
 
 } // namespace

@@ -52,6 +52,7 @@ private:
 
 ScriptedSequence* make(World&) { return new StageEndSequence(); }
 
-const void* const kRegistered = registerScriptedSequence("demo_stage_end", &kRegistered, make);
+const void* const kStageEndSequenceRegistered
+    = registerScriptedSequence("demo_stage_end", &kStageEndSequenceRegistered, make);
 
 } // namespace

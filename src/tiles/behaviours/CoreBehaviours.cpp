@@ -228,7 +228,7 @@ int SetTriggered::react(TileMap& map, int col, int row, BlockReactionArgs&)
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kCoreBehavioursRegistered = [] {
     registerBlockBehaviour<CoreInit>("core_init");
     registerBlockBehaviour<RandomInit>("random_var_init");
     registerBlockBehaviour<ThinkUntrigger>("untrigger");

@@ -300,7 +300,7 @@ public:
     }
 };
 
-const bool kRegistered[] = {
+const bool kCrumblingBlocksRegistered[] = {
     registerBlockBehaviour<CrumbleThink>("crumble_think"),
     registerBlockBehaviour<CrumbleThinkDust>("crumble_think_dust"),
     registerBlockBehaviour<CrumbleWalkFallThink>("crumble_walk_think"),

@@ -147,7 +147,7 @@ private:
     int32_t supportsNeeded;
 };
 
-const bool kRegistered[] = {
+const bool kFallingBlocksRegistered[] = {
     registerBlockBehaviour<FallThink>("fall_think"),
     registerBlockBehaviour<BridgeInit>("init_bridge"),
     registerBlockBehaviour<FallBasic>("fall_instant"),

@@ -80,7 +80,7 @@ private:
     }
 };
 
-const bool kRegistered[] = {
+const bool kGasBlocksRegistered[] = {
     registerBlockBehaviour<GasInit>("gas_init"),
     registerBlockBehaviour<GasThink>("gas_think"),
 };

@@ -166,7 +166,7 @@ private:
     int32_t direction;
 };
 
-const bool kRegistered[] = {
+const bool kHoverBlocksRegistered[] = {
     registerBlockBehaviour<HoverThink>("hover_think"),
     registerBlockBehaviour<HoverCratePush>("hover_push"),
     registerBlockBehaviour<OverThink>("over_think_left"),

@@ -179,7 +179,7 @@ using LaserPush = Uncharged<Push>;
 using LaserStomp = Uncharged<FallStomp>;
 using LaserFall = Uncharged<FallBasic>;
 
-const bool kRegistered[] = {
+const bool kLaserBlocksRegistered[] = {
     registerBlockBehaviour<LaserThink>("laser_think_up"),
     registerBlockBehaviour<LaserThink>("laser_think_down"),
     registerBlockBehaviour<LaserThink>("laser_think_left"),

@@ -91,7 +91,7 @@ private:
     uint32_t start;
 };
 
-const bool kRegistered[] = {
+const bool kLavaBlocksRegistered[] = {
     registerBlockBehaviour<LavaInit>("lava_init"),
     registerBlockBehaviour<LavaThink>("lava_think"),
 };

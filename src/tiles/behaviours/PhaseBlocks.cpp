@@ -138,7 +138,7 @@ public:
     }
 };
 
-const bool kRegistered[] = {
+const bool kPhaseBlocksRegistered[] = {
     registerBlockBehaviour<PhasePostInit>("phase_postinit"),
     registerBlockBehaviour<PhaseOnLoad>("phase_passable_onLoad_red"),
     registerBlockBehaviour<PhaseOnLoad>("phase_passable_onLoad_blue"),

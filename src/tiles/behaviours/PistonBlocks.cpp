@@ -209,7 +209,7 @@ public:
     }
 };
 
-const bool kRegistered[] = {
+const bool kPistonBlocksRegistered[] = {
     registerBlockBehaviour<PistonThink>("piston_think"),
     registerBlockBehaviour<PistonCharge>("piston_charge"),
     registerBlockBehaviour<PistonVictum>("piston_vict_move"),

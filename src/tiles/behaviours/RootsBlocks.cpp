@@ -24,7 +24,7 @@ constexpr uint8_t kPlantedGrowth = 64;
 constexpr uint8_t kAfterSpreading = 127;
 constexpr uint8_t kDamagePause = 5;
 constexpr uint8_t kMistImage = 3;
-constexpr int32_t kBlockSpawnerObject = 65;
+constexpr int32_t kRootsBlocksBlockSpawnerObject = 65;
 constexpr int32_t kAnything = OccupancyQuery::ObjectsAndTiles | OccupancyQuery::Characters | OccupancyQuery::TilePile;
 
 uint8_t stageOf(uint8_t growth) { return growth < kStage1 ? 0 : growth < kStage2 ? 1 : growth < kStage3 ? 2 : 3; }
@@ -155,7 +155,7 @@ public:
         cell.state = 0;
         cell.image = 0;
         cell.blendImage = 0;
-        map.world().spawnObject(kBlockSpawnerObject, col, row);
+        map.world().spawnObject(kRootsBlocksBlockSpawnerObject, col, row);
         return Break::react(map, col, row, args);
     }
 };
@@ -264,7 +264,7 @@ private:
     }
 };
 
-const bool kRegistered[] = {
+const bool kRootsBlocksRegistered[] = {
     registerBlockBehaviour<RootsInit>("roots_init"),
     registerBlockBehaviour<RootsThink>("roots_think"),
     registerBlockBehaviour<RootsThink>("roots_think_grow"),

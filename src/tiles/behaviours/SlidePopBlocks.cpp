@@ -17,7 +17,7 @@ namespace {
 constexpr uint8_t kMoved = 0x04; // a slide tile moved last tick; a popper holds the player
 constexpr uint8_t kWait = 0x80; // a stomped or rotated slide tile waits one tick
 constexpr uint8_t kBusy = TileFlag::Triggered | kMoved | kWait;
-constexpr int32_t kRiderPush = 64;
+constexpr int32_t kSlidePopBlocksRiderPush = 64;
 constexpr uint8_t kImageDirections = 8;
 const uint32_t kCantDigSide = NameHash("cant_dig_side").value;
 
@@ -100,7 +100,7 @@ public:
                 return Block::kNothing;
             }
             if ((direction == TileDir::Left || direction == TileDir::Right) && map.contains(col, row - 1))
-                tileReact(map, col, row - 1, TileTrigger::Push, {kRiderPush, direction, 0});
+                tileReact(map, col, row - 1, TileTrigger::Push, {kSlidePopBlocksRiderPush, direction, 0});
             TileCell& moving = map.tileDataAt(col, row);
             moving.flags = uint8_t((moving.flags & ~kWait) | kMoved);
             map.pushTile(col, row, 1, direction, OccupancyQuery::ObjectsAndTiles, true);
@@ -195,7 +195,7 @@ private:
     int32_t reach;
 };
 
-const bool kRegistered[] = {
+const bool kSlidePopBlocksRegistered[] = {
     registerBlockBehaviour<SlideTileStomp>("slide_stomp"),
     registerBlockBehaviour<RotateSlideTile>("rotate_slide_tile_ccw"),
     registerBlockBehaviour<RotateSlideTile>("rotate_slide_tile_cw"),

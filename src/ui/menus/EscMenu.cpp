@@ -23,7 +23,7 @@
 
 namespace {
 
-const bool kRegistered = registerMenu<EscMenu>(GameMode::EscMenu);
+const bool kEscMenuRegistered = registerMenu<EscMenu>(GameMode::EscMenu);
 
 // The menus draw on the 640 x 360 view: the 1280 x 720 screen magnified twice.
 constexpr int kMenuScale = 2;

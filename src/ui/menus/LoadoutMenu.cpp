@@ -24,16 +24,16 @@
 
 namespace {
 
-const bool kRegistered = registerMenu<LoadoutMenu>(GameMode::Loadout);
+const bool kLoadoutMenuRegistered = registerMenu<LoadoutMenu>(GameMode::Loadout);
 
 constexpr int kScale = 2; // the 640 x 360 view
 constexpr uint32_t kPanelStyle = 7;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kLoadoutMenuWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF808080u;
 constexpr uint32_t kFigure = 0xFF404040u;
 constexpr uint32_t kFigureOutline = 0x80A8A8A8u;
 
-bool pressed(int button)
+bool pressedLoadoutMenu(int button)
 {
     const GameControllerInterface* device = gameplayInput().activeDevice();
     return device && device->wasPressed(button);
@@ -115,19 +115,20 @@ void LoadoutMenu::tick()
     drawGrid();
     drawPanel(kPanelStyle, 40, 242, 50, 1, 0x80808080u);
     drawPanel(kPanelStyle, 40, 264, 64, 6, 0x80808080u);
-    drawSelected(pressed(BTN_FCDOWN));
+    drawSelected(pressedLoadoutMenu(BTN_FCDOWN));
     drawCompletion();
     drawMenuBorder(kScale);
-    navigate(pressed(BTN_DPLEFT), pressed(BTN_DPRIGHT), pressed(BTN_DPUP), pressed(BTN_DPDOWN));
+    navigate(pressedLoadoutMenu(BTN_DPLEFT), pressedLoadoutMenu(BTN_DPRIGHT), pressedLoadoutMenu(BTN_DPUP),
+        pressedLoadoutMenu(BTN_DPDOWN));
     drawHelp();
     if (camera)
         camera->apply();
-    if (pressed(BTN_FCRIGHT)) {
+    if (pressedLoadoutMenu(BTN_FCRIGHT)) {
         if (gameControl().setMode(GameMode::WorldMapView))
             saveGame().setFlag("story_seen_map", 1);
-    } else if (pressed(BTN_SELECT)) {
+    } else if (pressedLoadoutMenu(BTN_SELECT)) {
         gameControl().setMode(GameMode::Play);
-    } else if (pressed(BTN_START)) {
+    } else if (pressedLoadoutMenu(BTN_START)) {
         gameControl().setMode(GameMode::EscMenu);
     }
 }
@@ -144,7 +145,7 @@ void LoadoutMenu::drawGrid()
         // Centred in the 48 x 48 inner area, whatever the frame's own pivot.
         SpriteFrame frame = list[i].image;
         frame.originX = frame.originY = -0.5f;
-        sprites->addComplex(x + 24, y + 24, 0, relics, &frame, kWhite);
+        sprites->addComplex(x + 24, y + 24, 0, relics, &frame, kLoadoutMenuWhite);
     }
 }
 
@@ -163,7 +164,7 @@ void LoadoutMenu::drawSelected(bool use)
         drawPanel(kPanelStyle, 408, 242, 4, 1, on ? 0x80603030u : 0x80FF5050u);
         TextStyle lit = gTextStyleLeft;
         lit.align = kAlignCentred;
-        lit.colour = kWhite;
+        lit.colour = kLoadoutMenuWhite;
         TextStyle unlit = lit;
         unlit.colour = kGrey;
         textTable().drawByKey(&text, 382, 250, "menu on", on ? &lit : &unlit);
@@ -214,7 +215,7 @@ void LoadoutMenu::drawCompletion()
 void LoadoutMenu::drawHelp()
 {
     TextStyle style = gTextStyleRight;
-    style.colour = kWhite;
+    style.colour = kLoadoutMenuWhite;
     int x = 624;
     TextBounds text;
     auto group = [&](const char* key, std::initializer_list<int> buttons) {
@@ -222,7 +223,7 @@ void LoadoutMenu::drawHelp()
         x -= int(text.right - text.left);
         for (const int button : buttons) {
             x -= measureButtonPrompt(0, button).x;
-            drawButtonPrompt(button, x, 329, 0xFF000000u, kWhite, 0, 0);
+            drawButtonPrompt(button, x, 329, 0xFF000000u, kLoadoutMenuWhite, 0, 0);
         }
         x -= 12;
     };
