@@ -15,10 +15,9 @@ struct FrameSavings
     // hidden parts are neither rasterised nor blended.
     bool trimHidden = true;
     // The tile layers and crusts are drawn once per chunk of the map, kept, and drawn again only
-    // where cells change. Off in the game for now: a kept chunk is not an occluder, so with it on
-    // the ground no longer hides the background from skipHidden, and on the software driver the
-    // kept chunks alone measured no saving (the laid cells cost about what the cells did).
-    bool cacheTileChunks = false;
+    // where cells change. A kept chunk laid as it is hides what lies under its opaque cells, as
+    // the cells do.
+    bool cacheTileChunks = true;
     // The ambient and the point lights are one pass over tiles of the screen: every pixel reads
     // the G-buffer once and adds up only the lights that reach its tile, instead of being read and
     // blended once for each light whose circle covers it.

@@ -300,9 +300,10 @@ long GLSpriteRender::findOccluders(const BatchList& batches)
     for (size_t i = 0; i < batches.size(); ++i) {
         // A texture first drawn this frame is made now rather than by the batch: its opacity is
         // known from the image it is made from.
-        // A kept block hides nothing: what it lays is seldom whole cells of opaque texels.
-        if (batches[i]->asKept())
+        if (const KeptBlockBatch* kept = batches[i]->asKept()) {
+            appendKeptOccluders(*kept, uint32_t(i));
             continue;
+        }
         const NameHash texture(batches[i]->texture);
         (void)textureManager->getTexture(texture);
         appendOccluders(*batches[i], uint32_t(i), textureManager->opacityOf(texture), kTileCellPixels, occluders);
@@ -313,6 +314,27 @@ long GLSpriteRender::findOccluders(const BatchList& batches)
     for (const Occluder& o : occluders)
         last = std::max(last, long(o.batch));
     return last;
+}
+
+void GLSpriteRender::appendKeptOccluders(const KeptBlockBatch& kept, uint32_t index)
+{
+    // Only a picture laid as it is: one drawn afresh this frame may yet fail to be made.
+    if (kept.refill || kept.slot < 0 || size_t(kept.slot) >= keptPictures.size())
+        return;
+    const KeptPicture& picture = keptPictures[size_t(kept.slot)];
+    if (picture.fill != kept.fill)
+        return;
+    // The picture shows what lies at a block position a quarter pixel short of where the view
+    // shows it, as drawing the sprites straight would. Only the covered rectangles are laid.
+    const float dx = kept.viewX + 0.25f, dy = kept.viewY + 0.25f;
+    for (const Occluder& h : picture.hides)
+        for (const KeptRect& r : kept.covered) {
+            const Occluder o {std::max(h.x0 + dx, kept.viewX + float(r.x0)),
+                std::max(h.y0 + dy, kept.viewY + float(r.y0)), std::min(h.x1 + dx, kept.viewX + float(r.x1)),
+                std::min(h.y1 + dy, kept.viewY + float(r.y1)), index};
+            if (o.x1 > o.x0 && o.y1 > o.y0)
+                occluders.push_back(o);
+        }
 }
 
 long GLSpriteRender::markOccluders(size_t batchCount)
@@ -540,6 +562,24 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next)
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     picture.fill = kept.fill;
+    // What the picture covers whole, in block positions within the picture, for the frames that
+    // lay it as it is to hide what lies under it.
+    picture.hides.clear();
+    if (complete && textureManager != nullptr) {
+        for (size_t i = first; i < next; ++i) {
+            const NameHash texture(placedBatches[i].batch->texture);
+            appendOccluders(
+                *placedBatches[i].batch, 0, textureManager->opacityOf(texture), kTileCellPixels, picture.hides);
+        }
+        const float w = float(kept.width), h = float(kept.height);
+        for (Occluder& o : picture.hides) {
+            o.x0 = std::max(o.x0, 0.0f);
+            o.y0 = std::max(o.y0, 0.0f);
+            o.x1 = std::min(o.x1, w);
+            o.y1 = std::min(o.y1, h);
+        }
+        std::erase_if(picture.hides, [](const Occluder& o) { return o.x1 <= o.x0 || o.y1 <= o.y0; });
+    }
     // A picture drawn while one of its textures was still decoding is laid this frame but not kept.
     setKeptPictureDrawn(kept.slot, complete ? kept.fill : 0);
 }
@@ -714,6 +754,7 @@ void GLSpriteRender::onDeviceLost()
     for (size_t i = 0; i < keptPictures.size(); ++i) {
         keptPictures[i].target.release();
         keptPictures[i].fill = 0;
+        keptPictures[i].hides.clear();
         setKeptPictureDrawn(int(i), 0);
     }
 }

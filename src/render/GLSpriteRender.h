@@ -146,6 +146,9 @@ private:
     {
         GLFramebuffer target;
         uint64_t fill = 0;
+        // The rectangles its sprites cover whole (block positions): where the laid picture hides
+        // what lies under it.
+        std::vector<Occluder> hides;
     };
     static constexpr size_t kKeptRectsPerDraw = 128;
 
@@ -155,6 +158,9 @@ private:
     // Finds the occluders of the layer's batches; answers the index of the last batch with an
     // occluder, or -1 when nothing is hidden.
     long findOccluders(const BatchList& batches);
+    // Appends what a kept block laid as it is hides (its picture's opaque rectangles, within the
+    // covered rectangles laid), as occluders of batch `index`.
+    void appendKeptOccluders(const KeptBlockBatch& kept, uint32_t index);
     // Marks the occluders found in the bound depth buffer; answers the index of the last batch with
     // an occluder, or -1 when nothing is hidden (and nothing was drawn).
     long markOccluders(size_t batchCount);

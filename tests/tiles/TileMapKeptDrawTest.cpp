@@ -4,6 +4,7 @@
 #include "tiles/TileMap.h"
 
 #include "core/FileUtil.h"
+#include "core/NameHash.h"
 #include "render/BasicCamera.h"
 #include "support/ScopedTileDefs.h"
 #include "support/SpriteDrawScene.h"
@@ -29,7 +30,7 @@ protected:
     {
         initCrustPieceTable();
         ASSERT_TRUE(start());
-        textures.registerTexture("tiles.png", "tilesnormal.png", "tileslum.png");
+        sheet = textures.registerTexture("tiles.png", "tilesnormal.png", "tileslum.png");
         textures.update();
         dirt = tileTypeByName("dirt");
         rock = tileTypeByName("rock");
@@ -63,10 +64,21 @@ protected:
             }
     }
 
-    // Both passes of one frame, as the world draws them, and the three targets read back.
-    std::array<std::vector<uint8_t>, 3> frame(const TileMap& map, bool keep)
+    // Both passes of one frame, as the world draws them, and the three targets read back. With
+    // `backdrop`, a background layer over the whole view is drawn first; the kept frame cuts it to
+    // what the tiles leave visible, the plain one draws it whole.
+    std::array<std::vector<uint8_t>, 3> frame(const TileMap& map, bool keep, bool backdrop = false)
     {
         render.allowKeptBlocks(keep);
+        render.setTrimHidden(keep);
+        if (backdrop) {
+            int left = 0, top = 0;
+            camera.getTopLeft(left, top);
+            // An opaque cell of the sheet, 22 x 12 times as large.
+            constexpr float kCell = 32.0f / 1024.0f;
+            const SpriteFrame wide {704, 384, 4 * kCell, kCell, kCell, kCell, 0, 0};
+            render.addComplexBG(float(left - 30), float(top - 20), 0, sheet.value, &wide, 0xFFFFFFFF);
+        }
         map.drawBackLayer(render, &camera);
         map.drawFrontLayer(render, 0.5f, &camera);
         drawFrame(640, 360);
@@ -92,6 +104,7 @@ protected:
 
     ScopedTileDefs defs {gameTileDefs()};
     uint16_t dirt = 0, rock = 0, crate = 0, truss = 0;
+    NameHash sheet;
 };
 
 } // namespace
@@ -155,4 +168,34 @@ TEST_F(TileMapKeptDrawTest, KeptPicturesStayBoundedAsTheViewTravels)
     EXPECT_GT(render.keptPictureBytes(), 0u);
     // Slots handed from chunk to chunk still show the right ones.
     EXPECT_EQ(differing(last, frame(map, false)), 0);
+}
+
+// A kept chunk laid as it is hides what lies under its opaque cells, as the cells themselves do:
+// a background layer behind the map is cut to the holes, and a cell dug out of a kept chunk shows
+// the background there on the next frame.
+TEST_F(TileMapKeptDrawTest, KeptChunksHideTheBackgroundBehindThemAndShowItWhereDug)
+{
+    TileMap map(48, 30);
+    fill(map);
+    // Holes through both layers, their edges next to opaque cells across chunk borders.
+    constexpr int32_t n = TileMap::kKeptChunkCells;
+    for (int32_t row = n; row < n + 6; ++row)
+        for (int32_t col = 2 * n - 3; col < 2 * n + 4; ++col)
+            if ((col + row) % 3 != 0) {
+                map.clearTile(col, row);
+                map.setBackTile(col, row, 0);
+            }
+    camera.setCentre(10 * 32 + 320 + 13, 5 * 32 + 180 + 7);
+    const auto plain = frame(map, false, true);
+    ASSERT_GT(differing(plain, frame(map, false)), 0) << "the background shows nowhere";
+    EXPECT_EQ(differing(frame(map, true, true), plain), 0) << "a frame that fills every chunk";
+    EXPECT_EQ(differing(frame(map, true, true), plain), 0) << "a frame that lays the kept chunks";
+    EXPECT_FALSE(render.lastOccluders().empty()) << "the kept chunks hide nothing";
+
+    map.clearTile(2 * n + 5, n + 2);
+    map.setBackTile(2 * n + 5, n + 2, 0);
+    const auto dug = frame(map, false, true);
+    ASSERT_GT(differing(dug, plain), 0);
+    EXPECT_EQ(differing(frame(map, true, true), dug), 0) << "the frame the cell is dug";
+    EXPECT_EQ(differing(frame(map, true, true), dug), 0) << "the next frame";
 }
