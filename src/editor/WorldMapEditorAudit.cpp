@@ -120,7 +120,7 @@ std::string WorldMapEditor::auditDetail(const ObjectRecordView& record)
         return {};
     // Made from its blob alone over a stage nobody plays, and dropped when read.
     BaseWorld scratch;
-    const std::unique_ptr<Objects::GameObject> object = factory(scratch, record.col, record.row);
+    const std::shared_ptr<Objects::GameObject> object = factory(scratch, record.col, record.row);
     if (!object)
         return {};
     deserializeFields(*object, record.blob);

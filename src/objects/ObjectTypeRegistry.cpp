@@ -146,7 +146,7 @@ int32_t ObjectTypeRegistry::registeredCount() const
     return count;
 }
 
-std::unique_ptr<Objects::GameObject> ObjectTypeRegistry::make(
+std::shared_ptr<Objects::GameObject> ObjectTypeRegistry::make(
     ObjectHost& stage, ObjectType kind, int32_t col, int32_t row) const
 {
     if (!isKnownKind(kind)) {
@@ -160,7 +160,7 @@ std::unique_ptr<Objects::GameObject> ObjectTypeRegistry::make(
         logWarning("object kinds: kind " + kindLabel(kind) + " has no factory; the object was not made");
         return nullptr;
     }
-    std::unique_ptr<Objects::GameObject> object = factory(stage, col, row);
+    std::shared_ptr<Objects::GameObject> object = factory(stage, col, row);
     if (object)
         object->attachTo(stage);
     return object;
@@ -176,7 +176,7 @@ bool ObjectTypeRegistry::createFromProperties(ObjectHost& stage, ObjectType kind
     std::span<const uint8_t> blob, std::shared_ptr<Objects::GameObject>& out, bool isClone)
 {
     out.reset();
-    std::unique_ptr<Objects::GameObject> object = make(stage, kind, col, row);
+    std::shared_ptr<Objects::GameObject> object = make(stage, kind, col, row);
     if (!object)
         return false;
     if (!blob.empty())
@@ -221,7 +221,7 @@ int32_t ObjectTypeRegistry::editInEditor(
         logWarning("object kinds: an object of kind " + kindLabel(kind) + " belongs to no stage; it was not edited");
         return kEditorRefused;
     }
-    std::unique_ptr<Objects::GameObject> copy = make(*stage, kind, object->col, object->row);
+    std::shared_ptr<Objects::GameObject> copy = make(*stage, kind, object->col, object->row);
     if (!copy)
         return kEditorRefused;
     deserializeFields(*copy, objectBlob(*object));

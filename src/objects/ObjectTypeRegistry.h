@@ -28,8 +28,10 @@ extern const char* const objectTypeNames[kObjectTypeCount];
 
 // Makes a new object of one fixed class at a cell of a stage, every member at its default. The
 // stage is the host the object is made for (a kind whose defaults come from the stage, such as the
-// tile a block spawner keeps, reads it here); the registry attaches the object to it.
-using ObjectFactory = std::function<std::unique_ptr<Objects::GameObject>(ObjectHost& stage, int32_t col, int32_t row)>;
+// tile a block spawner keeps, reads it here); the registry attaches the object to it. Objects are
+// shared (the list, the index and scripts hold them): a factory makes each with its count in one
+// allocation (std::make_shared), which a stage load of thousands of objects makes and frees.
+using ObjectFactory = std::function<std::shared_ptr<Objects::GameObject>(ObjectHost& stage, int32_t col, int32_t row)>;
 
 // Factories standing in for those of some kinds, for as long as a test holds one current: the
 // registry makes those kinds with them instead of the registered ones (a test recording what an
@@ -99,7 +101,7 @@ public:
 private:
     // The kind's factory's new object, attached to `stage`, or null (with a warning) for a kind
     // that has none.
-    std::unique_ptr<Objects::GameObject> make(ObjectHost& stage, ObjectType kind, int32_t col, int32_t row) const;
+    std::shared_ptr<Objects::GameObject> make(ObjectHost& stage, ObjectType kind, int32_t col, int32_t row) const;
     static int32_t showDialog(
         std::vector<PropertyDescriptor>& properties, ObjectType kind, int32_t editing, wxWindow* parent);
 
@@ -122,10 +124,10 @@ struct ObjectKindRegistration
 // constructor (its defaults come from the stage), else with (col, row, extra...).
 template <typename T, typename... Extra> ObjectFactory objectFactory(Extra... extra)
 {
-    return [=](ObjectHost& stage, int32_t col, int32_t row) -> std::unique_ptr<Objects::GameObject> {
+    return [=](ObjectHost& stage, int32_t col, int32_t row) -> std::shared_ptr<Objects::GameObject> {
         if constexpr (std::is_constructible_v<T, ObjectHost&, int32_t, int32_t, Extra...>)
-            return std::make_unique<T>(stage, col, row, extra...);
+            return std::make_shared<T>(stage, col, row, extra...);
         else
-            return std::make_unique<T>(col, row, extra...);
+            return std::make_shared<T>(col, row, extra...);
     };
 }

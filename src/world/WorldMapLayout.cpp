@@ -476,7 +476,7 @@ void WorldMap::auditLevel(
         // Read from its blob alone, made for a stage that is not played: whether the object would
         // load in the current save does not change where the door leads.
         const ObjectFactory factory = registry.factoryOf(kind);
-        const std::unique_ptr<Objects::GameObject> object
+        const std::shared_ptr<Objects::GameObject> object
             = factory ? factory(scratch, record.col, record.row) : nullptr;
         if (!object)
             continue;

@@ -51,7 +51,7 @@ protected:
         MapEditor& editor, ObjectType kind, int col, int row, int32_t gemId = 0)
     {
         ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
-        std::unique_ptr<Objects::GameObject> made = registry.factoryOf(kind)(editor, col, row);
+        std::shared_ptr<Objects::GameObject> made = registry.factoryOf(kind)(editor, col, row);
         if (kind == kGemHolder) {
             SerialFieldList fields = made->fields();
             *static_cast<int32_t*>((fields.end() - 1)->target) = gemId;

@@ -163,7 +163,7 @@ void addLevelKeys(const std::string& folder, Wanted& wanted)
             const ObjectFactory factory = registry.factoryOf(record.kind);
             if (!factory)
                 continue;
-            const std::unique_ptr<Objects::GameObject> object = factory(scratchStage(), record.col, record.row);
+            const std::shared_ptr<Objects::GameObject> object = factory(scratchStage(), record.col, record.row);
             deserializeFields(*object, record.blob);
             const std::string kind = ObjectTypeRegistry::nameOf(record.kind);
             const std::string where = "levels/" + file + ", " + kind + " at (" + std::to_string(record.col) + ", "

@@ -81,7 +81,7 @@ ObjectRecord placed(const char* kindName, int32_t col, int32_t row, const std::v
         std::fprintf(stderr, "demo objects: no kind \"%s\"\n", kindName);
         return {};
     }
-    std::unique_ptr<Objects::GameObject> object = factory(*placingStage, col, row);
+    std::shared_ptr<Objects::GameObject> object = factory(*placingStage, col, row);
     const std::vector<PropertyDescriptor> rows = object->editorProperties();
     for (const Setting& setting : settings) {
         bool found = false;

@@ -23,7 +23,7 @@ class GameObject;
 // The factory of one kind of a decoration family: T made at the cell to draw on pass P.
 template <typename T, typename T::Pass P> ObjectFactory prefabDecoFactory()
 {
-    return [](ObjectHost&, int32_t col, int32_t row) { return std::make_unique<T>(col, row, P); };
+    return [](ObjectHost&, int32_t col, int32_t row) { return std::make_shared<T>(col, row, P); };
 }
 
 // One choice per loaded prefab: label its name, value its name hash, sorted by label bytewise.

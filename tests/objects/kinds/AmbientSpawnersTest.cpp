@@ -293,7 +293,7 @@ TEST(AmbientSpawners, StoredSizesAndIntervalsOutOfRangeArePulledInAtLoad)
         {kDrips, 500, 1, 0, 6001, -6001},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<Objects::GameObject> raw = ObjectTypeRegistry::instance().factoryOf(c.kind)(stage.world, 1, 0);
+        std::shared_ptr<Objects::GameObject> raw = ObjectTypeRegistry::instance().factoryOf(c.kind)(stage.world, 1, 0);
         auto& spawner = dynamic_cast<AmbientSpawner&>(*raw);
         spawner.areaWidth = c.width;
         spawner.areaHeight = c.height;

@@ -40,7 +40,7 @@ TEST_F(MushBoomTest, EachKindFacesAwayFromItsSupportWithItsPicture)
     for (const auto& k : kinds) {
         const ObjectFactory factory = ObjectTypeRegistry::instance().factoryOf(k.kind);
         ASSERT_TRUE(factory) << k.kind;
-        const std::unique_ptr<Objects::GameObject> made = factory(scratchStage(), 0, 0);
+        const std::shared_ptr<Objects::GameObject> made = factory(scratchStage(), 0, 0);
         const auto* mush = dynamic_cast<MushBoom*>(made.get());
         ASSERT_NE(mush, nullptr);
         EXPECT_EQ(mush->attachSide, k.side);
