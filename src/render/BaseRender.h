@@ -4,6 +4,10 @@
 //
 // Minimal form: only the operations the frame calls; the sprite-render work extends it.
 
+#include "core/IntRect.h"
+
+#include <vector>
+
 class BaseRender
 {
 public:
@@ -12,4 +16,22 @@ public:
     virtual void clear() = 0;
     virtual void swapBuffers() = 0;
     virtual void draw(int layer) = 0;
+
+    // The parts of a width x height target (pixels, rows from the top) that drawing `layer` now
+    // must draw again, when the target still holds exactly what this render's last draw of that
+    // layer left in it (`targetKept`); the caller clears those parts only and then draws the
+    // layer, which draws them only. The whole target unless the render keeps track of what it
+    // drew; none when nothing changed.
+    virtual void changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas)
+    {
+        (void)layer;
+        (void)targetKept;
+        areas.assign(1, IntRect(0, 0, width, height));
+    }
+    // Whether drawing `layer` now would draw nothing at all.
+    virtual bool drawsNothing(int layer) const
+    {
+        (void)layer;
+        return false;
+    }
 };

@@ -22,11 +22,19 @@ struct FrameSavings
     // the G-buffer once and adds up only the lights that reach its tile, instead of being read and
     // blended once for each light whose circle covers it.
     bool tiledLights = true;
+    // The G-buffer is kept from frame to frame and only the part where the scene's sprites
+    // changed (moved, animated, appeared, went) is cleared and drawn again; still ground,
+    // backdrop and kept tile chunks are not drawn again while the view stays where it is.
+    bool redrawChangesOnly = true;
 
     // Every saving off: the frame drawn the plain way.
     static constexpr FrameSavings none()
     {
-        return {.skipHidden = false, .trimHidden = false, .cacheTileChunks = false, .tiledLights = false};
+        return {.skipHidden = false,
+            .trimHidden = false,
+            .cacheTileChunks = false,
+            .tiledLights = false,
+            .redrawChangesOnly = false};
     }
     friend bool operator==(const FrameSavings&, const FrameSavings&) = default;
 };

@@ -43,6 +43,7 @@ bool GLFrameRunner::createTargets()
     gBuffer_.bindForDrawing();
     gBuffer_.clear(0, 0, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gBufferKept_ = false;
     return true;
 }
 
@@ -151,11 +152,28 @@ void GLFrameRunner::runFrame()
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     gBuffer_.bindForDrawing();
-    gBuffer_.clear(0, 0, 0, 0);
+    // The targets still hold the last frame's G-buffer unless the image was composed onto them or
+    // lines were drawn (the sprite render knows only its own batches): then only what the sprites
+    // changed is cleared and drawn again.
+    const bool linesNow = lines_ != nullptr && !lines_->drawsNothing(1);
+    const IntRect whole(0, 0, renderWidth, renderHeight);
+    const bool kept = gBufferKept_ && !linesNow;
     if (sprites_)
-        sprites_->draw(1);
-    if (lines_)
-        lines_->draw(1);
+        sprites_->changedAreas(1, renderWidth, renderHeight, kept, areas_);
+    else
+        areas_.assign(1, whole);
+    gBufferKept_ = false;
+    if (!areas_.empty()) {
+        if (areas_.size() == 1 && areas_[0] == whole)
+            gBuffer_.clear(0, 0, 0, 0);
+        else
+            for (const IntRect& area : areas_)
+                gBuffer_.clear(0, 0, 0, 0, area);
+        if (sprites_)
+            sprites_->draw(1);
+        if (lines_)
+            lines_->draw(1);
+    }
 
     // Lighting composes the targets into the image. A back buffer of the image's own size takes it
     // directly: the stretch would only copy it texel for texel, a full-screen pass every frame (and
@@ -178,6 +196,8 @@ void GLFrameRunner::runFrame()
         createStretchTarget();
         composed_.bindForDrawing();
     }
+    // Composing onto the emitted target overwrites the G-buffer.
+    gBufferKept_ = imageOnBackBuffer_ && !linesNow;
     if (lighting_) {
         lighting_->setViewMatrix(view);
         lighting_->setViewProjection(projection * view);

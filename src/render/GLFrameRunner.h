@@ -98,4 +98,8 @@ private:
     bool drawnOnce_ = false;
     bool presentedOnce_ = false;
     bool imageOnBackBuffer_ = false;
+    // The G-buffer holds what the last frame's sprites drew there, and nothing else since.
+    bool gBufferKept_ = false;
+    // The parts of the G-buffer this frame draws again.
+    std::vector<IntRect> areas_;
 };

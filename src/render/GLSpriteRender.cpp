@@ -178,8 +178,63 @@ void GLSpriteRender::setView(float, float, float width, float height)
     viewProjection = targetProjection(0, 0, width, height, renderWidth, renderHeight);
 }
 
+void GLSpriteRender::setRedrawChangesOnly(bool on)
+{
+    if (on != redrawChangesOnly)
+        drawnLayer = -1;
+    redrawChangesOnly = on;
+}
+
+IntRect GLSpriteRender::targetPixels(const ViewRect& r, int width, int height) const
+{
+    // View to target pixels through the projection (rows from the top), out to whole pixels with
+    // one to spare on every side: the quarter-pixel rule and rounding never reach past it.
+    const auto& m = viewProjection.m;
+    const auto toX = [&](float x) { return (double(m[0]) * x + double(m[12]) + 1.0) * 0.5 * width; };
+    const auto toY = [&](float y) { return (1.0 - (double(m[5]) * y + double(m[13]))) * 0.5 * height; };
+    const auto clampTo = [](double v, int limit) { return int32_t(std::clamp(v, 0.0, double(limit))); };
+    if (!(r.x0 < r.x1 && r.y0 < r.y1))
+        return IntRect();
+    const double ax = toX(r.x0), bx = toX(r.x1), ay = toY(r.y0), by = toY(r.y1);
+    return IntRect(clampTo(std::floor(std::min(ax, bx)) - 1.0, width),
+        clampTo(std::floor(std::min(ay, by)) - 1.0, height), clampTo(std::ceil(std::max(ax, bx)) + 1.0, width),
+        clampTo(std::ceil(std::max(ay, by)) + 1.0, height));
+}
+
+void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas)
+{
+    const IntRect whole(0, 0, width, height);
+    areas.assign(1, whole);
+    nextPrints.clear();
+    drawAreas.clear();
+    printsLayer = -1;
+    if (!redrawChangesOnly || !resourcesMade || layer < 0 || layer >= kSpriteLayerCount || layer == kSpriteHudLayer)
+        return;
+    printsLayer = layer;
+    GLTextureManager* manager = textureManager;
+    printBatches(
+        drawList(layer), kTileCellPixels,
+        [manager](uint32_t texture) { return manager != nullptr && manager->writtenElsewhere(NameHash(texture)); },
+        nextPrints);
+    if (!targetKept || drawnLayer != layer || width != renderWidth || height != renderHeight
+        || drawnProjection.m != viewProjection.m
+        || (manager != nullptr && manager->contentGeneration() != drawnGeneration))
+        return;
+    changedViewRects.clear();
+    changedRects(drawnPrints, nextPrints, kTileCellPixels, changedViewRects);
+    areas.clear();
+    for (const ViewRect& r : changedViewRects)
+        areas.push_back(targetPixels(r, width, height));
+    joinAreas(areas, kMaxChangedAreas);
+    drawAreas = areas;
+    batchPixels.clear();
+    for (const BatchPrint& print : nextPrints.batches)
+        batchPixels.push_back(targetPixels(print.bounds, width, height));
+}
+
 void GLSpriteRender::onDeviceReset(int width, int height)
 {
+    drawnLayer = -1;
     if (width > 0 && height > 0) {
         renderWidth = width;
         renderHeight = height;
@@ -538,15 +593,23 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next)
         return;
     picture.fill = 0;
     // Making a target binds it: the target being drawn is read first.
+    // The whole picture is drawn whatever part of the target the layer draws again.
     GLint previous = 0;
     GLint viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
+    const auto restore = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        if (scissored)
+            glEnable(GL_SCISSOR_TEST);
+    };
     if (picture.target.width() != kept.pictureWidth || picture.target.height() != kept.pictureHeight) {
         picture.target.release();
         if (!picture.target.create(kept.pictureWidth, kept.pictureHeight, kGBufferTargets)) {
-            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            restore();
             return;
         }
     }
@@ -559,8 +622,7 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next)
     bool complete = true;
     for (size_t i = first; i < next; ++i)
         complete = drawBatch(placedBatches[i], projection, 0, state, nullptr) && complete;
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    restore();
     picture.fill = kept.fill;
     // What the picture covers whole, in block positions within the picture, for the frames that
     // lay it as it is to hide what lies under it.
@@ -640,13 +702,31 @@ void GLSpriteRender::draw(int layer)
     drawCalls = 0;
     if (!resourcesMade || layer < 0 || layer >= kSpriteLayerCount)
         return;
-    const BatchList& batches = drawList(layer);
-    if (batches.empty())
-        return;
-
     GLTextureManager* manager = textureManager;
     // The HUD layer goes onto the lit picture (the frame binds it), not into the G-buffer.
     const int direct = layer == kSpriteHudLayer ? 1 : 0;
+    // This frame's batches become the ones drawn once the draw has finished; a texture made
+    // during it counts as a change for the next frame.
+    const bool printed = direct == 0 && printsLayer == layer;
+    const uint64_t generation = manager != nullptr ? manager->contentGeneration() : 0;
+    if (direct == 0) {
+        drawnLayer = -1;
+        printsLayer = -1;
+    }
+    const auto finished = [&] {
+        if (!printed)
+            return;
+        std::swap(drawnPrints, nextPrints);
+        drawnLayer = layer;
+        drawnGeneration = generation;
+        drawnProjection = viewProjection;
+    };
+    const BatchList& batches = drawList(layer);
+    if (batches.empty()) {
+        finished();
+        return;
+    }
+
     // What later opaque sprites hide: cut out of the complex records behind them, and marked in
     // the depth buffer for the rest.
     const bool depthMarks = skipHidden && direct == 0 && drawTargetHasDepth();
@@ -713,24 +793,43 @@ void GLSpriteRender::draw(int layer)
         for (const PlacedBatch& placed : placedBatches)
             manager->prefetch(NameHash(placed.batch->texture));
 
-    glDisable(GL_DEPTH_TEST);
-    // Batches up to the last one with occluders test the depth; those after lie in front of all.
-    const long lastOccluder = depthMarks ? markOccluders(batches.size()) : -1;
-    DrawState state;
-    beginSprites(state);
-    size_t next = 0;
-    for (size_t i = 0; i < batches.size(); ++i) {
-        if (const KeptBlockBatch* kept = batches[i]->asKept()) {
-            if (kept->refill)
-                fillKept(*kept, next);
-            layKept(*kept);
-            beginSprites(state);
-            continue;
+    // One pass over the batches, or one for each changed area with the scissor on it, skipping
+    // the batches that lie wholly outside it. The areas do not overlap, so no pixel is drawn twice.
+    const bool inParts = printed && !drawAreas.empty() && batchPixels.size() == batches.size();
+    const size_t passes = inParts ? drawAreas.size() : 1;
+    long lastOccluder = -1;
+    for (size_t pass = 0; pass < passes; ++pass) {
+        const IntRect* area = inParts ? &drawAreas[pass] : nullptr;
+        if (area) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(area->x0, renderHeight - area->y1, area->width(), area->height());
         }
-        const float depth = batchDepth(i, batches.size(), false);
-        (void)drawBatch(
-            placedBatches[next++], viewProjection, direct, state, long(i) < lastOccluder ? &depth : nullptr);
+        glDisable(GL_DEPTH_TEST);
+        // Batches up to the last one with occluders test the depth; those after lie in front of all.
+        lastOccluder = depthMarks ? markOccluders(batches.size()) : -1;
+        DrawState state;
+        beginSprites(state);
+        size_t next = 0;
+        for (size_t i = 0; i < batches.size(); ++i) {
+            const bool outside = area != nullptr && !batchPixels[i].overlaps(*area);
+            if (const KeptBlockBatch* kept = batches[i]->asKept()) {
+                // A picture drawn afresh is drawn whole, in the first pass that meets it.
+                if (kept->refill)
+                    fillKept(*kept, next);
+                if (outside)
+                    continue;
+                layKept(*kept);
+                beginSprites(state);
+                continue;
+            }
+            const float depth = batchDepth(i, batches.size(), false);
+            const PlacedBatch& placed = placedBatches[next++];
+            if (!outside)
+                (void)drawBatch(placed, viewProjection, direct, state, long(i) < lastOccluder ? &depth : nullptr);
+        }
     }
+    if (inParts)
+        glDisable(GL_SCISSOR_TEST);
 
     if (lastOccluder >= 0) {
         glDisable(GL_DEPTH_TEST);
@@ -747,10 +846,12 @@ void GLSpriteRender::draw(int layer)
     }
     glActiveTexture(GL_TEXTURE0);
     restoreDefaultBlend();
+    finished();
 }
 
 void GLSpriteRender::onDeviceLost()
 {
+    drawnLayer = -1;
     for (size_t i = 0; i < keptPictures.size(); ++i) {
         keptPictures[i].target.release();
         keptPictures[i].fill = 0;

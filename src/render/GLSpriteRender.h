@@ -14,6 +14,7 @@
 #include "platform/gl/GLTexture.h"
 #include "platform/gl/Matrix4.h"
 #include "render/GLResettableRenderer.h"
+#include "render/LayerChanges.h"
 #include "render/SpriteOccluders.h"
 #include "render/SpriteRenderQueue.h"
 
@@ -68,6 +69,22 @@ public:
     // visible before they are drawn, so their hidden parts are neither rasterised nor blended (on
     // unless the renderer's savings say otherwise). Upright, unmirrored records only.
     void setTrimHidden(bool on) { trimHidden = on; }
+    // Whether a scene layer drawn onto a target that still holds its last picture is drawn again
+    // only where its batches changed (changedArea; on unless the renderer's savings say otherwise).
+    void setRedrawChangesOnly(bool on);
+    // The target rectangles holding every pixel where this frame's batches of `layer` can differ
+    // from the ones the last draw of that layer drew: their records, texture, technique, blend or
+    // place in the list changed, a kept picture is drawn afresh, or they are text or use a texture
+    // written outside the texture manager. The whole target when the target was not kept, the
+    // view or any texture's texels changed since, the last draw of the layer did not finish, or
+    // the saving is off; none when nothing changed. Joined so that they do not overlap, at most
+    // kMaxChangedAreas. The draw of the layer that follows draws those areas only, each with the
+    // scissor on it, and makes this frame's batches the ones drawn.
+    void changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas) override;
+    // At most this many areas are drawn again (each is one more pass over the layer's batches).
+    static constexpr size_t kMaxChangedAreas = 6;
+    // The areas the last changedAreas gave the draw to come (empty: the whole target).
+    const std::vector<IntRect>& areasToDraw() const { return drawAreas; }
     // The occluders the last draw() found (none when it skipped and cut nothing).
     const std::vector<Occluder>& lastOccluders() const { return occluders; }
 
@@ -175,6 +192,8 @@ private:
     void fillKept(const KeptBlockBatch& kept, size_t& next);
     // Lays the covered rectangles of a kept block's picture onto the bound target.
     void layKept(const KeptBlockBatch& kept);
+    // The target pixels (rows from the top) a view rectangle covers, one spare pixel around.
+    IntRect targetPixels(const ViewRect& r, int width, int height) const;
 
     GLTextureManager* textureManager = nullptr;
     InstanceBinding binding = InstanceBinding::Automatic;
@@ -200,6 +219,16 @@ private:
     int drawCalls = 0;
     bool skipHidden = true;
     bool trimHidden = true;
+    // What the last finished draw of a scene layer drew (drawnLayer, -1: nothing known) and the
+    // prints changedArea made for the draw to come (printsLayer, -1: none).
+    bool redrawChangesOnly = true;
+    LayerPrint drawnPrints, nextPrints;
+    int drawnLayer = -1, printsLayer = -1;
+    uint64_t drawnGeneration = 0;
+    Matrix4 drawnProjection = Matrix4::identity();
+    std::vector<ViewRect> changedViewRects;
+    // The areas the coming draw draws (none: the whole target) and its batches' pixel bounds.
+    std::vector<IntRect> drawAreas, batchPixels;
     std::vector<uint8_t> trimmedRecords;
     // The occluder pass: its program and the rectangles' vertices, reused frame to frame.
     GLProgram occluderProgram;

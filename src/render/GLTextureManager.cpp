@@ -61,6 +61,20 @@ void GLTextureManager::releaseTextures()
     std::lock_guard guard(lock_);
     for (auto& [hash, entry] : textures_)
         entry.texture.reset();
+    ++contentGeneration_;
+}
+
+uint64_t GLTextureManager::contentGeneration() const
+{
+    std::lock_guard guard(lock_);
+    return contentGeneration_;
+}
+
+bool GLTextureManager::writtenElsewhere(NameHash texture) const
+{
+    std::lock_guard guard(lock_);
+    const auto found = textures_.find(texture);
+    return found != textures_.end() && found->second.path.empty();
 }
 
 std::string_view GLTextureManager::textureName(std::string_view file)
@@ -370,6 +384,7 @@ void GLTextureManager::advanceDeferred()
 
 void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry, DecodedImage& decoded)
 {
+    ++contentGeneration_;
     if (entry.texture == nullptr && !entry.path.empty())
         filesMade_.push_back(entry.path.substr(imageFolder_.size()));
     if (entry.path.empty()) {
@@ -423,6 +438,7 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry, DecodedImag
 
 void GLTextureManager::loadPlaceholder(TextureEntry& entry)
 {
+    ++contentGeneration_;
     auto texture = std::make_unique<GLTexture>();
     if (!texture->create(kPlaceholderSize, kPlaceholderSize, GLTexture::Format::Rgba8, GLTexture::Pixels::RgbaBytes,
             placeholderPixels(kPlaceholderSize)))

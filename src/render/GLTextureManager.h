@@ -67,6 +67,14 @@ public:
     // elsewhere), so nothing drawn with it is taken to hide what lies under it.
     const TextureOpacity* opacityOf(NameHash texture) const;
 
+    // Counts every change of the texels of the manager's textures (a texture made, reloaded,
+    // replaced by a placeholder or released): a picture drawn from them is stale once it moves.
+    // In-memory textures are written elsewhere and do not count.
+    uint64_t contentGeneration() const;
+    // Whether the texture is an in-memory one (createTexture): its texels are written by its user,
+    // unseen by the manager.
+    bool writtenElsewhere(NameHash texture) const;
+
     // Hashes waiting for the next `update`, in order (duplicates kept).
     size_t pendingCount() const;
     // Textures deferred and not made yet.
@@ -124,6 +132,7 @@ private:
     // Deferred textures in the order deferred.
     std::vector<NameHash> deferred_;
     std::vector<std::string> filesMade_;
+    uint64_t contentGeneration_ = 0;
     ImageDecodeQueue decoder_;
     mutable std::recursive_mutex lock_;
 };

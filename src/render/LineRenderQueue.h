@@ -54,9 +54,15 @@ public:
     const std::vector<Polygon>& submittedPolygons() const { return polygonSubmit; }
     const std::vector<Polyline>& polylinesToDraw() const { return polylineDraw; }
     const std::vector<Polygon>& polygonsToDraw() const { return polygonDraw; }
+    // Every layer draws the same shapes.
+    bool drawsNothing(int) const override
+    {
+        std::lock_guard guard(lock);
+        return polylineDraw.empty() && polygonDraw.empty();
+    }
 
 protected:
-    std::mutex lock;
+    mutable std::mutex lock;
 
 private:
     std::vector<Polyline> polylineSubmit, polylineDraw;

@@ -138,6 +138,17 @@ void GLFramebuffer::clear(float r, float g, float b, float a) const
         glClearBufferfv(GL_COLOR, i, colour);
 }
 
+void GLFramebuffer::clear(float r, float g, float b, float a, const IntRect& area) const
+{
+    const GLfloat colour[4] = {r, g, b, a};
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x0, height_ - area.y1, area.width(), area.height());
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (int i = 0; i < targetCount(); ++i)
+        glClearBufferfv(GL_COLOR, i, colour);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 std::vector<uint8_t> GLFramebuffer::readRgbaTopDown(int attachment) const
 {
     return readFramebufferTopDown(id_, GL_COLOR_ATTACHMENT0 + attachment, 0, 0, width_, height_, height_);

@@ -6,6 +6,7 @@
 // which a pass uses to skip what a later opaque draw covers. The creating GL context must be current for every
 // call. GUI thread only.
 
+#include "core/IntRect.h"
 #include "platform/gl/GLTexture.h"
 
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     void bindForDrawing() const;
     // Sets every enabled draw buffer to (r, g, b, a).
     void clear(float r, float g, float b, float a) const;
+    // Clears the rectangle `area` (pixels, rows from the top) of every target; leaves the scissor
+    // test off.
+    void clear(float r, float g, float b, float a, const IntRect& area) const;
     // Reads one attachment as RGBA bytes with rows from the top.
     std::vector<uint8_t> readRgbaTopDown(int attachment) const;
 

@@ -1,0 +1,231 @@
+#include "render/LayerChanges.h"
+
+#include "render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+// FNV-1a over 8-byte words (the tail byte by byte): a few microseconds for a frame's records.
+uint64_t hashBytes(uint64_t hash, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * kFnvPrime;
+    }
+    for (; i < size; ++i)
+        hash = (hash ^ bytes[i]) * kFnvPrime;
+    return hash;
+}
+
+template <typename T> uint64_t hashValue(uint64_t hash, const T& value)
+{
+    return hashBytes(hash, &value, sizeof value);
+}
+
+float word(const uint8_t* record, size_t index)
+{
+    float value = 0;
+    std::memcpy(&value, record + index * sizeof(float), sizeof value);
+    return value;
+}
+
+void include(ViewRect& box, float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        box = kEverywhere;
+        return;
+    }
+    box.x0 = std::min(box.x0, x);
+    box.y0 = std::min(box.y0, y);
+    box.x1 = std::max(box.x1, x);
+    box.y1 = std::max(box.y1, y);
+}
+
+void include(ViewRect& box, const ViewRect& other)
+{
+    if (other.x0 >= other.x1 || other.y0 >= other.y1)
+        return;
+    include(box, other.x0, other.y0);
+    include(box, other.x1, other.y1);
+}
+
+constexpr ViewRect kNothing {1e30f, 1e30f, -1e30f, -1e30f};
+
+} // namespace
+
+ViewRect recordBounds(SpriteTechniqueId technique, const uint8_t* record, size_t size, float tileCellPixels)
+{
+    ViewRect box = kNothing;
+    const float x = word(record, 0), y = word(record, 1);
+    switch (technique) {
+    case SpriteTechniqueId::Complex:
+    case SpriteTechniqueId::ComplexBG:
+    case SpriteTechniqueId::ComplexOvr: {
+        if (size < sizeof(ComplexSpriteInstanceData))
+            return kEverywhere;
+        SpriteFrame frame;
+        float rotation = 0;
+        std::memcpy(&frame, record + offsetof(ComplexSpriteInstanceData, frame), sizeof frame);
+        std::memcpy(&rotation, record + offsetof(ComplexSpriteInstanceData, rotation), sizeof rotation);
+        const float c = std::cos(rotation), s = std::sin(rotation);
+        for (const float cx : {0.0f, 1.0f})
+            for (const float cy : {0.0f, 1.0f}) {
+                const float lx = (cx + frame.originX) * frame.width, ly = (cy + frame.originY) * frame.height;
+                include(box, x + c * lx - s * ly, y + s * lx + c * ly);
+            }
+        break;
+    }
+    case SpriteTechniqueId::Tile:
+    case SpriteTechniqueId::TileOvr:
+    case SpriteTechniqueId::TileOvrBG:
+        include(box, x, y);
+        include(box, x + tileCellPixels, y + tileCellPixels);
+        break;
+    case SpriteTechniqueId::Text:
+        include(box, x, y);
+        include(box, x + word(record, 2), y + word(record, 3));
+        break;
+    }
+    // A corner that is not a finite number (NaN passes min and max unseen) may be drawn anywhere.
+    if (!(box.x0 <= box.x1 && box.y0 <= box.y1) || !std::isfinite(box.x0) || !std::isfinite(box.y0)
+        || !std::isfinite(box.x1) || !std::isfinite(box.y1))
+        return kEverywhere;
+    return box;
+}
+
+void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPixels,
+    const std::function<bool(uint32_t texture)>& writtenElsewhere, LayerPrint& out)
+{
+    out.clear();
+    for (const auto& entry : batches) {
+        BatchPrint print;
+        print.bounds = kNothing;
+        uint64_t hash = kFnvOffset;
+        if (const KeptBlockBatch* kept = entry->asKept()) {
+            print.kept = true;
+            hash = hashValue(hash, kept->slot);
+            hash = hashValue(hash, kept->fill);
+            hash = hashValue(hash, kept->viewX);
+            hash = hashValue(hash, kept->viewY);
+            hash = hashValue(hash, kept->width);
+            hash = hashValue(hash, kept->height);
+            for (const KeptRect& r : kept->covered) {
+                hash = hashValue(hash, r);
+                include(print.bounds,
+                    ViewRect {kept->viewX + float(r.x0), kept->viewY + float(r.y0), kept->viewX + float(r.x1),
+                        kept->viewY + float(r.y1)});
+            }
+            print.changesUnseen = kept->refill;
+        } else {
+            const BaseRenderList& batch = *entry;
+            print.technique = batch.technique->id;
+            hash = hashValue(hash, print.technique);
+            hash = hashValue(hash, batch.texture);
+            hash = hashValue(hash, batch.blendMode);
+            hash = hashValue(hash, batch.groupFlag);
+            print.recordSize = batch.instanceSize();
+            print.count = batch.count();
+            print.recordsAt = out.records.size();
+            const auto* records = static_cast<const uint8_t*>(batch.data());
+            out.records.insert(out.records.end(), records, records + size_t(print.count) * print.recordSize);
+            for (uint32_t i = 0; i < print.count; ++i)
+                include(print.bounds,
+                    recordBounds(
+                        print.technique, records + size_t(i) * print.recordSize, print.recordSize, tileCellPixels));
+            print.changesUnseen = print.technique == SpriteTechniqueId::Text || writtenElsewhere(batch.texture);
+        }
+        print.hash = hash;
+        out.batches.push_back(print);
+    }
+}
+
+void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out)
+{
+    const auto whole = [&](const BatchPrint* a, const BatchPrint* b) {
+        ViewRect box = kNothing;
+        if (a)
+            include(box, a->bounds);
+        if (b)
+            include(box, b->bounds);
+        if (box.x0 < box.x1 && box.y0 < box.y1)
+            out.push_back(box);
+    };
+    const size_t count = std::max(before.batches.size(), now.batches.size());
+    for (size_t i = 0; i < count; ++i) {
+        const BatchPrint* a = i < before.batches.size() ? &before.batches[i] : nullptr;
+        const BatchPrint* b = i < now.batches.size() ? &now.batches[i] : nullptr;
+        if (!a || !b || a->hash != b->hash || a->kept != b->kept || a->changesUnseen || b->changesUnseen
+            || a->recordSize != b->recordSize) {
+            whole(a, b);
+            continue;
+        }
+        if (a->kept)
+            continue;
+        const size_t size = a->recordSize;
+        const uint8_t* old = before.records.data() + a->recordsAt;
+        const uint8_t* cur = now.records.data() + b->recordsAt;
+        for (uint32_t r = 0; r < std::max(a->count, b->count); ++r) {
+            const bool inOld = r < a->count, inNow = r < b->count;
+            if (inOld && inNow && std::memcmp(old + r * size, cur + r * size, size) == 0)
+                continue;
+            ViewRect box = kNothing;
+            if (inOld)
+                include(box, recordBounds(a->technique, old + r * size, size, tileCellPixels));
+            if (inNow)
+                include(box, recordBounds(b->technique, cur + r * size, size, tileCellPixels));
+            if (box.x0 < box.x1 && box.y0 < box.y1)
+                out.push_back(box);
+        }
+    }
+}
+
+namespace {
+
+int64_t areaOf(const IntRect& r) { return int64_t(r.width()) * int64_t(r.height()); }
+
+IntRect joined(const IntRect& a, const IntRect& b)
+{
+    return IntRect(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1));
+}
+
+} // namespace
+
+void joinAreas(std::vector<IntRect>& areas, size_t maxCount)
+{
+    std::erase_if(areas, [](const IntRect& r) { return !r.hasArea(); });
+    maxCount = std::max<size_t>(maxCount, 1);
+    for (;;) {
+        size_t bestA = 0, bestB = 0;
+        int64_t bestCost = 0;
+        bool found = false, must = false;
+        for (size_t a = 0; a < areas.size() && !must; ++a)
+            for (size_t b = a + 1; b < areas.size(); ++b) {
+                const int64_t cost = areaOf(joined(areas[a], areas[b])) - areaOf(areas[a]) - areaOf(areas[b]);
+                if (areas[a].overlaps(areas[b]) || cost <= 0) {
+                    bestA = a;
+                    bestB = b;
+                    found = must = true;
+                    break;
+                }
+                if (areas.size() > maxCount && (!found || cost < bestCost)) {
+                    bestA = a;
+                    bestB = b;
+                    bestCost = cost;
+                    found = true;
+                }
+            }
+        if (!found)
+            return;
+        areas[bestA] = joined(areas[bestA], areas[bestB]);
+        areas.erase(areas.begin() + std::ptrdiff_t(bestB));
+    }
+}

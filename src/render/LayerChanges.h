@@ -1,0 +1,73 @@
+#pragma once
+// What changed in a layer's drawing from one frame to the next, so a target that still holds the
+// last frame's picture of the layer is drawn again only where it can differ. Each batch of a frame
+// is summed up as a print: a hash of everything that decides its pixels (technique, texture,
+// blend, group flag, every record byte; for a kept block its picture's fill, place and laid
+// rectangles) and the view rectangle holding all of its quads. The batches of two frames are
+// matched by their place in the list; a pixel outside every differing pair's rectangles is drawn
+// by the same batches with the same records in the same order in both frames, so it is the same.
+// Pure CPU, no GL; GUI thread with the render.
+
+#include "core/IntRect.h"
+#include "render/SpriteOccluders.h"
+#include "render/SpriteRenderQueue.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+struct BatchPrint
+{
+    // Technique, texture, blend and group flag (a kept block: its slot, fill, place, size and
+    // laid rectangles).
+    uint64_t hash = 0;
+    // Holds every quad of the batch, in view pixels (x0 >= x1: nothing drawn).
+    ViewRect bounds;
+    // Drawn from something its records do not show (the glyph atlas, a texture written outside
+    // the texture manager, a kept picture being drawn afresh): counted as changed every frame.
+    bool changesUnseen = false;
+    bool kept = false;
+    SpriteTechniqueId technique = SpriteTechniqueId::Complex;
+    // Its records, copied into the layer print's bytes.
+    size_t recordsAt = 0;
+    uint32_t count = 0, recordSize = 0;
+};
+
+// A frame's batches of one layer.
+struct LayerPrint
+{
+    std::vector<BatchPrint> batches;
+    std::vector<uint8_t> records;
+
+    void clear()
+    {
+        batches.clear();
+        records.clear();
+    }
+};
+
+// A view rectangle holding everything (a record whose place is not a finite number).
+constexpr ViewRect kEverywhere {-1e30f, -1e30f, 1e30f, 1e30f};
+
+// The view rectangle holding one record's quad (upright or turned about its pivot, mirrored or
+// not) of a batch of `technique`, whose records are `size` bytes; tiles are `tileCellPixels`
+// square.
+ViewRect recordBounds(SpriteTechniqueId technique, const uint8_t* record, size_t size, float tileCellPixels);
+
+// The print of every batch of `batches`, in `out` (cleared first). `writtenElsewhere` tells
+// whether a texture's texels may change without the texture manager knowing (in-memory textures).
+void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPixels,
+    const std::function<bool(uint32_t texture)>& writtenElsewhere, LayerPrint& out);
+
+// The view rectangles where a layer drawn from `now` can differ from one drawn from `before`,
+// appended to `out`. Batches are matched by their place in the lists: where both have a batch of
+// the same hash, the records that differ at the same place (or that only one of them has), each
+// where it was and where it is; otherwise (or when either changes unseen) both batches whole.
+void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out);
+
+// Makes `areas` (target pixels) a few rectangles that do not overlap and hold every pixel they
+// held: overlapping ones are joined (a pixel drawn in two of them would be drawn twice), so are
+// ones whose join covers no more than the two did, and then the pair whose join adds least until
+// at most `maxCount` remain. Empty rectangles are dropped.
+void joinAreas(std::vector<IntRect>& areas, size_t maxCount);

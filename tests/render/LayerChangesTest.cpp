@@ -1,0 +1,340 @@
+// What changed in a layer from one frame to the next (render/LayerChanges.h), and the renderer that
+// draws only there: the same G-buffer and the same lit picture as drawing every frame whole.
+#include "render/LayerChanges.h"
+
+#include "platform/gl/HeadlessGLDisplay.h"
+#include "render/FrameSavings.h"
+#include "render/GLRenderer.h"
+#include "render/GLSpriteRender.h"
+#include "render/SpriteSheet.h"
+#include "support/SpriteDrawScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kCell = 32.0f;
+
+SpriteFrame frameOf(float width, float height, float originX = 0, float originY = 0)
+{
+    SpriteFrame f;
+    f.width = width;
+    f.height = height;
+    f.uSize = 0.25f;
+    f.vSize = 0.25f;
+    f.originX = originX;
+    f.originY = originY;
+    return f;
+}
+
+void expectBox(const ViewRect& r, float x0, float y0, float x1, float y1, const char* what)
+{
+    EXPECT_NEAR(r.x0, x0, 1e-3f) << what;
+    EXPECT_NEAR(r.y0, y0, 1e-3f) << what;
+    EXPECT_NEAR(r.x1, x1, 1e-3f) << what;
+    EXPECT_NEAR(r.y1, y1, 1e-3f) << what;
+}
+
+TEST(LayerChanges, RecordBoundsHoldEachQuadAsTheSpriteProgramPlacesIt)
+{
+    struct Case
+    {
+        const char* what;
+        ComplexSpriteInstanceData record;
+        float x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {"upright, pivot at the top-left", {10, 20, frameOf(30, 40), 0, 0, 0}, 10, 20, 40, 60},
+        {"upright, pivot in the middle", {10, 20, frameOf(30, 40, -0.5f, -0.5f), 0, 0, 0}, -5, 0, 25, 40},
+        {"mirrored by a negative size", {10, 20, frameOf(-30, 40), 0, 0, 0}, -20, 20, 10, 60},
+        {"a quarter turn about the pivot", {100, 100, frameOf(30, 10), 0, std::numbers::pi_v<float> / 2, 0}, 90, 100,
+            100, 130},
+    };
+    for (const Case& c : cases) {
+        const ViewRect r = recordBounds(
+            SpriteTechniqueId::Complex, reinterpret_cast<const uint8_t*>(&c.record), sizeof c.record, kCell);
+        expectBox(r, c.x0, c.y0, c.x1, c.y1, c.what);
+    }
+    const TileSpriteInstanceData tile {64, 96, 0, 0, 0};
+    expectBox(recordBounds(SpriteTechniqueId::Tile, reinterpret_cast<const uint8_t*>(&tile), sizeof tile, kCell), 64,
+        96, 96, 128, "a tile cell");
+    const TextSpriteInstanceData glyph {5, 6, {7, 8, 0, 0, 0, 0}, 0};
+    expectBox(recordBounds(SpriteTechniqueId::Text, reinterpret_cast<const uint8_t*>(&glyph), sizeof glyph, kCell), 5,
+        6, 12, 14, "a glyph");
+    // A place that is no number may be drawn anywhere.
+    for (const float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        const ComplexSpriteInstanceData broken[]
+            = {{bad, 0, frameOf(1, 1), 0, 0, 0}, {0, 0, frameOf(bad, 1), 0, 0, 0}, {0, 0, frameOf(1, 1), 0, bad, 0}};
+        for (const auto& record : broken) {
+            const ViewRect r = recordBounds(
+                SpriteTechniqueId::Complex, reinterpret_cast<const uint8_t*>(&record), sizeof record, kCell);
+            EXPECT_TRUE(r.x0 < -1e20f && r.y0 < -1e20f && r.x1 > 1e20f && r.y1 > 1e20f) << r.x0 << " " << r.x1;
+        }
+    }
+}
+
+// A scene's batch lists as the queue builds them, printed.
+class LayerPrints : public ::testing::Test
+{
+protected:
+    LayerPrint frame(const std::function<void(SpriteRenderQueue&)>& submit, uint32_t elsewhere = 0)
+    {
+        queue.clear();
+        submit(queue);
+        queue.swapBuffers();
+        LayerPrint print;
+        printBatches(
+            queue.drawList(1), kCell, [elsewhere](uint32_t t) { return t == elsewhere; }, print);
+        return print;
+    }
+    // The add calls place a sprite a quarter pixel short of its position.
+    static void expectPlaced(const ViewRect& r, float x0, float y0, float x1, float y1, const char* what)
+    {
+        expectBox(r, x0 - 0.25f, y0 - 0.25f, x1 - 0.25f, y1 - 0.25f, what);
+    }
+    std::vector<ViewRect> changes(const LayerPrint& a, const LayerPrint& b)
+    {
+        std::vector<ViewRect> out;
+        changedRects(a, b, kCell, out);
+        return out;
+    }
+
+    void SetUp() override { camera.setCentre(640, 360); }
+
+    BasicCamera camera;
+    // The queue is abstract only in setView and draw.
+    struct Queue : SpriteRenderQueue
+    {
+        using SpriteRenderQueue::SpriteRenderQueue;
+        void setView(float, float, float, float) override { }
+        void draw(int) override { }
+    } queue {&camera};
+    SpriteFrame big = frameOf(600, 300), small = frameOf(10, 10);
+};
+
+TEST_F(LayerPrints, OnlyTheRecordsThatChangedCountWhereTheyWereAndWhereTheyAre)
+{
+    const auto scene = [&](float moverX, int extras, uint32_t backdrop, float turn) {
+        return [=, this](SpriteRenderQueue& q) {
+            q.addComplexBG(0, 0, 0, backdrop, &big, 0xFFFFFFFF);
+            q.addComplex(100, 100, 0, 2, &small, 0xFFFFFFFF);
+            q.addComplex(moverX, 50, 0, 2, &small, 0xFFFFFFFF);
+            q.addComplex(300, 200, turn, 2, &small, 0xFFFFFFFF);
+            for (int i = 0; i < extras; ++i)
+                q.addComplex(400 + 20 * float(i), 20, 0, 2, &small, 0xFFFFFFFF);
+        };
+    };
+    const LayerPrint before = frame(scene(200, 1, 1, 0));
+    EXPECT_TRUE(changes(before, frame(scene(200, 1, 1, 0))).empty()) << "the same frame again";
+
+    auto moved = changes(before, frame(scene(230, 1, 1, 0)));
+    ASSERT_EQ(moved.size(), 1u);
+    expectPlaced(moved[0], 200, 50, 240, 60, "a sprite moved: where it was and where it is");
+
+    auto added = changes(before, frame(scene(200, 2, 1, 0)));
+    ASSERT_EQ(added.size(), 1u);
+    expectPlaced(added[0], 420, 20, 430, 30, "one sprite more");
+    auto removed = changes(before, frame(scene(200, 0, 1, 0)));
+    ASSERT_EQ(removed.size(), 1u);
+    expectPlaced(removed[0], 400, 20, 410, 30, "one sprite fewer");
+
+    auto turned = changes(before, frame(scene(200, 1, 1, 0.3f)));
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_LT(turned[0].x0, 300.0f);
+    EXPECT_GT(turned[0].y1, 210.0f);
+
+    auto retextured = changes(before, frame(scene(200, 1, 3, 0)));
+    ASSERT_EQ(retextured.size(), 1u);
+    expectPlaced(retextured[0], 0, 0, 600, 300, "another texture: the whole batch");
+
+    // Text, and a texture written outside the manager, count as changed every frame.
+    const auto text = [](SpriteRenderQueue& q) {
+        const UvRect glyph {8, 8, 0, 0, 0.1f, 0.1f};
+        q.addText(50, 60, 9, &glyph, 0xFFFFFFFF);
+    };
+    auto glyphs = changes(frame(text), frame(text));
+    ASSERT_EQ(glyphs.size(), 1u);
+    expectPlaced(glyphs[0], 50, 60, 58, 68, "text");
+    EXPECT_EQ(changes(frame(scene(200, 1, 1, 0), 1), frame(scene(200, 1, 1, 0), 1)).size(), 1u);
+}
+
+TEST(LayerChanges, JoinedAreasNeverOverlapHoldEveryPixelAndStayFew)
+{
+    std::mt19937 random(84);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<IntRect> areas;
+        const int count = int(random() % 20);
+        for (int i = 0; i < count; ++i) {
+            const int x = int(random() % 1200), y = int(random() % 700);
+            areas.emplace_back(x, y, x + int(random() % 200), y + int(random() % 100));
+        }
+        const std::vector<IntRect> given = areas;
+        joinAreas(areas, 6);
+        EXPECT_LE(areas.size(), 6u);
+        for (size_t a = 0; a < areas.size(); ++a) {
+            EXPECT_TRUE(areas[a].hasArea());
+            for (size_t b = a + 1; b < areas.size(); ++b)
+                EXPECT_FALSE(areas[a].overlaps(areas[b])) << "round " << round;
+        }
+        for (const IntRect& g : given) {
+            if (!g.hasArea())
+                continue;
+            bool held = false;
+            for (const IntRect& a : areas)
+                held |= a.x0 <= g.x0 && a.y0 <= g.y0 && g.x1 <= a.x1 && g.y1 <= a.y1;
+            EXPECT_TRUE(held) << "round " << round;
+        }
+    }
+    // Two far apart stay two; two that touch edge to edge become one.
+    std::vector<IntRect> apart {{0, 0, 10, 10}, {500, 500, 510, 510}};
+    joinAreas(apart, 6);
+    EXPECT_EQ(apart.size(), 2u);
+    std::vector<IntRect> touching {{0, 0, 10, 10}, {10, 0, 20, 10}};
+    joinAreas(touching, 6);
+    ASSERT_EQ(touching.size(), 1u);
+    EXPECT_EQ(touching[0], IntRect(0, 0, 20, 10));
+}
+
+// Two renderers on their own contexts get the same submissions every frame: one draws the
+// G-buffer whole, the other only where the sprites changed. Both G-buffers and both lit pictures
+// must stay byte for byte the same through moves, turns, sprites coming and going, a texture
+// swapped, an additive sprite fading and the view moving.
+class KeptGBuffer : public ::testing::Test
+{
+protected:
+    struct Side
+    {
+        HeadlessGLDisplay* display = nullptr;
+        std::unique_ptr<GLRenderer> renderer;
+        uint32_t dean = 0, tiles = 0;
+    };
+
+    void SetUp() override
+    {
+        for (Side* side : {&whole, &parts}) {
+            auto headless = std::make_unique<HeadlessGLDisplay>(1280, 720, 1920, 1080);
+            side->display = headless.get();
+            GLRenderer::Options options;
+            options.imageFolder = SpriteDrawScene::dataFolder() + "/images/";
+            options.watchImages = false;
+            // Cutting a record where a later opaque sprite starts moves its texture coordinates by
+            // rounding, so a row at the cut may take the neighbouring texel; whole frames with a
+            // cut that moves differ by that too. Off on both sides: the pictures must be equal.
+            options.savings.trimHidden = false;
+            if (side == &whole)
+                options.savings.redrawChangesOnly = false;
+            side->renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
+            side->dean = side->renderer->getTextureManager()->registerTexture("dean.png", "dean_norm.png", "").value;
+            side->tiles = side->renderer->getTextureManager()->registerTexture("tiles.png", "", "").value;
+        }
+        ASSERT_TRUE(sheet.loadTpk(SpriteDrawScene::dataFolder() + "/images/dean.tpk"));
+        f = sheet.getFrame(NameHash("probe_small.png").value);
+    }
+
+    struct Scene
+    {
+        float moverX = 200, turn = 0, cameraX = 320;
+        int extras = 2, glow = 255;
+        bool swapTexture = false;
+    };
+
+    void submit(Side& side, const Scene& s)
+    {
+        BasicCamera* camera = side.renderer->getCamera();
+        camera->setZoom(1, 2);
+        camera->setCentre(s.cameraX, 180);
+        camera->apply();
+        SpriteRender* r = side.renderer->getSpriteRender();
+        SpriteFrame wide = f;
+        wide.width = 640;
+        wide.height = 360;
+        r->addComplexBG(0, 0, 0, s.swapTexture ? side.tiles : side.dean, &wide, 0xFFFFFFFF);
+        r->addComplex(100, 100, 0, side.dean, &f, 0xFFFFFFFF);
+        r->addComplex(s.moverX, 60, 0, side.dean, &f, 0xFF80C0FF);
+        r->addComplex(300, 200, s.turn, side.dean, &f, 0xFFFFFFFF);
+        for (int i = 0; i < s.extras; ++i)
+            r->addComplexAlpha(420 + 40 * float(i), 30, 0, side.dean, &f, 0x80);
+        r->setBlendMode(kBlendAdditive);
+        r->addComplexAlpha(150, 250, 0, side.dean, &f, s.glow);
+        r->setBlendMode(0);
+        r->addComplex(500, 280, 0, side.tiles, &f, 0xFFFFFFFF);
+    }
+
+    // Draws one frame on both sides and compares; answers the areas the saving side drew.
+    std::vector<IntRect> frame(const Scene& s, const std::string& what)
+    {
+        for (Side* side : {&whole, &parts}) {
+            submit(*side, s);
+            side->renderer->renderFrame();
+        }
+        auto* sprites = dynamic_cast<GLSpriteRender*>(parts.renderer->getSpriteRender());
+        const std::vector<IntRect> areas = sprites ? sprites->areasToDraw() : std::vector<IntRect> {};
+        for (int target = 0; target < 3; ++target) {
+            EXPECT_TRUE(whole.display->makeCurrent());
+            const auto a = whole.renderer->frameRunner().gBuffer().readRgbaTopDown(target);
+            EXPECT_TRUE(parts.display->makeCurrent());
+            const auto b = parts.renderer->frameRunner().gBuffer().readRgbaTopDown(target);
+            // How many bytes differ, and the rectangle holding them (to tell where, against the areas).
+            size_t differ = 0;
+            IntRect where;
+            for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+                if (a[i] != b[i]) {
+                    const auto x = int32_t(i / 4 % 1280), y = int32_t(i / 4 / 1280);
+                    if (differ++ == 0)
+                        where = IntRect(x, y, x, y);
+                    where.include(x, y);
+                }
+            EXPECT_EQ(differ, 0u) << what << ": target " << target << ", within " << where.x0 << "," << where.y0
+                                  << " - " << where.x1 << "," << where.y1 << " (" << areas.size() << " areas drawn)";
+        }
+        EXPECT_EQ(whole.display->readBackBuffer(), parts.display->readBackBuffer()) << what << ": the lit picture";
+        return areas;
+    }
+
+    Side whole, parts;
+    SpriteSheet sheet;
+    SpriteFrame f;
+};
+
+TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
+{
+    Scene s;
+    frame(s, "first frame");
+    frame(s, "nothing changed");
+    const auto areaOf = [](const std::vector<IntRect>& areas) {
+        int64_t sum = 0;
+        for (const IntRect& a : areas)
+            sum += int64_t(a.width()) * a.height();
+        return sum;
+    };
+    s.moverX = 226;
+    const auto moved = frame(s, "a sprite moved");
+    ASSERT_FALSE(moved.empty());
+    EXPECT_LT(areaOf(moved), 1280 * 720 / 10) << "only around the sprite";
+    s.turn = 0.7f;
+    frame(s, "a sprite turned");
+    s.extras = 4;
+    frame(s, "sprites added");
+    s.extras = 1;
+    frame(s, "sprites gone");
+    s.glow = 60;
+    frame(s, "the additive sprite fades");
+    s.swapTexture = true;
+    frame(s, "the backdrop's texture swapped");
+    s.cameraX = 331;
+    frame(s, "the view moved");
+    s.moverX = 20;
+    s.turn = 0;
+    frame(s, "after the view moved");
+}
+
+} // namespace
