@@ -11,6 +11,10 @@ RUN_DIR   := build/dev
 RUN_OPTIONS := -DKESTRUNE_DEVELOPER=ON
 endif
 TEST_DIR  := build/test
+# The test build keeps line tables only: a sanitizer's report and a failed assertion's stack still
+# name file and line, and the build is markedly shorter than with full debug information. For a
+# debugger session with local variables: `make test TEST_DEBUG_INFO=-g` in a fresh build folder.
+TEST_DEBUG_INFO ?= -g1
 BENCH_DIR := build/bench
 # The optimisation the game ships with; the benchmarks are built at it too, so they time what runs.
 SHIP_BUILD_TYPE := RelWithDebInfo
@@ -33,7 +37,7 @@ run: build
 
 test: setup
 	@test -f $(TEST_DIR)/CMakeCache.txt || cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
-		-DKESTRUNE_TESTS=ON -DKESTRUNE_SANITIZE=ON
+		-DKESTRUNE_TESTS=ON -DKESTRUNE_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="$(TEST_DEBUG_INFO)"
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	@mkdir -p $(TEST_DIR)/home
 	cd $(TEST_DIR) && $(call private_home,$(CURDIR)/$(TEST_DIR)/home) SDL_AUDIODRIVER=dummy KESTRUNE_TIDY_JOBS=$(JOBS) LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
