@@ -508,4 +508,11 @@ TEST(ReplayFolder, TheCapRemovesTheOldestButNeverTheRecording)
     EXPECT_TRUE(fs::exists(paths[3]) && fs::exists(paths[4]) && fs::exists(paths[5]));
     EXPECT_TRUE(fs::exists(user.replays() + "/keep.txt"));
     EXPECT_EQ(ReplayFolder::cap(user.replays(), 10, 250), 2U) << "the byte cap: 2 x 100 kept";
+
+    // The recording is known by its file, whatever path names it.
+    ReplayFolder::markRecording(user.replays() + "/../" + fs::path(user.replays()).filename().string() + "/r4.rpy");
+    EXPECT_EQ(ReplayFolder::cap(user.replays(), 0, 0), 1U);
+    ReplayFolder::clearRecording();
+    EXPECT_TRUE(fs::exists(paths[4])) << "being recorded";
+    EXPECT_FALSE(fs::exists(paths[5]));
 }
