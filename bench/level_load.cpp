@@ -6,7 +6,7 @@
 // at most 3x). The yardstick copies into the same buffer every time, so page faults, which on a
 // virtual machine swing a copy into fresh memory by several times, stay out of it; a load pays
 // for the fresh memory of its grids and objects, as a load in the game does.
-// Gzip: zlib's inflate into fresh memory plus that copy.
+// Gzip: zlib's inflate plus that copy, both into memory touched before the clock starts.
 // Both run in the same iterations, timed as this thread's CPU time (the shared machine's other
 // load stays out); "ratio" is ours over the yardstick's. The recording shares the level's bytes
 // and writes them on its own thread while the stage plays, so that write, like the kernel's later
@@ -117,10 +117,9 @@ void removeRecording(const std::string& recorded)
         std::filesystem::remove(recorded, ignored);
 }
 
-// zlib's inflate into a buffer of the known size.
-Bytes inflateKnown(const Bytes& packed, size_t size)
+// zlib's inflate into `out`, sized for the whole level.
+void inflateInto(const Bytes& packed, Bytes& out)
 {
-    Bytes out(size);
     z_stream z {};
     inflateInit2(&z, 15 + 32);
     z.next_in = const_cast<Bytef*>(packed.data());
@@ -129,7 +128,6 @@ Bytes inflateKnown(const Bytes& packed, size_t size)
     z.avail_out = uInt(out.size());
     inflate(&z, Z_FINISH);
     inflateEnd(&z);
-    return out;
 }
 
 void BM_LoadRawLevel(benchmark::State& state)
@@ -171,13 +169,18 @@ void BM_LoadGzipLevel(benchmark::State& state)
     const size_t size = levelFile().size();
     RatioTimer timer {"load", "inflate_memcpy", 1e3, "ms", 1};
     timer.threadCpuTime = true;
+    // Touched before the clock starts, as the raw yardstick's copy: memory the allocator happens
+    // to hold (or not) would swing the yardstick by its page faults.
+    Bytes inflated(size, 0xA5);
+    Bytes copy(size, 0xA5);
     std::string recorded;
     timer.run(
         state, [&] { recorded = loadIntoWorld(std::make_shared<const Bytes>(*inflateLevel(packed, "bench.gzip"))); },
         [&] {
-            const Bytes level = inflateKnown(packed, size);
-            Bytes copy(level.begin(), level.end());
+            inflateInto(packed, inflated);
+            std::memcpy(copy.data(), inflated.data(), size);
             benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
         },
         [&] { removeRecording(std::exchange(recorded, {})); });
     removeRecording(recorded);
