@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -23,14 +24,91 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace WindowDriver {
 
 namespace {
 
-// How long the toolkit gets to take in one input event (the X server's round trip, a menu that
-// pops up, a list that redraws).
+// How long the toolkit gets at most to take in one input event (the X server's round trip, a menu
+// that pops up, a list that redraws) when no condition tells that it has.
 constexpr int kSettleMillis = 120;
+
+// Counts the events of one type that the toolkit dispatches while it lives: every event passes
+// the event filters (the newest first) before any handler sees it. The input helpers' proof that
+// their input has reached the program.
+class EventCount : public wxEventFilter
+{
+public:
+    using Accept = std::function<bool(wxEvent&)>;
+
+    explicit EventCount(wxEventType type, Accept accept = {})
+        : type(type)
+        , accept(std::move(accept))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~EventCount() override { wxEvtHandler::RemoveFilter(this); }
+    EventCount(const EventCount&) = delete;
+    EventCount& operator=(const EventCount&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == type && (!accept || accept(event))) {
+            ++count;
+            last = std::chrono::steady_clock::now();
+        }
+        return Event_Skip;
+    }
+    int seen() const { return count; }
+    // Whether one was seen and none for `millis` since.
+    bool quietFor(int millis) const
+    {
+        return count > 0 && std::chrono::steady_clock::now() - last >= std::chrono::milliseconds(millis);
+    }
+
+private:
+    wxEventType type;
+    Accept accept;
+    int count = 0;
+    std::chrono::steady_clock::time_point last;
+};
+
+// Runs the toolkit's events until `done` holds or `millis` have passed.
+void pumpUntilOr(const std::function<bool()>& done, int millis)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        wxYield();
+        if (wxTheApp)
+            wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// A few rounds of the toolkit's events: what the handlers of a dispatched event posted (calls
+// after, idle work) runs in them.
+void drain()
+{
+    for (int round = 0; round < 3; ++round) {
+        wxYield();
+        if (wxTheApp)
+            wxTheApp->ProcessIdle();
+    }
+}
+
+// Without a condition of the caller's, an input has been taken in once the toolkit has dispatched
+// `ends` events of the type `count` watches (the button's or the key's release) and what their
+// handlers posted. An input that reaches no window of the program's (a pop-up list or a menu of the
+// toolkit's own) is given the short fixed while instead.
+bool settle(const Until& until, const EventCount& count, int ends)
+{
+    if (until)
+        return pumpToolkitUntil(until);
+    pumpUntilOr([&] { return count.seen() >= ends; }, kSettleMillis);
+    drain();
+    return true;
+}
 
 void collect(wxWindow* window, std::vector<wxWindow*>& into)
 {
@@ -48,11 +126,22 @@ wxPoint screenPoint(wxWindow* window, wxPoint at)
     return window->ClientToScreen(at);
 }
 
+// The pointer moved to `screen`; then the toolkit's events until a window of the program has heard
+// the motion there (at most half the settling while: the pointer may land outside every window).
 void moveTo(const wxPoint& screen)
 {
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(screen);
-    pumpFor(kSettleMillis / 2);
+    if (wxGetMousePosition() == screen)
+        return;
+    const EventCount motions(wxEVT_MOTION, [&](wxEvent& event) {
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        return window && window->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition()) == screen;
+    });
+    {
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(screen);
+    }
+    pumpUntilOr([&] { return motions.seen() > 0; }, kSettleMillis / 2);
+    drain();
 }
 
 // Keys go to the window under the pointer: the pointer moves into `into` unless it is there.
@@ -128,57 +217,63 @@ wxMenuItem* menuItem(wxFrame* frame, const wxString& menu, const wxString& text)
 
 void pumpFor(int millis)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-    do {
-        wxYield();
-        if (wxTheApp)
-            wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < until);
+    pumpUntilOr([] { return false; }, millis);
 }
 
 bool showAndWait(wxTopLevelWindow* window)
 {
+    const bool before = window->IsShownOnScreen();
+    // Mapping, the first layout and the first paints follow the show through the event loop (a
+    // layout after the window is placed paints again): once the windows of the program's inside it
+    // have been painted and a few frames' time has passed without another paint, the X server shows
+    // it at its place as drawn.
+    const EventCount paints(wxEVT_PAINT, [window](wxEvent& event) {
+        auto* painted = dynamic_cast<wxWindow*>(event.GetEventObject());
+        return painted && wxGetTopLevelParent(painted) == window;
+    });
     window->Show();
     window->Raise();
     const bool shown = pumpToolkitUntil([window] { return window->IsShownOnScreen(); });
-    // Mapping, the first layout and the first paint follow the show through the event loop.
-    pumpFor(3 * kSettleMillis);
+    if (!before)
+        pumpUntilOr([&] { return paints.quietFor(kSettleMillis / 2); }, 3 * kSettleMillis);
+    drain();
     return shown;
 }
-
-namespace {
-
-bool settle(const Until& until)
-{
-    if (until)
-        return pumpToolkitUntil(until);
-    pumpFor(kSettleMillis);
-    return true;
-}
-
-} // namespace
 
 bool click(wxWindow* window, wxPoint at, const Until& until)
 {
     moveTo(screenPoint(window, at));
-    wxUIActionSimulator simulator;
-    simulator.MouseClick();
-    return settle(until);
+    const EventCount releases(wxEVT_LEFT_UP);
+    {
+        wxUIActionSimulator simulator;
+        simulator.MouseClick();
+    }
+    return settle(until, releases, 1);
 }
 
 bool doubleClick(wxWindow* window, wxPoint at, const Until& until)
 {
     moveTo(screenPoint(window, at));
-    wxUIActionSimulator simulator;
-    simulator.MouseDblClick();
-    return settle(until);
+    const EventCount releases(wxEVT_LEFT_UP);
+    {
+        wxUIActionSimulator simulator;
+        simulator.MouseDblClick();
+    }
+    return settle(until, releases, 2);
 }
 
 bool doubleClickItem(wxListCtrl* list, long item, const Until& until)
 {
     list->EnsureVisible(item);
-    pumpFor(kSettleMillis / 2);
+    // The list lays itself out again in its idle time after a change or a scroll.
+    drain();
+    pumpUntilOr(
+        [&] {
+            wxRect row;
+            return list->GetItemRect(item, row, wxLIST_RECT_LABEL)
+                && wxRect(list->GetClientSize()).Contains(row.GetTopLeft());
+        },
+        kSettleMillis / 2);
     wxRect bounds;
     list->GetItemRect(item, bounds, wxLIST_RECT_LABEL);
     return doubleClick(list, bounds.GetPosition() + wxPoint(bounds.width / 2, bounds.height / 2), until);
@@ -203,10 +298,16 @@ bool clickTab(wxNotebook* notebook, int page)
 bool typeKey(wxTopLevelWindow* into, int key, int modifiers, const Until& until)
 {
     pointInto(into);
-    wxUIActionSimulator simulator;
-    const int code = key < 128 && std::isupper(key) ? std::tolower(key) : key;
-    simulator.Char(code, modifiers);
-    return settle(until);
+    // The key's release comes first, then one for each modifier held.
+    const EventCount releases(wxEVT_KEY_UP);
+    const int ends = 1 + ((modifiers & wxMOD_CONTROL) ? 1 : 0) + ((modifiers & wxMOD_SHIFT) ? 1 : 0)
+        + ((modifiers & wxMOD_ALT) ? 1 : 0);
+    {
+        wxUIActionSimulator simulator;
+        const int code = key < 128 && std::isupper(key) ? std::tolower(key) : key;
+        simulator.Char(code, modifiers);
+    }
+    return settle(until, releases, ends);
 }
 
 bool chooseFromList(wxTopLevelWindow* into, wxComboBox* list, const wxString& entry)
@@ -214,8 +315,12 @@ bool chooseFromList(wxTopLevelWindow* into, wxComboBox* list, const wxString& en
     const int wanted = list->FindString(entry, true);
     if (wanted == wxNOT_FOUND)
         return false;
+    // The toolkit tells the list when its pop-up has opened and when it has closed and let go of
+    // the pointer.
+    const EventCount opened(wxEVT_COMBOBOX_DROPDOWN);
+    const EventCount closed(wxEVT_COMBOBOX_CLOSEUP);
     click(list);
-    pumpFor(300);
+    pumpUntilOr([&] { return opened.seen() > 0; }, 300);
     // With nothing selected the first step down reaches the first entry.
     int at = list->GetSelection();
     for (; at < wanted; ++at)
@@ -223,7 +328,8 @@ bool chooseFromList(wxTopLevelWindow* into, wxComboBox* list, const wxString& en
     for (; at > wanted; --at)
         typeKey(into, WXK_UP);
     const bool chosen = typeKey(into, WXK_RETURN, 0, [&] { return list->GetSelection() == wanted; });
-    pumpFor(300);
+    pumpUntilOr([&] { return closed.seen() > 0; }, 300);
+    drain();
     return chosen;
 }
 
@@ -292,6 +398,7 @@ void onXWindowOf(wxTopLevelWindow* window, const std::function<void(Display*, Wi
 
 void askToClose(wxTopLevelWindow* window)
 {
+    const EventCount closes(wxEVT_CLOSE_WINDOW, [window](wxEvent& event) { return event.GetEventObject() == window; });
     onXWindowOf(window, [](Display* display, Window target) {
         XEvent event {};
         event.xclient.type = ClientMessage;
@@ -303,16 +410,18 @@ void askToClose(wxTopLevelWindow* window)
         XSendEvent(display, target, False, NoEventMask, &event);
         XFlush(display);
     });
-    pumpFor(kSettleMillis);
+    pumpUntilOr([&] { return closes.seen() > 0; }, kSettleMillis);
+    drain();
 }
 
 void focusAsWindowManager(wxTopLevelWindow* window)
 {
+    const EventCount activations(wxEVT_ACTIVATE, [window](wxEvent& event) { return event.GetEventObject() == window; });
     onXWindowOf(window, [](Display* display, Window target) {
         XSetInputFocus(display, target, RevertToPointerRoot, CurrentTime);
         XFlush(display);
     });
-    pumpFor(kSettleMillis);
+    pumpUntilOr([&] { return activations.seen() > 0; }, kSettleMillis);
     // The toolkit hears of the focus through its event loop, which a busy machine may run late: a
     // key typed before it did would go to the window that had the focus.
     (void)pumpToolkitUntil([window] {

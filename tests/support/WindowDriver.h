@@ -72,8 +72,9 @@ void pumpFor(int millis);
 
 // What the input helpers wait for after sending their input: a condition the input should bring
 // about. With one, a helper runs the toolkit's events until it holds (at most five seconds) and
-// answers whether it did; without one, it runs them for a short fixed while (what a check that
-// nothing happened needs) and answers true.
+// answers whether it did; without one, it runs them until the program has been dispatched the
+// event that ends the input (a button's or a key's release) and what that event's handlers posted
+// (what a check that nothing happened needs), for a short while at most, and answers true.
 using Until = std::function<bool()>;
 
 // A left click (or double click) at `at` inside `window` (its centre for wxDefaultPosition).
