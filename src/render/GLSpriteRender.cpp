@@ -226,6 +226,15 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     for (const ViewRect& r : changedViewRects)
         areas.push_back(targetPixels(r, width, height));
     joinAreas(areas, kMaxChangedAreas);
+    // Past half the target a pass per area costs more than the share it leaves out (measured on
+    // the software driver): the whole target in one pass.
+    int64_t changed = 0;
+    for (const IntRect& a : areas)
+        changed += int64_t(a.width()) * a.height();
+    if (changed * 2 > int64_t(width) * height) {
+        areas.assign(1, whole);
+        return;
+    }
     drawAreas = areas;
     batchPixels.clear();
     for (const BatchPrint& print : nextPrints.batches)

@@ -77,9 +77,9 @@ public:
     // place in the list changed, a kept picture is drawn afresh, or they are text or use a texture
     // written outside the texture manager. The whole target when the target was not kept, the
     // view or any texture's texels changed since, the last draw of the layer did not finish, or
-    // the saving is off; none when nothing changed. Joined so that they do not overlap, at most
-    // kMaxChangedAreas. The draw of the layer that follows draws those areas only, each with the
-    // scissor on it, and makes this frame's batches the ones drawn.
+    // the saving is off, or the areas would cover more than half of it; none when nothing
+    // changed. Joined so that they do not overlap, at most kMaxChangedAreas. The draw of the layer that follows draws
+    // those areas only, each with the scissor on it, and makes this frame's batches the ones drawn.
     void changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas) override;
     // At most this many areas are drawn again (each is one more pass over the layer's batches).
     static constexpr size_t kMaxChangedAreas = 6;

@@ -255,8 +255,8 @@ protected:
         camera->apply();
         SpriteRender* r = side.renderer->getSpriteRender();
         SpriteFrame wide = f;
-        wide.width = 640;
-        wide.height = 360;
+        wide.width = 1280;
+        wide.height = 720;
         r->addComplexBG(0, 0, 0, s.swapTexture ? side.tiles : side.dean, &wide, 0xFFFFFFFF);
         r->addComplex(100, 100, 0, side.dean, &f, 0xFFFFFFFF);
         r->addComplex(s.moverX, 60, 0, side.dean, &f, 0xFF80C0FF);
@@ -331,7 +331,7 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
     s.swapTexture = true;
     frame(s, "the backdrop's texture swapped");
     s.cameraX = 331;
-    frame(s, "the view moved");
+    EXPECT_TRUE(frame(s, "the view moved").empty()) << "everything moved: the whole target in one pass";
     s.moverX = 20;
     s.turn = 0;
     frame(s, "after the view moved");
