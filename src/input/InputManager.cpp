@@ -175,11 +175,16 @@ bool InputManager::startRecording(std::shared_ptr<const Bytes> level, std::size_
     seedGameRandom(uint32_t(header.randomSeed));
 
     // Every stage start records, and nothing may be emptying the folder (uploads off, no server
-    // address, a worker that a failed reply ended): keep it capped in every case.
-    (void)ReplayFolder::cap(gComputerInfo.replayFolder().GetPath().utf8_string());
-    if (!createRecordingFile(header.recordedAt))
+    // address, a worker that a failed reply ended): keep it capped in every case. The writing
+    // thread lists and caps it before it writes the level, so the stage does not wait on a folder
+    // of up to kCapFiles replays; the new recording is marked first, and stays.
+    const std::string folder = gComputerInfo.replayFolder().GetPath().utf8_string();
+    if (!createRecordingFile(header.recordedAt)) {
+        (void)ReplayFolder::cap(folder);
         return false;
+    }
     ReplayFolder::markRecording(path);
+    file.run([folder] { (void)ReplayFolder::cap(folder); });
 
     Bytes save;
     saveGame().writeToBuffer(save);
@@ -202,10 +207,10 @@ bool InputManager::stopRecording()
     if (!recording)
         return false;
     recording = false;
-    ReplayFolder::clearRecording();
     // A recording whose writes failed, or that was closed at its last record, is reported as not
-    // completed.
+    // completed. Still marked while the writing thread ends: a cap it has not run yet keeps it.
     const bool complete = file.isOpen() && file.finish();
+    ReplayFolder::clearRecording();
     if (!complete)
         logWarning(path + ": replay file was not completed");
     // Only now, with every record on disk, may the uploader look at the file.

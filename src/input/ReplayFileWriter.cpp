@@ -50,7 +50,7 @@ void ReplayFileWriter::append(std::shared_ptr<const Bytes> owner, std::span<cons
         return;
     {
         std::lock_guard<std::mutex> guard(lock);
-        pieces.push_back(Piece {std::move(owner), bytes});
+        pieces.push_back(Piece {std::move(owner), bytes, {}});
     }
     queued.notify_one();
 }
@@ -60,6 +60,17 @@ void ReplayFileWriter::append(Bytes bytes)
     auto owner = std::make_shared<const Bytes>(std::move(bytes));
     const std::span<const uint8_t> all(*owner);
     append(std::move(owner), all);
+}
+
+void ReplayFileWriter::run(std::function<void()> task)
+{
+    if (!open || !task)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        pieces.push_back(Piece {nullptr, {}, std::move(task)});
+    }
+    queued.notify_one();
 }
 
 void ReplayFileWriter::writePieces()
@@ -74,7 +85,9 @@ void ReplayFileWriter::writePieces()
             piece = std::move(pieces.front());
             pieces.pop_front();
         }
-        if (!failed() && !writeAll(file.fd(), piece.bytes))
+        if (piece.task)
+            piece.task();
+        else if (!failed() && !writeAll(file.fd(), piece.bytes))
             writeFailed.store(true, std::memory_order_release);
     }
     // On the disk before the owner hears the file is complete (and wakes the uploader); the wait

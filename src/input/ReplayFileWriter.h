@@ -2,8 +2,9 @@
 // Writes a replay recording's file on a thread of its own, piece after piece in the order they were
 // handed over, so that a stage start does not wait while its level is written into the recording.
 // A piece is shared with whoever made it (the level's bytes stay those the loader read; nothing is
-// copied in memory). Owned by an InputManager; every member is called from the GUI thread, the
-// file is touched only by the writing thread between `create` and `finish`.
+// copied in memory). Work that need not hold up the stage either (keeping the replay folder
+// capped) runs on the same thread in its turn among the pieces. Owned by an InputManager; every member is called from
+// the GUI thread, the file is touched only by the writing thread between `create` and `finish`.
 
 #include "core/ByteIO.h"
 
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -37,6 +39,9 @@ public:
     // failed: the pieces written before stay as they were.
     void append(std::shared_ptr<const Bytes> owner, std::span<const uint8_t> bytes);
     void append(Bytes bytes);
+    // Runs `task` on the writing thread after the pieces queued before it and before those queued
+    // after, whether or not a write has failed; `finish` waits for it. Nothing when no file is open.
+    void run(std::function<void()> task);
     // Whether a write came short (the disk full, the file gone); the pieces after it are dropped.
     bool failed() const { return writeFailed.load(std::memory_order_acquire); }
 
@@ -50,6 +55,7 @@ private:
     {
         std::shared_ptr<const Bytes> owner;
         std::span<const uint8_t> bytes;
+        std::function<void()> task; // run instead of a write when set
     };
     void writePieces();
 

@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -38,6 +40,33 @@ TEST(ReplayFileWriter, PiecesLandInOrderAndSharedBytesAreLetGo)
     ReplayFileWriter again;
     EXPECT_FALSE(again.create(path)) << "an existing file is never replaced";
     EXPECT_EQ(readWholeFile(path)->size(), 7u);
+}
+
+// A task (the folder's cap) runs off the caller's thread, after the pieces queued before it and
+// before those queued after, and the finish waits for it.
+TEST(ReplayFileWriter, ATaskRunsOnTheWritingThreadInItsTurn)
+{
+    TempFolder folder;
+    const std::string path = folder.file("t.rpy");
+    std::vector<size_t> sizesSeen;
+    std::vector<std::thread::id> threads;
+    const auto task = [&] {
+        sizesSeen.push_back(readWholeFile(path).value_or(Bytes {}).size());
+        threads.push_back(std::this_thread::get_id());
+    };
+    ReplayFileWriter writer;
+    writer.run(task);
+    ASSERT_TRUE(writer.create(path));
+    writer.append(Bytes {1, 2, 3});
+    writer.run(task);
+    writer.append(Bytes {4, 5});
+    writer.run(task);
+    EXPECT_TRUE(writer.finish());
+    EXPECT_EQ(sizesSeen, (std::vector<size_t> {3, 5})) << "none before the file is open; each in its turn";
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+    writer.run(task);
+    EXPECT_EQ(sizesSeen.size(), 2u) << "nothing once the file is finished";
 }
 
 // The file-size limit makes the kernel refuse writes past it (the signal it would send is
