@@ -148,6 +148,21 @@ void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPix
     }
 }
 
+namespace {
+
+// Batches that can be compared record by record: the same key and the same record size.
+bool sameKind(const BatchPrint& a, const BatchPrint& b)
+{
+    return a.hash == b.hash && a.kept == b.kept && a.recordSize == b.recordSize;
+}
+
+// How far past a batch that has no partner the matching looks for the next pair of the same
+// kind, in each list. A particle batch coming or going moves every later batch by one or two
+// places; a longer search costs its square per unmatched place.
+constexpr size_t kMatchLookAhead = 8;
+
+} // namespace
+
 void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out)
 {
     const auto whole = [&](const BatchPrint* a, const BatchPrint* b) {
@@ -159,33 +174,67 @@ void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCel
         if (box.x0 < box.x1 && box.y0 < box.y1)
             out.push_back(box);
     };
-    const size_t count = std::max(before.batches.size(), now.batches.size());
-    for (size_t i = 0; i < count; ++i) {
-        const BatchPrint* a = i < before.batches.size() ? &before.batches[i] : nullptr;
-        const BatchPrint* b = i < now.batches.size() ? &now.batches[i] : nullptr;
-        if (!a || !b || a->hash != b->hash || a->kept != b->kept || a->changesUnseen || b->changesUnseen
-            || a->recordSize != b->recordSize) {
-            whole(a, b);
-            continue;
+    const auto records = [&](const BatchPrint& a, const BatchPrint& b) {
+        if (a.changesUnseen || b.changesUnseen) {
+            whole(&a, &b);
+            return;
         }
-        if (a->kept)
-            continue;
-        const size_t size = a->recordSize;
-        const uint8_t* old = before.records.data() + a->recordsAt;
-        const uint8_t* cur = now.records.data() + b->recordsAt;
-        for (uint32_t r = 0; r < std::max(a->count, b->count); ++r) {
-            const bool inOld = r < a->count, inNow = r < b->count;
+        if (a.kept)
+            return;
+        const size_t size = a.recordSize;
+        const uint8_t* old = before.records.data() + a.recordsAt;
+        const uint8_t* cur = now.records.data() + b.recordsAt;
+        for (uint32_t r = 0; r < std::max(a.count, b.count); ++r) {
+            const bool inOld = r < a.count, inNow = r < b.count;
             if (inOld && inNow && std::memcmp(old + r * size, cur + r * size, size) == 0)
                 continue;
             ViewRect box = kNothing;
             if (inOld)
-                include(box, recordBounds(a->technique, old + r * size, size, tileCellPixels));
+                include(box, recordBounds(a.technique, old + r * size, size, tileCellPixels));
             if (inNow)
-                include(box, recordBounds(b->technique, cur + r * size, size, tileCellPixels));
+                include(box, recordBounds(b.technique, cur + r * size, size, tileCellPixels));
             if (box.x0 < box.x1 && box.y0 < box.y1)
                 out.push_back(box);
         }
+    };
+    // The batches are matched in order (a pixel is drawn by the matched batches in the same order
+    // in both frames): a pair of the same kind is compared record by record; where the kinds
+    // differ, the nearest later pair of the same kind (fewest batches passed over in both lists)
+    // resynchronises the lists, and the batches passed over count whole (in pairs while both lists
+    // pass some). With none within reach, the two batches count whole as a changed pair.
+    const auto& a = before.batches;
+    const auto& b = now.batches;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (sameKind(a[i], b[j])) {
+            records(a[i++], b[j++]);
+            continue;
+        }
+        size_t skipA = 0, skipB = 0;
+        bool found = false;
+        for (size_t d = 1; d <= 2 * kMatchLookAhead && !found; ++d)
+            for (size_t da = d > kMatchLookAhead ? d - kMatchLookAhead : 0; da <= std::min(d, kMatchLookAhead); ++da) {
+                const size_t db = d - da;
+                if (i + da < a.size() && j + db < b.size() && sameKind(a[i + da], b[j + db])) {
+                    skipA = da;
+                    skipB = db;
+                    found = true;
+                    break;
+                }
+            }
+        if (!found)
+            skipA = skipB = 1;
+        for (; skipA > 0 && skipB > 0; --skipA, --skipB, ++i, ++j)
+            whole(&a[i], &b[j]);
+        for (; skipA > 0; --skipA)
+            whole(&a[i++], nullptr);
+        for (; skipB > 0; --skipB)
+            whole(nullptr, &b[j++]);
     }
+    for (; i < a.size(); ++i)
+        whole(&a[i], nullptr);
+    for (; j < b.size(); ++j)
+        whole(nullptr, &b[j]);
 }
 
 namespace {

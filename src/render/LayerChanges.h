@@ -4,8 +4,9 @@
 // is summed up as a print: a hash of everything that decides its pixels (technique, texture,
 // blend, group flag, every record byte; for a kept block its picture's fill, place and laid
 // rectangles) and the view rectangle holding all of its quads. The batches of two frames are
-// matched by their place in the list; a pixel outside every differing pair's rectangles is drawn
-// by the same batches with the same records in the same order in both frames, so it is the same.
+// matched in order by their kind, so a batch coming or going counts only itself; a pixel outside
+// every changed rectangle is drawn by the same batches with the same records in the same order in
+// both frames, so it is the same.
 // Pure CPU, no GL; GUI thread with the render.
 
 #include "core/IntRect.h"
@@ -61,9 +62,10 @@ void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPix
     const std::function<bool(uint32_t texture)>& writtenElsewhere, LayerPrint& out);
 
 // The view rectangles where a layer drawn from `now` can differ from one drawn from `before`,
-// appended to `out`. Batches are matched by their place in the lists: where both have a batch of
-// the same hash, the records that differ at the same place (or that only one of them has), each
-// where it was and where it is; otherwise (or when either changes unseen) both batches whole.
+// appended to `out`. Batches are matched in order, a pair where both have the same hash and record
+// size (a batch with no partner within a few places counts whole); for a pair, the records that
+// differ at the same place (or that only one of them has), each where it was and where it is, or
+// both batches whole when either changes unseen.
 void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out);
 
 // Makes `areas` (target pixels) a few rectangles that do not overlap and hold every pixel they

@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -165,6 +166,41 @@ TEST_F(LayerPrints, OnlyTheRecordsThatChangedCountWhereTheyWereAndWhereTheyAre)
     ASSERT_EQ(glyphs.size(), 1u);
     expectPlaced(glyphs[0], 50, 60, 58, 68, "text");
     EXPECT_EQ(changes(frame(scene(200, 1, 1, 0), 1), frame(scene(200, 1, 1, 0), 1)).size(), 1u);
+}
+
+TEST_F(LayerPrints, ABatchComingOrGoingCountsOnlyItself)
+{
+    // Batches of other textures after a batch that comes and goes (a burst of sparks) keep their
+    // records and places: only the burst counts.
+    const auto scene = [&](int sparks, float moverX) {
+        return [=, this](SpriteRenderQueue& q) {
+            q.addComplexBG(0, 0, 0, 1, &big, 0xFFFFFFFF);
+            for (int i = 0; i < sparks; ++i)
+                q.addComplex(50 + 10 * float(i), 500, 0, 7 + uint32_t(i), &small, 0xFFFFFFFF);
+            for (uint32_t t = 2; t < 6; ++t)
+                q.addComplex(100 * float(t), 100, 0, t, &small, 0xFFFFFFFF);
+            q.addComplex(moverX, 400, 0, 6, &small, 0xFFFFFFFF);
+        };
+    };
+    const LayerPrint none = frame(scene(0, 300)), two = frame(scene(2, 300));
+    for (const auto& [what, a, b] : {std::tuple {"two sparks came", &none, &two}, {"two sparks went", &two, &none}}) {
+        auto rects = changes(*a, *b);
+        ViewRect all {1e9f, 1e9f, -1e9f, -1e9f};
+        for (const ViewRect& r : rects)
+            all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+        expectPlaced(all, 50, 500, 70, 510, what);
+    }
+    // A batch that moves in the same frame still counts where it was and where it is.
+    const LayerPrint moved = frame(scene(1, 330));
+    auto rects = changes(none, moved);
+    ASSERT_EQ(rects.size(), 2u);
+    expectPlaced(rects[0], 50, 500, 60, 510, "the spark");
+    expectPlaced(rects[1], 300, 400, 340, 410, "the mover after it");
+    // Lists with nothing in common count every batch of both (the first two as one pair).
+    const LayerPrint other = frame([&](SpriteRenderQueue& q) { q.addComplex(900, 600, 0, 40, &small, 0xFFFFFFFF); });
+    rects = changes(none, other);
+    ASSERT_EQ(rects.size(), none.batches.size());
+    expectPlaced(rects[0], 0, 0, 910, 610, "the backdrop and the other sprite");
 }
 
 TEST(LayerChanges, JoinedAreasNeverOverlapHoldEveryPixelAndStayFew)
