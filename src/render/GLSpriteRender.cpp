@@ -221,7 +221,7 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
         || (manager != nullptr && manager->contentGeneration() != drawnGeneration))
         return;
     changedViewRects.clear();
-    changedRects(drawnPrints, nextPrints, kTileCellPixels, changedViewRects);
+    changedRects(drawnPrints, nextPrints, kTileCellPixels, changedViewRects, pictureSprites);
     areas.clear();
     for (const ViewRect& r : changedViewRects)
         areas.push_back(targetPixels(r, width, height));
@@ -633,6 +633,7 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next)
         complete = drawBatch(placedBatches[i], projection, 0, state, nullptr) && complete;
     restore();
     picture.fill = kept.fill;
+    picture.whole = complete;
     // What the picture covers whole, in block positions within the picture, for the frames that
     // lay it as it is to hide what lies under it.
     picture.hides.clear();
@@ -725,6 +726,17 @@ void GLSpriteRender::draw(int layer)
     const auto finished = [&] {
         if (!printed)
             return;
+        // The sprites of every picture drawn afresh whole, for comparing with the next fill.
+        for (const BatchPrint& print : nextPrints.batches) {
+            if (!print.kept || !print.refill || print.slot < 0 || size_t(print.slot) >= keptPictures.size())
+                continue;
+            const KeptPicture& picture = keptPictures[size_t(print.slot)];
+            KeptPicturePrint& kept = pictureSprites[size_t(print.slot)];
+            if (picture.fill == print.fill && picture.whole)
+                keepPicturePrint(nextPrints, print, kept);
+            else
+                kept.fill = 0;
+        }
         std::swap(drawnPrints, nextPrints);
         drawnLayer = layer;
         drawnGeneration = generation;

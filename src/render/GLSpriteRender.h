@@ -163,6 +163,8 @@ private:
     {
         GLFramebuffer target;
         uint64_t fill = 0;
+        // Drawn with every texture it samples made (none still loading).
+        bool whole = false;
         // The rectangles its sprites cover whole (block positions): where the laid picture hides
         // what lies under it.
         std::vector<Occluder> hides;
@@ -223,6 +225,8 @@ private:
     // prints changedArea made for the draw to come (printsLayer, -1: none).
     bool redrawChangesOnly = true;
     LayerPrint drawnPrints, nextPrints;
+    // By slot: the sprites each kept picture was last drawn whole from, in a printed draw.
+    std::array<KeptPicturePrint, kKeptSlots> pictureSprites;
     int drawnLayer = -1, printsLayer = -1;
     uint64_t drawnGeneration = 0;
     Matrix4 drawnProjection = Matrix4::identity();

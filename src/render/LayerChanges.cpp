@@ -102,49 +102,95 @@ ViewRect recordBounds(SpriteTechniqueId technique, const uint8_t* record, size_t
     return box;
 }
 
+namespace {
+
+// The print of one batch of sprites, its records appended to `records`.
+BatchPrint printSprites(const BaseRenderList& batch, float tileCellPixels,
+    const std::function<bool(uint32_t texture)>& writtenElsewhere, std::vector<uint8_t>& records)
+{
+    BatchPrint print;
+    print.bounds = kNothing;
+    print.technique = batch.technique->id;
+    uint64_t hash = kFnvOffset;
+    hash = hashValue(hash, print.technique);
+    hash = hashValue(hash, batch.texture);
+    hash = hashValue(hash, batch.blendMode);
+    hash = hashValue(hash, batch.groupFlag);
+    print.hash = hash;
+    print.recordSize = batch.instanceSize();
+    print.count = batch.count();
+    print.recordsAt = records.size();
+    const auto* data = static_cast<const uint8_t*>(batch.data());
+    records.insert(records.end(), data, data + size_t(print.count) * print.recordSize);
+    for (uint32_t i = 0; i < print.count; ++i)
+        include(print.bounds,
+            recordBounds(print.technique, data + size_t(i) * print.recordSize, print.recordSize, tileCellPixels));
+    print.changesUnseen = print.technique == SpriteTechniqueId::Text || writtenElsewhere(batch.texture);
+    return print;
+}
+
+} // namespace
+
 void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPixels,
     const std::function<bool(uint32_t texture)>& writtenElsewhere, LayerPrint& out)
 {
     out.clear();
     for (const auto& entry : batches) {
+        const KeptBlockBatch* kept = entry->asKept();
+        if (kept == nullptr) {
+            out.batches.push_back(printSprites(*entry, tileCellPixels, writtenElsewhere, out.records));
+            continue;
+        }
+        // Which picture it lays (the fill) is compared apart: a picture drawn afresh may differ
+        // from the last one in a few of its sprites only.
         BatchPrint print;
         print.bounds = kNothing;
+        print.kept = true;
         uint64_t hash = kFnvOffset;
-        if (const KeptBlockBatch* kept = entry->asKept()) {
-            print.kept = true;
-            hash = hashValue(hash, kept->slot);
-            hash = hashValue(hash, kept->fill);
-            hash = hashValue(hash, kept->viewX);
-            hash = hashValue(hash, kept->viewY);
-            hash = hashValue(hash, kept->width);
-            hash = hashValue(hash, kept->height);
-            for (const KeptRect& r : kept->covered) {
-                hash = hashValue(hash, r);
-                include(print.bounds,
-                    ViewRect {kept->viewX + float(r.x0), kept->viewY + float(r.y0), kept->viewX + float(r.x1),
-                        kept->viewY + float(r.y1)});
-            }
-            print.changesUnseen = kept->refill;
-        } else {
-            const BaseRenderList& batch = *entry;
-            print.technique = batch.technique->id;
-            hash = hashValue(hash, print.technique);
-            hash = hashValue(hash, batch.texture);
-            hash = hashValue(hash, batch.blendMode);
-            hash = hashValue(hash, batch.groupFlag);
-            print.recordSize = batch.instanceSize();
-            print.count = batch.count();
-            print.recordsAt = out.records.size();
-            const auto* records = static_cast<const uint8_t*>(batch.data());
-            out.records.insert(out.records.end(), records, records + size_t(print.count) * print.recordSize);
-            for (uint32_t i = 0; i < print.count; ++i)
-                include(print.bounds,
-                    recordBounds(
-                        print.technique, records + size_t(i) * print.recordSize, print.recordSize, tileCellPixels));
-            print.changesUnseen = print.technique == SpriteTechniqueId::Text || writtenElsewhere(batch.texture);
-        }
+        hash = hashValue(hash, kept->slot);
+        hash = hashValue(hash, kept->viewX);
+        hash = hashValue(hash, kept->viewY);
+        hash = hashValue(hash, kept->width);
+        hash = hashValue(hash, kept->height);
+        hash = hashValue(hash, kept->pictureWidth);
+        hash = hashValue(hash, kept->pictureHeight);
         print.hash = hash;
+        print.slot = kept->slot;
+        print.fill = kept->fill;
+        print.refill = kept->refill;
+        print.viewX = kept->viewX;
+        print.viewY = kept->viewY;
+        print.width = float(kept->width);
+        print.height = float(kept->height);
+        print.coveredFrom = out.covered.size();
+        print.coveredCount = uint32_t(kept->covered.size());
+        for (const KeptRect& r : kept->covered) {
+            out.covered.push_back(r);
+            include(print.bounds,
+                ViewRect {kept->viewX + float(r.x0), kept->viewY + float(r.y0), kept->viewX + float(r.x1),
+                    kept->viewY + float(r.y1)});
+        }
+        if (kept->refill) {
+            print.pictureFrom = out.pictureBatches.size();
+            for (const auto& inner : kept->sprites)
+                out.pictureBatches.push_back(printSprites(*inner, tileCellPixels, writtenElsewhere, out.records));
+            print.pictureCount = uint32_t(out.pictureBatches.size() - print.pictureFrom);
+        }
         out.batches.push_back(print);
+    }
+}
+
+void keepPicturePrint(const LayerPrint& print, const BatchPrint& kept, KeptPicturePrint& out)
+{
+    out.fill = kept.fill;
+    out.sprites.clear();
+    for (uint32_t i = 0; i < kept.pictureCount; ++i) {
+        BatchPrint batch = print.pictureBatches[kept.pictureFrom + i];
+        const uint8_t* records = print.records.data() + batch.recordsAt;
+        batch.recordsAt = out.sprites.records.size();
+        out.sprites.records.insert(
+            out.sprites.records.end(), records, records + size_t(batch.count) * batch.recordSize);
+        out.sprites.batches.push_back(batch);
     }
 }
 
@@ -161,53 +207,67 @@ bool sameKind(const BatchPrint& a, const BatchPrint& b)
 // places; a longer search costs its square per unmatched place.
 constexpr size_t kMatchLookAhead = 8;
 
-} // namespace
-
-void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out)
+// Two frames' lists of batches, each with the bytes its records lie in.
+struct BatchLists
 {
-    const auto whole = [&](const BatchPrint* a, const BatchPrint* b) {
+    std::span<const BatchPrint> a, b;
+    const uint8_t *recordsA = nullptr, *recordsB = nullptr;
+};
+
+void addBox(const BatchPrint* a, const BatchPrint* b, std::vector<ViewRect>& out)
+{
+    ViewRect box = kNothing;
+    if (a)
+        include(box, a->bounds);
+    if (b)
+        include(box, b->bounds);
+    if (box.x0 < box.x1 && box.y0 < box.y1)
+        out.push_back(box);
+}
+
+// Where two batches of the same kind differ: each record that differs at the same place, or that
+// only one of them has, where it was and where it is.
+void recordChanges(const BatchPrint& a, const uint8_t* old, const BatchPrint& b, const uint8_t* cur,
+    float tileCellPixels, std::vector<ViewRect>& out)
+{
+    const size_t size = a.recordSize;
+    old += a.recordsAt;
+    cur += b.recordsAt;
+    for (uint32_t r = 0; r < std::max(a.count, b.count); ++r) {
+        const bool inOld = r < a.count, inNow = r < b.count;
+        if (inOld && inNow && std::memcmp(old + r * size, cur + r * size, size) == 0)
+            continue;
         ViewRect box = kNothing;
-        if (a)
-            include(box, a->bounds);
-        if (b)
-            include(box, b->bounds);
+        if (inOld)
+            include(box, recordBounds(a.technique, old + r * size, size, tileCellPixels));
+        if (inNow)
+            include(box, recordBounds(b.technique, cur + r * size, size, tileCellPixels));
         if (box.x0 < box.x1 && box.y0 < box.y1)
             out.push_back(box);
-    };
-    const auto records = [&](const BatchPrint& a, const BatchPrint& b) {
-        if (a.changesUnseen || b.changesUnseen) {
-            whole(&a, &b);
-            return;
-        }
-        if (a.kept)
-            return;
-        const size_t size = a.recordSize;
-        const uint8_t* old = before.records.data() + a.recordsAt;
-        const uint8_t* cur = now.records.data() + b.recordsAt;
-        for (uint32_t r = 0; r < std::max(a.count, b.count); ++r) {
-            const bool inOld = r < a.count, inNow = r < b.count;
-            if (inOld && inNow && std::memcmp(old + r * size, cur + r * size, size) == 0)
-                continue;
-            ViewRect box = kNothing;
-            if (inOld)
-                include(box, recordBounds(a.technique, old + r * size, size, tileCellPixels));
-            if (inNow)
-                include(box, recordBounds(b.technique, cur + r * size, size, tileCellPixels));
-            if (box.x0 < box.x1 && box.y0 < box.y1)
-                out.push_back(box);
-        }
-    };
-    // The batches are matched in order (a pixel is drawn by the matched batches in the same order
-    // in both frames): a pair of the same kind is compared record by record; where the kinds
-    // differ, the nearest later pair of the same kind (fewest batches passed over in both lists)
-    // resynchronises the lists, and the batches passed over count whole (in pairs while both lists
-    // pass some). With none within reach, the two batches count whole as a changed pair.
-    const auto& a = before.batches;
-    const auto& b = now.batches;
+    }
+}
+
+// The batches are matched in order (a pixel is drawn by the matched batches in the same order in
+// both frames): a pair of the same kind is compared record by record (a kept pair by `keptPair`);
+// where the kinds differ, the nearest later pair of the same kind (fewest batches passed over in
+// both lists) resynchronises the lists, and the batches passed over count whole (in pairs while
+// both lists pass some). With none within reach, the two batches count whole as a changed pair.
+template <typename KeptPair>
+void listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair& keptPair, std::vector<ViewRect>& out)
+{
+    const auto& a = lists.a;
+    const auto& b = lists.b;
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (sameKind(a[i], b[j])) {
-            records(a[i++], b[j++]);
+            if (a[i].kept)
+                keptPair(a[i], b[j]);
+            else if (a[i].changesUnseen || b[j].changesUnseen)
+                addBox(&a[i], &b[j], out);
+            else
+                recordChanges(a[i], lists.recordsA, b[j], lists.recordsB, tileCellPixels, out);
+            ++i;
+            ++j;
             continue;
         }
         size_t skipA = 0, skipB = 0;
@@ -225,16 +285,63 @@ void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCel
         if (!found)
             skipA = skipB = 1;
         for (; skipA > 0 && skipB > 0; --skipA, --skipB, ++i, ++j)
-            whole(&a[i], &b[j]);
+            addBox(&a[i], &b[j], out);
         for (; skipA > 0; --skipA)
-            whole(&a[i++], nullptr);
+            addBox(&a[i++], nullptr, out);
         for (; skipB > 0; --skipB)
-            whole(nullptr, &b[j++]);
+            addBox(nullptr, &b[j++], out);
     }
     for (; i < a.size(); ++i)
-        whole(&a[i], nullptr);
+        addBox(&a[i], nullptr, out);
     for (; j < b.size(); ++j)
-        whole(nullptr, &b[j]);
+        addBox(nullptr, &b[j], out);
+}
+
+} // namespace
+
+void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
+    std::span<const KeptPicturePrint> pictures)
+{
+    std::vector<ViewRect> inside;
+    const auto keptPair = [&](const BatchPrint& a, const BatchPrint& b) {
+        // The same picture laid at the same place over the same rectangles.
+        if (a.fill == b.fill)
+            return;
+        const KeptPicturePrint* was
+            = b.refill && a.slot >= 0 && size_t(a.slot) < pictures.size() && pictures[size_t(a.slot)].fill == a.fill
+            ? &pictures[size_t(a.slot)]
+            : nullptr;
+        if (was == nullptr) {
+            addBox(&a, &b, out);
+            return;
+        }
+        const auto laid = [&](const KeptRect& r) {
+            out.push_back({b.viewX + float(r.x0), b.viewY + float(r.y0), b.viewX + float(r.x1), b.viewY + float(r.y1)});
+        };
+        const std::span<const KeptRect> coveredA(before.covered.data() + a.coveredFrom, a.coveredCount),
+            coveredB(now.covered.data() + b.coveredFrom, b.coveredCount);
+        for (const KeptRect& r : coveredA)
+            if (std::ranges::find(coveredB, r) == coveredB.end())
+                laid(r);
+        for (const KeptRect& r : coveredB)
+            if (std::ranges::find(coveredA, r) == coveredA.end())
+                laid(r);
+        // Both pictures are drawn whole from their sprites over a cleared target: they differ only
+        // where the sprites do, cut to the block.
+        inside.clear();
+        listChanges(
+            {was->sprites.batches, std::span(now.pictureBatches).subspan(b.pictureFrom, b.pictureCount),
+                was->sprites.records.data(), now.records.data()},
+            tileCellPixels, [](const BatchPrint&, const BatchPrint&) {}, inside);
+        for (const ViewRect& r : inside) {
+            const ViewRect cut {b.viewX + std::max(r.x0, 0.0f), b.viewY + std::max(r.y0, 0.0f),
+                b.viewX + std::min(r.x1, b.width), b.viewY + std::min(r.y1, b.height)};
+            if (cut.x0 < cut.x1 && cut.y0 < cut.y1)
+                out.push_back(cut);
+        }
+    };
+    listChanges(
+        {before.batches, now.batches, before.records.data(), now.records.data()}, tileCellPixels, keptPair, out);
 }
 
 namespace {

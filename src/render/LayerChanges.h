@@ -26,27 +26,53 @@ struct BatchPrint
     // Holds every quad of the batch, in view pixels (x0 >= x1: nothing drawn).
     ViewRect bounds;
     // Drawn from something its records do not show (the glyph atlas, a texture written outside
-    // the texture manager, a kept picture being drawn afresh): counted as changed every frame.
+    // the texture manager): counted as changed every frame.
     bool changesUnseen = false;
     bool kept = false;
     SpriteTechniqueId technique = SpriteTechniqueId::Complex;
     // Its records, copied into the layer print's bytes.
     size_t recordsAt = 0;
     uint32_t count = 0, recordSize = 0;
+    // A kept block: its slot, the fill its picture comes from and whether this frame draws that
+    // picture afresh (then from the print's pictureBatches [pictureFrom, +pictureCount)); its
+    // corner in the view and its size; the rectangles laid, the print's covered [coveredFrom,
+    // +coveredCount), relative to the corner.
+    int slot = -1;
+    uint64_t fill = 0;
+    bool refill = false;
+    float viewX = 0, viewY = 0, width = 0, height = 0;
+    size_t pictureFrom = 0, coveredFrom = 0;
+    uint32_t pictureCount = 0, coveredCount = 0;
 };
 
 // A frame's batches of one layer.
 struct LayerPrint
 {
     std::vector<BatchPrint> batches;
+    // The sprites of the kept blocks drawn afresh this frame (positions relative to the block).
+    std::vector<BatchPrint> pictureBatches;
+    std::vector<KeptRect> covered;
     std::vector<uint8_t> records;
 
     void clear()
     {
         batches.clear();
+        pictureBatches.clear();
+        covered.clear();
         records.clear();
     }
 };
+
+// The sprites a kept picture was drawn from, whole (no texture still loading): a picture drawn
+// afresh from other sprites differs from it only where those differ.
+struct KeptPicturePrint
+{
+    uint64_t fill = 0;
+    LayerPrint sprites;
+};
+
+// Keeps in `out` the sprites that drew `kept`, a kept block of `print` drawn afresh.
+void keepPicturePrint(const LayerPrint& print, const BatchPrint& kept, KeptPicturePrint& out);
 
 // A view rectangle holding everything (a record whose place is not a finite number).
 constexpr ViewRect kEverywhere {-1e30f, -1e30f, 1e30f, 1e30f};
@@ -56,8 +82,9 @@ constexpr ViewRect kEverywhere {-1e30f, -1e30f, 1e30f, 1e30f};
 // square.
 ViewRect recordBounds(SpriteTechniqueId technique, const uint8_t* record, size_t size, float tileCellPixels);
 
-// The print of every batch of `batches`, in `out` (cleared first). `writtenElsewhere` tells
-// whether a texture's texels may change without the texture manager knowing (in-memory textures).
+// The print of every batch of `batches`, in `out` (cleared first); a kept block drawn afresh, with
+// the sprites that draw it. `writtenElsewhere` tells whether a texture's texels may change without
+// the texture manager knowing (in-memory textures).
 void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPixels,
     const std::function<bool(uint32_t texture)>& writtenElsewhere, LayerPrint& out);
 
@@ -65,8 +92,12 @@ void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPix
 // appended to `out`. Batches are matched in order, a pair where both have the same hash and record
 // size (a batch with no partner within a few places counts whole); for a pair, the records that
 // differ at the same place (or that only one of them has), each where it was and where it is, or
-// both batches whole when either changes unseen.
-void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out);
+// both batches whole when either changes unseen. A kept block laying the same picture counts
+// nothing; one drawn afresh counts, when `pictures` (by slot) holds the sprites its last picture
+// was drawn from, where its sprites changed within the block and the laid rectangles that came
+// or went; otherwise it counts whole.
+void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
+    std::span<const KeptPicturePrint> pictures = {});
 
 // Makes `areas` (target pixels) a few rectangles that do not overlap and hold every pixel they
 // held: overlapping ones are joined (a pixel drawn in two of them would be drawn twice), so are

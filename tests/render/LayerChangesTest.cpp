@@ -242,8 +242,8 @@ TEST(LayerChanges, JoinedAreasNeverOverlapHoldEveryPixelAndStayFew)
 
 // Two renderers on their own contexts get the same submissions every frame: one draws the
 // G-buffer whole, the other only where the sprites changed. Both G-buffers and both lit pictures
-// must stay byte for byte the same through moves, turns, sprites coming and going, a texture
-// swapped, an additive sprite fading and the view moving.
+// must stay byte for byte the same through moves, turns, sprites coming and going, a tile moving
+// within a kept block, a texture swapped, an additive sprite fading and the view moving.
 class KeptGBuffer : public ::testing::Test
 {
 protected:
@@ -281,7 +281,13 @@ protected:
         float moverX = 200, turn = 0, cameraX = 320;
         int extras = 2, glow = 255;
         bool swapTexture = false;
+        // A kept block (192 x 128 at 384, 160, laid whole): a row of four sprites, the third of
+        // which changes its colour, and one that slides.
+        int32_t blockSpriteX = 0;
+        uint32_t blockColour = 0xFFFFFFFF;
+        bool blockChanging = false;
     };
+    static constexpr IntRect kBlockPixels {384, 160, 576, 288};
 
     void submit(Side& side, const Scene& s)
     {
@@ -303,6 +309,22 @@ protected:
         r->addComplexAlpha(150, 250, 0, side.dean, &f, s.glow);
         r->setBlendMode(0);
         r->addComplex(500, 280, 0, side.tiles, &f, 0xFFFFFFFF);
+        KeptBlock block;
+        block.key = 7;
+        const uint32_t inputs[] = {uint32_t(s.blockSpriteX), s.blockColour};
+        block.inputs = std::span(reinterpret_cast<const uint8_t*>(inputs), sizeof inputs);
+        block.x = 384;
+        block.y = 160;
+        block.width = 192;
+        block.height = 128;
+        block.changing = s.blockChanging;
+        if (r->beginKeptBlock(block)) {
+            for (int i = 0; i < 4; ++i)
+                r->addComplex(384 + 40 * float(i), 180, 0, side.dean, &f, i == 2 ? s.blockColour : 0xFFFFFFFF);
+            r->addComplex(384 + float(s.blockSpriteX), 230, 0, side.dean, &f, 0xFFFFFFFF);
+            const KeptRect covered[] = {{0, 0, 192, 128}};
+            r->endKeptBlock(covered);
+        }
     }
 
     // Draws one frame on both sides and compares; answers the areas the saving side drew.
@@ -362,6 +384,22 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
     frame(s, "sprites added");
     s.extras = 1;
     frame(s, "sprites gone");
+    // A kept block drawn afresh counts only where its sprites changed.
+    s.blockColour = 0xFF4080FF;
+    const auto changed = frame(s, "a sprite of a kept block changed");
+    ASSERT_FALSE(changed.empty());
+    EXPECT_LT(areaOf(changed), 1280 * 720 / 50) << "around the sprite, not the whole block";
+    s.blockSpriteX = 40;
+    frame(s, "a sprite slid within a kept block");
+    s.blockChanging = true;
+    s.moverX = 240;
+    const auto afresh = frame(s, "a kept block drawn afresh from the same sprites");
+    ASSERT_FALSE(afresh.empty());
+    for (const IntRect& area : afresh)
+        EXPECT_FALSE(area.overlaps(kBlockPixels)) << area.x0 << "," << area.y0;
+    s.blockChanging = false;
+    s.blockSpriteX = 170;
+    frame(s, "a sprite slid over the block's edge");
     s.glow = 60;
     frame(s, "the additive sprite fades");
     s.swapTexture = true;
