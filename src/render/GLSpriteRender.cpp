@@ -401,22 +401,69 @@ void GLSpriteRender::appendKeptOccluders(const KeptBlockBatch& kept, uint32_t in
         }
 }
 
-long GLSpriteRender::markOccluders(size_t batchCount)
+void GLSpriteRender::findDepthReaders(const BatchList& batches, long lastHiding)
 {
-    if (occluders.empty())
+    depthReaders.assign(batches.size(), false);
+    firstReader = -1;
+    readersReach = ViewRect {1e30f, 1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < batches.size() && long(i) < lastHiding; ++i) {
+        if (batches[i]->asKept())
+            continue;
+        const BaseRenderList& batch = *batches[i];
+        const auto* records = static_cast<const uint8_t*>(batch.data());
+        const size_t size = batch.instanceSize();
+        const SpriteTechniqueId id = batch.technique->id;
+        bool reads = true;
+        if (trimHidden && (id == SpriteTechniqueId::Complex || id == SpriteTechniqueId::ComplexBG)) {
+            reads = false;
+            for (uint32_t r = 0; r < batch.count() && !reads; ++r)
+                reads = !isTrimmable(records + r * size, size);
+        }
+        if (!reads || batch.count() == 0)
+            continue;
+        depthReaders[i] = true;
+        if (firstReader < 0)
+            firstReader = long(i);
+        for (uint32_t r = 0; r < batch.count(); ++r) {
+            const ViewRect box = recordBounds(id, records + r * size, size, kTileCellPixels);
+            readersReach.x0 = std::min(readersReach.x0, box.x0);
+            readersReach.y0 = std::min(readersReach.y0, box.y0);
+            readersReach.x1 = std::max(readersReach.x1, box.x1);
+            readersReach.y1 = std::max(readersReach.y1, box.y1);
+        }
+    }
+}
+
+long GLSpriteRender::markOccluders(size_t batchCount, const IntRect* area)
+{
+    if (occluders.empty() || firstReader < 0)
+        return -1;
+    IntRect cleared = targetPixels(readersReach, renderWidth, renderHeight);
+    if (area)
+        cleared.clipTo(*area);
+    if (!cleared.hasArea())
         return -1;
 
-    // Two triangles a rectangle, each corner at its batch's occluder depth.
+    // Two triangles a rectangle, each corner at its batch's occluder depth. Occluders of the first
+    // reader or before hide no reader; outside the readers' rectangle no one reads the marks.
+    const ViewRect& reach = readersReach;
     occluderCorners.clear();
-    occluderCorners.reserve(occluders.size() * 18);
-    long last = 0;
-    for (const Occluder& o : occluders) {
+    long last = -1;
+    for (const Occluder& found : occluders) {
+        if (long(found.batch) <= firstReader)
+            continue;
+        const Occluder o {std::max(found.x0, reach.x0), std::max(found.y0, reach.y0), std::min(found.x1, reach.x1),
+            std::min(found.y1, reach.y1), found.batch};
+        if (!(o.x0 < o.x1 && o.y0 < o.y1))
+            continue;
         const float z = batchDepth(o.batch, batchCount, true);
         for (const auto& [x, y] :
             {std::pair {o.x0, o.y0}, {o.x1, o.y0}, {o.x1, o.y1}, {o.x0, o.y0}, {o.x1, o.y1}, {o.x0, o.y1}})
             occluderCorners.insert(occluderCorners.end(), {x, y, z});
         last = std::max(last, long(o.batch));
     }
+    if (last < 0)
+        return -1;
     const size_t bytes = occluderCorners.size() * sizeof(float);
     if (bytes > occluderVertices.size()) {
         size_t grown = occluderVertices.size();
@@ -430,7 +477,10 @@ long GLSpriteRender::markOccluders(size_t batchCount)
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), occluderCorners.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    // Depth only: the nearest occluder of each pixel, over a buffer cleared to the farthest.
+    // Depth only: the nearest occluder of each pixel, over a buffer cleared to the farthest where
+    // the readers lie (elsewhere it holds what earlier frames left, which nothing reads).
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(cleared.x0, renderHeight - cleared.y1, cleared.width(), cleared.height());
     glDepthMask(GL_TRUE);
     glClearDepth(0.0);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -446,6 +496,10 @@ long GLSpriteRender::markOccluders(size_t batchCount)
     // The batches test against it without writing it.
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
+    if (area)
+        glScissor(area->x0, renderHeight - area->y1, area->width(), area->height());
+    else
+        glDisable(GL_SCISSOR_TEST);
     return last;
 }
 
@@ -754,6 +808,10 @@ void GLSpriteRender::draw(int layer)
     if (direct == 0)
         occluders.clear();
     const long lastHiding = direct == 0 && (depthMarks || trimHidden) ? findOccluders(batches) : -1;
+    if (depthMarks)
+        findDepthReaders(batches, lastHiding);
+    else
+        firstReader = -1;
 
     // Every instance of the layer in one upload (a kept block's sprites too, when it is drawn
     // afresh); each batch then draws from its own offset.
@@ -827,7 +885,7 @@ void GLSpriteRender::draw(int layer)
         }
         glDisable(GL_DEPTH_TEST);
         // Batches up to the last one with occluders test the depth; those after lie in front of all.
-        lastOccluder = depthMarks ? markOccluders(batches.size()) : -1;
+        lastOccluder = depthMarks ? markOccluders(batches.size(), area) : -1;
         DrawState state;
         beginSprites(state);
         size_t next = 0;
@@ -846,7 +904,8 @@ void GLSpriteRender::draw(int layer)
             const float depth = batchDepth(i, batches.size(), false);
             const PlacedBatch& placed = placedBatches[next++];
             if (!outside)
-                (void)drawBatch(placed, viewProjection, direct, state, long(i) < lastOccluder ? &depth : nullptr);
+                (void)drawBatch(placed, viewProjection, direct, state,
+                    long(i) < lastOccluder && depthReaders[i] ? &depth : nullptr);
         }
     }
     if (inParts)

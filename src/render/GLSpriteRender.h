@@ -3,10 +3,12 @@
 // the unit quad per batch, with its kind's program, the batch texture and its normal and luminance
 // companions. When the bound framebuffer has a depth buffer, what a later batch's opaque sprites
 // cover (render/SpriteOccluders.h) is marked in it first, and the earlier batches' fragments there
-// fail the depth test before they are shaded: the same picture for less shading. All instance records of a layer go to
-// the GPU in one upload per draw, in one layout for every technique, into a stream buffer that grows to the largest
-// frame and is then reused. Owned by the renderer; GUI thread with the GL context current for everything but the
-// submissions, also while it is destroyed.
+// fail the depth test before they are shaded: the same picture for less shading. The marks are
+// made only within the rectangle of the batches that read them (not the kept blocks, nor records
+// already cut to what shows); elsewhere the depth buffer keeps stale values nothing reads. All instance records of a
+// layer go to the GPU in one upload per draw, in one layout for every technique, into a stream buffer that grows to the
+// largest frame and is then reused. Owned by the renderer; GUI thread with the GL context current for everything but
+// the submissions, also while it is destroyed.
 
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLFramebuffer.h"
@@ -180,9 +182,17 @@ private:
     // Appends what a kept block laid as it is hides (its picture's opaque rectangles, within the
     // covered rectangles laid), as occluders of batch `index`.
     void appendKeptOccluders(const KeptBlockBatch& kept, uint32_t index);
-    // Marks the occluders found in the bound depth buffer; answers the index of the last batch with
-    // an occluder, or -1 when nothing is hidden (and nothing was drawn).
-    long markOccluders(size_t batchCount);
+    // Finds which batches read the depth marks (depthReaders; kReach: the view rectangle holding
+    // them, firstReader: the first, -1 for none): those before the last batch with an occluder
+    // that are neither kept blocks, laid without the depth test, nor cut beforehand with every
+    // record cuttable, which leaves nothing hidden to reject.
+    void findDepthReaders(const BatchList& batches, long lastHiding);
+    // Marks the occluders found in the bound depth buffer, only where a batch reads them: the
+    // occluders of batches after the first reader, cut to the readers' rectangle, over a depth
+    // buffer cleared within it (and within `area`, the pass's scissor, when given). Answers the
+    // index of the last batch with an occluder marked, or -1 when nothing is (and nothing was
+    // drawn).
+    long markOccluders(size_t batchCount, const IntRect* area);
     // Sets the state a run of batches starts from and forgets the trackers.
     void beginSprites(DrawState& state);
     // Draws one batch through `projection`, testing the depth at `depth` when given; false when its
@@ -241,4 +251,7 @@ private:
     GLBuffer occluderVertices;
     std::vector<Occluder> occluders;
     std::vector<float> occluderCorners;
+    std::vector<bool> depthReaders;
+    ViewRect readersReach;
+    long firstReader = -1;
 };

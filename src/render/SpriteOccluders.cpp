@@ -255,6 +255,18 @@ void visibleParts(const ViewRect& rect, std::span<const Occluder> occluders, std
     out.insert(out.end(), open.begin(), open.end());
 }
 
+bool isTrimmable(const uint8_t* record, size_t size)
+{
+    if (size < sizeof(ComplexSpriteInstanceData))
+        return false;
+    ComplexSpriteInstanceData r;
+    std::memcpy(&r, record, sizeof r);
+    const SpriteFrame& f = r.frame;
+    return r.rotation == 0.0f && f.width > 0 && f.height > 0 && f.uSize > 0 && f.vSize > 0
+        && std::isfinite(r.x + f.originX * f.width) && std::isfinite(r.y + f.originY * f.height)
+        && std::isfinite(f.width) && std::isfinite(f.height);
+}
+
 uint32_t appendTrimmedRecords(const uint8_t* records, uint32_t count, size_t size, uint32_t index,
     std::span<const Occluder> occluders, std::vector<uint8_t>& out)
 {
@@ -267,8 +279,7 @@ uint32_t appendTrimmedRecords(const uint8_t* records, uint32_t count, size_t siz
         std::memcpy(&r, record, sizeof r);
         const SpriteFrame& f = r.frame;
         const ViewRect whole {r.x + f.originX * f.width, r.y + f.originY * f.height, 0, 0};
-        const bool upright = r.rotation == 0.0f && f.width > 0 && f.height > 0 && f.uSize > 0 && f.vSize > 0
-            && std::isfinite(whole.x0) && std::isfinite(whole.y0) && std::isfinite(f.width) && std::isfinite(f.height);
+        const bool upright = isTrimmable(record, size);
         later.clear();
         const ViewRect rect {whole.x0, whole.y0, whole.x0 + f.width, whole.y0 + f.height};
         if (upright)

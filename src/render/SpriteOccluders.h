@@ -71,6 +71,10 @@ struct ViewRect
 // the two opaque sprites. Nothing else is taken as hidden.
 void visibleParts(const ViewRect& rect, std::span<const Occluder> occluders, std::vector<ViewRect>& out);
 
+// Whether appendTrimmedRecords cuts what later occluders hide out of a complex record of `size`
+// bytes: upright (rotation 0), not mirrored, of finite place and size.
+[[nodiscard]] bool isTrimmable(const uint8_t* record, size_t size);
+
 // Appends to `out` the records of a complex batch (records of `size` bytes laid out as
 // ComplexSpriteInstanceData, index `index` in its layer) with what the occluders of later batches
 // hide cut away: an upright record (rotation 0, not mirrored) becomes one record for each visible

@@ -657,6 +657,59 @@ TEST_F(GLSpriteDraw, WhatALaterOpaqueSpriteCoversIsNotShadedAndThePictureStays)
     }
 }
 
+// The depth marks go only where a batch reads them: a batch whose records the cut has already
+// trimmed reads none, so occluders over it are not marked; the depth buffer is cleared and marked
+// only within the rectangle holding the batches that do read them (here cells, which the cut does
+// not handle). The picture stays the same.
+TEST_F(GLSpriteDraw, DepthMarksAreMadeOnlyWhereABatchReadsThem)
+{
+    ASSERT_TRUE(gbuffer.attachDepth());
+    constexpr int kOpaque = 36, kCell = 32 * 32;
+    const SpriteFrame back = frame("probe_wide.png"); // 96 x 48
+    struct Case
+    {
+        const char* name;
+        bool readers;
+        // Samples the frame with marks passes beyond the frame without: the occluders marked less
+        // the readers' fragments they reject.
+        int extraSamples;
+    };
+    for (const Case& c : {
+             // Marked: the cells at 400 and 500, within the readers' rectangle (400-632); the
+             // cell at 400 rejects a reader's cell; the one over the trimmed record is not marked.
+             Case {"cells behind read the marks", true, 2 * kCell - kCell},
+             Case {"only records the cut trims: no marks at all", false, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto submit = [&] {
+            render.clear();
+            // Behind, hiding nothing: an upright record (trimmed where the first cell in front
+            // covers it) and, far from it, two cells of another texture.
+            render.addComplexBG(100, 100, 0, dean.value, &back, 0xFEFFFFFF);
+            if (c.readers) {
+                render.addTileIndexed(400, 100, kOpaque, dean.value, 0xFEFFFFFF);
+                render.addTileIndexed(600, 100, kOpaque, dean.value, 0xFEFFFFFF);
+            }
+            // In front: opaque cells over the record, over the first cell behind and between
+            // the two.
+            for (const float x : {100.0f, 400.0f, 500.0f})
+                render.addTileIndexed(x, 100, kOpaque, tiles.value, 0xFFFFFFFF);
+            render.swapBuffers();
+        };
+        const auto drawCounted = [&](bool skip) {
+            render.setSkipHidden(skip);
+            submit();
+            return drawCountingSamples();
+        };
+        const int plain = drawCounted(false);
+        const std::vector<uint8_t> expected[3] = {targets[0], targets[1], targets[2]};
+        const int marked = drawCounted(true);
+        for (int t = 0; t < 3; ++t)
+            EXPECT_TRUE(targets[t] == expected[t]) << "target " << t;
+        EXPECT_EQ(marked - plain, c.extraSamples);
+    }
+}
+
 // The complex records behind later opaque sprites are cut to the parts that show before they are
 // drawn: the three targets hold the very same values, and exactly the hidden pixels are no longer
 // rasterised. Only occluders of later batches cut; mirrored and turned records stay whole;
