@@ -432,6 +432,39 @@ void GLSpriteRender::findDepthReaders(const BatchList& batches, long lastHiding)
             readersReach.y1 = std::max(readersReach.y1, box.y1);
         }
     }
+    if (firstReader >= 0 && !marksPay(batches))
+        firstReader = -1;
+}
+
+bool GLSpriteRender::marksPay(const BatchList& batches) const
+{
+    // Target pixels a view pixel squared.
+    const double scale = std::abs(double(viewProjection.m[0]) * 0.5 * renderWidth)
+        * std::abs(double(viewProjection.m[5]) * 0.5 * renderHeight);
+    const IntRect reach = targetPixels(readersReach, renderWidth, renderHeight);
+    const double cost = double(reach.width()) * double(reach.height());
+    // The readers' pixels under occluders of later batches (overlapping occluders count twice: an
+    // estimate), until they are enough.
+    double rejected = 0;
+    for (size_t i = 0; i < depthReaders.size(); ++i) {
+        if (!depthReaders[i])
+            continue;
+        const BaseRenderList& batch = *batches[i];
+        const auto* records = static_cast<const uint8_t*>(batch.data());
+        const size_t size = batch.instanceSize();
+        for (uint32_t r = 0; r < batch.count(); ++r) {
+            const ViewRect box = recordBounds(batch.technique->id, records + r * size, size, kTileCellPixels);
+            for (const Occluder& o : occluders) {
+                const float w = std::min(o.x1, box.x1) - std::max(o.x0, box.x0);
+                const float h = std::min(o.y1, box.y1) - std::max(o.y0, box.y0);
+                if (o.batch > i && w > 0 && h > 0)
+                    rejected += double(w) * double(h) * scale;
+            }
+            if (rejected * kMarksPayback >= cost)
+                return true;
+        }
+    }
+    return false;
 }
 
 long GLSpriteRender::markOccluders(size_t batchCount, const IntRect* area)

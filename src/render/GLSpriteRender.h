@@ -186,7 +186,16 @@ private:
     // them, firstReader: the first, -1 for none): those before the last batch with an occluder
     // that are neither kept blocks, laid without the depth test, nor cut beforehand with every
     // record cuttable, which leaves nothing hidden to reject.
+    // Readers whose marks would not pay (marksPay) read none: firstReader is -1 then.
     void findDepthReaders(const BatchList& batches, long lastHiding);
+    // Whether the readers' fragments the marks would reject are worth clearing and marking their
+    // rectangle: at least 1 / kMarksPayback of its pixels.
+    bool marksPay(const BatchList& batches) const;
+    // Clearing and marking a pixel costs about a third of shading a reader's fragment into the
+    // three targets (measured on the software driver: marks over three quarters of the screen that
+    // rejected an eighth of it made the frame dearer, marks over a twentieth that rejected a tenth
+    // cheaper).
+    static constexpr double kMarksPayback = 3.0;
     // Marks the occluders found in the bound depth buffer, only where a batch reads them: the
     // occluders of batches after the first reader, cut to the readers' rectangle, over a depth
     // buffer cleared within it (and within `area`, the pass's scissor, when given). Answers the

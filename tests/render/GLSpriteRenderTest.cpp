@@ -660,7 +660,8 @@ TEST_F(GLSpriteDraw, WhatALaterOpaqueSpriteCoversIsNotShadedAndThePictureStays)
 // The depth marks go only where a batch reads them: a batch whose records the cut has already
 // trimmed reads none, so occluders over it are not marked; the depth buffer is cleared and marked
 // only within the rectangle holding the batches that do read them (here cells, which the cut does
-// not handle). The picture stays the same.
+// not handle), and only when they reject enough of the readers' fragments to pay for it (a third
+// of that rectangle). The picture stays the same.
 TEST_F(GLSpriteDraw, DepthMarksAreMadeOnlyWhereABatchReadsThem)
 {
     ASSERT_TRUE(gbuffer.attachDepth());
@@ -669,30 +670,30 @@ TEST_F(GLSpriteDraw, DepthMarksAreMadeOnlyWhereABatchReadsThem)
     struct Case
     {
         const char* name;
-        bool readers;
+        std::vector<float> readers, front;
         // Samples the frame with marks passes beyond the frame without: the occluders marked less
         // the readers' fragments they reject.
         int extraSamples;
     };
     for (const Case& c : {
-             // Marked: the cells at 400 and 500, within the readers' rectangle (400-632); the
-             // cell at 400 rejects a reader's cell; the one over the trimmed record is not marked.
-             Case {"cells behind read the marks", true, 2 * kCell - kCell},
-             Case {"only records the cut trims: no marks at all", false, 0},
+             // Readers' rectangle 400-480: the cells in front at 400 and 432 are marked and reject
+             // one reader's cell and half of the other's (more than a third of the rectangle); the
+             // cell over the trimmed record is not marked.
+             Case {"cells behind read the marks", {400, 448}, {100, 400, 432}, 2 * kCell - kCell - kCell / 2},
+             // Readers' rectangle 400-632: one cell rejected is too little for it.
+             Case {"marks that reject too little are not made", {400, 600}, {100, 400, 500}, 0},
+             Case {"only records the cut trims: no marks at all", {}, {100, 400, 500}, 0},
          }) {
         SCOPED_TRACE(c.name);
         const auto submit = [&] {
             render.clear();
             // Behind, hiding nothing: an upright record (trimmed where the first cell in front
-            // covers it) and, far from it, two cells of another texture.
+            // covers it) and, away from it, cells of another texture.
             render.addComplexBG(100, 100, 0, dean.value, &back, 0xFEFFFFFF);
-            if (c.readers) {
-                render.addTileIndexed(400, 100, kOpaque, dean.value, 0xFEFFFFFF);
-                render.addTileIndexed(600, 100, kOpaque, dean.value, 0xFEFFFFFF);
-            }
-            // In front: opaque cells over the record, over the first cell behind and between
-            // the two.
-            for (const float x : {100.0f, 400.0f, 500.0f})
+            for (const float x : c.readers)
+                render.addTileIndexed(x, 100, kOpaque, dean.value, 0xFEFFFFFF);
+            // In front: opaque cells.
+            for (const float x : c.front)
                 render.addTileIndexed(x, 100, kOpaque, tiles.value, 0xFFFFFFFF);
             render.swapBuffers();
         };
