@@ -28,6 +28,15 @@ public:
         (void)targetKept;
         areas.assign(1, IntRect(0, 0, width, height));
     }
+    // After changedAreas: where the layer drawn now can differ from the last draw, when that is
+    // known finer than the areas it answered (it may draw a whole target where little changed,
+    // since a pass per area costs more than the pixels it leaves out). False: the areas are as
+    // fine as it knows.
+    virtual bool finerChangedAreas(std::vector<IntRect>& areas) const
+    {
+        (void)areas;
+        return false;
+    }
     // Whether drawing `layer` now would draw nothing at all.
     virtual bool drawsNothing(int layer) const
     {

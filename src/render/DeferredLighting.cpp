@@ -7,6 +7,8 @@
 #include "render/ColourF.h"
 #include "render/GBuffer.h"
 #include "render/GameRenderer.h"
+#include "render/LayerChanges.h"
+#include "render/LightChanges.h"
 #include "render/LightTiles.h"
 
 #include <algorithm>
@@ -33,6 +35,9 @@ constexpr int64_t kScreenBottom = GameRenderer::kScreenHeight - 1;
 constexpr float kArcOverreach = 20.0f;
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
+// At most this many areas are relit, each its own pass of the arcs (and of every light without
+// the tiled pass).
+constexpr size_t kMaxRelitAreas = 8;
 // A position beyond this many pixels is off every screen; it also keeps the truncation to int
 // defined for any float the game hands in.
 constexpr float kFarAway = 1.0e8f;
@@ -245,14 +250,75 @@ void DeferredLighting::buildProgram()
 
 void DeferredLighting::resetDevice()
 {
+    // What the frame kept may not have survived the presentation's change.
+    forgetKeptImage();
     // A GL context keeps its programs across every presentation change: built once.
     if (!created_ || programs_[0].program.id() != 0)
         return;
     buildProgram();
 }
 
-// GL keeps programs and buffers across every presentation change; nothing to let go.
-void DeferredLighting::onDeviceLost() { }
+// GL keeps programs and buffers across every presentation change; nothing to let go. The kept
+// image may be gone with the presentation.
+void DeferredLighting::onDeviceLost() { forgetKeptImage(); }
+
+void DeferredLighting::forgetKeptImage()
+{
+    if (drawnPrint_)
+        drawnPrint_->valid = false;
+}
+
+void DeferredLighting::printFrame(LightPrint& print) const
+{
+    print.valid = true;
+    std::copy(std::begin(ambient_), std::end(ambient_), print.ambient);
+    print.multiplier = multiplier_;
+    print.view = view_.m;
+    print.viewProjection = viewProjection_.m;
+    print.points.clear();
+    bool lit = false;
+    for (const std::vector<LightInstance>& tier : instances_)
+        for (const LightInstance& light : tier) {
+            print.points.push_back(light);
+            lit = lit || light.radius > 0.0f;
+        }
+    print.tiled = tiled_ && !tiledFailed_ && lit;
+    print.arcs = arcs_;
+}
+
+void DeferredLighting::relightAreas(
+    std::span<const IntRect> changed, bool imageKept, int width, int height, std::vector<IntRect>& areas)
+{
+    if (!drawnPrint_) {
+        drawnPrint_ = std::make_unique<LightPrint>();
+        nextPrint_ = std::make_unique<LightPrint>();
+    }
+    printFrame(*nextPrint_);
+    nextPrinted_ = true;
+    areas.assign(1, IntRect(0, 0, width, height));
+    if (!relightChangesOnly_ || !imageKept || emitted_ != Emitted::Read)
+        return;
+    lightAreas_.assign(changed.begin(), changed.end());
+    if (!changedLightAreas(*drawnPrint_, *nextPrint_, width, height, lightAreas_))
+        return;
+    snapToTiles(lightAreas_, LightTiles::kTilePixels, width, height);
+    // Never overlapping: the light passes add over each area, and a pixel in two would be lit twice.
+    joinAreas(lightAreas_, kMaxRelitAreas);
+    areas = lightAreas_;
+}
+
+void DeferredLighting::scissorTo(std::span<const IntRect> areas, size_t index) const
+{
+    const IntRect& a = areas[index];
+    if (areas.size() == 1 && a.x0 <= 0 && a.y0 <= 0 && a.x1 >= GameRenderer::kScreenWidth
+        && a.y1 >= GameRenderer::kScreenHeight) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // GL counts rows from the bottom.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(a.x0, GameRenderer::kScreenHeight - a.y1, a.width(), a.height());
+}
 
 void DeferredLighting::setAmbient(float r, float g, float b)
 {
@@ -477,7 +543,7 @@ bool DeferredLighting::buildTiledProgram(int which)
     return true;
 }
 
-bool DeferredLighting::drawTiled()
+bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
 {
     // The point lights on screen that light anything; a radius of 0 lights nothing.
     tiledLights_.clear();
@@ -495,7 +561,7 @@ bool DeferredLighting::drawTiled()
 
     if (!tiles_)
         tiles_ = std::make_unique<LightTiles>();
-    tiles_->bin(tiledLights_, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight);
+    tiles_->binWithin(tiledLights_, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, areas);
     // Every quad of the frame in one upload; each draw points the instances at its own part.
     std::vector<TileQuadRecord>& records = tileRecords_;
     records.clear();
@@ -557,36 +623,69 @@ bool DeferredLighting::drawTiled()
 
 void DeferredLighting::draw()
 {
+    const IntRect whole(0, 0, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight);
+    draw(std::span(&whole, 1));
+}
+
+void DeferredLighting::draw(std::span<const IntRect> areas)
+{
     draws_.clear();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    // What the kept image holds after this draw: this frame's lighting when relightAreas made the
+    // areas, nothing known otherwise.
+    const auto drawn = [this](bool tiled) {
+        if (nextPrinted_) {
+            nextPrint_->tiled = tiled;
+            std::swap(drawnPrint_, nextPrint_);
+        } else {
+            forgetKeptImage();
+        }
+        nextPrinted_ = false;
+    };
     if (!created_ || programs_[0].program.id() == 0) {
         // Nothing lays the image: it must not show what the framebuffer held before.
         if (emitted_ == Emitted::Read) {
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
+            for (size_t i = 0; i < areas.size(); ++i) {
+                scissorTo(areas, i);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
         }
+        drawn(false);
+        forgetKeptImage();
+        return;
+    }
+    if (areas.empty()) {
+        drawn(nextPrinted_ && nextPrint_->tiled);
         return;
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
 
     // The tiled pass lays the ambient with the point lights, or the ambient goes first alone. Read
     // from the G-buffer, the ambient covers every pixel with its whole sum, so it is written as it
     // is over whatever the framebuffer held (no clear: a full-screen pass saved); over the emitted
-    // target it adds to the light there. The light passes after it add.
-    const bool tiled = tiled_ && drawTiled();
-    if (!tiled) {
-        if (emitted_ == Emitted::Read)
-            glDisable(GL_BLEND);
-        drawAmbient();
-        glEnable(GL_BLEND);
+    // target it adds to the light there. The light passes after it add. Over part of the image the
+    // tiled pass lays the tiles of the areas (areas are whole tiles) and every other pass runs
+    // once per area, scissored to it.
+    const bool tiled = tiled_ && drawTiled(areas);
+    for (size_t i = 0; i < areas.size(); ++i) {
+        scissorTo(areas, i);
+        if (!tiled) {
+            if (emitted_ == Emitted::Read)
+                glDisable(GL_BLEND);
+            drawAmbient();
+            glEnable(GL_BLEND);
+        }
+        drawArcs();
+        if (!tiled)
+            drawPointLights();
     }
-    drawArcs();
-    if (!tiled)
-        drawPointLights();
+    glDisable(GL_SCISSOR_TEST);
 
     glUseProgram(0);
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit}) {
@@ -596,4 +695,5 @@ void DeferredLighting::draw()
     }
     glActiveTexture(GL_TEXTURE0);
     restoreDefaultBlend();
+    drawn(tiled);
 }

@@ -4,11 +4,14 @@
 // by one as fans, point lights instanced as circles of three mesh sizes (LightMeshTier). With
 // tiled lights on (setTiledLights), the ambient and the point lights are one pass over tiles of the
 // screen instead (render/LightTiles.h): every pixel reads the G-buffer once and adds up the lights
-// that reach its tile, the same picture up to the rounding of each light's sum. Lights
+// that reach its tile, the same picture up to the rounding of each light's sum. Onto an image kept
+// from the frame before, relightAreas() and draw(areas) light only where the picture can differ
+// (render/LightChanges.h). Lights
 // collect during a tick and are sorted into those lists once per frame. The renderer owns the one
 // instance and drives it from the frame. GUI thread only, with the GL context current for the GPU
 // calls.
 
+#include "core/IntRect.h"
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLProgram.h"
 #include "platform/gl/Matrix4.h"
@@ -19,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 // One vertex of a light's geometry: position (screen pixels), texture coordinate, ARGB colour.
@@ -59,6 +63,7 @@ struct ArcFan
     int rimVertices = 0;
 };
 
+struct LightPrint;
 struct LightTiles;
 struct TileQuadRecord;
 
@@ -100,6 +105,10 @@ public:
     // (when any point light is on screen); off, each light is drawn over its own circle.
     void setTiledLights(bool on) { tiled_ = on; }
     bool tiledLights() const { return tiled_; }
+    // Whether the frame keeps the lit image between frames and asks relightAreas() where to light
+    // it again (the frame runner keeps the image); off, every frame lights the whole image.
+    void setRelightChangesOnly(bool on) { relightChangesOnly_ = on; }
+    bool relightChangesOnly() const { return relightChangesOnly_; }
     // Light positions are view pixels (the renderer has taken the camera off), doubled when drawn.
     void addLight(const RenderLight& light) { submitted_.push_back(light); }
     // Takes this tick's lights as the frame's: makes the arc list and the instance records of the
@@ -125,6 +134,21 @@ public:
     // straight alpha blending set. Onto any framebuffer but the emitted target, the tiled pass or
     // the ambient pass writes every pixel once, whatever it held, and the light passes add onto it.
     void draw();
+    // Where this frame must light an image that holds the picture of the last draw(areas) (when
+    // `imageKept`) so that it becomes this frame's picture: `changed` (where the G-buffer differs
+    // from the one that picture was lit from; the whole target when drawn whole) and the reach of
+    // every light that moved, came, went or changed, old and new; the whole image when the ambient,
+    // multiplier, matrices or pass changed, the image was not kept, or the saving is off. Whole
+    // tiles of the tiled pass; areas that never overlap. Called after setGBuffer and the matrices,
+    // before draw(areas); width x height is the image's size.
+    void relightAreas(
+        std::span<const IntRect> changed, bool imageKept, int width, int height, std::vector<IntRect>& areas);
+    // Lights only `areas` (pixels, rows from the top, as relightAreas made them: none overlapping)
+    // of the bound framebuffer, which must not be the emitted target; pixels elsewhere keep what
+    // they held. No areas: nothing drawn.
+    void draw(std::span<const IntRect> areas);
+    // The image kept by the frame no longer holds the last draw's picture (a device reset).
+    void forgetKeptImage();
 
     // The culled instances of one tier's bucket, in bucket order; made by swapLights(), or made
     // again from the buckets by cullInstances().
@@ -174,7 +198,11 @@ private:
     void drawPointLights();
     // The ambient and the point lights in one pass over tiles; false (nothing drawn) when no point
     // light is on screen or the pass's programs cannot be built.
-    bool drawTiled();
+    bool drawTiled(std::span<const IntRect> areas);
+    // Sets the scissor on one area of a partial draw; none for a whole one.
+    void scissorTo(std::span<const IntRect> areas, size_t index) const;
+    // Makes `print` this frame's lighting as draw() would light it.
+    void printFrame(LightPrint& print) const;
     struct TiledProgram
     {
         GLProgram program;
@@ -222,4 +250,10 @@ private:
     std::vector<LightInstance> tiledLights_;
     std::unique_ptr<LightTiles> tiles_;
     std::vector<TileQuadRecord> tileRecords_;
+
+    bool relightChangesOnly_ = false;
+    // The lighting of the last draw into the kept image, and this frame's (made by relightAreas).
+    std::unique_ptr<LightPrint> drawnPrint_, nextPrint_;
+    bool nextPrinted_ = false;
+    std::vector<IntRect> lightAreas_;
 };

@@ -26,6 +26,10 @@ struct FrameSavings
     // changed (moved, animated, appeared, went) is cleared and drawn again; still ground,
     // backdrop and kept tile chunks are not drawn again while the view stays where it is.
     bool redrawChangesOnly = true;
+    // The lit picture is kept from frame to frame and lit again only where it can differ: where the
+    // G-buffer was drawn again and where a light moved, came, went or changed; then copied to the
+    // back buffer under the HUD. Only where the picture is lit at its own size (no stretch).
+    bool relightChangesOnly = true;
 
     // Every saving off: the frame drawn the plain way.
     static constexpr FrameSavings none()
@@ -34,7 +38,8 @@ struct FrameSavings
             .trimHidden = false,
             .cacheTileChunks = false,
             .tiledLights = false,
-            .redrawChangesOnly = false};
+            .redrawChangesOnly = false,
+            .relightChangesOnly = false};
     }
     friend bool operator==(const FrameSavings&, const FrameSavings&) = default;
 };

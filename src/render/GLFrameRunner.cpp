@@ -58,6 +58,22 @@ void GLFrameRunner::createStretchTarget()
         fatalError("the frame's stretch program cannot be built: " + stretch_.error());
 }
 
+bool GLFrameRunner::createLitTarget()
+{
+    if (lit_.id() != 0)
+        return true;
+    if (litFailed_)
+        return false;
+    if (!lit_.create(renderWidth, renderHeight, 1)) {
+        // The frame goes on lighting the whole image onto the back buffer every frame.
+        logWarning("The lit image cannot be kept between frames: the whole image is lit every frame");
+        litFailed_ = true;
+        return false;
+    }
+    litKept_ = false;
+    return true;
+}
+
 void GLFrameRunner::initResources(GLResettableRenderer* spriteResources, GLResettableRenderer* lineResources)
 {
     glDisable(GL_DEPTH_TEST);
@@ -177,11 +193,17 @@ void GLFrameRunner::runFrame()
 
     // Lighting composes the targets into the image. A back buffer of the image's own size takes it
     // directly: the stretch would only copy it texel for texel, a full-screen pass every frame (and
-    // on a software driver one more program to compile before the first picture).
+    // on a software driver one more program to compile before the first picture). With the lit
+    // image kept, lighting draws into the kept image only where the picture can differ, and the
+    // image is copied onto the back buffer (a present leaves the back buffer undefined).
     int backWidth = 0, backHeight = 0;
     display_->backBufferSize(backWidth, backHeight);
     imageOnBackBuffer_ = backWidth == renderWidth && backHeight == renderHeight;
-    if (imageOnBackBuffer_) {
+    const bool keepLit
+        = imageOnBackBuffer_ && lighting_ != nullptr && lighting_->relightChangesOnly() && createLitTarget();
+    if (keepLit) {
+        lit_.bindForDrawing();
+    } else if (imageOnBackBuffer_) {
         glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
         glViewport(0, 0, backWidth, backHeight);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -204,7 +226,28 @@ void GLFrameRunner::runFrame()
         lighting_->setGBuffer(gBuffer_.target(kGBufferColour).id(), gBuffer_.target(kGBufferNormal).id(),
             gBuffer_.target(kGBufferLuminance).id(),
             imageOnBackBuffer_ ? DeferredLighting::Emitted::Read : DeferredLighting::Emitted::InTarget);
-        lighting_->draw();
+        if (keepLit) {
+            // The lighting pays per pixel, not per pass: it takes the sprites' changes as finely as
+            // they are known, though the G-buffer pass drew more.
+            const bool finer = sprites_ != nullptr && !linesNow && sprites_->finerChangedAreas(finerAreas_);
+            lighting_->relightAreas(finer ? finerAreas_ : areas_, litKept_, renderWidth, renderHeight, relit_);
+            lighting_->draw(relit_);
+        } else {
+            lighting_->draw();
+        }
+    }
+    litKept_ = keepLit;
+    if (keepLit) {
+        // The kept image onto the back buffer, texel for texel.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, lit_.id());
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_->backBuffer());
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBlitFramebuffer(
+            0, 0, renderWidth, renderHeight, 0, 0, renderWidth, renderHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
+        glViewport(0, 0, backWidth, backHeight);
     }
     // The HUD over the lit picture: no light reaches it.
     if (sprites_)

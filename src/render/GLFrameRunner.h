@@ -5,7 +5,9 @@
 // the previous image, texture updates and new glyphs, the G-buffer pass, lighting into the composed
 // image (drawn onto the G-buffer's emitted target, which holds the image from then on), the
 // sprites' HUD layer over the lit image, and the letterboxed stretch onto the back buffer; when the
-// back buffer has the image's size, lighting draws onto it directly and there is no stretch. The
+// back buffer has the image's size, lighting draws onto it directly and there is no stretch, or,
+// with the lit image kept (FrameSavings::relightChangesOnly), into a kept image only where the
+// picture can differ, which is then copied onto the back buffer under the HUD. The
 // G-buffer has a depth buffer for the sprites to mark what opaque sprites hide (GLSpriteRender). Part
 // of GLRenderer; GUI thread only.
 
@@ -54,6 +56,10 @@ public:
     std::vector<uint8_t> readImageTopDown() const;
     // Whether the last frame lit its picture straight onto the back buffer (no stretch).
     bool imageOnBackBuffer() const { return imageOnBackBuffer_; }
+    // The parts of the kept lit image the last frame lit again (empty: none; meaningful only while
+    // the image is kept).
+    const std::vector<IntRect>& relitAreas() const { return relit_; }
+    bool litImageKept() const { return litKept_; }
 
     Matrix4 projection = Matrix4::identity();
     Matrix4 view = Matrix4::identity();
@@ -81,6 +87,9 @@ public:
 private:
     void writeCapture();
     void createStretchTarget();
+    // Makes the kept lit image at the first frame that keeps it; false (logged once) when GL
+    // cannot.
+    bool createLitTarget();
 
     // Declared first: it holds the GL context, which must outlive every GL object below.
     std::unique_ptr<GLDisplay> display_;
@@ -102,4 +111,12 @@ private:
     bool gBufferKept_ = false;
     // The parts of the G-buffer this frame draws again.
     std::vector<IntRect> areas_;
+    // The lit picture kept between frames (without the HUD), when the saving is on and the picture
+    // is lit at the back buffer's size; copied onto the back buffer every frame.
+    GLFramebuffer lit_;
+    bool litFailed_ = false;
+    // The kept image holds the last frame's lit picture.
+    bool litKept_ = false;
+    // The parts of the kept image this frame lights again, and the sprites' finer changes.
+    std::vector<IntRect> relit_, finerAreas_;
 };

@@ -48,6 +48,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setRedrawChangesOnly(savings.redrawChangesOnly);
     }
     lighting_.setTiledLights(savings.tiledLights);
+    lighting_.setRelightChangesOnly(savings.relightChangesOnly);
 }
 
 GLRenderer::~GLRenderer()

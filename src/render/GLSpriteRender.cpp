@@ -207,6 +207,7 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     areas.assign(1, whole);
     nextPrints.clear();
     drawAreas.clear();
+    finerKnown = false;
     printsLayer = -1;
     if (!redrawChangesOnly || !resourcesMade || layer < 0 || layer >= kSpriteLayerCount || layer == kSpriteHudLayer)
         return;
@@ -232,6 +233,8 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     for (const IntRect& a : areas)
         changed += int64_t(a.width()) * a.height();
     if (changed * 2 > int64_t(width) * height) {
+        finerAreas = areas;
+        finerKnown = true;
         areas.assign(1, whole);
         return;
     }
@@ -239,6 +242,13 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     batchPixels.clear();
     for (const BatchPrint& print : nextPrints.batches)
         batchPixels.push_back(targetPixels(print.bounds, width, height));
+}
+
+bool GLSpriteRender::finerChangedAreas(std::vector<IntRect>& areas) const
+{
+    if (finerKnown)
+        areas = finerAreas;
+    return finerKnown;
 }
 
 void GLSpriteRender::onDeviceReset(int width, int height)

@@ -85,6 +85,9 @@ public:
     void changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas) override;
     // At most this many areas are drawn again (each is one more pass over the layer's batches).
     static constexpr size_t kMaxChangedAreas = 6;
+    // The joined areas when the last changedAreas answered the whole target for covering more than
+    // half of it.
+    bool finerChangedAreas(std::vector<IntRect>& areas) const override;
     // The areas the last changedAreas gave the draw to come (empty: the whole target).
     const std::vector<IntRect>& areasToDraw() const { return drawAreas; }
     // The occluders the last draw() found (none when it skipped and cut nothing).
@@ -252,6 +255,9 @@ private:
     std::vector<ViewRect> changedViewRects;
     // The areas the coming draw draws (none: the whole target) and its batches' pixel bounds.
     std::vector<IntRect> drawAreas, batchPixels;
+    // The areas the half rule made whole (none when it did not).
+    std::vector<IntRect> finerAreas;
+    bool finerKnown = false;
     std::vector<uint8_t> trimmedRecords;
     // The occluder pass: its program and the rectangles' vertices, reused frame to frame.
     GLProgram occluderProgram;

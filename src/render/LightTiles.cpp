@@ -19,6 +19,12 @@ bool LightTiles::reaches(const LightInstance& light, int x0, int y0, int x1, int
 
 void LightTiles::bin(std::span<const LightInstance> lights, int width, int height)
 {
+    const IntRect whole(0, 0, width, height);
+    binWithin(lights, width, height, std::span(&whole, 1));
+}
+
+void LightTiles::binWithin(std::span<const LightInstance> lights, int width, int height, std::span<const IntRect> areas)
+{
     unlit.clear();
     base.clear();
     added.clear();
@@ -29,6 +35,9 @@ void LightTiles::bin(std::span<const LightInstance> lights, int width, int heigh
         const int y1 = std::min(y0 + kTilePixels, height);
         for (int x0 = 0; x0 < width; x0 += kTilePixels) {
             const int x1 = std::min(x0 + kTilePixels, width);
+            const IntRect tile(x0, y0, x1, y1);
+            if (std::none_of(areas.begin(), areas.end(), [&](const IntRect& a) { return a.overlaps(tile); }))
+                continue;
             inTile.clear();
             for (size_t i = 0; i < lights.size(); ++i)
                 if (reaches(lights[i], x0, y0, x1, y1))

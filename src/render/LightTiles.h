@@ -8,6 +8,7 @@
 // ambient and emitted light (with the tile's first lights, or none); a tile with more lights gets
 // added quads that only add light onto it.
 
+#include "core/IntRect.h"
 #include "render/DeferredLighting.h"
 
 #include <cstdint>
@@ -38,4 +39,7 @@ struct LightTiles
 
     // Bins `lights` over a width x height screen.
     void bin(std::span<const LightInstance> lights, int width, int height);
+    // The same over only the tiles that meet one of `areas` (pixels, rows from the top); the quads
+    // of each such tile are those bin() gives it.
+    void binWithin(std::span<const LightInstance> lights, int width, int height, std::span<const IntRect> areas);
 };

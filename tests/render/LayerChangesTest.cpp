@@ -7,6 +7,7 @@
 #include "render/GLRenderer.h"
 #include "render/GLSpriteRender.h"
 #include "render/SpriteSheet.h"
+#include "support/SideBySideRenderers.h"
 #include "support/SpriteDrawScene.h"
 
 #include <gtest/gtest.h>
@@ -247,29 +248,22 @@ TEST(LayerChanges, JoinedAreasNeverOverlapHoldEveryPixelAndStayFew)
 class KeptGBuffer : public ::testing::Test
 {
 protected:
-    struct Side
+    struct Side : HeadlessSide
     {
-        HeadlessGLDisplay* display = nullptr;
-        std::unique_ptr<GLRenderer> renderer;
-        uint32_t dean = 0, tiles = 0;
+        uint32_t tiles = 0;
     };
 
     void SetUp() override
     {
         for (Side* side : {&whole, &parts}) {
-            auto headless = std::make_unique<HeadlessGLDisplay>(1280, 720, 1920, 1080);
-            side->display = headless.get();
-            GLRenderer::Options options;
-            options.imageFolder = SpriteDrawScene::dataFolder() + "/images/";
-            options.watchImages = false;
             // Cutting a record where a later opaque sprite starts moves its texture coordinates by
             // rounding, so a row at the cut may take the neighbouring texel; whole frames with a
             // cut that moves differ by that too. Off on both sides: the pictures must be equal.
-            options.savings.trimHidden = false;
+            FrameSavings savings;
+            savings.trimHidden = false;
             if (side == &whole)
-                options.savings.redrawChangesOnly = false;
-            side->renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
-            side->dean = side->renderer->getTextureManager()->registerTexture("dean.png", "dean_norm.png", "").value;
+                savings.redrawChangesOnly = false;
+            side->make(savings);
             side->tiles = side->renderer->getTextureManager()->registerTexture("tiles.png", "", "").value;
         }
         ASSERT_TRUE(sheet.loadTpk(SpriteDrawScene::dataFolder() + "/images/dean.tpk"));
@@ -341,20 +335,12 @@ protected:
             const auto a = whole.renderer->frameRunner().gBuffer().readRgbaTopDown(target);
             EXPECT_TRUE(parts.display->makeCurrent());
             const auto b = parts.renderer->frameRunner().gBuffer().readRgbaTopDown(target);
-            // How many bytes differ, and the rectangle holding them (to tell where, against the areas).
-            size_t differ = 0;
-            IntRect where;
-            for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-                if (a[i] != b[i]) {
-                    const auto x = int32_t(i / 4 % 1280), y = int32_t(i / 4 / 1280);
-                    if (differ++ == 0)
-                        where = IntRect(x, y, x, y);
-                    where.include(x, y);
-                }
-            EXPECT_EQ(differ, 0u) << what << ": target " << target << ", within " << where.x0 << "," << where.y0
-                                  << " - " << where.x1 << "," << where.y1 << " (" << areas.size() << " areas drawn)";
+            const PictureDifference d(a, b, 1280);
+            EXPECT_EQ(d.bytes, 0u) << what << ": target " << target << ", within " << d.where.x0 << "," << d.where.y0
+                                   << " - " << d.where.x1 << "," << d.where.y1 << " (" << areas.size()
+                                   << " areas drawn)";
         }
-        EXPECT_EQ(whole.display->readBackBuffer(), parts.display->readBackBuffer()) << what << ": the lit picture";
+        EXPECT_EQ(whole.backBuffer(), parts.backBuffer()) << what << ": the lit picture";
         return areas;
     }
 
