@@ -1,8 +1,9 @@
 #include "render/LightChanges.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 namespace {
 
@@ -24,7 +25,19 @@ IntRect reachOf(float cx, float cy, float reach, int width, int height)
     return r.hasArea() ? r : IntRect();
 }
 
-bool same(const LightInstance& a, const LightInstance& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Compared as bits: a NaN stays equal to itself, and any change counts.
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool sameBits(std::span<const float> a, std::span<const float> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](float x, float y) { return sameBits(x, y); });
+}
+
+bool same(const LightInstance& a, const LightInstance& b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.height, b.height) && sameBits(a.radius, b.radius)
+        && sameBits(a.red, b.red) && sameBits(a.green, b.green) && sameBits(a.blue, b.blue)
+        && sameBits(a.meshRadius, b.meshRadius);
+}
 bool same(const RenderLight& a, const RenderLight& b)
 {
     return a.x == b.x && a.y == b.y && a.height == b.height && a.red == b.red && a.green == b.green && a.blue == b.blue
@@ -65,12 +78,9 @@ IntRect arcLightReach(const RenderLight& light, int width, int height)
 bool changedLightAreas(
     const LightPrint& before, const LightPrint& now, int width, int height, std::vector<IntRect>& out)
 {
-    // Compared as bytes: a NaN stays equal to itself and a changed one is a change.
-    if (!before.valid || !now.valid || before.tiled != now.tiled
-        || std::memcmp(before.ambient, now.ambient, sizeof now.ambient) != 0
-        || std::memcmp(&before.multiplier, &now.multiplier, sizeof now.multiplier) != 0
-        || std::memcmp(before.view.data(), now.view.data(), sizeof now.view) != 0
-        || std::memcmp(before.viewProjection.data(), now.viewProjection.data(), sizeof now.viewProjection) != 0)
+    if (!before.valid || !now.valid || before.tiled != now.tiled || !sameBits(before.ambient, now.ambient)
+        || !sameBits(before.multiplier, now.multiplier) || !sameBits(before.view, now.view)
+        || !sameBits(before.viewProjection, now.viewProjection))
         return false;
     const size_t first = out.size();
     changedLights<LightInstance>(
