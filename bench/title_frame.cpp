@@ -15,6 +15,8 @@
 // down to run on two cores of the software driver, against the plain frame's.
 #include "app/GameCore.h"
 #include "core/GameMode.h"
+#include "input/InputManager.h"
+#include "input/RawInputState.h"
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLHeaders.h"
@@ -330,12 +332,14 @@ void BM_TitleFrameAgainstMinimalPasses(benchmark::State& state)
 BENCHMARK(BM_TitleFrameAgainstMinimalPasses)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Whole-process CPU and wall time of a frame of the title (no stage named) or of a demo stage,
-// after its entry has settled, drawn with every saving on ("cpu_ms") and, in turns with it, the
-// plain way ("old_cpu_ms"): blocks of frames of one run of the game under the same load, so
-// "ratio" (new over old) holds even where the machine's load swings the figures themselves.
-// Blocks, not single frames in turn: the driver finishes part of a frame's work in the next one,
-// so alternate frames would each be charged some of the other way's cost.
-void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
+// after its entry has settled, drawn with every saving on ("cpu_ms") and, in turns with it, with
+// the savings `old` ("old_cpu_ms"; the plain way unless said): blocks of frames of one run of the
+// game under the same load, so "ratio" (new over old) holds even where the machine's load swings
+// the figures themselves. Blocks, not single frames in turn: the driver finishes part of a frame's
+// work in the next one, so alternate frames would each be charged some of the other way's cost.
+// With `walk`, the player walks right and left in turns of kWalkFrames (the walk key held through
+// the input's own key table), so the view follows it across the map in most frames.
+void frameCpuAgainst(benchmark::State& state, const char* stage, const FrameSavings& old, bool walk)
 {
     TitleGame game(stage);
     if (!game.error.empty()) {
@@ -344,8 +348,23 @@ void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
     }
     for (int i = 0; i < 60; ++i)
         game.frame();
+    constexpr int kWalkFrames = 48;
+    int walked = 0, key = 0;
+    const auto press = [&key](int next) {
+        if (key != 0) {
+            rawInput().keyUp(key);
+            keyboardsKeyUp(key);
+        }
+        key = next;
+        if (key != 0) {
+            rawInput().keyDown(key);
+            keyboardsKeyDown(key);
+        }
+    };
     double cpuTotal = 0, wallTotal = 0, oldCpuTotal = 0, oldWallTotal = 0;
-    const auto timed = [&game](const FrameSavings& savings, double& cpuSum, double& wallSum) {
+    const auto timed = [&](const FrameSavings& savings, double& cpuSum, double& wallSum) {
+        if (walk && walked++ % kWalkFrames == 0)
+            press(key == 'D' ? 'A' : 'D');
         game.renderer->setFrameSavings(savings);
         const double cpu = processCpuSeconds(), wall = wallSeconds();
         game.frame();
@@ -354,20 +373,21 @@ void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
         wallSum += wallSeconds() - wall;
         return frameCpu;
     };
-    // Each iteration: a block drawn the plain way, then one with the savings; the first frame of a
+    // Each iteration: a block drawn the old way, then one with the savings; the first frame of a
     // block is not counted (it still pays for the block before).
     constexpr int kBlock = 16;
     for (auto _ : state) {
         double ignored = 0, ignoredWall = 0;
-        timed(FrameSavings::none(), ignored, ignoredWall);
+        timed(old, ignored, ignoredWall);
         for (int i = 0; i < kBlock; ++i)
-            timed(FrameSavings::none(), oldCpuTotal, oldWallTotal);
+            timed(old, oldCpuTotal, oldWallTotal);
         timed(FrameSavings {}, ignored, ignoredWall);
         double blockCpu = 0;
         for (int i = 0; i < kBlock; ++i)
             blockCpu += timed(FrameSavings {}, cpuTotal, wallTotal);
         state.SetIterationTime(blockCpu / kBlock);
     }
+    press(0);
     const double n = double(state.iterations()) * kBlock;
     state.counters["cpu_ms"] = cpuTotal / n * 1e3;
     state.counters["old_cpu_ms"] = oldCpuTotal / n * 1e3;
@@ -381,6 +401,27 @@ void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
     state.counters["occluders"] = double(occluders);
     state.counters["occluder_Mpixels"] = occludedPixels / 1e6;
 }
+
+void BM_FrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
+{
+    frameCpuAgainst(state, stage, FrameSavings::none(), false);
+}
+
+// A stage's frame while the player walks and the view follows, every saving on against the plain
+// frame: what moving the view costs, where the kept G-buffer is drawn whole.
+void BM_WalkingFrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
+{
+    frameCpuAgainst(state, stage, FrameSavings::none(), true);
+}
+BENCHMARK_CAPTURE(BM_WalkingFrameCpuAgainstPlainFrame, op01, "op01")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+BENCHMARK_CAPTURE(BM_WalkingFrameCpuAgainstPlainFrame, w2, "w2")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+
 BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, title, nullptr)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
