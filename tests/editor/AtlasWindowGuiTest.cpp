@@ -18,13 +18,9 @@
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace WindowDriver;
@@ -133,28 +129,12 @@ TEST_F(AtlasView, PicksTheSpriteUnderAClickedPixelAsTheSheetPlacesIt)
     std::vector<uint32_t> expected;
     const int result = runModal(atlas, [&](wxDialog&) {
         uint32_t wanted = 0;
-        // A person's clicks on separate pixels, not a double (or triple) click: a press within the
-        // toolkit's double-click distance of the last press waits out its double-click time first,
-        // and one near the press before it twice that time.
-        using Clock = std::chrono::steady_clock;
-        const int nearX = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_X), 5);
-        const int nearY = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_Y), 5);
-        const std::chrono::milliseconds joined(std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500) + 100);
-        std::vector<std::pair<wxPoint, Clock::time_point>> presses;
-        const auto apartFromTheLastPresses = [&](wxPoint at) {
-            for (size_t back = 1; back <= std::min<size_t>(2, presses.size()); ++back) {
-                const auto& [was, when] = presses[presses.size() - back];
-                if (std::abs(at.x - was.x) <= nearX && std::abs(at.y - was.y) <= nearY)
-                    while (Clock::now() < when + int(back) * joined)
-                        pumpFor(10);
-            }
-            presses.emplace_back(at, Clock::now());
-        };
+        // A person's clicks on separate pixels, not a double (or triple) click.
         for (const wxPoint& at : pixels) {
             if (const uint32_t hit = spriteOnSheetAt(at.x, at.y))
                 wanted = hit;
             expected.push_back(wanted);
-            apartFromTheLastPresses(at);
+            waitOutDoubleClick(atlas.atlasCanvas()->ClientToScreen(at));
             (void)click(atlas.atlasCanvas(), at, [&] { return atlas.selectedSprite() == wanted; });
             seen.push_back(atlas.selectedSprite());
         }

@@ -17,6 +17,7 @@
 
 #include <wx/glcanvas.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -75,6 +76,9 @@ protected:
     {
         wxUIActionSimulator simulator;
         const int slot = which == wxMOUSE_BTN_LEFT ? kMouseLeftSlot : kMouseRightSlot;
+        // Two presses in one place in quick succession would reach the game as a double click.
+        if (down)
+            WindowDriver::waitOutDoubleClick(wxGetMousePosition());
         if (down)
             simulator.MouseDown(which);
         else

@@ -12,6 +12,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -19,12 +20,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace WindowDriver {
 
@@ -218,6 +222,26 @@ wxMenuItem* menuItem(wxFrame* frame, const wxString& menu, const wxString& text)
 void pumpFor(int millis)
 {
     pumpUntilOr([] { return false; }, millis);
+}
+
+void waitOutDoubleClick(wxPoint at)
+{
+    // A press within the toolkit's double-click distance of the last press waits out its
+    // double-click time first, and one near the press before that twice the time.
+    using Clock = std::chrono::steady_clock;
+    static std::vector<std::pair<wxPoint, Clock::time_point>> presses;
+    const int nearX = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_X), 5);
+    const int nearY = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_Y), 5);
+    const std::chrono::milliseconds joined(std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500) + 100);
+    for (size_t back = 1; back <= std::min<size_t>(2, presses.size()); ++back) {
+        const auto& [was, when] = presses[presses.size() - back];
+        if (std::abs(at.x - was.x) <= nearX && std::abs(at.y - was.y) <= nearY)
+            while (Clock::now() < when + int(back) * joined)
+                pumpFor(10);
+    }
+    presses.emplace_back(at, Clock::now());
+    if (presses.size() > 2)
+        presses.erase(presses.begin());
 }
 
 bool showAndWait(wxTopLevelWindow* window)

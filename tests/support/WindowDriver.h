@@ -77,6 +77,12 @@ void pumpFor(int millis);
 // (what a check that nothing happened needs), for a short while at most, and answers true.
 using Until = std::function<bool()>;
 
+// Before a press at screen point `at` that must be a press of its own: waits until the toolkit can
+// no longer join it to the presses before it into a double (or triple) click. A second press within
+// the double-click distance and time of the last is reported only as a double click, which the
+// game's window ignores. Remembers the press.
+void waitOutDoubleClick(wxPoint at);
+
 // A left click (or double click) at `at` inside `window` (its centre for wxDefaultPosition).
 bool click(wxWindow* window, wxPoint at = wxDefaultPosition, const Until& until = {});
 bool doubleClick(wxWindow* window, wxPoint at = wxDefaultPosition, const Until& until = {});
