@@ -3,6 +3,10 @@
 // back after every test (ProcessStateListener), so the tests pass in any order and repeated.
 // Executables built from *GuiTest.cpp files start the toolkit's GUI as well (windows, GL
 // canvases); they need a display, which `make test` provides through Xvfb.
+// Sanitizer builds check for leaks once the tests and the toolkit are done, not from the exit
+// handlers: those run while the GL, audio and toolkit libraries tear their own threads down, and
+// the leak checker's walk over a thread that is halfway gone crashes it ("Tracer caught signal
+// 11") after every test has passed.
 #include "core/FatalError.h"
 #include "platform/LinuxUserSystemSource.h"
 #include "support/ProcessStateListener.h"
@@ -14,6 +18,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Reports the leaks now and ends the process with the checker's exit code if there are any; the
+// check at exit is then skipped.
+void checkLeaksNow() { __lsan_do_leak_check(); }
+#else
+void checkLeaksNow() { }
+#endif
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,10 +48,15 @@ int main(int argc, char** argv)
     }
     wxApp::SetInstance(new wxApp());
 #endif
-    wxInitializer toolkit(argc, argv);
-    if (!toolkit.IsOk())
-        return 1;
-    delete wxLog::SetActiveTarget(new wxLogStderr());
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateListener());
-    return RUN_ALL_TESTS();
+    int status = 1;
+    {
+        wxInitializer toolkit(argc, argv);
+        if (!toolkit.IsOk())
+            return 1;
+        delete wxLog::SetActiveTarget(new wxLogStderr());
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateListener());
+        status = RUN_ALL_TESTS();
+    }
+    checkLeaksNow();
+    return status;
 }
