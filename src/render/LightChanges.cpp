@@ -44,21 +44,48 @@ bool same(const RenderLight& a, const RenderLight& b)
         && a.radius == b.radius && a.kind == b.kind && a.startAngle == b.startAngle && a.endAngle == b.endAngle;
 }
 
-// Both lists' lights that differ at the same place, or that only one has: where each reached and
-// where it reaches.
+// How far past a light that has no partner the matching looks for the next light both lists hold
+// unchanged, in each list. A light coming or going early in the list (a drip, a spark) moves every
+// later one by a place; a longer search costs its square per unmatched place.
+constexpr size_t kLightLookAhead = 8;
+
+// The lights of both lists matched in order (a tile adds up its lights in list order, so a light
+// kept must keep its place among the others kept): a light both hold unchanged counts nowhere.
+// Where they differ, the nearest later pair of unchanged lights (fewest lights passed over in both
+// lists) resynchronises them, and the lights passed over count where each reached or reaches: a
+// light that came or went counts only itself. With none within reach, the two lights count as
+// one that changed (moved, flickered), where it was and where it is.
 template <typename Light, typename Reach>
 void changedLights(std::span<const Light> before, std::span<const Light> now, Reach reach, std::vector<IntRect>& out)
 {
-    const size_t common = std::min(before.size(), now.size());
-    for (size_t i = 0; i < common; ++i)
-        if (!same(before[i], now[i])) {
-            out.push_back(reach(before[i]));
-            out.push_back(reach(now[i]));
+    size_t i = 0, j = 0;
+    while (i < before.size() && j < now.size()) {
+        if (same(before[i], now[j])) {
+            ++i;
+            ++j;
+            continue;
         }
-    for (size_t i = common; i < before.size(); ++i)
+        size_t skipBefore = 1, skipNow = 1;
+        bool found = false;
+        for (size_t d = 1; d <= 2 * kLightLookAhead && !found; ++d)
+            for (size_t db = d > kLightLookAhead ? d - kLightLookAhead : 0; db <= std::min(d, kLightLookAhead); ++db) {
+                const size_t dn = d - db;
+                if (i + db < before.size() && j + dn < now.size() && same(before[i + db], now[j + dn])) {
+                    skipBefore = db;
+                    skipNow = dn;
+                    found = true;
+                    break;
+                }
+            }
+        for (; skipBefore > 0; --skipBefore)
+            out.push_back(reach(before[i++]));
+        for (; skipNow > 0; --skipNow)
+            out.push_back(reach(now[j++]));
+    }
+    for (; i < before.size(); ++i)
         out.push_back(reach(before[i]));
-    for (size_t i = common; i < now.size(); ++i)
-        out.push_back(reach(now[i]));
+    for (; j < now.size(); ++j)
+        out.push_back(reach(now[j]));
 }
 
 } // namespace

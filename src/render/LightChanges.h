@@ -2,9 +2,9 @@
 // What decides a lit picture besides the G-buffer it lights, so an image lit in an earlier frame
 // and kept is lit again only where this frame's lights can give it other pixels. A frame's print
 // holds what lights every pixel (ambient, multiplier, matrices, which pass) and the lights in the
-// order they are drawn; two prints are compared light by light at the same place in the lists, and
-// a light that differs (moved, came, went, changed colour, radius or height) counts over its old
-// and its new reach. Pure CPU, no GL; GUI thread with the lighting.
+// order they are drawn; two prints' lights are matched in order, a light both hold unchanged
+// counting nowhere, and a light that differs (moved, came, went, changed colour, radius or height)
+// counts over its old and its new reach. Pure CPU, no GL; GUI thread with the lighting.
 
 #include "core/IntRect.h"
 #include "render/DeferredLighting.h"
@@ -38,9 +38,10 @@ IntRect arcLightReach(const RenderLight& light, int width, int height);
 
 // Appends to `out` the screen areas where a picture lit by `now` can differ from one lit by
 // `before` over the same G-buffer; false when it can differ anywhere (either print not valid, or
-// the ambient, multiplier, pass or a matrix changed). Lights are matched by their place in the
-// lists: each pair that differs, and each light only one list has, counts where it reached and
-// where it reaches.
+// the ambient, multiplier, pass or a matrix changed). Lights are matched in order by what they are
+// (the same record in both), looking a few places ahead past a light that came or went: a light
+// that came or went counts only where it reaches or reached, one that changed in place (moved,
+// flickered) where it reached and where it reaches.
 [[nodiscard]] bool changedLightAreas(
     const LightPrint& before, const LightPrint& now, int width, int height, std::vector<IntRect>& out);
 

@@ -71,16 +71,21 @@ TEST(LightChanges, OnlyTheLightsThatChangedCountWhereTheyReachedAndWhereTheyReac
         LightPrint now;
         std::vector<IntRect> mustHold;
         size_t most;
+        // Lights kept as they were, wherever they stand in the list: nothing counts there.
+        std::vector<IntRect> untouched = {};
     };
-    const LightInstance moved = point(260, 200, 50);
+    const LightInstance moved = point(260, 200, 50), came = point(600, 100, 30);
+    const IntRect movedReach = pointLightReach(moved, 1280, 720), cameReach = pointLightReach(came, 1280, 720);
     const Case cases[] = {
         {"nothing changed", printOf({a, b}), {}, 0},
-        {"moved: where it was and where it is", printOf({moved, b}), {aReach, pointLightReach(moved, 1280, 720)}, 2},
-        {"came", printOf({a, b, point(600, 100, 30)}), {pointLightReach(point(600, 100, 30), 1280, 720)}, 1},
+        {"moved: where it was and where it is", printOf({moved, b}), {aReach, movedReach}, 2},
+        {"came", printOf({a, b, came}), {cameReach}, 1},
         {"went", printOf({a}), {bReach}, 1},
         {"colour", printOf({a, dimmer}), {bReach}, 2},
         {"flicker (radius)", printOf({a, flickered}), {bReach}, 2},
-        {"the first went: the second moved up a place", printOf({b}), {aReach, bReach}, 3},
+        {"the first went: the second moved up a place", printOf({b}), {aReach}, 1, {bReach}},
+        {"one came first: the others moved down a place", printOf({came, a, b}), {cameReach}, 1, {aReach, bReach}},
+        {"one came before one that moved", printOf({came, moved, b}), {cameReach, aReach, movedReach}, 3, {bReach}},
         {"an arc came", printOf({a, b}, {arc(640, 360, 100)}), {arcLightReach(arc(640, 360, 100), 1280, 720)}, 1},
     };
     const LightPrint before = printOf({a, b});
@@ -91,8 +96,11 @@ TEST(LightChanges, OnlyTheLightsThatChangedCountWhereTheyReachedAndWhereTheyReac
         for (const IntRect& r : c.mustHold)
             EXPECT_TRUE(holds(areas, r)) << r.x0 << "," << r.y0;
         EXPECT_LE(areas.size(), c.most);
-        for (const IntRect& r : areas)
+        for (const IntRect& r : areas) {
             EXPECT_FALSE(r.overlaps(IntRect(1000, 0, 1280, 300))) << "nothing where no light reaches";
+            for (const IntRect& kept : c.untouched)
+                EXPECT_FALSE(r.overlaps(kept)) << "a light kept as it was, at " << kept.x0 << "," << kept.y0;
+        }
     }
     // An arc reaches past its radius along the arc.
     EXPECT_TRUE(holds({arcLightReach(arc(640, 360, 100), 1280, 720)}, IntRect(520, 240, 760, 480)));
