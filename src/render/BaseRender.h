@@ -37,6 +37,13 @@ public:
         (void)areas;
         return false;
     }
+    // After changedAreas: whether the draw of `layer` to come lays every pixel of the areas it
+    // answered itself (from a picture it keeps), so the caller need not clear them first.
+    virtual bool fillsChangedAreas(int layer) const
+    {
+        (void)layer;
+        return false;
+    }
     // Whether drawing `layer` now would draw nothing at all.
     virtual bool drawsNothing(int layer) const
     {

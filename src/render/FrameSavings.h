@@ -26,6 +26,11 @@ struct FrameSavings
     // changed (moved, animated, appeared, went) is cleared and drawn again; still ground,
     // backdrop and kept tile chunks are not drawn again while the view stays where it is.
     bool redrawChangesOnly = true;
+    // With redrawChangesOnly: the first batches of the scene, which have not changed for a while
+    // (backdrop, kept tile chunks, still sprites), are kept apart in a G-buffer of their own, drawn
+    // again only where they change. A changed part of the G-buffer is copied from it and only the
+    // batches above it are drawn over, so a pixel they do not touch costs a copy, not every layer.
+    bool keepQuietBottom = true;
     // The lit picture is kept from frame to frame and lit again only where it can differ: where the
     // G-buffer was drawn again and where a light moved, came, went or changed; then copied to the
     // back buffer under the HUD. Only where the picture is lit at its own size (no stretch).
@@ -39,6 +44,7 @@ struct FrameSavings
             .cacheTileChunks = false,
             .tiledLights = false,
             .redrawChangesOnly = false,
+            .keepQuietBottom = false,
             .relightChangesOnly = false};
     }
     friend bool operator==(const FrameSavings&, const FrameSavings&) = default;

@@ -180,11 +180,14 @@ void GLFrameRunner::runFrame()
         areas_.assign(1, whole);
     gBufferKept_ = false;
     if (!areas_.empty()) {
-        if (areas_.size() == 1 && areas_[0] == whole)
-            gBuffer_.clear(0, 0, 0, 0);
-        else
-            for (const IntRect& area : areas_)
-                gBuffer_.clear(0, 0, 0, 0, area);
+        // The sprites may lay every pixel of the areas themselves (from their quiet bottom).
+        if (sprites_ == nullptr || !sprites_->fillsChangedAreas(1)) {
+            if (areas_.size() == 1 && areas_[0] == whole)
+                gBuffer_.clear(0, 0, 0, 0);
+            else
+                for (const IntRect& area : areas_)
+                    gBuffer_.clear(0, 0, 0, 0, area);
+        }
         if (sprites_)
             sprites_->draw(1);
         if (lines_)

@@ -46,6 +46,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setSkipHidden(savings.skipHidden);
         sprites->setTrimHidden(savings.trimHidden);
         sprites->setRedrawChangesOnly(savings.redrawChangesOnly);
+        sprites->setKeepQuietBottom(savings.keepQuietBottom);
     }
     lighting_.setTiledLights(savings.tiledLights);
     lighting_.setRelightChangesOnly(savings.relightChangesOnly);

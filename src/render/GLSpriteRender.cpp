@@ -1,6 +1,7 @@
 #include "render/GLSpriteRender.h"
 
 #include "core/FatalError.h"
+#include "core/Log.h"
 #include "core/NameHash.h"
 #include "platform/gl/EmbeddedShaders.h"
 #include "platform/gl/GLFramebuffer.h"
@@ -185,6 +186,40 @@ void GLSpriteRender::setRedrawChangesOnly(bool on)
     redrawChangesOnly = on;
 }
 
+void GLSpriteRender::setKeepQuietBottom(bool on)
+{
+    keepQuietBottom = on;
+    if (!on)
+        bottomHeld = false;
+}
+
+bool GLSpriteRender::fillsChangedAreas(int layer) const { return printsLayer == layer && nextBottom > 0; }
+
+bool GLSpriteRender::makeBottomPicture(int width, int height)
+{
+    if (bottomPicture.id() != 0 && bottomPicture.width() == width && bottomPicture.height() == height)
+        return true;
+    if (bottomFailed)
+        return false;
+    // Making a target binds it: the target being drawn is bound again.
+    GLint previous = 0;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    bottomHeld = false;
+    const bool made = bottomPicture.create(width, height, kGBufferTargets);
+    if (made && !bottomPicture.attachDepth())
+        logWarning("The scene's quiet bottom has no depth buffer: its hidden sprites are drawn in full");
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (!made) {
+        // Every changed area is then drawn from the first batch, as without the saving.
+        logWarning("The scene's quiet bottom cannot be kept apart: changed areas draw every batch");
+        bottomFailed = true;
+    }
+    return made;
+}
+
 IntRect GLSpriteRender::targetPixels(const ViewRect& r, int width, int height) const
 {
     // View to target pixels through the projection (rows from the top), out to whole pixels with
@@ -207,6 +242,8 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     areas.assign(1, whole);
     nextPrints.clear();
     drawAreas.clear();
+    baseAreas.clear();
+    nextBottom = 0;
     finerKnown = false;
     printsLayer = -1;
     if (!redrawChangesOnly || !resourcesMade || layer < 0 || layer >= kSpriteLayerCount || layer == kSpriteHudLayer)
@@ -217,31 +254,61 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
         drawList(layer), kTileCellPixels,
         [manager](uint32_t texture) { return manager != nullptr && manager->writtenElsewhere(NameHash(texture)); },
         nextPrints);
-    if (!targetKept || drawnLayer != layer || width != renderWidth || height != renderHeight
-        || drawnProjection.m != viewProjection.m
-        || (manager != nullptr && manager->contentGeneration() != drawnGeneration))
+    batchPixels.clear();
+    for (const BatchPrint& print : nextPrints.batches)
+        batchPixels.push_back(targetPixels(print.bounds, width, height));
+    const bool sameView = drawnLayer == layer && width == renderWidth && height == renderHeight
+        && drawnProjection.m == viewProjection.m
+        && (manager == nullptr || manager->contentGeneration() == drawnGeneration);
+    // The layer's changes against the last draw: where the target must be drawn again, and how far
+    // up the batches stayed the same.
+    const size_t count = nextPrints.batches.size();
+    size_t firstChanged = 0;
+    const bool compared = sameView && (targetKept || bottomHeld);
+    if (compared) {
+        changedViewRects.clear();
+        firstChanged = changedRects(drawnPrints, nextPrints, kTileCellPixels, changedViewRects, pictureSprites);
+    }
+    // Past half a target a pass per area costs more than the share it leaves out (measured on the
+    // software driver): the whole target in one pass.
+    const auto pastHalf = [&](const std::vector<IntRect>& parts) {
+        int64_t changed = 0;
+        for (const IntRect& a : parts)
+            changed += int64_t(a.width()) * a.height();
+        return changed * 2 > int64_t(width) * height;
+    };
+    if (keepQuietBottom && width == renderWidth && height == renderHeight) {
+        const size_t bound = compared ? bottomChooser.next(firstChanged) : bottomChooser.bottom();
+        if (bound > 0 && makeBottomPicture(width, height))
+            nextBottom = std::min(bound, count);
+    }
+    if (nextBottom > 0) {
+        // The bottom's picture again where its own batches changed, or whole.
+        baseAreas.assign(1, whole);
+        if (sameView && bottomHeld && drawnBottom == nextBottom) {
+            baseViewRects.clear();
+            (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, baseViewRects, pictureSprites, nextBottom);
+            baseAreas.clear();
+            for (const ViewRect& r : baseViewRects)
+                baseAreas.push_back(targetPixels(r, width, height));
+            joinAreas(baseAreas, kMaxChangedAreas);
+            if (pastHalf(baseAreas))
+                baseAreas.assign(1, whole);
+        }
+    }
+    if (!targetKept || !compared)
         return;
-    changedViewRects.clear();
-    changedRects(drawnPrints, nextPrints, kTileCellPixels, changedViewRects, pictureSprites);
     areas.clear();
     for (const ViewRect& r : changedViewRects)
         areas.push_back(targetPixels(r, width, height));
     joinAreas(areas, kMaxChangedAreas);
-    // Past half the target a pass per area costs more than the share it leaves out (measured on
-    // the software driver): the whole target in one pass.
-    int64_t changed = 0;
-    for (const IntRect& a : areas)
-        changed += int64_t(a.width()) * a.height();
-    if (changed * 2 > int64_t(width) * height) {
+    if (pastHalf(areas)) {
         finerAreas = areas;
         finerKnown = true;
         areas.assign(1, whole);
         return;
     }
     drawAreas = areas;
-    batchPixels.clear();
-    for (const BatchPrint& print : nextPrints.batches)
-        batchPixels.push_back(targetPixels(print.bounds, width, height));
 }
 
 bool GLSpriteRender::finerChangedAreas(std::vector<IntRect>& areas) const
@@ -254,6 +321,7 @@ bool GLSpriteRender::finerChangedAreas(std::vector<IntRect>& areas) const
 void GLSpriteRender::onDeviceReset(int width, int height)
 {
     drawnLayer = -1;
+    bottomHeld = false;
     if (width > 0 && height > 0) {
         renderWidth = width;
         renderHeight = height;
@@ -366,31 +434,31 @@ void GLSpriteRender::pointInstances(size_t offset)
     }
 }
 
-long GLSpriteRender::findOccluders(const BatchList& batches)
+void GLSpriteRender::findOccluders(const BatchList& batches, Run& run)
 {
-    occluders.clear();
+    std::vector<Occluder>& found = run.hiding.occluders;
+    found.clear();
+    run.hiding.lastHiding = -1;
     if (textureManager == nullptr)
-        return -1;
-    for (size_t i = 0; i < batches.size(); ++i) {
+        return;
+    for (size_t i = run.from; i < run.to; ++i) {
         // A texture first drawn this frame is made now rather than by the batch: its opacity is
         // known from the image it is made from.
         if (const KeptBlockBatch* kept = batches[i]->asKept()) {
-            appendKeptOccluders(*kept, uint32_t(i));
+            appendKeptOccluders(*kept, uint32_t(i), found);
             continue;
         }
         const NameHash texture(batches[i]->texture);
         (void)textureManager->getTexture(texture);
-        appendOccluders(*batches[i], uint32_t(i), textureManager->opacityOf(texture), kTileCellPixels, occluders);
+        appendOccluders(*batches[i], uint32_t(i), textureManager->opacityOf(texture), kTileCellPixels, found);
     }
-    // Occluders of the first batch hide nothing: no batch lies behind it.
-    std::erase_if(occluders, [](const Occluder& o) { return o.batch == 0; });
-    long last = -1;
-    for (const Occluder& o : occluders)
-        last = std::max(last, long(o.batch));
-    return last;
+    // Occluders of the run's first batch hide nothing: no batch of the run lies behind it.
+    std::erase_if(found, [&](const Occluder& o) { return o.batch == run.from; });
+    for (const Occluder& o : found)
+        run.hiding.lastHiding = std::max(run.hiding.lastHiding, long(o.batch));
 }
 
-void GLSpriteRender::appendKeptOccluders(const KeptBlockBatch& kept, uint32_t index)
+void GLSpriteRender::appendKeptOccluders(const KeptBlockBatch& kept, uint32_t index, std::vector<Occluder>& out) const
 {
     // Only a picture laid as it is: one drawn afresh this frame may yet fail to be made.
     if (kept.refill || kept.slot < 0 || size_t(kept.slot) >= keptPictures.size())
@@ -407,16 +475,20 @@ void GLSpriteRender::appendKeptOccluders(const KeptBlockBatch& kept, uint32_t in
                 std::max(h.y0 + dy, kept.viewY + float(r.y0)), std::min(h.x1 + dx, kept.viewX + float(r.x1)),
                 std::min(h.y1 + dy, kept.viewY + float(r.y1)), index};
             if (o.x1 > o.x0 && o.y1 > o.y0)
-                occluders.push_back(o);
+                out.push_back(o);
         }
 }
 
-void GLSpriteRender::findDepthReaders(const BatchList& batches, long lastHiding)
+void GLSpriteRender::findDepthReaders(const BatchList& batches, Run& run) const
 {
+    Hiding& h = run.hiding;
+    std::vector<bool>& depthReaders = h.depthReaders;
+    long& firstReader = h.firstReader;
+    ViewRect& readersReach = h.readersReach;
     depthReaders.assign(batches.size(), false);
     firstReader = -1;
     readersReach = ViewRect {1e30f, 1e30f, -1e30f, -1e30f};
-    for (size_t i = 0; i < batches.size() && long(i) < lastHiding; ++i) {
+    for (size_t i = run.from; i < run.to && long(i) < h.lastHiding; ++i) {
         if (batches[i]->asKept())
             continue;
         const BaseRenderList& batch = *batches[i];
@@ -442,16 +514,17 @@ void GLSpriteRender::findDepthReaders(const BatchList& batches, long lastHiding)
             readersReach.y1 = std::max(readersReach.y1, box.y1);
         }
     }
-    if (firstReader >= 0 && !marksPay(batches))
+    if (firstReader >= 0 && !marksPay(batches, h))
         firstReader = -1;
 }
 
-bool GLSpriteRender::marksPay(const BatchList& batches) const
+bool GLSpriteRender::marksPay(const BatchList& batches, const Hiding& hiding) const
 {
+    const std::vector<bool>& depthReaders = hiding.depthReaders;
     // Target pixels a view pixel squared.
     const double scale = std::abs(double(viewProjection.m[0]) * 0.5 * renderWidth)
         * std::abs(double(viewProjection.m[5]) * 0.5 * renderHeight);
-    const IntRect reach = targetPixels(readersReach, renderWidth, renderHeight);
+    const IntRect reach = targetPixels(hiding.readersReach, renderWidth, renderHeight);
     const double cost = double(reach.width()) * double(reach.height());
     // The readers' pixels under occluders of later batches (overlapping occluders count twice: an
     // estimate), until they are enough.
@@ -464,7 +537,7 @@ bool GLSpriteRender::marksPay(const BatchList& batches) const
         const size_t size = batch.instanceSize();
         for (uint32_t r = 0; r < batch.count(); ++r) {
             const ViewRect box = recordBounds(batch.technique->id, records + r * size, size, kTileCellPixels);
-            for (const Occluder& o : occluders) {
+            for (const Occluder& o : hiding.occluders) {
                 const float w = std::min(o.x1, box.x1) - std::max(o.x0, box.x0);
                 const float h = std::min(o.y1, box.y1) - std::max(o.y0, box.y0);
                 if (o.batch > i && w > 0 && h > 0)
@@ -477,11 +550,12 @@ bool GLSpriteRender::marksPay(const BatchList& batches) const
     return false;
 }
 
-long GLSpriteRender::markOccluders(size_t batchCount, const IntRect* area)
+long GLSpriteRender::markOccluders(size_t batchCount, const IntRect* area, const Hiding& hiding)
 {
-    if (occluders.empty() || firstReader < 0)
+    const long firstReader = hiding.firstReader;
+    if (hiding.occluders.empty() || firstReader < 0)
         return -1;
-    IntRect cleared = targetPixels(readersReach, renderWidth, renderHeight);
+    IntRect cleared = targetPixels(hiding.readersReach, renderWidth, renderHeight);
     if (area)
         cleared.clipTo(*area);
     if (!cleared.hasArea())
@@ -489,10 +563,10 @@ long GLSpriteRender::markOccluders(size_t batchCount, const IntRect* area)
 
     // Two triangles a rectangle, each corner at its batch's occluder depth. Occluders of the first
     // reader or before hide no reader; outside the readers' rectangle no one reads the marks.
-    const ViewRect& reach = readersReach;
+    const ViewRect& reach = hiding.readersReach;
     occluderCorners.clear();
     long last = -1;
-    for (const Occluder& found : occluders) {
+    for (const Occluder& found : hiding.occluders) {
         if (long(found.batch) <= firstReader)
             continue;
         const Occluder o {std::max(found.x0, reach.x0), std::max(found.y0, reach.y0), std::min(found.x1, reach.x1),
@@ -804,6 +878,96 @@ void GLSpriteRender::layKept(const KeptBlockBatch& kept)
     glBindVertexArray(0);
 }
 
+void GLSpriteRender::drawRun(const BatchList& batches, const Run& run, std::span<const IntRect> areas, int direct)
+{
+    // One pass over the batches, or one for each area with the scissor on it, skipping the batches
+    // that lie wholly outside it. The areas do not overlap, so no pixel is drawn twice.
+    const bool inParts = !areas.empty() && batchPixels.size() == batches.size();
+    const size_t passes = inParts ? areas.size() : 1;
+    long lastOccluder = -1;
+    for (size_t pass = 0; pass < passes; ++pass) {
+        const IntRect* area = inParts ? &areas[pass] : nullptr;
+        if (area) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(area->x0, renderHeight - area->y1, area->width(), area->height());
+        }
+        glDisable(GL_DEPTH_TEST);
+        // Batches up to the last one with occluders test the depth; those after lie in front of all.
+        lastOccluder = run.depthMarks ? markOccluders(batches.size(), area, run.hiding) : -1;
+        DrawState state;
+        beginSprites(state);
+        size_t next = run.firstPlaced;
+        for (size_t i = run.from; i < run.to; ++i) {
+            const bool outside = area != nullptr && !batchPixels[i].overlaps(*area);
+            if (const KeptBlockBatch* kept = batches[i]->asKept()) {
+                // A picture drawn afresh is drawn whole, in the first pass that meets it.
+                if (kept->refill)
+                    fillKept(*kept, next);
+                if (outside)
+                    continue;
+                layKept(*kept);
+                beginSprites(state);
+                continue;
+            }
+            const float depth = batchDepth(i, batches.size(), false);
+            const PlacedBatch& placed = placedBatches[next++];
+            if (!outside)
+                (void)drawBatch(placed, viewProjection, direct, state,
+                    long(i) < lastOccluder && run.hiding.depthReaders[i] ? &depth : nullptr);
+        }
+    }
+    if (inParts)
+        glDisable(GL_SCISSOR_TEST);
+    if (lastOccluder >= 0) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+}
+
+void GLSpriteRender::fillRunPictures(const BatchList& batches, const Run& run)
+{
+    // The next frames lay these pictures as kept: they must hold their sprites.
+    size_t next = run.firstPlaced;
+    for (size_t i = run.from; i < run.to; ++i) {
+        if (const KeptBlockBatch* kept = batches[i]->asKept()) {
+            if (kept->refill)
+                fillKept(*kept, next);
+        } else {
+            ++next;
+        }
+    }
+}
+
+void GLSpriteRender::fillFromBottom(std::span<const IntRect> areas, uint32_t target) const
+{
+    // Target by target, texel for texel; a blit is far cheaper than a draw reading three textures
+    // on a software driver.
+    const IntRect whole(0, 0, renderWidth, renderHeight);
+    const std::span<const IntRect> parts = areas.empty() ? std::span<const IntRect>(&whole, 1) : areas;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, bottomPicture.id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    std::array<GLenum, kGBufferTargets> buffers {};
+    for (int t = 0; t < kGBufferTargets; ++t) {
+        buffers.fill(GL_NONE);
+        buffers[size_t(t)] = GLenum(GL_COLOR_ATTACHMENT0 + t);
+        glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + t));
+        glDrawBuffers(GLsizei(buffers.size()), buffers.data());
+        for (const IntRect& r : parts) {
+            // GL counts rows from the bottom.
+            const GLint y0 = renderHeight - r.y1, y1 = renderHeight - r.y0;
+            glBlitFramebuffer(r.x0, y0, r.x1, y1, r.x0, y0, r.x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    }
+    for (int t = 0; t < kGBufferTargets; ++t)
+        buffers[size_t(t)] = GLenum(GL_COLOR_ATTACHMENT0 + t);
+    glDrawBuffers(GLsizei(buffers.size()), buffers.data());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
 void GLSpriteRender::draw(int layer)
 {
     drawCalls = 0;
@@ -816,9 +980,11 @@ void GLSpriteRender::draw(int layer)
     // during it counts as a change for the next frame.
     const bool printed = direct == 0 && printsLayer == layer;
     const uint64_t generation = manager != nullptr ? manager->contentGeneration() : 0;
+    const size_t bottom = printed ? nextBottom : 0;
     if (direct == 0) {
         drawnLayer = -1;
         printsLayer = -1;
+        bottomHeld = false;
     }
     const auto finished = [&] {
         if (!printed)
@@ -838,6 +1004,8 @@ void GLSpriteRender::draw(int layer)
         drawnLayer = layer;
         drawnGeneration = generation;
         drawnProjection = viewProjection;
+        drawnBottom = bottom;
+        bottomHeld = bottom > 0;
     };
     const BatchList& batches = drawList(layer);
     if (batches.empty()) {
@@ -845,23 +1013,24 @@ void GLSpriteRender::draw(int layer)
         return;
     }
 
-    // What later opaque sprites hide: cut out of the complex records behind them, and marked in
-    // the depth buffer for the rest.
-    const bool depthMarks = skipHidden && direct == 0 && drawTargetHasDepth();
-    if (direct == 0)
-        occluders.clear();
-    const long lastHiding = direct == 0 && (depthMarks || trimHidden) ? findOccluders(batches) : -1;
-    if (depthMarks)
-        findDepthReaders(batches, lastHiding);
-    else
-        firstReader = -1;
-
-    // Every instance of the layer in one upload (a kept block's sprites too, when it is drawn
-    // afresh); each batch then draws from its own offset.
+    // The runs drawn together: the quiet bottom into its own picture and the batches above it, or
+    // the whole layer. What a run's later opaque sprites hide is cut out of its complex records and
+    // marked in the depth buffer for the rest; a bottom batch is hidden only by bottom ones, so its
+    // picture does not depend on the batches above.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const bool targetDepth = direct == 0 && drawTargetHasDepth();
+    const size_t runCount = bottom > 0 ? 2 : 1;
+    runs[0].from = 0;
+    runs[0].to = bottom > 0 ? bottom : batches.size();
+    runs[0].depthMarks = skipHidden && (bottom > 0 ? bottomPicture.hasDepth() : targetDepth);
+    runs[1].from = runs[0].to;
+    runs[1].to = batches.size();
+    runs[1].depthMarks = skipHidden && targetDepth;
     placedBatches.clear();
     trimmedRecords.clear();
     size_t total = 0;
-    const auto place = [&](const BaseRenderList& batch, size_t index) {
+    const auto place = [&](const BaseRenderList& batch, size_t index, long lastHiding) {
         PlacedBatch placed {&batch, total, false, static_cast<const uint8_t*>(batch.data()), batch.count()};
         const bool trims = trimHidden && long(index) < lastHiding
             && batch.instanceSize() >= sizeof(ComplexSpriteInstanceData)
@@ -870,19 +1039,37 @@ void GLSpriteRender::draw(int layer)
         if (trims) {
             // The records' place in trimmedRecords for now: it may still grow.
             placed.trimmedAt = trimmedRecords.size();
-            placed.count = appendTrimmedRecords(
-                placed.records, batch.count(), batch.instanceSize(), uint32_t(index), occluders, trimmedRecords);
+            placed.count = appendTrimmedRecords(placed.records, batch.count(), batch.instanceSize(), uint32_t(index),
+                runs[index < runs[0].to ? 0 : 1].hiding.occluders, trimmedRecords);
             placed.records = nullptr;
         }
         placedBatches.push_back(placed);
         total += size_t(placed.count) * kStreamRecordBytes;
     };
-    for (size_t i = 0; i < batches.size(); ++i) {
-        if (const KeptBlockBatch* kept = batches[i]->asKept()) {
-            for (const auto& inner : kept->sprites)
-                place(*inner, batches.size());
-        } else {
-            place(*batches[i], i);
+    // The HUD hides nothing: the scene's occluders stay the last found.
+    if (direct == 0)
+        occluders.clear();
+    for (size_t r = 0; r < runCount; ++r) {
+        Run& run = runs[r];
+        run.hiding.lastHiding = -1;
+        run.hiding.occluders.clear();
+        if (direct == 0 && (run.depthMarks || trimHidden))
+            findOccluders(batches, run);
+        if (run.depthMarks)
+            findDepthReaders(batches, run);
+        else
+            run.hiding.firstReader = -1;
+        occluders.insert(occluders.end(), run.hiding.occluders.begin(), run.hiding.occluders.end());
+        run.firstPlaced = placedBatches.size();
+        // Every instance of the layer in one upload (a kept block's sprites too, when it is drawn
+        // afresh); each batch then draws from its own offset.
+        for (size_t i = run.from; i < run.to; ++i) {
+            if (const KeptBlockBatch* kept = batches[i]->asKept()) {
+                for (const auto& inner : kept->sprites)
+                    place(*inner, batches.size(), -1);
+            } else {
+                place(*batches[i], i, run.hiding.lastHiding);
+            }
         }
     }
     for (PlacedBatch& placed : placedBatches)
@@ -915,49 +1102,31 @@ void GLSpriteRender::draw(int layer)
         for (const PlacedBatch& placed : placedBatches)
             manager->prefetch(NameHash(placed.batch->texture));
 
-    // One pass over the batches, or one for each changed area with the scissor on it, skipping
-    // the batches that lie wholly outside it. The areas do not overlap, so no pixel is drawn twice.
-    const bool inParts = printed && !drawAreas.empty() && batchPixels.size() == batches.size();
-    const size_t passes = inParts ? drawAreas.size() : 1;
-    long lastOccluder = -1;
-    for (size_t pass = 0; pass < passes; ++pass) {
-        const IntRect* area = inParts ? &drawAreas[pass] : nullptr;
-        if (area) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(area->x0, renderHeight - area->y1, area->width(), area->height());
+    const std::span<const IntRect> areas = printed ? std::span<const IntRect>(drawAreas) : std::span<const IntRect>();
+    if (bottom > 0) {
+        // The bottom's picture where its batches changed (cleared there first), then the changed
+        // areas of the target filled from it and the batches above drawn over them.
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        bottomPicture.bindForDrawing();
+        const IntRect whole(0, 0, renderWidth, renderHeight);
+        const bool bottomWhole = baseAreas.size() == 1 && baseAreas[0] == whole;
+        if (baseAreas.empty()) {
+            fillRunPictures(batches, runs[0]);
+        } else {
+            if (bottomWhole)
+                bottomPicture.clear(0, 0, 0, 0);
+            else
+                for (const IntRect& area : baseAreas)
+                    bottomPicture.clear(0, 0, 0, 0, area);
+            drawRun(batches, runs[0], bottomWhole ? std::span<const IntRect>() : std::span<const IntRect>(baseAreas),
+                direct);
         }
-        glDisable(GL_DEPTH_TEST);
-        // Batches up to the last one with occluders test the depth; those after lie in front of all.
-        lastOccluder = depthMarks ? markOccluders(batches.size(), area) : -1;
-        DrawState state;
-        beginSprites(state);
-        size_t next = 0;
-        for (size_t i = 0; i < batches.size(); ++i) {
-            const bool outside = area != nullptr && !batchPixels[i].overlaps(*area);
-            if (const KeptBlockBatch* kept = batches[i]->asKept()) {
-                // A picture drawn afresh is drawn whole, in the first pass that meets it.
-                if (kept->refill)
-                    fillKept(*kept, next);
-                if (outside)
-                    continue;
-                layKept(*kept);
-                beginSprites(state);
-                continue;
-            }
-            const float depth = batchDepth(i, batches.size(), false);
-            const PlacedBatch& placed = placedBatches[next++];
-            if (!outside)
-                (void)drawBatch(placed, viewProjection, direct, state,
-                    long(i) < lastOccluder && depthReaders[i] ? &depth : nullptr);
-        }
-    }
-    if (inParts)
-        glDisable(GL_SCISSOR_TEST);
-
-    if (lastOccluder >= 0) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
+        fillFromBottom(areas, GLuint(target));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        drawRun(batches, runs[1], areas, direct);
+    } else {
+        drawRun(batches, runs[0], areas, direct);
     }
 
     glBindVertexArray(0);
@@ -975,6 +1144,8 @@ void GLSpriteRender::draw(int layer)
 void GLSpriteRender::onDeviceLost()
 {
     drawnLayer = -1;
+    bottomHeld = false;
+    bottomPicture.release();
     for (size_t i = 0; i < keptPictures.size(); ++i) {
         keptPictures[i].target.release();
         keptPictures[i].fill = 0;

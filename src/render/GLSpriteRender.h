@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class GLTextureManager;
@@ -74,6 +75,12 @@ public:
     // Whether a scene layer drawn onto a target that still holds its last picture is drawn again
     // only where its batches changed (changedArea; on unless the renderer's savings say otherwise).
     void setRedrawChangesOnly(bool on);
+    // Whether, while only changes are drawn again, the layer's quiet bottom (its first batches,
+    // which have not changed for a while: QuietBottom) is drawn apart into a kept picture of its
+    // own, drawn again only where those batches changed; the layer's changed areas are then filled
+    // from it and only the batches above it are drawn over them (on unless the renderer's savings
+    // say otherwise).
+    void setKeepQuietBottom(bool on);
     // The target rectangles holding every pixel where this frame's batches of `layer` can differ
     // from the ones the last draw of that layer drew: their records, texture, technique, blend or
     // place in the list changed, a kept picture is drawn afresh, or they are text or use a texture
@@ -88,9 +95,17 @@ public:
     // The joined areas when the last changedAreas answered the whole target for covering more than
     // half of it.
     bool finerChangedAreas(std::vector<IntRect>& areas) const override;
+    // Whether the draw to come fills every pixel of the areas changedAreas answered itself (from
+    // the quiet bottom's picture), so they need no clearing first.
+    bool fillsChangedAreas(int layer) const override;
     // The areas the last changedAreas gave the draw to come (empty: the whole target).
     const std::vector<IntRect>& areasToDraw() const { return drawAreas; }
-    // The occluders the last draw() found (none when it skipped and cut nothing).
+    // How many first batches the draw to come draws into the quiet bottom's picture (0: none), and
+    // the parts of that picture it draws again (none when nothing there changed).
+    size_t quietBottom() const { return nextBottom; }
+    const std::vector<IntRect>& bottomAreasToDraw() const { return baseAreas; }
+    // The occluders the last draw() found (none when it skipped and cut nothing); with a quiet
+    // bottom drawn apart, the bottom's (which hide only bottom batches) and then the others'.
     const std::vector<Occluder>& lastOccluders() const { return occluders; }
 
     // Compiles the programs of the seven techniques (three, shared by kind) and makes the quad, the
@@ -175,25 +190,44 @@ private:
         std::vector<Occluder> hides;
     };
     static constexpr size_t kKeptRectsPerDraw = 128;
+    // What hides what within one run of batches drawn together: the occluders of its batches (which
+    // hide only earlier batches of the run), the batches that read the depth marks, the rectangle
+    // holding those, the first of them (-1: no marks made) and the last batch with an occluder.
+    struct Hiding
+    {
+        std::vector<Occluder> occluders;
+        std::vector<bool> depthReaders;
+        ViewRect readersReach;
+        long firstReader = -1;
+        long lastHiding = -1;
+    };
+    // A run of batches [from, to) of the layer, the first of its placed batches, and whether it
+    // marks what is hidden in its target's depth buffer.
+    struct Run
+    {
+        size_t from = 0, to = 0, firstPlaced = 0;
+        bool depthMarks = false;
+        Hiding hiding;
+    };
 
     // Points the instance attributes at the stream record at byte `offset`; the vertex array and
     // the stream are bound.
     static void pointInstances(size_t offset);
-    // Finds the occluders of the layer's batches; answers the index of the last batch with an
-    // occluder, or -1 when nothing is hidden.
-    long findOccluders(const BatchList& batches);
+    // Finds the occluders of the run's batches (run.hiding.occluders and lastHiding: the index of
+    // the last batch with an occluder, or -1 when nothing is hidden).
+    void findOccluders(const BatchList& batches, Run& run);
     // Appends what a kept block laid as it is hides (its picture's opaque rectangles, within the
     // covered rectangles laid), as occluders of batch `index`.
-    void appendKeptOccluders(const KeptBlockBatch& kept, uint32_t index);
+    void appendKeptOccluders(const KeptBlockBatch& kept, uint32_t index, std::vector<Occluder>& out) const;
     // Finds which batches read the depth marks (depthReaders; kReach: the view rectangle holding
     // them, firstReader: the first, -1 for none): those before the last batch with an occluder
     // that are neither kept blocks, laid without the depth test, nor cut beforehand with every
     // record cuttable, which leaves nothing hidden to reject.
     // Readers whose marks would not pay (marksPay) read none: firstReader is -1 then.
-    void findDepthReaders(const BatchList& batches, long lastHiding);
+    void findDepthReaders(const BatchList& batches, Run& run) const;
     // Whether the readers' fragments the marks would reject are worth clearing and marking their
     // rectangle: at least 1 / kMarksPayback of its pixels.
-    bool marksPay(const BatchList& batches) const;
+    bool marksPay(const BatchList& batches, const Hiding& hiding) const;
     // Clearing and marking a pixel costs about a third of shading a reader's fragment into the
     // three targets (measured on the software driver: marks over three quarters of the screen that
     // rejected an eighth of it made the frame dearer, marks over a twentieth that rejected a tenth
@@ -204,7 +238,7 @@ private:
     // buffer cleared within it (and within `area`, the pass's scissor, when given). Answers the
     // index of the last batch with an occluder marked, or -1 when nothing is (and nothing was
     // drawn).
-    long markOccluders(size_t batchCount, const IntRect* area);
+    long markOccluders(size_t batchCount, const IntRect* area, const Hiding& hiding);
     // Sets the state a run of batches starts from and forgets the trackers.
     void beginSprites(DrawState& state);
     // Draws one batch through `projection`, testing the depth at `depth` when given; false when its
@@ -216,6 +250,16 @@ private:
     void fillKept(const KeptBlockBatch& kept, size_t& next);
     // Lays the covered rectangles of a kept block's picture onto the bound target.
     void layKept(const KeptBlockBatch& kept);
+    // Draws a run of batches onto the bound target: whole (no areas) or once for each area with
+    // the scissor on it, skipping the batches wholly outside it.
+    void drawRun(const BatchList& batches, const Run& run, std::span<const IntRect> areas, int direct);
+    // Draws afresh the kept pictures of a run none of whose pixels is drawn.
+    void fillRunPictures(const BatchList& batches, const Run& run);
+    // Makes the quiet bottom's picture of width x height (three targets and a depth buffer, like
+    // the G-buffer) unless it exists; false (logged once) when GL cannot. Keeps the bound target.
+    bool makeBottomPicture(int width, int height);
+    // Copies the quiet bottom's picture onto the bound G-buffer within `areas` (none: whole).
+    void fillFromBottom(std::span<const IntRect> areas, uint32_t target) const;
     // The target pixels (rows from the top) a view rectangle covers, one spare pixel around.
     IntRect targetPixels(const ViewRect& r, int width, int height) const;
 
@@ -246,6 +290,7 @@ private:
     // What the last finished draw of a scene layer drew (drawnLayer, -1: nothing known) and the
     // prints changedArea made for the draw to come (printsLayer, -1: none).
     bool redrawChangesOnly = true;
+    bool keepQuietBottom = true;
     LayerPrint drawnPrints, nextPrints;
     // By slot: the sprites each kept picture was last drawn whole from, in a printed draw.
     std::array<KeptPicturePrint, kKeptSlots> pictureSprites;
@@ -258,6 +303,16 @@ private:
     // The areas the half rule made whole (none when it did not).
     std::vector<IntRect> finerAreas;
     bool finerKnown = false;
+    // The quiet bottom: the bound chosen frame to frame, the bound of the coming draw (0: none) and
+    // the parts of its picture that draw draws again (none: nothing; one whole rectangle: all of
+    // it); the picture, whether it holds the first drawnBottom batches of drawnPrints, and whether
+    // it could not be made.
+    QuietBottom bottomChooser;
+    size_t nextBottom = 0, drawnBottom = 0;
+    std::vector<IntRect> baseAreas;
+    std::vector<ViewRect> baseViewRects;
+    GLFramebuffer bottomPicture;
+    bool bottomHeld = false, bottomFailed = false;
     std::vector<uint8_t> trimmedRecords;
     // The occluder pass: its program and the rectangles' vertices, reused frame to frame.
     GLProgram occluderProgram;
@@ -266,7 +321,6 @@ private:
     GLBuffer occluderVertices;
     std::vector<Occluder> occluders;
     std::vector<float> occluderCorners;
-    std::vector<bool> depthReaders;
-    ViewRect readersReach;
-    long firstReader = -1;
+    // The bottom run and the one over it (or the whole layer in the first).
+    std::array<Run, 2> runs;
 };

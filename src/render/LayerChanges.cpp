@@ -252,12 +252,19 @@ void recordChanges(const BatchPrint& a, const uint8_t* old, const BatchPrint& b,
 // where the kinds differ, the nearest later pair of the same kind (fewest batches passed over in
 // both lists) resynchronises the lists, and the batches passed over count whole (in pairs while
 // both lists pass some). With none within reach, the two batches count whole as a changed pair.
+// Answers the place in `b` of the first batch that counted a change (b's size when none did).
 template <typename KeptPair>
-void listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair& keptPair, std::vector<ViewRect>& out)
+size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair& keptPair, std::vector<ViewRect>& out)
 {
     const auto& a = lists.a;
     const auto& b = lists.b;
     size_t i = 0, j = 0;
+    size_t first = b.size(), counted = out.size();
+    const auto note = [&](size_t place) {
+        if (out.size() > counted && first == b.size())
+            first = std::min(place, b.size());
+        counted = out.size();
+    };
     while (i < a.size() && j < b.size()) {
         if (sameKind(a[i], b[j])) {
             if (a[i].kept)
@@ -266,6 +273,7 @@ void listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair& 
                 addBox(&a[i], &b[j], out);
             else
                 recordChanges(a[i], lists.recordsA, b[j], lists.recordsB, tileCellPixels, out);
+            note(j);
             ++i;
             ++j;
             continue;
@@ -284,23 +292,34 @@ void listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair& 
             }
         if (!found)
             skipA = skipB = 1;
-        for (; skipA > 0 && skipB > 0; --skipA, --skipB, ++i, ++j)
+        for (; skipA > 0 && skipB > 0; --skipA, --skipB, ++i, ++j) {
             addBox(&a[i], &b[j], out);
-        for (; skipA > 0; --skipA)
+            note(j);
+        }
+        for (; skipA > 0; --skipA) {
             addBox(&a[i++], nullptr, out);
-        for (; skipB > 0; --skipB)
-            addBox(nullptr, &b[j++], out);
+            note(j);
+        }
+        for (; skipB > 0; --skipB) {
+            addBox(nullptr, &b[j], out);
+            note(j++);
+        }
     }
-    for (; i < a.size(); ++i)
+    for (; i < a.size(); ++i) {
         addBox(&a[i], nullptr, out);
-    for (; j < b.size(); ++j)
+        note(j);
+    }
+    for (; j < b.size(); ++j) {
         addBox(nullptr, &b[j], out);
+        note(j);
+    }
+    return first;
 }
 
 } // namespace
 
-void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
-    std::span<const KeptPicturePrint> pictures)
+size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
+    std::span<const KeptPicturePrint> pictures, size_t firstBatches)
 {
     std::vector<ViewRect> inside;
     const auto keptPair = [&](const BatchPrint& a, const BatchPrint& b) {
@@ -340,8 +359,9 @@ void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCel
                 out.push_back(cut);
         }
     };
-    listChanges(
-        {before.batches, now.batches, before.records.data(), now.records.data()}, tileCellPixels, keptPair, out);
+    const std::span<const BatchPrint> a(before.batches.data(), std::min(firstBatches, before.batches.size())),
+        b(now.batches.data(), std::min(firstBatches, now.batches.size()));
+    return listChanges({a, b, before.records.data(), now.records.data()}, tileCellPixels, keptPair, out);
 }
 
 namespace {
@@ -384,4 +404,23 @@ void joinAreas(std::vector<IntRect>& areas, size_t maxCount)
         areas[bestA] = joined(areas[bestA], areas[bestB]);
         areas.erase(areas.begin() + std::ptrdiff_t(bestB));
     }
+}
+
+size_t QuietBottom::next(size_t firstChanged)
+{
+    seen_[noted_ % kWindow] = firstChanged;
+    ++noted_;
+    const size_t count = std::min(noted_, kWindow);
+    size_t lowest = SIZE_MAX, below = 0;
+    for (size_t i = 0; i < count; ++i) {
+        lowest = std::min(lowest, seen_[i]);
+        below += seen_[i] < bottom_ ? 1 : 0;
+    }
+    // Down when changes below the bound recur (a single one costs the bottom's picture only where
+    // it changed); up when a whole window changed nothing below the higher bound.
+    if (below >= kLowerAfter || (count == kWindow && lowest > bottom_)) {
+        bottom_ = lowest;
+        noted_ = 0;
+    }
+    return bottom_;
 }

@@ -13,6 +13,7 @@
 #include "render/SpriteOccluders.h"
 #include "render/SpriteRenderQueue.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -95,9 +96,37 @@ void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPix
 // both batches whole when either changes unseen. A kept block laying the same picture counts
 // nothing; one drawn afresh counts, when `pictures` (by slot) holds the sprites its last picture
 // was drawn from, where its sprites changed within the block and the laid rectangles that came
-// or went; otherwise it counts whole.
-void changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
-    std::span<const KeptPicturePrint> pictures = {});
+// or went; otherwise it counts whole. Only the first `firstBatches` batches of each frame are
+// compared. Answers the place in `now` of the first batch that counted a change (the number of
+// batches compared when none did).
+size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
+    std::span<const KeptPicturePrint> pictures = {}, size_t firstBatches = SIZE_MAX);
+
+// How many of a layer's first batches are drawn apart, into a kept picture of their own that the
+// layer's picture is then filled from before the other batches are drawn over it: the batches
+// before the first one that changed, over the last frames. Each move of that bound draws the
+// bottom's picture whole once, so it moves down only when changes below it recur and up only
+// after a full window of frames that changed nothing below the new bound.
+class QuietBottom
+{
+public:
+    // Frames looked back over.
+    static constexpr size_t kWindow = 8;
+    // Frames of the window with a change below the bound before the bound moves down to them.
+    static constexpr size_t kLowerAfter = 3;
+
+    // Notes a frame whose first `firstChanged` batches are the last frame's, and answers the bound
+    // for it (0: nothing drawn apart).
+    size_t next(size_t firstChanged);
+    // The bound as it is, for a frame whose changes are not known (the view moved, say).
+    size_t bottom() const { return bottom_; }
+
+private:
+    // The window's frames noted since the bound last moved (the last kWindow of them).
+    std::array<size_t, kWindow> seen_ {};
+    size_t noted_ = 0;
+    size_t bottom_ = 0;
+};
 
 // Makes `areas` (target pixels) a few rectangles that do not overlap and hold every pixel they
 // held: overlapping ones are joined (a pixel drawn in two of them would be drawn twice), so are

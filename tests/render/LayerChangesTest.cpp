@@ -13,11 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -197,6 +201,14 @@ TEST_F(LayerPrints, ABatchComingOrGoingCountsOnlyItself)
     ASSERT_EQ(rects.size(), 2u);
     expectPlaced(rects[0], 50, 500, 60, 510, "the spark");
     expectPlaced(rects[1], 300, 400, 340, 410, "the mover after it");
+    // The place of the first batch that counted, and the first batches compared alone.
+    std::vector<ViewRect> out;
+    EXPECT_EQ(changedRects(none, none, kCell, out), none.batches.size()) << "nothing changed";
+    EXPECT_EQ(changedRects(none, moved, kCell, out), 1u) << "the spark after the backdrop";
+    EXPECT_EQ(changedRects(none, frame(scene(0, 330)), kCell, out), none.batches.size() - 1) << "the last batch";
+    out.clear();
+    EXPECT_EQ(changedRects(none, moved, kCell, out, {}, 1), 1u) << "the backdrop alone";
+    EXPECT_TRUE(out.empty());
     // Lists with nothing in common count every batch of both (the first two as one pair).
     const LayerPrint other = frame([&](SpriteRenderQueue& q) { q.addComplex(900, 600, 0, 40, &small, 0xFFFFFFFF); });
     rects = changes(none, other);
@@ -303,29 +315,43 @@ protected:
         r->addComplexAlpha(150, 250, 0, side.dean, &f, s.glow);
         r->setBlendMode(0);
         r->addComplex(500, 280, 0, side.tiles, &f, 0xFFFFFFFF);
-        KeptBlock block;
-        block.key = 7;
         const uint32_t inputs[] = {uint32_t(s.blockSpriteX), s.blockColour};
-        block.inputs = std::span(reinterpret_cast<const uint8_t*>(inputs), sizeof inputs);
-        block.x = 384;
-        block.y = 160;
-        block.width = 192;
-        block.height = 128;
-        block.changing = s.blockChanging;
-        if (r->beginKeptBlock(block)) {
+        keptBlock(*r, 7, inputs, kBlockPixels, s.blockChanging, [&] {
             for (int i = 0; i < 4; ++i)
                 r->addComplex(384 + 40 * float(i), 180, 0, side.dean, &f, i == 2 ? s.blockColour : 0xFFFFFFFF);
             r->addComplex(384 + float(s.blockSpriteX), 230, 0, side.dean, &f, 0xFFFFFFFF);
-            const KeptRect covered[] = {{0, 0, 192, 128}};
-            r->endKeptBlock(covered);
+        });
+    }
+
+    // A kept block of `key` drawn from `inputs` over `place` (view pixels), laid whole; `sprites`
+    // submits what it holds.
+    static void keptBlock(SpriteRender& r, uint64_t key, std::span<const uint32_t> inputs, const IntRect& place,
+        bool changing, const std::function<void()>& sprites)
+    {
+        KeptBlock block;
+        block.key = key;
+        block.inputs = std::span(reinterpret_cast<const uint8_t*>(inputs.data()), inputs.size_bytes());
+        block.x = place.x0;
+        block.y = place.y0;
+        block.width = place.width();
+        block.height = place.height();
+        block.changing = changing;
+        if (r.beginKeptBlock(block)) {
+            sprites();
+            const KeptRect covered[] = {{0, 0, place.width(), place.height()}};
+            r.endKeptBlock(covered);
         }
     }
 
     // Draws one frame on both sides and compares; answers the areas the saving side drew.
     std::vector<IntRect> frame(const Scene& s, const std::string& what)
     {
+        return frameOf([&](Side& side) { submit(side, s); }, what);
+    }
+    std::vector<IntRect> frameOf(const std::function<void(Side&)>& submitTo, const std::string& what)
+    {
         for (Side* side : {&whole, &parts}) {
-            submit(*side, s);
+            submitTo(*side);
             side->renderer->renderFrame();
         }
         auto* sprites = dynamic_cast<GLSpriteRender*>(parts.renderer->getSpriteRender());
@@ -395,6 +421,116 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
     s.moverX = 20;
     s.turn = 0;
     frame(s, "after the view moved");
+}
+
+} // namespace
+
+namespace {
+
+// The quiet bottom of the layer (its first batches, unchanged for a while) kept apart in a picture
+// of its own: through frames where only the batches above it change, a bottom batch changes, the
+// bound moves down, a kept block of the bottom is drawn afresh and the view moves, the G-buffer and
+// the lit picture stay those of the whole frame. Cells above the bottom hide most of a bottom
+// batch; the bottom's picture must hold what lies under them all the same, since it fills the
+// G-buffer where they were once they move.
+TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
+{
+    constexpr int kOpaque = 36;
+    struct Scene
+    {
+        float coverX = 400, bottomX = 500, cameraX = 640;
+        int glow = 200;
+        bool blockChanging = false;
+    } s;
+    const auto submitTo = [&](Side& side) {
+        BasicCamera* camera = side.renderer->getCamera();
+        camera->setZoom(1, 1);
+        camera->setCentre(s.cameraX, 360);
+        camera->apply();
+        SpriteRender* r = side.renderer->getSpriteRender();
+        // The bottom: cells a shade short of opaque that read the depth marks, a kept block and a
+        // sprite of their own.
+        for (int i = 0; i < 3; ++i)
+            r->addTileIndexed(400 + 32 * float(i), 100, kOpaque, side.tiles, 0xFEFFFFFF);
+        const uint32_t inputs[] = {1};
+        keptBlock(*r, 9, inputs, IntRect(128, 384, 256, 448), s.blockChanging,
+            [&] { r->addComplex(140, 400, 0, side.dean, &f, 0xFFFFFFFF); });
+        r->addComplex(s.bottomX, 100, 0, side.dean, &f, 0xFFFFFFFF);
+        // Above it: two opaque cells over two thirds of the bottom's cells, and a glow.
+        for (int i = 0; i < 2; ++i)
+            r->addTileIndexed(s.coverX + 32 * float(i), 100, kOpaque, side.tiles, 0xFFFFFFFF);
+        r->setBlendMode(kBlendAdditive);
+        r->addComplexAlpha(900, 500, 0, side.dean, &f, s.glow);
+        r->setBlendMode(0);
+    };
+    auto& sprites = dynamic_cast<GLSpriteRender&>(*parts.renderer->getSpriteRender());
+    const auto areaOf = [](const std::vector<IntRect>& areas) {
+        int64_t sum = 0;
+        for (const IntRect& a : areas)
+            sum += int64_t(a.width()) * a.height();
+        return sum;
+    };
+    frameOf(submitTo, "first frame");
+    EXPECT_EQ(sprites.quietBottom(), 0u) << "nothing known of the batches' changes yet";
+    // Only the cells above the bottom move, until the bound has seen a window of frames (the
+    // second frame, which makes the first frame's textures, is drawn whole).
+    for (size_t i = 1; i <= QuietBottom::kWindow; ++i) {
+        s.coverX = i % 2 != 0 ? 416 : 400;
+        for (Side* side : {&whole, &parts}) {
+            submitTo(*side);
+            side->renderer->renderFrame();
+        }
+    }
+    s.coverX = 408;
+    frameOf(submitTo, "the bottom kept apart, drawn whole");
+    EXPECT_EQ(sprites.quietBottom(), 3u) << "the cells, the kept block and the sprite";
+    s.coverX = 400;
+    s.glow = 90;
+    const auto top = frameOf(submitTo, "only the batches above the bottom changed");
+    EXPECT_EQ(sprites.quietBottom(), 3u);
+    EXPECT_TRUE(sprites.bottomAreasToDraw().empty()) << "nothing of the bottom drawn again";
+    EXPECT_GT(areaOf(top), 0);
+    EXPECT_LT(areaOf(top), 1280 * 720 / 10);
+    s.blockChanging = true;
+    s.glow = 120;
+    frameOf(submitTo, "a kept block of the bottom drawn afresh from the same sprites");
+    s.blockChanging = false;
+    s.bottomX = 510;
+    frameOf(submitTo, "a bottom batch changed once");
+    EXPECT_EQ(sprites.quietBottom(), 3u) << "one change below the bound does not move it";
+    ASSERT_FALSE(sprites.bottomAreasToDraw().empty());
+    EXPECT_LT(areaOf(sprites.bottomAreasToDraw()), 1280 * 720 / 50) << "around the sprite only";
+    s.bottomX = 520;
+    frameOf(submitTo, "the bottom changed again");
+    s.bottomX = 530;
+    s.coverX = 416;
+    frameOf(submitTo, "the bottom kept changing: the bound moved down");
+    EXPECT_EQ(sprites.quietBottom(), 2u);
+    s.cameraX = 651;
+    frameOf(submitTo, "the view moved");
+    s.coverX = 400;
+    frameOf(submitTo, "the cells moved after the view moved");
+    EXPECT_EQ(sprites.quietBottom(), 2u);
+    EXPECT_TRUE(sprites.bottomAreasToDraw().empty());
+}
+
+TEST(QuietBottom, TheBoundFollowsTheFirstChangedBatchAndMovesOnlyWhenChangesPersist)
+{
+    QuietBottom chooser;
+    const auto feed = [&](std::initializer_list<size_t> firstChanged) {
+        size_t bound = 0;
+        for (const size_t f : firstChanged)
+            bound = chooser.next(f);
+        return bound;
+    };
+    EXPECT_EQ(feed({40, 38, 41, 40, 39, 40, 45}), 0u) << "less than a window seen";
+    EXPECT_EQ(feed({40}), 38u) << "a window seen: below the lowest change in it";
+    EXPECT_EQ(feed({12}), 38u) << "one change below the bound";
+    EXPECT_EQ(feed({40, 20}), 38u) << "two changes below the bound";
+    EXPECT_EQ(feed({25}), 12u) << "the third within the window: down to the lowest of them";
+    EXPECT_EQ(feed({30, 30, 30, 30, 30, 30, 30}), 12u) << "higher for less than a window";
+    EXPECT_EQ(feed({31}), 30u) << "higher for a whole window: up to the lowest";
+    EXPECT_EQ(chooser.bottom(), 30u);
 }
 
 } // namespace
