@@ -35,9 +35,11 @@ constexpr int64_t kScreenBottom = GameRenderer::kScreenHeight - 1;
 constexpr float kArcOverreach = 20.0f;
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-// At most this many areas are relit, each its own pass of the arcs (and of every light without
-// the tiled pass).
+// At most this many areas are relit, each its own pass of the ambient and every light when the
+// tiled pass is not used.
 constexpr size_t kMaxRelitAreas = 8;
+// With the tiled pass only the arcs are drawn per area (and only over the areas they reach).
+constexpr size_t kMaxTiledAreas = 24;
 // A position beyond this many pixels is off every screen; it also keeps the truncation to int
 // defined for any float the game hands in.
 constexpr float kFarAway = 1.0e8f;
@@ -301,8 +303,15 @@ void DeferredLighting::relightAreas(
     lightAreas_.assign(changed.begin(), changed.end());
     if (!changedLightAreas(*drawnPrint_, *nextPrint_, width, height, lightAreas_))
         return;
-    snapToTiles(lightAreas_, LightTiles::kTilePixels, width, height);
     // Never overlapping: the light passes add over each area, and a pixel in two would be lit twice.
+    if (nextPrint_->tiled) {
+        // The tiled pass pays per tile, only the arcs per area: the tiles themselves, joined only
+        // where few are wasted.
+        tilesOf(lightAreas_, LightTiles::kTilePixels, width, height, areas);
+        joinAreas(areas, kMaxTiledAreas);
+        return;
+    }
+    snapToTiles(lightAreas_, LightTiles::kTilePixels, width, height);
     joinAreas(lightAreas_, kMaxRelitAreas);
     areas = lightAreas_;
 }
@@ -430,16 +439,18 @@ void DeferredLighting::drawAmbient()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void DeferredLighting::drawArcs()
+void DeferredLighting::drawArcs(const IntRect& area)
 {
-    if (arcs_.empty())
-        return;
-    bindGBuffer(Technique::Arc);
-    fanArray_.bind();
+    bool bound = false;
     for (const RenderLight& light : arcs_) {
-        GLBuffer& buffer = nextBuffer();
-        if (!isVisible(light))
+        if (!arcLightReach(light, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight).overlaps(area))
             continue;
+        if (!bound) {
+            bindGBuffer(Technique::Arc);
+            fanArray_.bind();
+            bound = true;
+        }
+        GLBuffer& buffer = nextBuffer();
         glUniform4f(bound_->lightPos, 2.0f * light.x, 2.0f * light.y, light.height, float(light.radius));
         glUniform3f(
             bound_->lightColor, float(light.red) / 255.0f, float(light.green) / 255.0f, float(light.blue) / 255.0f);
@@ -451,8 +462,10 @@ void DeferredLighting::drawArcs()
         glDrawArrays(GL_TRIANGLE_FAN, 0, ArcFan::kVertices);
         draws_.push_back({-1, 1});
     }
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (bound) {
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
 }
 
 void DeferredLighting::drawPointLights()
@@ -681,7 +694,7 @@ void DeferredLighting::draw(std::span<const IntRect> areas)
             drawAmbient();
             glEnable(GL_BLEND);
         }
-        drawArcs();
+        drawArcs(areas[i]);
         if (!tiled)
             drawPointLights();
     }

@@ -194,7 +194,8 @@ private:
     void bindGBuffer(Technique technique);
     void drawAmbient();
     GLBuffer& nextBuffer();
-    void drawArcs();
+    // The arcs that reach into `area` (pixels, rows from the top).
+    void drawArcs(const IntRect& area);
     void drawPointLights();
     // The ambient and the point lights in one pass over tiles; false (nothing drawn) when no point
     // light is on screen or the pass's programs cannot be built.

@@ -1,5 +1,7 @@
 #include "render/LightChanges.h"
 
+#include "render/LightTiles.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -56,7 +58,7 @@ constexpr size_t kLightLookAhead = 8;
 // light that came or went counts only itself. With none within reach, the two lights count as
 // one that changed (moved, flickered), where it was and where it is.
 template <typename Light, typename Reach>
-void changedLights(std::span<const Light> before, std::span<const Light> now, Reach reach, std::vector<IntRect>& out)
+void changedLights(std::span<const Light> before, std::span<const Light> now, Reach reach)
 {
     size_t i = 0, j = 0;
     while (i < before.size() && j < now.size()) {
@@ -78,14 +80,14 @@ void changedLights(std::span<const Light> before, std::span<const Light> now, Re
                 }
             }
         for (; skipBefore > 0; --skipBefore)
-            out.push_back(reach(before[i++]));
+            reach(before[i++]);
         for (; skipNow > 0; --skipNow)
-            out.push_back(reach(now[j++]));
+            reach(now[j++]);
     }
     for (; i < before.size(); ++i)
-        out.push_back(reach(before[i]));
+        reach(before[i]);
     for (; j < now.size(); ++j)
-        out.push_back(reach(now[j]));
+        reach(now[j]);
 }
 
 } // namespace
@@ -110,10 +112,16 @@ bool changedLightAreas(
         || !sameBits(before.viewProjection, now.viewProjection))
         return false;
     const size_t first = out.size();
-    changedLights<LightInstance>(
-        before.points, now.points, [&](const LightInstance& l) { return pointLightReach(l, width, height); }, out);
+    // The tiled pass adds a light only into the tiles it reaches; the circles of the light passes
+    // cover its square.
+    changedLights<LightInstance>(before.points, now.points, [&](const LightInstance& l) {
+        if (now.tiled)
+            pointLightTiles(l, LightTiles::kTilePixels, width, height, out);
+        else
+            out.push_back(pointLightReach(l, width, height));
+    });
     changedLights<RenderLight>(
-        before.arcs, now.arcs, [&](const RenderLight& l) { return arcLightReach(l, width, height); }, out);
+        before.arcs, now.arcs, [&](const RenderLight& l) { out.push_back(arcLightReach(l, width, height)); });
     out.erase(
         std::remove_if(out.begin() + std::ptrdiff_t(first), out.end(), [](const IntRect& r) { return !r.hasArea(); }),
         out.end());
@@ -136,4 +144,73 @@ void snapToTiles(std::vector<IntRect>& areas, int tile, int width, int height)
         a.clipTo(screen);
     }
     std::erase_if(areas, [](const IntRect& r) { return !r.hasArea(); });
+}
+
+void pointLightTiles(const LightInstance& light, int tile, int width, int height, std::vector<IntRect>& out)
+{
+    const IntRect square = pointLightReach(light, width, height);
+    if (tile <= 0 || !square.hasArea())
+        return;
+    for (int y0 = square.y0 / tile * tile; y0 < square.y1; y0 += tile) {
+        const int y1 = std::min(y0 + tile, height);
+        // A circle meets one run of tiles in a row.
+        int first = -1, last = -1;
+        for (int x0 = square.x0 / tile * tile; x0 < square.x1; x0 += tile)
+            if (LightTiles::reaches(light, x0, y0, std::min(x0 + tile, width), y1)) {
+                if (first < 0)
+                    first = x0;
+                last = std::min(x0 + tile, width);
+            }
+        if (first >= 0)
+            out.emplace_back(first, y0, last, y1);
+    }
+}
+
+void tilesOf(std::span<const IntRect> areas, int tile, int width, int height, std::vector<IntRect>& out)
+{
+    out.clear();
+    if (tile <= 0 || width <= 0 || height <= 0)
+        return;
+    const int columns = (width + tile - 1) / tile, rows = (height + tile - 1) / tile;
+    std::vector<uint8_t> met(size_t(columns) * size_t(rows), 0);
+    const auto cell = [columns](int tx, int ty) { return size_t(ty) * size_t(columns) + size_t(tx); };
+    const IntRect screen(0, 0, width, height);
+    for (IntRect a : areas) {
+        a.clipTo(screen);
+        if (!a.hasArea())
+            continue;
+        for (int ty = a.y0 / tile; ty <= (a.y1 - 1) / tile; ++ty)
+            std::fill_n(
+                met.begin() + std::ptrdiff_t(cell(a.x0 / tile, ty)), (a.x1 - 1) / tile - a.x0 / tile + 1, uint8_t(1));
+    }
+    // Runs of the row above still open for joining: (first column, end column, index in out).
+    struct Run
+    {
+        int from, to;
+        size_t at;
+    };
+    std::vector<Run> above, here;
+    for (int ty = 0; ty < rows; ++ty) {
+        here.clear();
+        const int y0 = ty * tile, y1 = std::min(y0 + tile, height);
+        for (int tx = 0; tx < columns;) {
+            if (!met[cell(tx, ty)]) {
+                ++tx;
+                continue;
+            }
+            const int from = tx;
+            while (tx < columns && met[cell(tx, ty)])
+                ++tx;
+            const auto same
+                = std::find_if(above.begin(), above.end(), [&](const Run& r) { return r.from == from && r.to == tx; });
+            if (same != above.end()) {
+                out[same->at].y1 = y1;
+                here.push_back(*same);
+            } else {
+                out.emplace_back(from * tile, y0, std::min(tx * tile, width), y1);
+                here.push_back({from, tx, out.size() - 1});
+            }
+        }
+        std::swap(above, here);
+    }
 }

@@ -38,12 +38,23 @@ IntRect arcLightReach(const RenderLight& light, int width, int height);
 
 // Appends to `out` the screen areas where a picture lit by `now` can differ from one lit by
 // `before` over the same G-buffer; false when it can differ anywhere (either print not valid, or
-// the ambient, multiplier, pass or a matrix changed). Lights are matched in order by what they are
+// the ambient, multiplier, pass or a matrix changed). In the tiled pass a point light counts only
+// over the tiles its circle meets (pointLightTiles); else over its square. Lights are matched in order by what they are
 // (the same record in both), looking a few places ahead past a light that came or went: a light
 // that came or went counts only where it reaches or reached, one that changed in place (moved,
 // flickered) where it reached and where it reaches.
 [[nodiscard]] bool changedLightAreas(
     const LightPrint& before, const LightPrint& now, int width, int height, std::vector<IntRect>& out);
+
+// The tiles of `tile` pixels (rows from the top) the tiled pass adds a point light into
+// (LightTiles::reaches), appended to `out` as one area per row of tiles: within its square, only
+// the tiles its circle meets.
+void pointLightTiles(const LightInstance& light, int tile, int width, int height, std::vector<IntRect>& out);
+
+// The tiles of `tile` pixels that `areas` meet, clipped to width x height, as areas that never
+// overlap and cover nothing more (each row's runs of such tiles, a run joined to the one above it
+// when both span the same columns). Replaces what `out` held.
+void tilesOf(std::span<const IntRect> areas, int tile, int width, int height, std::vector<IntRect>& out);
 
 // Grows each area outward to whole tiles of `tile` pixels, clipped to width x height: the lighting
 // relights whole tiles.

@@ -5,12 +5,14 @@
 #include "render/FrameSavings.h"
 #include "render/GLRenderer.h"
 #include "render/GLSpriteRender.h"
+#include "render/LightTiles.h"
 #include "render/SpriteSheet.h"
 #include "support/SideBySideRenderers.h"
 #include "support/SpriteDrawScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -39,7 +41,7 @@ LightPrint printOf(std::vector<LightInstance> points, std::vector<RenderLight> a
     p.valid = true;
     p.ambient[0] = p.ambient[1] = p.ambient[2] = 0.3f;
     p.multiplier = 1;
-    p.tiled = true;
+    p.tiled = false;
     p.view = p.viewProjection = Matrix4::identity().m;
     p.points = std::move(points);
     p.arcs = std::move(arcs);
@@ -116,7 +118,7 @@ TEST(LightChanges, WhatLightsEveryPixelChangingMeansTheWholeImage)
     LightPrint ambient = before, multiplier = before, pass = before, view = before, projection = before, never;
     ambient.ambient[1] = 0.31f;
     multiplier.multiplier = 1.5f;
-    pass.tiled = false;
+    pass.tiled = true;
     view.view[12] = 2;
     projection.viewProjection[0] = 0.5f;
     for (const LightPrint* now : {&ambient, &multiplier, &pass, &view, &projection, &never}) {
@@ -124,6 +126,73 @@ TEST(LightChanges, WhatLightsEveryPixelChangingMeansTheWholeImage)
         EXPECT_FALSE(changedLightAreas(before, *now, 1280, 720, areas));
         EXPECT_FALSE(changedLightAreas(*now, before, 1280, 720, areas));
     }
+}
+
+// How many of `areas` meet `tile`.
+int holdersOf(const std::vector<IntRect>& areas, const IntRect& tile)
+{
+    int n = 0;
+    for (const IntRect& a : areas)
+        n += a.overlaps(tile) ? 1 : 0;
+    return n;
+}
+
+TEST(LightChanges, TheTiledPassCountsALightOnlyOverTheTilesItsCircleMeets)
+{
+    const LightInstance big = point(640, 360, 200);
+    std::vector<IntRect> rows;
+    pointLightTiles(big, 32, 1280, 720, rows);
+    int64_t covered = 0;
+    for (const IntRect& r : rows)
+        covered += int64_t(r.width()) * r.height();
+    for (int y = 0; y < 720; y += 32)
+        for (int x = 0; x < 1280; x += 32) {
+            const IntRect tile(x, y, std::min(x + 32, 1280), std::min(y + 32, 720));
+            EXPECT_EQ(holdersOf(rows, tile), LightTiles::reaches(big, tile.x0, tile.y0, tile.x1, tile.y1) ? 1 : 0)
+                << "tile " << x << "," << y;
+        }
+    const IntRect square = pointLightReach(big, 1280, 720);
+    std::vector<IntRect> squareTiles {square};
+    snapToTiles(squareTiles, 32, 1280, 720);
+    EXPECT_LT(covered, int64_t(squareTiles[0].width()) * squareTiles[0].height() * 85 / 100)
+        << "the square's corners left out";
+
+    // A flicker counts over the circle's tiles in the tiled pass, over the square without it.
+    LightInstance dimmer = big;
+    dimmer.green = 0.5f;
+    LightPrint before = printOf({big}), now = printOf({dimmer});
+    before.tiled = now.tiled = true;
+    std::vector<IntRect> areas;
+    ASSERT_TRUE(changedLightAreas(before, now, 1280, 720, areas));
+    std::vector<IntRect> relit, circle;
+    tilesOf(areas, 32, 1280, 720, relit);
+    tilesOf(rows, 32, 1280, 720, circle);
+    EXPECT_EQ(relit, circle);
+    before.tiled = now.tiled = false;
+    areas.clear();
+    ASSERT_TRUE(changedLightAreas(before, now, 1280, 720, areas));
+    EXPECT_TRUE(holds(areas, square));
+}
+
+TEST(LightChanges, TilesOfAreasCoverExactlyTheTilesTheyMeetWithoutOverlap)
+{
+    std::vector<IntRect> rows;
+    pointLightTiles(point(300, 300, 120), 32, 1280, 720, rows);
+    std::vector<IntRect> areas {{5, 5, 6, 6}, {700, 40, 900, 200}, {1270, 700, 1300, 800}, {-20, -20, -1, -1}};
+    areas.insert(areas.end(), rows.begin(), rows.end());
+    std::vector<IntRect> tiles {{1, 2, 3, 4}};
+    tilesOf(areas, 32, 1280, 720, tiles);
+    for (int y = 0; y < 720; y += 32)
+        for (int x = 0; x < 1280; x += 32) {
+            const IntRect tile(x, y, std::min(x + 32, 1280), std::min(y + 32, 720));
+            EXPECT_EQ(holdersOf(tiles, tile), holdersOf(areas, tile) > 0 ? 1 : 0) << "tile " << x << "," << y;
+        }
+    for (const IntRect& t : tiles)
+        EXPECT_TRUE(
+            t.x0 % 32 == 0 && t.y0 % 32 == 0 && (t.x1 % 32 == 0 || t.x1 == 1280) && (t.y1 % 32 == 0 || t.y1 == 720))
+            << "whole tiles";
+    EXPECT_TRUE(std::find(tiles.begin(), tiles.end(), IntRect(672, 32, 928, 224)) != tiles.end())
+        << "rows of the same span are one area";
 }
 
 TEST(LightChanges, AreasGrowToWholeTilesWithinTheScreen)
