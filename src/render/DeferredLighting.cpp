@@ -504,16 +504,25 @@ void DeferredLighting::drawPointLights()
 namespace {
 
 // The tiled programs: unlit and lit base quads onto the back buffer, the same onto the emitted
-// target, and added quads.
+// target, and added quads; then lit base quads of one and of two light terms, onto each.
 constexpr int kTiledUnlit = 0, kTiledLit = 1, kTiledUnlitInTarget = 2, kTiledLitInTarget = 3, kTiledAdded = 4;
+constexpr int kTiledLit1 = 5, kTiledLit2 = 6, kTiledLit1InTarget = 7, kTiledLit2InTarget = 8;
 constexpr const char* kTiledDefines[] = {
     "#define TILED_BASE\n#define TILED_LIGHTS 0\n",
     "#define TILED_BASE\n#define TILED_LIGHTS 4\n",
     "#define TILED_BASE\n#define EMITTED_IN_TARGET\n#define TILED_LIGHTS 0\n",
     "#define TILED_BASE\n#define EMITTED_IN_TARGET\n#define TILED_LIGHTS 4\n",
     "#define TILED_LIGHTS 4\n",
+    "#define TILED_BASE\n#define TILED_LIGHTS 1\n",
+    "#define TILED_BASE\n#define TILED_LIGHTS 2\n",
+    "#define TILED_BASE\n#define EMITTED_IN_TARGET\n#define TILED_LIGHTS 1\n",
+    "#define TILED_BASE\n#define EMITTED_IN_TARGET\n#define TILED_LIGHTS 2\n",
 };
-static_assert(std::size(kTiledDefines) == 5);
+static_assert(std::size(kTiledDefines) == 9);
+
+// The light terms a base quad's program adds: as many as it carries with `byCount` (three take
+// the program of four, with a light of colour 0), else always four.
+int baseTerms(const LightTiles::Quad& quad, bool byCount) { return byCount && quad.count <= 2 ? quad.count : 4; }
 
 } // namespace
 
@@ -569,18 +578,28 @@ bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
     const bool inTarget = emitted_ == Emitted::InTarget;
     const int unlit = inTarget ? kTiledUnlitInTarget : kTiledUnlit;
     const int lit = inTarget ? kTiledLitInTarget : kTiledLit;
-    if (!buildTiledProgram(unlit) || !buildTiledProgram(lit) || !buildTiledProgram(kTiledAdded))
+    const int lit1 = termsByCount_ ? (inTarget ? kTiledLit1InTarget : kTiledLit1) : lit;
+    const int lit2 = termsByCount_ ? (inTarget ? kTiledLit2InTarget : kTiledLit2) : lit;
+    if (!buildTiledProgram(unlit) || !buildTiledProgram(lit) || !buildTiledProgram(lit1) || !buildTiledProgram(lit2)
+        || !buildTiledProgram(kTiledAdded))
         return false;
 
     if (!tiles_)
         tiles_ = std::make_unique<LightTiles>();
     tiles_->binWithin(tiledLights_, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, areas);
-    // Every quad of the frame in one upload; each draw points the instances at its own part.
+    // Every quad of the frame in one upload, the base quads by the terms their program adds; each
+    // draw points the instances at its own part.
     std::vector<TileQuadRecord>& records = tileRecords_;
     records.clear();
     const float rows = float(GameRenderer::kScreenHeight);
-    for (const std::vector<LightTiles::Quad>* part : {&tiles_->unlit, &tiles_->base, &tiles_->added})
-        for (const LightTiles::Quad& quad : *part) {
+    size_t baseCounts[3] = {0, 0, 0}; // of one, two and four terms
+    const auto put = [&](const std::vector<LightTiles::Quad>& part, int terms) {
+        for (const LightTiles::Quad& quad : part) {
+            if (&part == &tiles_->base) {
+                if (baseTerms(quad, termsByCount_) != terms)
+                    continue;
+                ++baseCounts[terms == 4 ? 2 : terms - 1];
+            }
             TileQuadRecord& record = records.emplace_back();
             record.tile[0] = float(quad.x);
             record.tile[1] = float(quad.y);
@@ -592,6 +611,11 @@ bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
                 std::copy(std::begin(words), std::end(words), record.lights[k]);
             }
         }
+    };
+    put(tiles_->unlit, 0);
+    for (int terms : {1, 2, 4})
+        put(tiles_->base, terms);
+    put(tiles_->added, 4);
     const size_t bytes = records.size() * sizeof(TileQuadRecord);
     if (!tileBuffer_.create(
             GLBuffer::Kind::Vertices, std::max(bytes, tileBuffer_.size()), bytesOf(records.data(), bytes), true))
@@ -605,7 +629,7 @@ bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
     glActiveTexture(GL_TEXTURE0);
     tileArray_.bind();
     size_t offset = 0;
-    const auto drawQuads = [&](size_t count, int which, bool withLights) {
+    const auto drawQuads = [&](size_t count, int which, int terms) {
         if (count == 0)
             return;
         TiledProgram& p = tiledPrograms_[size_t(which)];
@@ -613,8 +637,13 @@ bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
         glUniform3f(p.ambient, std::min(ambient_[0], 1.0f), std::min(ambient_[1], 1.0f), std::min(ambient_[2], 1.0f));
         const size_t at = offset * sizeof(TileQuadRecord);
         tileArray_.floatAttribute(tileBuffer_, 1, 4, sizeof(TileQuadRecord), at, 1);
-        for (int slot = 0; withLights && slot < 2 * LightTiles::kLightsPerQuad; ++slot)
-            tileArray_.floatAttribute(tileBuffer_, 2 + slot, 4, sizeof(TileQuadRecord), at + 16 + size_t(slot) * 16, 1);
+        for (int slot = 0; slot < 2 * LightTiles::kLightsPerQuad; ++slot)
+            if (slot < 2 * terms)
+                tileArray_.floatAttribute(
+                    tileBuffer_, 2 + slot, 4, sizeof(TileQuadRecord), at + 16 + size_t(slot) * 16, 1);
+            else
+                // Not read by this program: no array left pointing past this draw's records.
+                glDisableVertexAttribArray(GLuint(2 + slot));
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
         draws_.push_back({kTiledDraw, int(count)});
         offset += count;
@@ -625,10 +654,12 @@ bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
         glEnable(GL_BLEND);
     else
         glDisable(GL_BLEND);
-    drawQuads(tiles_->unlit.size(), unlit, false);
-    drawQuads(tiles_->base.size(), lit, true);
+    drawQuads(tiles_->unlit.size(), unlit, 0);
+    drawQuads(baseCounts[0], lit1, 1);
+    drawQuads(baseCounts[1], lit2, 2);
+    drawQuads(baseCounts[2], lit, 4);
     glEnable(GL_BLEND);
-    drawQuads(tiles_->added.size(), kTiledAdded, true);
+    drawQuads(tiles_->added.size(), kTiledAdded, 4);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;

@@ -105,6 +105,10 @@ public:
     // (when any point light is on screen); off, each light is drawn over its own circle.
     void setTiledLights(bool on) { tiled_ = on; }
     bool tiledLights() const { return tiled_; }
+    // Whether a tile of the tiled pass holding one or two lights is lit by a program that adds only
+    // that many light terms (the same picture: the terms left out add exactly nothing); off, every
+    // lit tile's program adds four.
+    void setLightTermsByCount(bool on) { termsByCount_ = on; }
     // Whether the frame keeps the lit image between frames and asks relightAreas() where to light
     // it again (the frame runner keeps the image); off, every frame lights the whole image.
     void setRelightChangesOnly(bool on) { relightChangesOnly_ = on; }
@@ -245,7 +249,8 @@ private:
     bool tiled_ = false;
     // Set when the tiled programs failed to build: the frames fall back to the light passes.
     bool tiledFailed_ = false;
-    std::array<TiledProgram, 5> tiledPrograms_;
+    std::array<TiledProgram, 9> tiledPrograms_;
+    bool termsByCount_ = false;
     GLVertexArray tileArray_;
     GLBuffer tileCorners_, tileBuffer_;
     std::vector<LightInstance> tiledLights_;

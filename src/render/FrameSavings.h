@@ -22,6 +22,9 @@ struct FrameSavings
     // the G-buffer once and adds up only the lights that reach its tile, instead of being read and
     // blended once for each light whose circle covers it.
     bool tiledLights = true;
+    // A tile of the tiled pass that one or two lights reach is lit by a program that adds only
+    // their terms, not four: most lit tiles hold one light.
+    bool lightTermsByCount = true;
     // The G-buffer is kept from frame to frame and only the part where the scene's sprites
     // changed (moved, animated, appeared, went) is cleared and drawn again; still ground,
     // backdrop and kept tile chunks are not drawn again while the view stays where it is.
@@ -43,6 +46,7 @@ struct FrameSavings
             .trimHidden = false,
             .cacheTileChunks = false,
             .tiledLights = false,
+            .lightTermsByCount = false,
             .redrawChangesOnly = false,
             .keepQuietBottom = false,
             .relightChangesOnly = false};

@@ -49,6 +49,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setKeepQuietBottom(savings.keepQuietBottom);
     }
     lighting_.setTiledLights(savings.tiledLights);
+    lighting_.setLightTermsByCount(savings.lightTermsByCount);
     lighting_.setRelightChangesOnly(savings.relightChangesOnly);
 }
 

@@ -600,9 +600,18 @@ TEST_F(LightingFrame, TiledLightsGiveThePictureOfOneLightAtATime)
         const std::vector<uint8_t> one = scene(plain);
         EXPECT_TRUE(std::none_of(renderer->lighting().lastDraws().begin(), renderer->lighting().lastDraws().end(),
             [](const DeferredLighting::Draw& d) { return d.tier == DeferredLighting::kTiledDraw; }));
+        const auto tiledDraws = [&] {
+            return std::count_if(renderer->lighting().lastDraws().begin(), renderer->lighting().lastDraws().end(),
+                [](const DeferredLighting::Draw& d) { return d.tier == DeferredLighting::kTiledDraw; });
+        };
         const std::vector<uint8_t> tiles = scene(tiled);
-        EXPECT_TRUE(std::any_of(renderer->lighting().lastDraws().begin(), renderer->lighting().lastDraws().end(),
-            [](const DeferredLighting::Draw& d) { return d.tier == DeferredLighting::kTiledDraw; }));
+        const auto fourTermDraws = tiledDraws();
+        EXPECT_GT(fourTermDraws, 0);
+        // Tiles of one or two lights lit by programs of that many terms: the same bytes.
+        FrameSavings byCount = tiled;
+        byCount.lightTermsByCount = true;
+        EXPECT_TRUE(scene(byCount) == tiles);
+        EXPECT_EQ(tiledDraws(), fourTermDraws + 2) << "the tiles of one and of two lights drawn apart";
         ASSERT_EQ(one.size(), tiles.size());
         // Each light the plain way rounds its own share to 1/255: up to half a step per light.
         int worst = 0, differing = 0, lit = 0;

@@ -2,9 +2,9 @@
 // tile's quad carries the lights that reach it, and each pixel reads the G-buffer once (layout:
 // render/GBuffer.h) and adds up only those lights, with the same terms as the per-light passes of
 // "deferred": reflected * colour * multiplier * diffuse * falloff. The lights ride on the quad as
-// flat values and the program adds a fixed number of them (TILED_LIGHTS: 0 or 4; a quad with
-// fewer carries lights of colour 0): a software driver then reads no light from memory per pixel
-// and runs no loop.
+// flat values and the program adds a fixed number of them (TILED_LIGHTS: 0, 1, 2 or 4; a quad with
+// fewer carries lights of colour 0, whose terms add exactly nothing): a software driver then reads
+// no light from memory per pixel and runs no loop, and a tile of one light pays for one term.
 // Built with TILED_BASE, the quad lays reflected * ambient + emitted + its lights, written as is;
 // with EMITTED_IN_TARGET as well, reflected * ambient + its lights, added onto the emitted target
 // the pass draws onto; without TILED_BASE, its lights only, added onto what a base quad laid.
@@ -17,14 +17,18 @@ layout(location = 1) in vec4 iTile;   // x, y (screen pixels, y down), -, -
 // the multiplier.
 layout(location = 2) in vec4 iPlace0;
 layout(location = 3) in vec4 iColour0;
+flat out vec4 vPlace[TILED_LIGHTS];
+flat out vec3 vColour[TILED_LIGHTS];
+#endif
+#if TILED_LIGHTS > 1
 layout(location = 4) in vec4 iPlace1;
 layout(location = 5) in vec4 iColour1;
+#endif
+#if TILED_LIGHTS > 2
 layout(location = 6) in vec4 iPlace2;
 layout(location = 7) in vec4 iColour2;
 layout(location = 8) in vec4 iPlace3;
 layout(location = 9) in vec4 iColour3;
-flat out vec4 vPlace[4];
-flat out vec3 vColour[4];
 #endif
 
 uniform vec2 gScreenSize;
@@ -36,11 +40,15 @@ void main()
     gl_Position = vec4(position.x / gScreenSize.x * 2.0 - 1.0, 1.0 - position.y / gScreenSize.y * 2.0, 0.0, 1.0);
 #if TILED_LIGHTS > 0
     vPlace[0] = iPlace0;
+    vColour[0] = iColour0.rgb;
+#endif
+#if TILED_LIGHTS > 1
     vPlace[1] = iPlace1;
+    vColour[1] = iColour1.rgb;
+#endif
+#if TILED_LIGHTS > 2
     vPlace[2] = iPlace2;
     vPlace[3] = iPlace3;
-    vColour[0] = iColour0.rgb;
-    vColour[1] = iColour1.rgb;
     vColour[2] = iColour2.rgb;
     vColour[3] = iColour3.rgb;
 #endif
@@ -56,8 +64,8 @@ uniform vec2 gTexelSize;
 // The ambient light, at most 1 a channel.
 uniform vec3 gAmbient;
 #if TILED_LIGHTS > 0
-flat in vec4 vPlace[4];
-flat in vec3 vColour[4];
+flat in vec4 vPlace[TILED_LIGHTS];
+flat in vec3 vColour[TILED_LIGHTS];
 #endif
 out vec4 fragColour;
 
@@ -84,7 +92,11 @@ void main()
     vec3 normal = weighted.rgb * 2.0 - (weighted.a - vec3(0.0, 0.0, 1e-9));
     float normal2 = dot(normal, normal);
     light += lightTerm(vPlace[0], vColour[0], normal, normal2);
+#endif
+#if TILED_LIGHTS > 1
     light += lightTerm(vPlace[1], vColour[1], normal, normal2);
+#endif
+#if TILED_LIGHTS > 2
     light += lightTerm(vPlace[2], vColour[2], normal, normal2);
     light += lightTerm(vPlace[3], vColour[3], normal, normal2);
 #endif
