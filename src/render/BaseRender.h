@@ -44,6 +44,14 @@ public:
         (void)layer;
         return false;
     }
+    // After changedAreas: target rectangles that do not overlap and hold every pixel drawing
+    // `layer` now can cover (outside them the layer leaves the target as it is). The whole target
+    // unless the render knows better.
+    virtual void coveredAreas(int layer, int width, int height, std::vector<IntRect>& areas) const
+    {
+        (void)layer;
+        areas.assign(1, IntRect(0, 0, width, height));
+    }
     // Whether drawing `layer` now would draw nothing at all.
     virtual bool drawsNothing(int layer) const
     {

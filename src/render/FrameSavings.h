@@ -38,6 +38,10 @@ struct FrameSavings
     // G-buffer was drawn again and where a light moved, came, went or changed; then copied to the
     // back buffer under the HUD. Only where the picture is lit at its own size (no stretch).
     bool relightChangesOnly = true;
+    // The HUD is drawn into a picture of its own, kept from frame to frame and drawn again only
+    // where its sprites or texts changed, then laid over the lit picture on the rectangles it
+    // covers. Only where the picture is lit at its own size (no stretch).
+    bool keepHud = true;
 
     // Every saving off: the frame drawn the plain way.
     static constexpr FrameSavings none()
@@ -49,7 +53,8 @@ struct FrameSavings
             .lightTermsByCount = false,
             .redrawChangesOnly = false,
             .keepQuietBottom = false,
-            .relightChangesOnly = false};
+            .relightChangesOnly = false,
+            .keepHud = false};
     }
     friend bool operator==(const FrameSavings&, const FrameSavings&) = default;
 };

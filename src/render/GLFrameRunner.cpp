@@ -14,6 +14,18 @@
 #include "render/SpriteRender.h"
 #include "render/TextureManager.h"
 
+#include <span>
+#include <string>
+
+namespace {
+
+// Room for the corners of the rectangles the HUD is laid on at first (two triangles of two floats
+// each); it grows to the most a frame lays.
+constexpr size_t kHudLaidRects = 64;
+constexpr size_t kHudCornerBytes = kHudLaidRects * 6 * 2 * sizeof(float);
+
+} // namespace
+
 GLFrameRunner::GLFrameRunner(std::unique_ptr<GLDisplay> display)
     : display_(std::move(display))
 {
@@ -72,6 +84,96 @@ bool GLFrameRunner::createLitTarget()
     }
     litKept_ = false;
     return true;
+}
+
+void GLFrameRunner::setKeepHud(bool on)
+{
+    keepHud_ = on;
+    if (!on)
+        hudKept_ = false;
+}
+
+bool GLFrameRunner::createHudTarget()
+{
+    if (hud_.id() != 0)
+        return true;
+    if (hudFailed_)
+        return false;
+    if (!hud_.create(renderWidth, renderHeight, 1) || !hudLay_.buildEmbedded("hud_lay")
+        || !hudCorners_.create(GLBuffer::Kind::Vertices, kHudCornerBytes, {}, true) || !hudArray_.create()) {
+        // The HUD goes on being drawn straight onto the lit picture every frame.
+        logWarning("The HUD cannot be kept between frames: it is drawn whole every frame"
+            + std::string(hudLay_.error().empty() ? "" : ": " + hudLay_.error()));
+        hud_.release();
+        hudFailed_ = true;
+        return false;
+    }
+    hudArray_.floatAttribute(hudCorners_, 0, 2, 2 * sizeof(float), 0);
+    glBindVertexArray(0);
+    // Texel for texel: every pixel centre samples its own texel's centre.
+    glBindTexture(GL_TEXTURE_2D, hud_.target(0).id());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    hudKept_ = false;
+    return true;
+}
+
+void GLFrameRunner::drawKeptHud(int backWidth, int backHeight)
+{
+    const IntRect whole(0, 0, renderWidth, renderHeight);
+    sprites_->changedAreas(kSpriteHudLayer, renderWidth, renderHeight, hudKept_, hudAreas_);
+    sprites_->coveredAreas(kSpriteHudLayer, renderWidth, renderHeight, hudCover_);
+    if (!hudAreas_.empty()) {
+        hud_.bindForDrawing();
+        if (hudAreas_.size() == 1 && hudAreas_[0] == whole)
+            hud_.clear(0, 0, 0, 0);
+        else
+            for (const IntRect& area : hudAreas_)
+                hud_.clear(0, 0, 0, 0, area);
+        sprites_->draw(kSpriteHudLayer);
+    }
+    hudKept_ = true;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
+    glViewport(0, 0, backWidth, backHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Two triangles a rectangle; the rectangles do not overlap, so no pixel is laid twice.
+    hudVertices_.clear();
+    for (const IntRect& r : hudCover_) {
+        if (!r.hasArea())
+            continue;
+        const float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1);
+        for (const float v : {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1})
+            hudVertices_.push_back(v);
+    }
+    if (hudVertices_.empty())
+        return;
+    const size_t bytes = hudVertices_.size() * sizeof(float);
+    if (bytes > hudCorners_.size()) {
+        size_t grown = hudCorners_.size();
+        while (grown < bytes)
+            grown *= 2;
+        if (!hudCorners_.create(GLBuffer::Kind::Vertices, grown, {}, true))
+            return;
+        hudArray_.floatAttribute(hudCorners_, 0, 2, 2 * sizeof(float), 0);
+        glBindVertexArray(0);
+    }
+    const void* corners = hudVertices_.data();
+    if (!hudCorners_.write(0, std::span(static_cast<const uint8_t*>(corners), hudVertices_.size() * sizeof(float))))
+        return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    hudLay_.setTexture("gHud", 0, hud_.target(0).id());
+    hudLay_.use();
+    glUniform2f(hudLay_.uniform("gTargetSize"), float(renderWidth), float(renderHeight));
+    hudArray_.bind();
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(hudVertices_.size() / 2));
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    restoreDefaultBlend();
 }
 
 void GLFrameRunner::initResources(GLResettableRenderer* spriteResources, GLResettableRenderer* lineResources)
@@ -253,8 +355,13 @@ void GLFrameRunner::runFrame()
         glViewport(0, 0, backWidth, backHeight);
     }
     // The HUD over the lit picture: no light reaches it.
-    if (sprites_)
-        sprites_->draw(kSpriteHudLayer);
+    if (sprites_ && imageOnBackBuffer_ && keepHud_ && createHudTarget()) {
+        drawKeptHud(backWidth, backHeight);
+    } else {
+        hudKept_ = false;
+        if (sprites_)
+            sprites_->draw(kSpriteHudLayer);
+    }
 
     drawnOnce_ = true;
     if (imageOnBackBuffer_)

@@ -7,7 +7,9 @@
 // sprites' HUD layer over the lit image, and the letterboxed stretch onto the back buffer; when the
 // back buffer has the image's size, lighting draws onto it directly and there is no stretch, or,
 // with the lit image kept (FrameSavings::relightChangesOnly), into a kept image only where the
-// picture can differ, which is then copied onto the back buffer under the HUD. The
+// picture can differ, which is then copied onto the back buffer under the HUD; with the HUD kept
+// (FrameSavings::keepHud) the HUD is drawn into a picture of its own only where it changed, and
+// that picture laid over the lit one on the rectangles the HUD covers. The
 // G-buffer has a depth buffer for the sprites to mark what opaque sprites hide (GLSpriteRender). Part
 // of GLRenderer; GUI thread only.
 
@@ -60,6 +62,14 @@ public:
     // the image is kept).
     const std::vector<IntRect>& relitAreas() const { return relit_; }
     bool litImageKept() const { return litKept_; }
+    // Whether the HUD is drawn into a kept picture of its own and laid over the lit picture
+    // (FrameSavings::keepHud); only where the picture is lit onto the back buffer.
+    void setKeepHud(bool on);
+    // Whether the last frame laid the kept HUD picture, the parts of it the last frame drew again
+    // (empty: none) and the rectangles it was laid on.
+    bool hudKept() const { return hudKept_; }
+    const std::vector<IntRect>& hudRedrawnAreas() const { return hudAreas_; }
+    const std::vector<IntRect>& hudLaidAreas() const { return hudCover_; }
 
     Matrix4 projection = Matrix4::identity();
     Matrix4 view = Matrix4::identity();
@@ -90,6 +100,12 @@ private:
     // Makes the kept lit image at the first frame that keeps it; false (logged once) when GL
     // cannot.
     bool createLitTarget();
+    // Makes the kept HUD picture and the program that lays it at the first frame that keeps it;
+    // false (logged once) when GL cannot.
+    bool createHudTarget();
+    // Draws the HUD into its kept picture where it changed, then lays the picture over the bound
+    // back buffer on the rectangles the HUD covers.
+    void drawKeptHud(int backWidth, int backHeight);
 
     // Declared first: it holds the GL context, which must outlive every GL object below.
     std::unique_ptr<GLDisplay> display_;
@@ -119,4 +135,16 @@ private:
     bool litKept_ = false;
     // The parts of the kept image this frame lights again, and the sprites' finer changes.
     std::vector<IntRect> relit_, finerAreas_;
+    // The HUD's picture kept between frames (premultiplied colour and coverage over transparent
+    // black), the program and corners that lay it, and the parts drawn again and laid this frame.
+    GLFramebuffer hud_;
+    GLProgram hudLay_;
+    GLBuffer hudCorners_;
+    GLVertexArray hudArray_;
+    std::vector<float> hudVertices_;
+    bool keepHud_ = true;
+    bool hudFailed_ = false;
+    // The kept picture holds what the last draw of the HUD drew, and nothing else since.
+    bool hudKept_ = false;
+    std::vector<IntRect> hudAreas_, hudCover_;
 };

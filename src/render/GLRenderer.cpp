@@ -51,6 +51,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     lighting_.setTiledLights(savings.tiledLights);
     lighting_.setLightTermsByCount(savings.lightTermsByCount);
     lighting_.setRelightChangesOnly(savings.relightChangesOnly);
+    frame_.setKeepHud(savings.keepHud);
 }
 
 GLRenderer::~GLRenderer()

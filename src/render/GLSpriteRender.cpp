@@ -236,8 +236,141 @@ IntRect GLSpriteRender::targetPixels(const ViewRect& r, int width, int height) c
         clampTo(std::ceil(std::max(ay, by)) + 1.0, height));
 }
 
+void GLSpriteRender::hudChangedAreas(int width, int height, bool targetKept, std::vector<IntRect>& areas)
+{
+    // Matched whenever the frame keeps the HUD's picture (the frame's own saving), apart from the
+    // scene layer's prints and areas, which stay readable after it (areasToDraw).
+    const IntRect whole(0, 0, width, height);
+    areas.assign(1, whole);
+    nextPrints.clear();
+    hudDrawAreas.clear();
+    hudCover.assign(1, whole);
+    printsLayer = -1;
+    if (!resourcesMade)
+        return;
+    printsLayer = kSpriteHudLayer;
+    const BatchList& batches = drawList(kSpriteHudLayer);
+    GLTextureManager* manager = textureManager;
+    printBatches(
+        batches, kTileCellPixels,
+        [manager](uint32_t texture) { return manager != nullptr && manager->writtenElsewhere(NameHash(texture)); },
+        nextPrints);
+    printGlyphAtlas(batches, nextPrints);
+    coverHud(batches, nextPrints, width, height);
+    batchPixels.clear();
+    for (const BatchPrint& print : nextPrints.batches)
+        batchPixels.push_back(targetPixels(print.bounds, width, height));
+    if (!targetKept || !hudDrawn || width != renderWidth || height != renderHeight
+        || hudDrawnProjection.m != viewProjection.m
+        || (manager != nullptr && manager->contentGeneration() != hudDrawnGeneration))
+        return;
+    changedViewRects.clear();
+    (void)changedRects(hudDrawnPrints, nextPrints, kTileCellPixels, changedViewRects);
+    areas.clear();
+    for (const ViewRect& r : changedViewRects)
+        areas.push_back(targetPixels(r, width, height));
+    joinAreas(areas, kMaxChangedAreas);
+    // Past half the target a pass per area costs more than the share it leaves out.
+    int64_t changed = 0;
+    for (const IntRect& a : areas)
+        changed += int64_t(a.width()) * a.height();
+    if (changed * 2 > int64_t(width) * height) {
+        areas.assign(1, whole);
+        return;
+    }
+    hudDrawAreas = areas;
+}
+
+void GLSpriteRender::printGlyphAtlas(const BatchList& batches, LayerPrint& print)
+{
+    // Text samples the glyph atlas, an in-memory texture whose texels change without the records
+    // showing it (new glyphs are uploaded next to the old ones, a full atlas starts over), and is
+    // written only by uploads: a text batch is the same only while no texel of its texture was
+    // written, so its texture's version goes into its print, and a batch printed with another
+    // version matches nothing and counts whole.
+    if (textureManager == nullptr || print.batches.size() != batches.size())
+        return;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        BatchPrint& batch = print.batches[i];
+        if (batch.technique != SpriteTechniqueId::Text || batch.kept)
+            continue;
+        const GLTexture* texture = textureManager->getTexture(NameHash(batches[i]->texture));
+        if (texture == nullptr || !texture->valid())
+            continue;
+        batch.hash = batch.hash * 0x9E3779B97F4A7C15ull + texture->version();
+        batch.changesUnseen = false;
+    }
+}
+
+void GLSpriteRender::coverHud(const BatchList& batches, const LayerPrint& print, int width, int height)
+{
+    // A batch's bounds are far too coarse for a HUD (a text's glyphs spread over lines, a dialog
+    // and a hint far apart in one batch), and laying a pixel costs about as much as drawing a
+    // sprite's there: the cover is the grid cells the records' own rectangles meet.
+    const int cols = (width + kCoverCell - 1) / kCoverCell, rows = (height + kCoverCell - 1) / kCoverCell;
+    coverCells.assign(size_t(cols) * size_t(rows), 0);
+    const auto mark = [&](const IntRect& r) {
+        if (!r.hasArea())
+            return;
+        const int x0 = r.x0 / kCoverCell, x1 = (r.x1 - 1) / kCoverCell;
+        for (int y = r.y0 / kCoverCell; y <= (r.y1 - 1) / kCoverCell; ++y)
+            std::fill_n(coverCells.begin() + ptrdiff_t(y) * cols + x0, x1 - x0 + 1, uint8_t(1));
+    };
+    for (size_t i = 0; i < batches.size() && i < print.batches.size(); ++i) {
+        BaseRenderList& batch = *batches[i];
+        if (batch.asKept() != nullptr || batch.instanceSize() == 0) {
+            mark(targetPixels(print.batches[i].bounds, width, height));
+            continue;
+        }
+        const auto* records = static_cast<const uint8_t*>(batch.data());
+        for (uint32_t k = 0; k < batch.count(); ++k)
+            mark(targetPixels(recordBounds(batch.technique->id, records + size_t(k) * batch.instanceSize(),
+                                  batch.instanceSize(), kTileCellPixels),
+                width, height));
+    }
+    // Runs of marked cells row by row; a run under one of the same columns extends it downward.
+    hudCover.clear();
+    size_t above = 0;
+    for (int y = 0; y < rows; ++y) {
+        const size_t rowStart = hudCover.size();
+        const int32_t top = y * kCoverCell, bottom = std::min((y + 1) * kCoverCell, height);
+        for (int x = 0; x < cols;) {
+            if (coverCells[size_t(y) * size_t(cols) + size_t(x)] == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < cols && coverCells[size_t(y) * size_t(cols) + size_t(x)] != 0)
+                ++x;
+            const int32_t left = start * kCoverCell, right = std::min(x * kCoverCell, width);
+            const auto grown = std::find_if(hudCover.begin() + ptrdiff_t(above), hudCover.begin() + ptrdiff_t(rowStart),
+                [&](const IntRect& r) { return r.x0 == left && r.x1 == right && r.y1 == top; });
+            if (grown != hudCover.begin() + ptrdiff_t(rowStart))
+                grown->y1 = bottom;
+            else
+                hudCover.emplace_back(left, top, right, bottom);
+        }
+        // The rectangles still open (ending at this row) are the ones the next row may extend.
+        above = size_t(std::stable_partition(hudCover.begin(), hudCover.end(), [&](const IntRect& r) {
+            return r.y1 != bottom;
+        }) - hudCover.begin());
+    }
+}
+
+void GLSpriteRender::coveredAreas(int layer, int width, int height, std::vector<IntRect>& areas) const
+{
+    if (layer == kSpriteHudLayer && printsLayer == layer && width == renderWidth && height == renderHeight)
+        areas = hudCover;
+    else
+        areas.assign(1, IntRect(0, 0, width, height));
+}
+
 void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas)
 {
+    if (layer == kSpriteHudLayer) {
+        hudChangedAreas(width, height, targetKept, areas);
+        return;
+    }
     const IntRect whole(0, 0, width, height);
     areas.assign(1, whole);
     nextPrints.clear();
@@ -321,6 +454,7 @@ bool GLSpriteRender::finerChangedAreas(std::vector<IntRect>& areas) const
 void GLSpriteRender::onDeviceReset(int width, int height)
 {
     drawnLayer = -1;
+    hudDrawn = false;
     bottomHeld = false;
     if (width > 0 && height > 0) {
         renderWidth = width;
@@ -974,21 +1108,31 @@ void GLSpriteRender::draw(int layer)
     if (!resourcesMade || layer < 0 || layer >= kSpriteLayerCount)
         return;
     GLTextureManager* manager = textureManager;
-    // The HUD layer goes onto the lit picture (the frame binds it), not into the G-buffer.
+    // The HUD layer goes onto the lit picture or the frame's kept HUD picture (the frame binds
+    // it), not into the G-buffer.
     const int direct = layer == kSpriteHudLayer ? 1 : 0;
     // This frame's batches become the ones drawn once the draw has finished; a texture made
     // during it counts as a change for the next frame.
-    const bool printed = direct == 0 && printsLayer == layer;
+    const bool printed = printsLayer == layer;
     const uint64_t generation = manager != nullptr ? manager->contentGeneration() : 0;
-    const size_t bottom = printed ? nextBottom : 0;
+    const size_t bottom = printed && direct == 0 ? nextBottom : 0;
+    printsLayer = -1;
     if (direct == 0) {
         drawnLayer = -1;
-        printsLayer = -1;
         bottomHeld = false;
+    } else {
+        hudDrawn = false;
     }
     const auto finished = [&] {
         if (!printed)
             return;
+        if (direct != 0) {
+            std::swap(hudDrawnPrints, nextPrints);
+            hudDrawn = true;
+            hudDrawnGeneration = generation;
+            hudDrawnProjection = viewProjection;
+            return;
+        }
         // The sprites of every picture drawn afresh whole, for comparing with the next fill.
         for (const BatchPrint& print : nextPrints.batches) {
             if (!print.kept || !print.refill || print.slot < 0 || size_t(print.slot) >= keptPictures.size())
@@ -1102,7 +1246,8 @@ void GLSpriteRender::draw(int layer)
         for (const PlacedBatch& placed : placedBatches)
             manager->prefetch(NameHash(placed.batch->texture));
 
-    const std::span<const IntRect> areas = printed ? std::span<const IntRect>(drawAreas) : std::span<const IntRect>();
+    const std::span<const IntRect> areas
+        = printed ? std::span<const IntRect>(direct != 0 ? hudDrawAreas : drawAreas) : std::span<const IntRect>();
     if (bottom > 0) {
         // The bottom's picture where its batches changed (cleared there first), then the changed
         // areas of the target filled from it and the batches above drawn over them.
@@ -1144,6 +1289,7 @@ void GLSpriteRender::draw(int layer)
 void GLSpriteRender::onDeviceLost()
 {
     drawnLayer = -1;
+    hudDrawn = false;
     bottomHeld = false;
     bottomPicture.release();
     for (size_t i = 0; i < keptPictures.size(); ++i) {

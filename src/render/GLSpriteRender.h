@@ -92,13 +92,22 @@ public:
     void changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas) override;
     // At most this many areas are drawn again (each is one more pass over the layer's batches).
     static constexpr size_t kMaxChangedAreas = 6;
+    // The HUD layer (kSpriteHudLayer) is matched the same way when the frame keeps the HUD's
+    // picture on a target of its own, whatever the saving above says; its text batches count as
+    // changed only when the glyph atlas' texels were written since.
+    // After changedAreas of the HUD layer: target rectangles that do not overlap and hold every
+    // pixel its records cover, made of the kCoverCell-square cells their rectangles meet (the
+    // whole target for any other layer or before changedAreas).
+    void coveredAreas(int layer, int width, int height, std::vector<IntRect>& areas) const override;
+    static constexpr int kCoverCell = 16;
     // The joined areas when the last changedAreas answered the whole target for covering more than
     // half of it.
     bool finerChangedAreas(std::vector<IntRect>& areas) const override;
     // Whether the draw to come fills every pixel of the areas changedAreas answered itself (from
     // the quiet bottom's picture), so they need no clearing first.
     bool fillsChangedAreas(int layer) const override;
-    // The areas the last changedAreas gave the draw to come (empty: the whole target).
+    // The areas the last changedAreas of a scene layer gave the draw to come (empty: the whole
+    // target).
     const std::vector<IntRect>& areasToDraw() const { return drawAreas; }
     // How many first batches the draw to come draws into the quiet bottom's picture (0: none), and
     // the parts of that picture it draws again (none when nothing there changed).
@@ -260,6 +269,13 @@ private:
     bool makeBottomPicture(int width, int height);
     // Copies the quiet bottom's picture onto the bound G-buffer within `areas` (none: whole).
     void fillFromBottom(std::span<const IntRect> areas, uint32_t target) const;
+    // changedAreas of the HUD layer.
+    void hudChangedAreas(int width, int height, bool targetKept, std::vector<IntRect>& areas);
+    // Puts the glyph atlas' version into the print of each text batch of `batches` (`print` is
+    // theirs), which then no longer counts as changed every frame.
+    void printGlyphAtlas(const BatchList& batches, LayerPrint& print);
+    // The HUD's cover (hudCover) from its batches (`print` is theirs) on a width x height target.
+    void coverHud(const BatchList& batches, const LayerPrint& print, int width, int height);
     // The target pixels (rows from the top) a view rectangle covers, one spare pixel around.
     IntRect targetPixels(const ViewRect& r, int width, int height) const;
 
@@ -295,6 +311,14 @@ private:
     // By slot: the sprites each kept picture was last drawn whole from, in a printed draw.
     std::array<KeptPicturePrint, kKeptSlots> pictureSprites;
     int drawnLayer = -1, printsLayer = -1;
+    // The same for the HUD layer, whose picture the frame keeps apart from the G-buffer's: what
+    // its last printed draw drew, the areas its coming draw draws, and the cells it covers.
+    LayerPrint hudDrawnPrints;
+    bool hudDrawn = false;
+    uint64_t hudDrawnGeneration = 0;
+    Matrix4 hudDrawnProjection = Matrix4::identity();
+    std::vector<IntRect> hudCover, hudDrawAreas;
+    std::vector<uint8_t> coverCells;
     uint64_t drawnGeneration = 0;
     Matrix4 drawnProjection = Matrix4::identity();
     std::vector<ViewRect> changedViewRects;

@@ -2,9 +2,16 @@
 
 #include "platform/gl/GLHeaders.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
+
+uint64_t nextVersion()
+{
+    static std::atomic<uint64_t> last {0};
+    return ++last;
+}
 
 struct UploadFormat
 {
@@ -42,6 +49,7 @@ GLTexture::GLTexture(GLTexture&& o) noexcept
     , width_(o.width_)
     , height_(o.height_)
     , format_(o.format_)
+    , version_(o.version_)
 {
 }
 
@@ -53,6 +61,7 @@ GLTexture& GLTexture::operator=(GLTexture&& o) noexcept
         width_ = o.width_;
         height_ = o.height_;
         format_ = o.format_;
+        version_ = o.version_;
     }
     return *this;
 }
@@ -118,6 +127,7 @@ bool GLTexture::create(int width, int height, Format format, Pixels pixels, std:
     width_ = width;
     height_ = height;
     format_ = format;
+    version_ = nextVersion();
     if (!ok)
         release();
     return ok;
@@ -134,6 +144,7 @@ bool GLTexture::upload(int x, int y, int width, int height, Pixels pixels, std::
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, up.format, GL_UNSIGNED_BYTE, data.data());
     glBindTexture(GL_TEXTURE_2D, 0);
+    version_ = nextVersion();
     return true;
 }
 

@@ -55,6 +55,10 @@ public:
     int height() const { return height_; }
     Format format() const { return format_; }
     bool valid() const { return id_ != 0; }
+    // Changes whenever the texels are written through this object's calls (create, upload), to a
+    // value no texture of the process had before, so a texture made anew under a reused GL name
+    // never looks unchanged. Drawing into the texture as a render target does not change it.
+    uint64_t version() const { return version_; }
 
     // The largest side the current context accepts.
     static int maxSize();
@@ -66,4 +70,5 @@ private:
     int width_ = 0;
     int height_ = 0;
     Format format_ = Format::Rgba8;
+    uint64_t version_ = 0;
 };
