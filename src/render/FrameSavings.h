@@ -29,7 +29,7 @@ struct FrameSavings
     // changed (moved, animated, appeared, went) is cleared and drawn again; still ground,
     // backdrop and kept tile chunks are not drawn again while the view stays where it is.
     bool redrawChangesOnly = true;
-    // With redrawChangesOnly: the first batches of the scene, which have not changed for a while
+    // With redrawChangesOnly: the first batches of the scene, which changed little for a while
     // (backdrop, kept tile chunks, still sprites), are kept apart in a G-buffer of their own, drawn
     // again only where they change. A changed part of the G-buffer is copied from it and only the
     // batches above it are drawn over, so a pixel they do not touch costs a copy, not every layer.

@@ -394,13 +394,19 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
         && drawnProjection.m == viewProjection.m
         && (manager == nullptr || manager->contentGeneration() == drawnGeneration);
     // The layer's changes against the last draw: where the target must be drawn again, and how far
-    // up the batches stayed the same.
+    // up the batches changed only within a small part of it.
     const size_t count = nextPrints.batches.size();
-    size_t firstChanged = 0;
+    size_t quiet = 0;
     const bool compared = sameView && (targetKept || bottomHeld);
+    changedPixels.clear();
     if (compared) {
         changedViewRects.clear();
-        firstChanged = changedRects(drawnPrints, nextPrints, kTileCellPixels, changedViewRects, pictureSprites);
+        (void)changedRects(
+            drawnPrints, nextPrints, kTileCellPixels, changedViewRects, pictureSprites, SIZE_MAX, &changedBatches);
+        for (const ViewRect& r : changedViewRects)
+            changedPixels.push_back(targetPixels(r, width, height));
+        quiet = quietPrefix(
+            changedPixels, changedBatches, count, width, height, int64_t(width) * height / kQuietChangeShare);
     }
     // Past half a target a pass per area costs more than the share it leaves out (measured on the
     // software driver): the whole target in one pass.
@@ -411,7 +417,7 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
         return changed * 2 > int64_t(width) * height;
     };
     if (keepQuietBottom && width == renderWidth && height == renderHeight) {
-        const size_t bound = compared ? bottomChooser.next(firstChanged) : bottomChooser.bottom();
+        const size_t bound = compared ? bottomChooser.next(quiet) : bottomChooser.bottom();
         if (bound > 0 && makeBottomPicture(width, height))
             nextBottom = std::min(bound, count);
     }
@@ -431,9 +437,7 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     }
     if (!targetKept || !compared)
         return;
-    areas.clear();
-    for (const ViewRect& r : changedViewRects)
-        areas.push_back(targetPixels(r, width, height));
+    areas = changedPixels;
     joinAreas(areas, kMaxChangedAreas);
     if (pastHalf(areas)) {
         finerAreas = areas;

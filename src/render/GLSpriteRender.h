@@ -76,7 +76,7 @@ public:
     // only where its batches changed (changedArea; on unless the renderer's savings say otherwise).
     void setRedrawChangesOnly(bool on);
     // Whether, while only changes are drawn again, the layer's quiet bottom (its first batches,
-    // which have not changed for a while: QuietBottom) is drawn apart into a kept picture of its
+    // which changed little for a while: QuietBottom) is drawn apart into a kept picture of its
     // own, drawn again only where those batches changed; the layer's changed areas are then filled
     // from it and only the batches above it are drawn over them (on unless the renderer's savings
     // say otherwise).
@@ -100,6 +100,9 @@ public:
     // whole target for any other layer or before changedAreas).
     void coveredAreas(int layer, int width, int height, std::vector<IntRect>& areas) const override;
     static constexpr int kCoverCell = 16;
+    // The quiet bottom holds the first batches whose changes stay within this share (one in so
+    // many) of the target: drawn again there, and saved wherever else the layer changed.
+    static constexpr int64_t kQuietChangeShare = 8;
     // The joined areas when the last changedAreas answered the whole target for covering more than
     // half of it.
     bool finerChangedAreas(std::vector<IntRect>& areas) const override;
@@ -322,6 +325,9 @@ private:
     uint64_t drawnGeneration = 0;
     Matrix4 drawnProjection = Matrix4::identity();
     std::vector<ViewRect> changedViewRects;
+    // The changed rectangles in target pixels and the place of the batch of each.
+    std::vector<IntRect> changedPixels;
+    std::vector<uint32_t> changedBatches;
     // The areas the coming draw draws (none: the whole target) and its batches' pixel bounds.
     std::vector<IntRect> drawAreas, batchPixels;
     // The areas the half rule made whole (none when it did not).

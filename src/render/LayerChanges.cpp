@@ -253,8 +253,10 @@ void recordChanges(const BatchPrint& a, const uint8_t* old, const BatchPrint& b,
 // both lists) resynchronises the lists, and the batches passed over count whole (in pairs while
 // both lists pass some). With none within reach, the two batches count whole as a changed pair.
 // Answers the place in `b` of the first batch that counted a change (b's size when none did).
+// Each rectangle added is noted in `batchOf` (when given) with that place.
 template <typename KeptPair>
-size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair& keptPair, std::vector<ViewRect>& out)
+size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair& keptPair, std::vector<ViewRect>& out,
+    std::vector<uint32_t>* batchOf = nullptr)
 {
     const auto& a = lists.a;
     const auto& b = lists.b;
@@ -263,6 +265,8 @@ size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair
     const auto note = [&](size_t place) {
         if (out.size() > counted && first == b.size())
             first = std::min(place, b.size());
+        if (batchOf != nullptr)
+            batchOf->resize(out.size(), uint32_t(place));
         counted = out.size();
     };
     while (i < a.size() && j < b.size()) {
@@ -319,8 +323,10 @@ size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair
 } // namespace
 
 size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
-    std::span<const KeptPicturePrint> pictures, size_t firstBatches)
+    std::span<const KeptPicturePrint> pictures, size_t firstBatches, std::vector<uint32_t>* batchOf)
 {
+    if (batchOf != nullptr)
+        batchOf->resize(out.size(), 0);
     std::vector<ViewRect> inside;
     const auto keptPair = [&](const BatchPrint& a, const BatchPrint& b) {
         // The same picture laid at the same place over the same rectangles.
@@ -361,7 +367,7 @@ size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileC
     };
     const std::span<const BatchPrint> a(before.batches.data(), std::min(firstBatches, before.batches.size())),
         b(now.batches.data(), std::min(firstBatches, now.batches.size()));
-    return listChanges({a, b, before.records.data(), now.records.data()}, tileCellPixels, keptPair, out);
+    return listChanges({a, b, before.records.data(), now.records.data()}, tileCellPixels, keptPair, out, batchOf);
 }
 
 namespace {
@@ -406,9 +412,9 @@ void joinAreas(std::vector<IntRect>& areas, size_t maxCount)
     }
 }
 
-size_t QuietBottom::next(size_t firstChanged)
+size_t QuietBottom::next(size_t quiet)
 {
-    seen_[noted_ % kWindow] = firstChanged;
+    seen_[noted_ % kWindow] = quiet;
     ++noted_;
     const size_t count = std::min(noted_, kWindow);
     size_t lowest = SIZE_MAX, below = 0;
@@ -423,4 +429,45 @@ size_t QuietBottom::next(size_t firstChanged)
         noted_ = 0;
     }
     return bottom_;
+}
+
+size_t quietPrefix(std::span<const IntRect> changed, std::span<const uint32_t> batchOf, size_t count, int width,
+    int height, int64_t budget)
+{
+    // The pixels counted in cells of kQuietCell square: rectangles that overlap (the records of a
+    // band, a sprite where it was and where it is) count once, ones far apart apart.
+    const int columns = (std::max(width, 0) + kQuietCell - 1) / kQuietCell;
+    const int rows = (std::max(height, 0) + kQuietCell - 1) / kQuietCell;
+    std::vector<bool> marked(size_t(columns) * size_t(rows), false);
+    const IntRect target(0, 0, width, height);
+    // Marks the cells of rectangle `i`; answers the pixels newly marked.
+    const auto mark = [&](size_t i) {
+        IntRect r = changed[i];
+        r.clipTo(target);
+        int64_t pixels = 0;
+        if (!r.hasArea())
+            return pixels;
+        for (int y = r.y0 / kQuietCell; y <= (r.y1 - 1) / kQuietCell; ++y)
+            for (int x = r.x0 / kQuietCell; x <= (r.x1 - 1) / kQuietCell; ++x) {
+                const size_t cell = size_t(y) * size_t(columns) + size_t(x);
+                if (!marked[cell]) {
+                    marked[cell] = true;
+                    pixels += int64_t(kQuietCell) * kQuietCell;
+                }
+            }
+        return pixels;
+    };
+    const size_t given = std::min(changed.size(), batchOf.size());
+    int64_t all = 0;
+    for (size_t i = 0; i < given; ++i)
+        all += mark(i);
+    budget = std::min(budget, all / kQuietShareOfChanges);
+    std::fill(marked.begin(), marked.end(), false);
+    int64_t pixels = 0;
+    for (size_t i = 0; i < given; ++i) {
+        pixels += mark(i);
+        if (pixels > budget)
+            return std::min<size_t>(batchOf[i], count);
+    }
+    return count;
 }

@@ -98,26 +98,40 @@ void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPix
 // was drawn from, where its sprites changed within the block and the laid rectangles that came
 // or went; otherwise it counts whole. Only the first `firstBatches` batches of each frame are
 // compared. Answers the place in `now` of the first batch that counted a change (the number of
-// batches compared when none did).
+// batches compared when none did); `batchOf`, when given, gets that place for each rectangle of
+// `out` (in the order of the places).
 size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
-    std::span<const KeptPicturePrint> pictures = {}, size_t firstBatches = SIZE_MAX);
+    std::span<const KeptPicturePrint> pictures = {}, size_t firstBatches = SIZE_MAX,
+    std::vector<uint32_t>* batchOf = nullptr);
+
+// How many first batches of a layer of `count` changed within at most `budget` pixels of a width x
+// height target, and within at most 1 / kQuietShareOfChanges of all the pixels that changed:
+// `changed` rectangles (target pixels) with the place of the batch of each, in the order of the
+// places; the first batch whose changes would take the pixels changed past that ends the prefix.
+// The pixels are counted in cells of kQuietCell square (rectangles that overlap count once).
+// Drawing that prefix apart costs its changes there (a pass per part, over all its batches) and
+// saves it wherever else the layer changed.
+constexpr int kQuietCell = 32;
+constexpr int64_t kQuietShareOfChanges = 4;
+size_t quietPrefix(std::span<const IntRect> changed, std::span<const uint32_t> batchOf, size_t count, int width,
+    int height, int64_t budget);
 
 // How many of a layer's first batches are drawn apart, into a kept picture of their own that the
 // layer's picture is then filled from before the other batches are drawn over it: the batches
-// before the first one that changed, over the last frames. Each move of that bound draws the
-// bottom's picture whole once, so it moves down only when changes below it recur and up only
-// after a full window of frames that changed nothing below the new bound.
+// whose changes stayed within a small part of the picture (quietPrefix), over the last frames.
+// Each move of that bound draws the bottom's picture whole once, so it moves down only when
+// changes below it recur and up only after a full window of frames quiet below the new bound.
 class QuietBottom
 {
 public:
     // Frames looked back over.
     static constexpr size_t kWindow = 8;
-    // Frames of the window with a change below the bound before the bound moves down to them.
+    // Frames of the window that changed much below the bound before the bound moves down.
     static constexpr size_t kLowerAfter = 3;
 
-    // Notes a frame whose first `firstChanged` batches are the last frame's, and answers the bound
-    // for it (0: nothing drawn apart).
-    size_t next(size_t firstChanged);
+    // Notes a frame whose first `quiet` batches changed little (or not at all), and answers the
+    // bound for it (0: nothing drawn apart).
+    size_t next(size_t quiet);
     // The bound as it is, for a frame whose changes are not known (the view moved, say).
     size_t bottom() const { return bottom_; }
 

@@ -427,12 +427,12 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
 
 namespace {
 
-// The quiet bottom of the layer (its first batches, unchanged for a while) kept apart in a picture
-// of its own: through frames where only the batches above it change, a bottom batch changes, the
-// bound moves down, a kept block of the bottom is drawn afresh and the view moves, the G-buffer and
-// the lit picture stay those of the whole frame. Cells above the bottom hide most of a bottom
-// batch; the bottom's picture must hold what lies under them all the same, since it fills the
-// G-buffer where they were once they move.
+// The quiet bottom of the layer (its first batches, which changed little for a while) kept apart
+// in a picture of its own: through frames where only the batches above it change, a bottom batch
+// changes a little, the bottom changes much and the bound moves down, a kept block of the bottom is
+// drawn afresh and the view moves, the G-buffer and the lit picture stay those of the whole frame.
+// Cells above the bottom hide most of a bottom batch; the bottom's picture must hold what lies
+// under them all the same, since it fills the G-buffer where they were once they move.
 TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
 {
     constexpr int kOpaque = 36;
@@ -440,8 +440,11 @@ TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
     {
         float coverX = 400, bottomX = 500, cameraX = 640;
         int glow = 200;
-        bool blockChanging = false;
+        bool blockChanging = false, bottomWide = false;
     } s;
+    SpriteFrame wide = f;
+    wide.width = 640;
+    wide.height = 300;
     const auto submitTo = [&](Side& side) {
         BasicCamera* camera = side.renderer->getCamera();
         camera->setZoom(1, 1);
@@ -449,19 +452,26 @@ TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
         camera->apply();
         SpriteRender* r = side.renderer->getSpriteRender();
         // The bottom: cells a shade short of opaque that read the depth marks, a kept block and a
-        // sprite of their own.
+        // sprite of their own (a large one at times).
         for (int i = 0; i < 3; ++i)
             r->addTileIndexed(400 + 32 * float(i), 100, kOpaque, side.tiles, 0xFEFFFFFF);
         const uint32_t inputs[] = {1};
         keptBlock(*r, 9, inputs, IntRect(128, 384, 256, 448), s.blockChanging,
             [&] { r->addComplex(140, 400, 0, side.dean, &f, 0xFFFFFFFF); });
         r->addComplex(s.bottomX, 100, 0, side.dean, &f, 0xFFFFFFFF);
-        // Above it: two opaque cells over two thirds of the bottom's cells, and a glow.
+        if (s.bottomWide)
+            r->addComplex(s.bottomX - 400, 400, 0, side.dean, &wide, 0xFFFFFFFF);
+        // Above it: a large glow that changes every frame, and two opaque cells over two thirds of
+        // the bottom's cells.
+        r->setBlendMode(kBlendAdditive);
+        r->addComplexAlpha(600, 300, 0, side.dean, &wide, s.glow);
+        r->setBlendMode(0);
         for (int i = 0; i < 2; ++i)
             r->addTileIndexed(s.coverX + 32 * float(i), 100, kOpaque, side.tiles, 0xFFFFFFFF);
-        r->setBlendMode(kBlendAdditive);
-        r->addComplexAlpha(900, 500, 0, side.dean, &f, s.glow);
-        r->setBlendMode(0);
+    };
+    const auto next = [&](const std::string& what) {
+        s.glow = s.glow == 200 ? 120 : 200;
+        return frameOf(submitTo, what);
     };
     auto& sprites = dynamic_cast<GLSpriteRender&>(*parts.renderer->getSpriteRender());
     const auto areaOf = [](const std::vector<IntRect>& areas) {
@@ -472,54 +482,54 @@ TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
     };
     frameOf(submitTo, "first frame");
     EXPECT_EQ(sprites.quietBottom(), 0u) << "nothing known of the batches' changes yet";
-    // Only the cells above the bottom move, until the bound has seen a window of frames (the
+    // Only the batches above the bottom change, until the bound has seen a window of frames (the
     // second frame, which makes the first frame's textures, is drawn whole).
     for (size_t i = 1; i <= QuietBottom::kWindow; ++i) {
         s.coverX = i % 2 != 0 ? 416 : 400;
+        s.glow = int(100 + i);
         for (Side* side : {&whole, &parts}) {
             submitTo(*side);
             side->renderer->renderFrame();
         }
     }
     s.coverX = 408;
-    frameOf(submitTo, "the bottom kept apart, drawn whole");
+    next("the bottom kept apart, drawn whole");
     EXPECT_EQ(sprites.quietBottom(), 3u) << "the cells, the kept block and the sprite";
     s.coverX = 400;
-    s.glow = 90;
-    const auto top = frameOf(submitTo, "only the batches above the bottom changed");
+    EXPECT_GT(areaOf(next("only the batches above the bottom changed")), 0);
     EXPECT_EQ(sprites.quietBottom(), 3u);
     EXPECT_TRUE(sprites.bottomAreasToDraw().empty()) << "nothing of the bottom drawn again";
-    EXPECT_GT(areaOf(top), 0);
-    EXPECT_LT(areaOf(top), 1280 * 720 / 10);
     s.blockChanging = true;
-    s.glow = 120;
-    frameOf(submitTo, "a kept block of the bottom drawn afresh from the same sprites");
+    next("a kept block of the bottom drawn afresh from the same sprites");
     s.blockChanging = false;
     s.bottomX = 510;
-    frameOf(submitTo, "a bottom batch changed once");
-    EXPECT_EQ(sprites.quietBottom(), 3u) << "one change below the bound does not move it";
+    next("a bottom batch changed a little");
+    EXPECT_EQ(sprites.quietBottom(), 3u) << "a small change below the bound does not move it";
     ASSERT_FALSE(sprites.bottomAreasToDraw().empty());
     EXPECT_LT(areaOf(sprites.bottomAreasToDraw()), 1280 * 720 / 50) << "around the sprite only";
-    s.bottomX = 520;
-    frameOf(submitTo, "the bottom changed again");
+    s.bottomWide = true;
+    next("a large sprite came into the bottom");
+    EXPECT_EQ(sprites.quietBottom(), 3u) << "one large change below the bound does not move it";
     s.bottomX = 530;
+    next("the bottom changed much again");
+    s.bottomX = 560;
     s.coverX = 416;
-    frameOf(submitTo, "the bottom kept changing: the bound moved down");
+    next("the bottom kept changing much: the bound moved down");
     EXPECT_EQ(sprites.quietBottom(), 2u);
     s.cameraX = 651;
-    frameOf(submitTo, "the view moved");
+    next("the view moved");
     s.coverX = 400;
-    frameOf(submitTo, "the cells moved after the view moved");
+    next("the cells moved after the view moved");
     EXPECT_EQ(sprites.quietBottom(), 2u);
     EXPECT_TRUE(sprites.bottomAreasToDraw().empty());
 }
 
-TEST(QuietBottom, TheBoundFollowsTheFirstChangedBatchAndMovesOnlyWhenChangesPersist)
+TEST(QuietBottom, TheBoundFollowsTheQuietBatchesAndMovesOnlyWhenChangesPersist)
 {
     QuietBottom chooser;
-    const auto feed = [&](std::initializer_list<size_t> firstChanged) {
+    const auto feed = [&](std::initializer_list<size_t> quiet) {
         size_t bound = 0;
-        for (const size_t f : firstChanged)
+        for (const size_t f : quiet)
             bound = chooser.next(f);
         return bound;
     };
@@ -531,6 +541,49 @@ TEST(QuietBottom, TheBoundFollowsTheFirstChangedBatchAndMovesOnlyWhenChangesPers
     EXPECT_EQ(feed({30, 30, 30, 30, 30, 30, 30}), 12u) << "higher for less than a window";
     EXPECT_EQ(feed({31}), 30u) << "higher for a whole window: up to the lowest";
     EXPECT_EQ(chooser.bottom(), 30u);
+}
+
+} // namespace
+
+namespace {
+
+// The batches before the first whose changes take the pixels changed past the budget (a share of
+// the target and a share of all that changed), counted in cells so that overlapping rectangles
+// count once.
+TEST(QuietBottom, TheQuietPrefixEndsWhereTheChangesBelowItGrowPastTheBudget)
+{
+    constexpr int kW = 1280, kH = 720;
+    constexpr int64_t kBudget = int64_t(kW) * kH / 8;
+    // A band of 100 overlapping records across the width (batch 3), then a quarter of the screen.
+    std::vector<IntRect> band;
+    std::vector<uint32_t> bandBatches;
+    for (int i = 0; i < 100; ++i) {
+        band.emplace_back(i * 12, 560, i * 12 + 64, 592);
+        bandBatches.push_back(3);
+    }
+    struct Case
+    {
+        const char* what;
+        std::vector<IntRect> changed;
+        std::vector<uint32_t> batches;
+        size_t quiet;
+    };
+    std::vector<IntRect> bandThenLarge = band;
+    bandThenLarge.emplace_back(0, 0, 640, 400);
+    std::vector<uint32_t> bandThenLargeBatches = bandBatches;
+    bandThenLargeBatches.push_back(7);
+    const Case cases[] = {
+        {"nothing changed", {}, {}, 20},
+        {"a band of overlapping records counts its own pixels, then a quarter of the screen", bandThenLarge,
+            bandThenLargeBatches, 7},
+        {"a quarter of the screen first", {{0, 0, 640, 360}, {0, 600, 32, 632}}, {2, 9}, 2},
+        {"small changes only: the first is half of all that changed", {{0, 0, 64, 64}, {320, 320, 384, 384}}, {4, 6},
+            4},
+        {"outside the target counts nothing", {{-500, -500, -10, -10}, {2000, 0, 3000, 720}, {0, 0, 640, 360}},
+            {1, 2, 5}, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quietPrefix(c.changed, c.batches, 20, kW, kH, kBudget), c.quiet) << c.what;
 }
 
 } // namespace
