@@ -1,6 +1,7 @@
 #include "render/LayerChanges.h"
 
 #include "render/DrawList.h"
+#include "render/ResyncInOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,20 +283,9 @@ size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair
             ++j;
             continue;
         }
-        size_t skipA = 0, skipB = 0;
-        bool found = false;
-        for (size_t d = 1; d <= 2 * kMatchLookAhead && !found; ++d)
-            for (size_t da = d > kMatchLookAhead ? d - kMatchLookAhead : 0; da <= std::min(d, kMatchLookAhead); ++da) {
-                const size_t db = d - da;
-                if (i + da < a.size() && j + db < b.size() && sameKind(a[i + da], b[j + db])) {
-                    skipA = da;
-                    skipB = db;
-                    found = true;
-                    break;
-                }
-            }
-        if (!found)
-            skipA = skipB = 1;
+        const Resync resync = resyncInOrder(
+            i, a.size(), j, b.size(), kMatchLookAhead, [&](size_t p, size_t q) { return sameKind(a[p], b[q]); });
+        size_t skipA = resync.found ? resync.skipA : 1, skipB = resync.found ? resync.skipB : 1;
         for (; skipA > 0 && skipB > 0; --skipA, --skipB, ++i, ++j) {
             addBox(&a[i], &b[j], out);
             note(j);

@@ -1,6 +1,7 @@
 #include "render/LightChanges.h"
 
 #include "render/LightTiles.h"
+#include "render/ResyncInOrder.h"
 
 #include <algorithm>
 #include <bit>
@@ -67,18 +68,9 @@ void changedLights(std::span<const Light> before, std::span<const Light> now, Re
             ++j;
             continue;
         }
-        size_t skipBefore = 1, skipNow = 1;
-        bool found = false;
-        for (size_t d = 1; d <= 2 * kLightLookAhead && !found; ++d)
-            for (size_t db = d > kLightLookAhead ? d - kLightLookAhead : 0; db <= std::min(d, kLightLookAhead); ++db) {
-                const size_t dn = d - db;
-                if (i + db < before.size() && j + dn < now.size() && same(before[i + db], now[j + dn])) {
-                    skipBefore = db;
-                    skipNow = dn;
-                    found = true;
-                    break;
-                }
-            }
+        const Resync resync = resyncInOrder(i, before.size(), j, now.size(), kLightLookAhead,
+            [&](size_t p, size_t q) { return same(before[p], now[q]); });
+        size_t skipBefore = resync.found ? resync.skipA : 1, skipNow = resync.found ? resync.skipB : 1;
         for (; skipBefore > 0; --skipBefore)
             reach(before[i++]);
         for (; skipNow > 0; --skipNow)
