@@ -196,7 +196,8 @@ struct MinimalFrame
 };
 
 // The game in the build's data folder, its controller past the loading frame and in the title,
-// or in the stage named.
+// or in the stage named; in a 1280x720 window, or full screen on a 1920x1080 display (the picture
+// scaled onto it).
 struct TitleGame
 {
     HeadlessGLDisplay* display = nullptr;
@@ -206,15 +207,19 @@ struct TitleGame
     std::filesystem::path previous = std::filesystem::current_path();
     std::string error;
 
-    explicit TitleGame(const char* stage = nullptr)
+    explicit TitleGame(const char* stage = nullptr, bool fullScreen = false)
     {
         std::filesystem::current_path(KESTRUNE_BENCH_DATA_DIR);
-        auto headless = std::make_unique<HeadlessGLDisplay>(kWidth, kHeight, kWidth, kHeight);
+        auto headless = std::make_unique<HeadlessGLDisplay>(kWidth, kHeight, 1920, 1080);
         display = headless.get();
         GLRenderer::Options options;
         options.watchImages = false;
         options.vsync = false;
         renderer = std::make_unique<GLRenderer>(std::move(headless), std::move(options));
+        if (fullScreen) {
+            renderer->setScreenMode(true);
+            renderer->resetDevice();
+        }
         installed.emplace(*renderer);
         // As the game does at start: without the tile definitions no stage draws a single tile,
         // and the frame timed would be the backdrop and the objects only.
@@ -339,9 +344,10 @@ BENCHMARK(BM_TitleFrameAgainstMinimalPasses)->UseManualTime()->Unit(benchmark::k
 // work in the next one, so alternate frames would each be charged some of the other way's cost.
 // With `walk`, the player walks right and left in turns of kWalkFrames (the walk key held through
 // the input's own key table), so the view follows it across the map in most frames.
-void frameCpuAgainst(benchmark::State& state, const char* stage, const FrameSavings& old, bool walk)
+void frameCpuAgainst(
+    benchmark::State& state, const char* stage, const FrameSavings& old, bool walk, bool fullScreen = false)
 {
-    TitleGame game(stage);
+    TitleGame game(stage, fullScreen);
     if (!game.error.empty()) {
         state.SkipWithError(game.error.c_str());
         return;
@@ -413,6 +419,21 @@ void BM_WalkingFrameCpuAgainstPlainFrame(benchmark::State& state, const char* st
 {
     frameCpuAgainst(state, stage, FrameSavings::none(), true);
 }
+// The same, full screen on a 1920x1080 display: the picture is drawn at 1280x720 as in a window,
+// then scaled onto the screen.
+void BM_FullScreenFrameCpuAgainstPlainFrame(benchmark::State& state, const char* stage)
+{
+    frameCpuAgainst(state, stage, FrameSavings::none(), false, true);
+}
+BENCHMARK_CAPTURE(BM_FullScreenFrameCpuAgainstPlainFrame, title, nullptr)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+BENCHMARK_CAPTURE(BM_FullScreenFrameCpuAgainstPlainFrame, op01, "op01")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+
 BENCHMARK_CAPTURE(BM_WalkingFrameCpuAgainstPlainFrame, op01, "op01")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -36,11 +36,11 @@ struct FrameSavings
     bool keepQuietBottom = true;
     // The lit picture is kept from frame to frame and lit again only where it can differ: where the
     // G-buffer was drawn again and where a light moved, came, went or changed; then copied to the
-    // back buffer under the HUD. Only where the picture is lit at its own size (no stretch).
+    // back buffer (or into the image a stretch to another display size reads) under the HUD.
     bool relightChangesOnly = true;
     // The HUD is drawn into a picture of its own, kept from frame to frame and drawn again only
     // where its sprites or texts changed, then laid over the lit picture on the rectangles it
-    // covers. Only where the picture is lit at its own size (no stretch).
+    // covers.
     bool keepHud = true;
 
     // Every saving off: the frame drawn the plain way.

@@ -59,15 +59,18 @@ bool GLFrameRunner::createTargets()
     return true;
 }
 
-void GLFrameRunner::createStretchTarget()
+void GLFrameRunner::createStretchTarget(bool litKept)
 {
     // Made by the first frame that stretches: a window of the picture's size never needs them.
-    if (composed_.id() != 0)
-        return;
-    if (!composed_.createOver(gBuffer_, kGBufferLuminance))
-        fatalError("the render targets cannot be created");
-    if (!stretch_.buildEmbedded("frame_stretch"))
+    if (stretch_.id() == 0 && !stretch_.buildEmbedded("frame_stretch"))
         fatalError("the frame's stretch program cannot be built: " + stretch_.error());
+    // With the lit image kept, the picture is framed in an image of its own; else it is composed
+    // onto the G-buffer's emitted target.
+    GLFramebuffer& image = litKept ? framed_ : composed_;
+    if (image.id() != 0)
+        return;
+    if (!(litKept ? image.create(renderWidth, renderHeight, 1) : image.createOver(gBuffer_, kGBufferLuminance)))
+        fatalError("the render targets cannot be created");
 }
 
 bool GLFrameRunner::createLitTarget()
@@ -119,7 +122,7 @@ bool GLFrameRunner::createHudTarget()
     return true;
 }
 
-void GLFrameRunner::drawKeptHud(int backWidth, int backHeight)
+void GLFrameRunner::drawKeptHud(uint32_t framebuffer, int width, int height)
 {
     const IntRect whole(0, 0, renderWidth, renderHeight);
     sprites_->changedAreas(kSpriteHudLayer, renderWidth, renderHeight, hudKept_, hudAreas_);
@@ -135,8 +138,8 @@ void GLFrameRunner::drawKeptHud(int backWidth, int backHeight)
     }
     hudKept_ = true;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
-    glViewport(0, 0, backWidth, backHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // Two triangles a rectangle; the rectangles do not overlap, so no pixel is laid twice.
@@ -213,10 +216,11 @@ IntRect GLFrameRunner::letterboxRect(int backWidth, int backHeight)
 std::vector<uint8_t> GLFrameRunner::readImageTopDown() const
 {
     if (!imageOnBackBuffer_) {
+        const GLFramebuffer& image = litKept_ ? framed_ : composed_;
         // Before any frame has stretched, the picture is the cleared image.
-        if (composed_.id() == 0)
+        if (image.id() == 0)
             return std::vector<uint8_t>(size_t(renderWidth) * size_t(renderHeight) * 4, 0);
-        return composed_.readRgbaTopDown(0);
+        return image.readRgbaTopDown(0);
     }
     const uint32_t back = display_->backBuffer();
     return readFramebufferTopDown(
@@ -300,12 +304,13 @@ void GLFrameRunner::runFrame()
     // directly: the stretch would only copy it texel for texel, a full-screen pass every frame (and
     // on a software driver one more program to compile before the first picture). With the lit
     // image kept, lighting draws into the kept image only where the picture can differ, and the
-    // image is copied onto the back buffer (a present leaves the back buffer undefined).
+    // image is copied onto the back buffer (a present leaves the back buffer undefined), or, when
+    // the picture is stretched, into the framed image that the HUD is laid on and the stretch
+    // reads.
     int backWidth = 0, backHeight = 0;
     display_->backBufferSize(backWidth, backHeight);
     imageOnBackBuffer_ = backWidth == renderWidth && backHeight == renderHeight;
-    const bool keepLit
-        = imageOnBackBuffer_ && lighting_ != nullptr && lighting_->relightChangesOnly() && createLitTarget();
+    const bool keepLit = lighting_ != nullptr && lighting_->relightChangesOnly() && createLitTarget();
     if (keepLit) {
         lit_.bindForDrawing();
     } else if (imageOnBackBuffer_) {
@@ -320,17 +325,18 @@ void GLFrameRunner::runFrame()
     } else {
         // The image is composed onto the emitted light itself, so the ambient pass reads one
         // target instead of two.
-        createStretchTarget();
+        createStretchTarget(false);
         composed_.bindForDrawing();
     }
     // Composing onto the emitted target overwrites the G-buffer.
-    gBufferKept_ = imageOnBackBuffer_ && !linesNow;
+    const bool emittedRead = imageOnBackBuffer_ || keepLit;
+    gBufferKept_ = emittedRead && !linesNow;
     if (lighting_) {
         lighting_->setViewMatrix(view);
         lighting_->setViewProjection(projection * view);
         lighting_->setGBuffer(gBuffer_.target(kGBufferColour).id(), gBuffer_.target(kGBufferNormal).id(),
             gBuffer_.target(kGBufferLuminance).id(),
-            imageOnBackBuffer_ ? DeferredLighting::Emitted::Read : DeferredLighting::Emitted::InTarget);
+            emittedRead ? DeferredLighting::Emitted::Read : DeferredLighting::Emitted::InTarget);
         if (keepLit) {
             // The lighting pays per pixel, not per pass: it takes the sprites' changes as finely as
             // they are known, though the G-buffer pass drew more.
@@ -342,21 +348,30 @@ void GLFrameRunner::runFrame()
         }
     }
     litKept_ = keepLit;
+    // Where the picture and the HUD over it go: the back buffer, or the image the stretch reads.
+    uint32_t picture = display_->backBuffer();
+    int pictureWidth = backWidth, pictureHeight = backHeight;
+    if (!imageOnBackBuffer_) {
+        createStretchTarget(keepLit);
+        picture = keepLit ? framed_.id() : composed_.id();
+        pictureWidth = renderWidth;
+        pictureHeight = renderHeight;
+    }
     if (keepLit) {
-        // The kept image onto the back buffer, texel for texel.
+        // The kept image onto the picture, texel for texel.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, lit_.id());
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_->backBuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glBlitFramebuffer(
             0, 0, renderWidth, renderHeight, 0, 0, renderWidth, renderHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
-        glViewport(0, 0, backWidth, backHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, picture);
+        glViewport(0, 0, pictureWidth, pictureHeight);
     }
     // The HUD over the lit picture: no light reaches it.
-    if (sprites_ && imageOnBackBuffer_ && keepHud_ && createHudTarget()) {
-        drawKeptHud(backWidth, backHeight);
+    if (sprites_ && keepHud_ && createHudTarget()) {
+        drawKeptHud(picture, pictureWidth, pictureHeight);
     } else {
         hudKept_ = false;
         if (sprites_)
@@ -381,7 +396,7 @@ void GLFrameRunner::runFrame()
         glViewport(box.x0, backHeight - box.y1, box.width(), box.height());
         glDisable(GL_BLEND);
         const GLint filter = appliedScreenMode ? GL_LINEAR : GL_NEAREST;
-        const GLuint image = composed_.target(0).id();
+        const GLuint image = (litKept_ ? framed_ : composed_).target(0).id();
         glBindTexture(GL_TEXTURE_2D, image);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -5,13 +5,13 @@
 // the previous image, texture updates and new glyphs, the G-buffer pass, lighting into the composed
 // image (drawn onto the G-buffer's emitted target, which holds the image from then on), the
 // sprites' HUD layer over the lit image, and the letterboxed stretch onto the back buffer; when the
-// back buffer has the image's size, lighting draws onto it directly and there is no stretch, or,
-// with the lit image kept (FrameSavings::relightChangesOnly), into a kept image only where the
-// picture can differ, which is then copied onto the back buffer under the HUD; with the HUD kept
-// (FrameSavings::keepHud) the HUD is drawn into a picture of its own only where it changed, and
-// that picture laid over the lit one on the rectangles the HUD covers. The
-// G-buffer has a depth buffer for the sprites to mark what opaque sprites hide (GLSpriteRender). Part
-// of GLRenderer; GUI thread only.
+// back buffer has the image's size, lighting draws onto it directly and there is no stretch. With
+// the lit image kept (FrameSavings::relightChangesOnly) lighting draws into a kept image only
+// where the picture can differ, which is then copied, under the HUD, onto the back buffer or into
+// the framed image that the stretch reads; with the HUD kept (FrameSavings::keepHud) the HUD is
+// drawn into a picture of its own only where it changed, and that picture laid over the lit one
+// on the rectangles the HUD covers. The G-buffer has a depth buffer for the sprites to mark what
+// opaque sprites hide (GLSpriteRender). Part of GLRenderer; GUI thread only.
 
 #include "core/IntRect.h"
 #include "platform/gl/GLBuffer.h"
@@ -96,22 +96,27 @@ public:
 
 private:
     void writeCapture();
-    void createStretchTarget();
+    // The stretch program and the image it reads: the framed image when the lit image is kept,
+    // else the composed one.
+    void createStretchTarget(bool litKept);
     // Makes the kept lit image at the first frame that keeps it; false (logged once) when GL
     // cannot.
     bool createLitTarget();
     // Makes the kept HUD picture and the program that lays it at the first frame that keeps it;
     // false (logged once) when GL cannot.
     bool createHudTarget();
-    // Draws the HUD into its kept picture where it changed, then lays the picture over the bound
-    // back buffer on the rectangles the HUD covers.
-    void drawKeptHud(int backWidth, int backHeight);
+    // Draws the HUD into its kept picture where it changed, then lays the picture over
+    // `framebuffer` (the back buffer or the image to stretch) on the rectangles the HUD covers.
+    void drawKeptHud(uint32_t framebuffer, int width, int height);
 
     // Declared first: it holds the GL context, which must outlive every GL object below.
     std::unique_ptr<GLDisplay> display_;
     GLFramebuffer gBuffer_;
-    // Draws into the G-buffer's emitted target, where lighting composes the image before a stretch.
+    // Draws into the G-buffer's emitted target, where lighting composes the image before a stretch
+    // when the lit image is not kept.
     GLFramebuffer composed_;
+    // The picture to stretch when the lit image is kept: the kept image copied, the HUD over it.
+    GLFramebuffer framed_;
     // Draws the composed image into the letterbox rectangle.
     GLProgram stretch_;
     GLVertexArray emptyArray_;

@@ -22,8 +22,10 @@ namespace {
 // straight onto the lit picture every frame, the other keeps the HUD's picture, draws it again
 // only where it changed and lays it over the lit picture. The pictures must stay the same (within
 // two steps of a channel: see below) through texts changing, HUD sprites coming and going, an
-// additive HUD sprite and the picture under a still HUD changing.
-class KeptHud : public ::testing::Test
+// additive HUD sprite and the picture under a still HUD changing. The keeping side draws onto a
+// back buffer of the picture's size, or (the parameter) stretches its picture onto a window of
+// another size.
+class KeptHud : public ::testing::TestWithParam<bool>
 {
 protected:
     struct Side
@@ -38,7 +40,10 @@ protected:
         FrameSavings plain = keeping;
         plain.keepHud = false;
         for (Side* s : {&direct, &kept}) {
-            s->side.make(s == &direct ? plain : keeping);
+            if (s == &kept && GetParam())
+                s->side.make(keeping, 1000, 700);
+            else
+                s->side.make(s == &direct ? plain : keeping);
             ASSERT_TRUE(s->side.display->makeCurrent());
             auto* textures = dynamic_cast<GLTextureManager*>(s->side.renderer->getTextureManager());
             ASSERT_NE(textures, nullptr);
@@ -111,10 +116,11 @@ protected:
         }
         const GLFrameRunner& runner = kept.side.renderer->frameRunner();
         EXPECT_TRUE(runner.hudKept()) << what;
+        EXPECT_EQ(runner.imageOnBackBuffer(), !GetParam()) << what;
         int64_t redrawn = 0;
         for (const IntRect& a : runner.hudRedrawnAreas())
             redrawn += int64_t(a.width()) * a.height();
-        const std::vector<uint8_t> a = direct.side.backBuffer(), b = kept.side.backBuffer();
+        const std::vector<uint8_t> a = direct.side.picture(), b = kept.side.picture();
         EXPECT_EQ(a.size(), b.size());
         // Laying a premultiplied picture rounds differently from drawing straight, which rounds at
         // every sprite: where many HUD sprites overlap (a glyph over its shadow and eight outline
@@ -135,7 +141,7 @@ protected:
     SpriteFrame f;
 };
 
-TEST_F(KeptHud, DrawnAgainOnlyWhereItChangedAndLaidOverThePictureGivesTheDirectPicture)
+TEST_P(KeptHud, DrawnAgainOnlyWhereItChangedAndLaidOverThePictureGivesTheDirectPicture)
 {
     constexpr int64_t kScreen = 1280 * 720;
     Scene s;
@@ -172,5 +178,8 @@ TEST_F(KeptHud, DrawnAgainOnlyWhereItChangedAndLaidOverThePictureGivesTheDirectP
     frame(s, "both went");
     EXPECT_EQ(frame(s, "nothing changed at last"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, KeptHud, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Stretched" : "PictureSized"; });
 
 } // namespace

@@ -208,8 +208,10 @@ TEST(LightChanges, AreasGrowToWholeTilesWithinTheScreen)
 // Two renderers on their own contexts get the same submissions every frame: one lights the whole
 // image every frame, the other keeps the lit image and lights it again only where it can differ.
 // Both pictures must stay byte for byte the same through lights moving, coming, going and
-// flickering, an arc turning, a sprite moving, the ambient and the view changing.
-class KeptLitImage : public ::testing::Test
+// flickering, an arc turning, a sprite moving, the ambient and the view changing. The keeping side
+// lights onto a back buffer of the picture's size, or (the parameter) stretches its picture onto a
+// window of another size.
+class KeptLitImage : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
@@ -218,7 +220,10 @@ protected:
         FrameSavings plain = keeping;
         plain.relightChangesOnly = false;
         whole.make(plain);
-        parts.make(keeping);
+        if (GetParam())
+            parts.make(keeping, 1000, 700);
+        else
+            parts.make(keeping);
         ASSERT_TRUE(sheet.loadTpk(SpriteDrawScene::dataFolder() + "/images/dean.tpk"));
         f = sheet.getFrame(NameHash("probe_small.png").value);
     }
@@ -281,10 +286,11 @@ protected:
         int64_t relit = 0;
         for (const IntRect& a : runner.relitAreas())
             relit += int64_t(a.width()) * a.height();
-        const PictureDifference d(whole.backBuffer(), parts.backBuffer(), 1280);
+        const PictureDifference d(whole.picture(), parts.picture(), 1280);
         EXPECT_EQ(d.bytes, 0u) << what << ": within " << d.where.x0 << "," << d.where.y0 << " - " << d.where.x1 << ","
                                << d.where.y1 << " (" << runner.relitAreas().size() << " areas lit again)";
         EXPECT_TRUE(runner.litImageKept()) << what;
+        EXPECT_EQ(runner.imageOnBackBuffer(), !GetParam()) << what;
         return relit;
     }
 
@@ -293,7 +299,7 @@ protected:
     SpriteFrame f;
 };
 
-TEST_F(KeptLitImage, LightingOnlyWhereThePictureCanDifferGivesTheWholeImagesPicture)
+TEST_P(KeptLitImage, LightingOnlyWhereThePictureCanDifferGivesTheWholeImagesPicture)
 {
     constexpr int64_t kScreen = 1280 * 720;
     Scene s;
@@ -333,5 +339,8 @@ TEST_F(KeptLitImage, LightingOnlyWhereThePictureCanDifferGivesTheWholeImagesPict
     frame(s, "without the tiled pass: the arc turned, a sprite moved");
     frame(s, "nothing changed again");
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, KeptLitImage, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Stretched" : "PictureSized"; });
 
 } // namespace

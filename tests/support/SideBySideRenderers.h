@@ -1,6 +1,8 @@
 #pragma once
-// Two renderers on their own headless 1280x720 contexts, given the same submissions, one with a
-// saving the other has not: for the tests that a saving gives the picture of the plain frame.
+// Two renderers on their own headless contexts, given the same submissions, one with a saving the
+// other has not: for the tests that a saving gives the picture of the plain frame. A side's window
+// is 1280x720 (the picture lit straight onto the back buffer) unless it is made at another size,
+// where the picture is stretched onto the back buffer.
 // Each side's buffers are read on its own context (the other's GL names mean other objects).
 
 #include "core/IntRect.h"
@@ -22,9 +24,9 @@ struct HeadlessSide
     // The test images' "dean.png" with its normal map.
     uint32_t dean = 0;
 
-    void make(const FrameSavings& savings)
+    void make(const FrameSavings& savings, int windowWidth = 1280, int windowHeight = 720)
     {
-        auto headless = std::make_unique<HeadlessGLDisplay>(1280, 720, 1920, 1080);
+        auto headless = std::make_unique<HeadlessGLDisplay>(windowWidth, windowHeight, 1920, 1080);
         display = headless.get();
         GLRenderer::Options options;
         options.imageFolder = SpriteDrawScene::dataFolder() + "/images/";
@@ -38,6 +40,13 @@ struct HeadlessSide
     {
         EXPECT_TRUE(display->makeCurrent());
         return display->readBackBuffer();
+    }
+
+    // The last frame's 1280x720 picture before any stretch.
+    std::vector<uint8_t> picture() const
+    {
+        EXPECT_TRUE(display->makeCurrent());
+        return renderer->frameRunner().readImageTopDown();
     }
 };
 
