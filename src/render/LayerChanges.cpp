@@ -215,15 +215,34 @@ struct BatchLists
     const uint8_t *recordsA = nullptr, *recordsB = nullptr;
 };
 
-void addBox(const BatchPrint* a, const BatchPrint* b, std::vector<ViewRect>& out)
+float areaOf(const ViewRect& r) { return r.x0 < r.x1 && r.y0 < r.y1 ? (r.x1 - r.x0) * (r.y1 - r.y0) : 0.0f; }
+
+// Past this many view pixels (a tile cell) that neither holds, the hull of where a thing was and
+// where it is counts as the two apart.
+constexpr float kApartSlack = 32.0f * 32.0f;
+
+// Where something was and where it is: their hull, or the two apart when the hull would hold more
+// than kApartSlack pixels that neither does (a sprite gone from one place and come at another,
+// a batch paired with another one far off: the hull would span the screen between them).
+void addPair(const ViewRect& was, const ViewRect& is, std::vector<ViewRect>& out)
 {
     ViewRect box = kNothing;
-    if (a)
-        include(box, a->bounds);
-    if (b)
-        include(box, b->bounds);
-    if (box.x0 < box.x1 && box.y0 < box.y1)
-        out.push_back(box);
+    include(box, was);
+    include(box, is);
+    if (!(box.x0 < box.x1 && box.y0 < box.y1))
+        return;
+    const float own = areaOf(was) + areaOf(is), extra = areaOf(box) - own;
+    if (extra > kApartSlack) {
+        out.push_back(was);
+        out.push_back(is);
+        return;
+    }
+    out.push_back(box);
+}
+
+void addBox(const BatchPrint* a, const BatchPrint* b, std::vector<ViewRect>& out)
+{
+    addPair(a ? a->bounds : kNothing, b ? b->bounds : kNothing, out);
 }
 
 // Where two batches of the same kind differ: each record that differs at the same place, or that
@@ -238,13 +257,8 @@ void recordChanges(const BatchPrint& a, const uint8_t* old, const BatchPrint& b,
         const bool inOld = r < a.count, inNow = r < b.count;
         if (inOld && inNow && std::memcmp(old + r * size, cur + r * size, size) == 0)
             continue;
-        ViewRect box = kNothing;
-        if (inOld)
-            include(box, recordBounds(a.technique, old + r * size, size, tileCellPixels));
-        if (inNow)
-            include(box, recordBounds(b.technique, cur + r * size, size, tileCellPixels));
-        if (box.x0 < box.x1 && box.y0 < box.y1)
-            out.push_back(box);
+        addPair(inOld ? recordBounds(a.technique, old + r * size, size, tileCellPixels) : kNothing,
+            inNow ? recordBounds(b.technique, cur + r * size, size, tileCellPixels) : kNothing, out);
     }
 }
 

@@ -93,13 +93,14 @@ void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPix
 // appended to `out`. Batches are matched in order, a pair where both have the same hash and record
 // size (a batch with no partner within a few places counts whole); for a pair, the records that
 // differ at the same place (or that only one of them has), each where it was and where it is, or
-// both batches whole when either changes unseen. A kept block laying the same picture counts
-// nothing; one drawn afresh counts, when `pictures` (by slot) holds the sprites its last picture
-// was drawn from, where its sprites changed within the block and the laid rectangles that came
-// or went; otherwise it counts whole. Only the first `firstBatches` batches of each frame are
-// compared. Answers the place in `now` of the first batch that counted a change (the number of
-// batches compared when none did); `batchOf`, when given, gets that place for each rectangle of
-// `out` (in the order of the places).
+// both batches whole when either changes unseen. Where it was and where it is count as one
+// rectangle holding both, or as the two apart where that one would hold much that neither does. A
+// kept block laying the same picture counts nothing; one drawn afresh counts, when `pictures` (by
+// slot) holds the sprites its last picture was drawn from, where its sprites changed within the
+// block and the laid rectangles that came or went; otherwise it counts whole. Only the first
+// `firstBatches` batches of each frame are compared. Answers the place in `now` of the first batch
+// that counted a change (the number of batches compared when none did); `batchOf`, when given, gets
+// that place for each rectangle of `out` (in the order of the places).
 size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
     std::span<const KeptPicturePrint> pictures = {}, size_t firstBatches = SIZE_MAX,
     std::vector<uint32_t>* batchOf = nullptr);

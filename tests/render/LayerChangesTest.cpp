@@ -145,6 +145,11 @@ TEST_F(LayerPrints, OnlyTheRecordsThatChangedCountWhereTheyWereAndWhereTheyAre)
     auto moved = changes(before, frame(scene(230, 1, 1, 0)));
     ASSERT_EQ(moved.size(), 1u);
     expectPlaced(moved[0], 200, 50, 240, 60, "a sprite moved: where it was and where it is");
+    // Gone from one place and come at another far off: the two apart, not the screen between.
+    auto jumped = changes(before, frame(scene(900, 1, 1, 0)));
+    ASSERT_EQ(jumped.size(), 2u);
+    expectPlaced(jumped[0], 200, 50, 210, 60, "a sprite jumped: where it was");
+    expectPlaced(jumped[1], 900, 50, 910, 60, "a sprite jumped: where it is");
 
     auto added = changes(before, frame(scene(200, 2, 1, 0)));
     ASSERT_EQ(added.size(), 1u);
@@ -209,11 +214,13 @@ TEST_F(LayerPrints, ABatchComingOrGoingCountsOnlyItself)
     out.clear();
     EXPECT_EQ(changedRects(none, moved, kCell, out, {}, 1), 1u) << "the backdrop alone";
     EXPECT_TRUE(out.empty());
-    // Lists with nothing in common count every batch of both (the first two as one pair).
+    // Lists with nothing in common count every batch of both (the first two as one pair, each
+    // where it lies: far apart, their hull would hold the screen between them).
     const LayerPrint other = frame([&](SpriteRenderQueue& q) { q.addComplex(900, 600, 0, 40, &small, 0xFFFFFFFF); });
     rects = changes(none, other);
-    ASSERT_EQ(rects.size(), none.batches.size());
-    expectPlaced(rects[0], 0, 0, 910, 610, "the backdrop and the other sprite");
+    ASSERT_EQ(rects.size(), none.batches.size() + 1);
+    expectPlaced(rects[0], 0, 0, 600, 300, "the backdrop");
+    expectPlaced(rects[1], 900, 600, 910, 610, "the other sprite");
 }
 
 TEST(LayerChanges, JoinedAreasNeverOverlapHoldEveryPixelAndStayFew)
