@@ -42,6 +42,10 @@ struct FrameSavings
     // where its sprites or texts changed, then laid over the lit picture on the rectangles it
     // covers.
     bool keepHud = true;
+    // The picture scaled onto a display of another size than its own (full screen) is kept at
+    // the display's size and scaled again only where the lit picture or the HUD changed, then
+    // copied to the back buffer; when most of it changed, it is scaled whole as before.
+    bool keepScaledPicture = true;
 
     // Every saving off: the frame drawn the plain way.
     static constexpr FrameSavings none()
@@ -54,7 +58,8 @@ struct FrameSavings
             .redrawChangesOnly = false,
             .keepQuietBottom = false,
             .relightChangesOnly = false,
-            .keepHud = false};
+            .keepHud = false,
+            .keepScaledPicture = false};
     }
     friend bool operator==(const FrameSavings&, const FrameSavings&) = default;
 };

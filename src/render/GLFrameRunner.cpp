@@ -14,6 +14,7 @@
 #include "render/SpriteRender.h"
 #include "render/TextureManager.h"
 
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -23,6 +24,9 @@ namespace {
 // each); it grows to the most a frame lays.
 constexpr size_t kHudLaidRects = 64;
 constexpr size_t kHudCornerBytes = kHudLaidRects * 6 * 2 * sizeof(float);
+// Past this share of the screen (in tenths) changed, the picture is scaled whole onto the back
+// buffer instead of into the kept scaled picture.
+constexpr int64_t kMostOfThePictureTenths = 6;
 
 } // namespace
 
@@ -379,23 +383,91 @@ void GLFrameRunner::runFrame()
     }
 
     drawnOnce_ = true;
-    if (imageOnBackBuffer_)
+    if (imageOnBackBuffer_) {
+        scaledKept_ = false;
         return;
+    }
+    stretchPicture(backWidth, backHeight);
+}
 
+void GLFrameRunner::setKeepScaledPicture(bool on)
+{
+    keepScaled_ = on;
+    if (!on)
+        scaledKept_ = false;
+}
+
+bool GLFrameRunner::createScaledTarget(int backWidth, int backHeight)
+{
+    if (scaled_.id() != 0 && scaled_.width() == backWidth && scaled_.height() == backHeight)
+        return true;
+    scaledKept_ = false;
+    if (scaledFailed_)
+        return false;
+    scaled_.release();
+    if (!scaled_.create(backWidth, backHeight, 1)) {
+        // The frame goes on scaling the whole picture onto the back buffer every frame.
+        logWarning("The scaled picture cannot be kept between frames: the whole picture is scaled every frame");
+        scaledFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+void GLFrameRunner::stretchPicture(int backWidth, int backHeight)
+{
     // The letterboxed stretch onto the back buffer, black bars around it. Smooth in screen mode,
     // where the image is scaled to the display; texel-exact in a window.
-    glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
+    const IntRect box = letterboxRect(backWidth, backHeight);
+    const GLint filter = appliedScreenMode ? GL_LINEAR : GL_NEAREST;
+    const IntRect whole(0, 0, renderWidth, renderHeight);
+    // Where the picture can differ from the last one scaled: where it was lit again and where the
+    // HUD was drawn again, when both are kept; else everywhere.
+    rescaled_.clear();
+    const bool known = litKept_ && hudKept_;
+    if (known) {
+        rescaled_.insert(rescaled_.end(), relit_.begin(), relit_.end());
+        rescaled_.insert(rescaled_.end(), hudAreas_.begin(), hudAreas_.end());
+    } else {
+        rescaled_.assign(1, whole);
+    }
+    // The parts of the scaled picture they reach: a smooth stretch reads the texels around a
+    // pixel's own, so a margin of one texel's width on the screen and one pixel more.
+    const double sx = double(box.width()) / renderWidth, sy = double(box.height()) / renderHeight;
+    const int32_t mx = int32_t(std::ceil(sx)) + 1, my = int32_t(std::ceil(sy)) + 1;
+    int64_t scaledPixels = 0;
+    for (IntRect& r : rescaled_) {
+        r = IntRect(box.x0 + int32_t(std::floor(r.x0 * sx)) - mx, box.y0 + int32_t(std::floor(r.y0 * sy)) - my,
+            box.x0 + int32_t(std::ceil(r.x1 * sx)) + mx, box.y0 + int32_t(std::ceil(r.y1 * sy)) + my);
+        r.clipTo(box);
+        if (r.hasArea())
+            scaledPixels += int64_t(r.width()) * r.height();
+    }
+    std::erase_if(rescaled_, [](const IntRect& r) { return !r.hasArea(); });
+    // Scaled again into the kept picture and copied onto the back buffer, or, where most of the
+    // picture changed (as when the view moves), scaled whole straight onto the back buffer: the
+    // copy would cost more than the little it saves.
+    const bool sameScale = scaledKept_ && scaledBox_ == box && scaledFilter_ == filter;
+    const bool keep = keepScaled_ && known && box.hasArea()
+        && scaledPixels * 10 < int64_t(box.width()) * box.height() * kMostOfThePictureTenths
+        && createScaledTarget(backWidth, backHeight);
+    if (keep && !sameScale) {
+        // Made again whole: the bars and every part of the picture.
+        rescaled_.assign(1, box);
+    }
+    const uint32_t target = keep ? scaled_.id() : display_->backBuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, backWidth, backHeight);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const IntRect box = letterboxRect(backWidth, backHeight);
-    if (box.hasArea()) {
+    if (!keep || !sameScale) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (box.hasArea() && (!keep || !rescaled_.empty())) {
         // GL counts rows from the bottom.
         glViewport(box.x0, backHeight - box.y1, box.width(), box.height());
         glDisable(GL_BLEND);
-        const GLint filter = appliedScreenMode ? GL_LINEAR : GL_NEAREST;
         const GLuint image = (litKept_ ? framed_ : composed_).target(0).id();
         glBindTexture(GL_TEXTURE_2D, image);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -403,9 +475,31 @@ void GLFrameRunner::runFrame()
         stretch_.setTexture("gComposedImage", 0, image);
         stretch_.use();
         emptyArray_.bind();
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (!keep) {
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            for (const IntRect& r : rescaled_) {
+                glScissor(r.x0, backHeight - r.y1, r.width(), r.height());
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
         glBindVertexArray(0);
         glBindTexture(GL_TEXTURE_2D, 0);
         glViewport(0, 0, backWidth, backHeight);
     }
+    scaledKept_ = keep;
+    scaledBox_ = box;
+    scaledFilter_ = filter;
+    if (!keep) {
+        rescaled_.assign(1, box);
+        return;
+    }
+    // The kept picture onto the back buffer, pixel for pixel.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.id());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_->backBuffer());
+    glBlitFramebuffer(0, 0, backWidth, backHeight, 0, 0, backWidth, backHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
 }

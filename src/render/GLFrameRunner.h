@@ -68,6 +68,13 @@ public:
     // Whether the last frame laid the kept HUD picture, the parts of it the last frame drew again
     // (empty: none) and the rectangles it was laid on.
     bool hudKept() const { return hudKept_; }
+    // Whether a picture scaled onto a back buffer of another size is kept at the back buffer's
+    // size and scaled again only where the picture changed (FrameSavings::keepScaledPicture).
+    void setKeepScaledPicture(bool on);
+    // Whether the last frame scaled into the kept picture, and the parts of the back buffer it
+    // scaled again (the letterbox rectangle when it scaled the picture whole).
+    bool scaledPictureKept() const { return scaledKept_; }
+    const std::vector<IntRect>& rescaledAreas() const { return rescaled_; }
     const std::vector<IntRect>& hudRedrawnAreas() const { return hudAreas_; }
     const std::vector<IntRect>& hudLaidAreas() const { return hudCover_; }
 
@@ -108,6 +115,12 @@ private:
     // Draws the HUD into its kept picture where it changed, then lays the picture over
     // `framebuffer` (the back buffer or the image to stretch) on the rectangles the HUD covers.
     void drawKeptHud(uint32_t framebuffer, int width, int height);
+    // Makes (or makes again at a new size) the kept scaled picture; false (logged once) when GL
+    // cannot.
+    bool createScaledTarget(int backWidth, int backHeight);
+    // The letterboxed stretch of the picture onto the back buffer, through the kept scaled picture
+    // where it can be kept.
+    void stretchPicture(int backWidth, int backHeight);
 
     // Declared first: it holds the GL context, which must outlive every GL object below.
     std::unique_ptr<GLDisplay> display_;
@@ -152,4 +165,13 @@ private:
     // The kept picture holds what the last draw of the HUD drew, and nothing else since.
     bool hudKept_ = false;
     std::vector<IntRect> hudAreas_, hudCover_;
+    // The picture scaled to the back buffer's size, kept from frame to frame; the letterbox and
+    // filter it was scaled with, and the parts of it scaled again this frame.
+    GLFramebuffer scaled_;
+    bool keepScaled_ = true;
+    bool scaledFailed_ = false;
+    bool scaledKept_ = false;
+    IntRect scaledBox_;
+    int scaledFilter_ = 0;
+    std::vector<IntRect> rescaled_;
 };

@@ -52,6 +52,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     lighting_.setLightTermsByCount(savings.lightTermsByCount);
     lighting_.setRelightChangesOnly(savings.relightChangesOnly);
     frame_.setKeepHud(savings.keepHud);
+    frame_.setKeepScaledPicture(savings.keepScaledPicture);
 }
 
 GLRenderer::~GLRenderer()

@@ -4,6 +4,7 @@
 #include "platform/gl/GLTexture.h"
 #include "render/FTRInternal.h"
 #include "render/GLTextureManager.h"
+#include "render/RenderLight.h"
 #include "render/SpriteRender.h"
 #include "render/SpriteSheet.h"
 #include "support/SideBySideRenderers.h"
@@ -181,5 +182,117 @@ TEST_P(KeptHud, DrawnAgainOnlyWhereItChangedAndLaidOverThePictureGivesTheDirectP
 
 INSTANTIATE_TEST_SUITE_P(Window, KeptHud, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Stretched" : "PictureSized"; });
+
+} // namespace
+
+namespace {
+
+// Two renderers full screen on a 1920x1080 display, every other saving on: one scales its whole
+// picture onto the screen every frame, the other keeps the scaled picture and scales it again
+// only where the picture changed. The screens must stay byte for byte the same through a sprite
+// and a light moving, a HUD sprite coming and moving, and most of the picture changing (scaled
+// whole) and then little again.
+class KeptScaledPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FrameSavings keeping;
+        FrameSavings plain = keeping;
+        plain.keepScaledPicture = false;
+        whole.make(plain);
+        parts.make(keeping);
+        for (HeadlessSide* side : {&whole, &parts}) {
+            side->renderer->setScreenMode(true);
+            side->renderer->resetDevice();
+        }
+        ASSERT_TRUE(sheet.loadTpk(SpriteDrawScene::dataFolder() + "/images/dean.tpk"));
+        f = sheet.getFrame(NameHash("probe_small.png").value);
+    }
+
+    struct Scene
+    {
+        float spriteX = 300, lampX = 200, badgeX = 500;
+        uint32_t bigTint = 0xFFFFFFFF;
+        bool badge = false;
+    };
+
+    void submit(HeadlessSide& side, const Scene& s)
+    {
+        GLRenderer& r = *side.renderer;
+        BasicCamera* camera = r.getCamera();
+        camera->setZoom(1, 2);
+        camera->setCentre(320, 180);
+        camera->apply();
+        r.setAmbientColour(0.5f, 0.5f, 0.6f);
+        SpriteRender* sprites = r.getSpriteRender();
+        SpriteFrame wide = f;
+        wide.width = 1280;
+        wide.height = 720;
+        sprites->addComplexBG(0, 0, 0, side.dean, &wide, 0xFFFFFFFF);
+        SpriteFrame big = f;
+        big.width = 1000;
+        big.height = 560;
+        sprites->addComplex(0, 40, 0, side.dean, &big, s.bigTint);
+        sprites->addComplex(s.spriteX, 200, 0.2f, side.dean, &f, 0xFFFFFFFF);
+        r.addLight(RenderLight {s.lampX, 100, 40, 255, 230, 180, 90});
+        if (s.badge) {
+            sprites->setLayer(kSpriteHudLayer);
+            sprites->addComplex(s.badgeX, 40, 0.3f, side.dean, &f, 0xC0FFFFFFu);
+            sprites->setLayer(1);
+        }
+    }
+
+    // Draws one frame on both sides and compares the screens; answers the screen pixels the
+    // keeping side scaled again.
+    int64_t frame(const Scene& s, const std::string& what)
+    {
+        for (HeadlessSide* side : {&whole, &parts}) {
+            submit(*side, s);
+            side->renderer->renderFrame();
+        }
+        const GLFrameRunner& runner = parts.renderer->frameRunner();
+        EXPECT_FALSE(runner.imageOnBackBuffer()) << what;
+        int64_t rescaled = 0;
+        for (const IntRect& a : runner.rescaledAreas())
+            rescaled += int64_t(a.width()) * a.height();
+        const PictureDifference d(whole.backBuffer(), parts.backBuffer(), 1920);
+        EXPECT_EQ(d.bytes, 0u) << what << ": within " << d.where.x0 << "," << d.where.y0 << " - " << d.where.x1 << ","
+                               << d.where.y1;
+        return rescaled;
+    }
+
+    HeadlessSide whole, parts;
+    SpriteSheet sheet;
+    SpriteFrame f;
+};
+
+TEST_F(KeptScaledPicture, ScaledAgainOnlyWhereThePictureChangedGivesTheWholeScalesScreen)
+{
+    constexpr int64_t kScreen = 1920 * 1080;
+    const GLFrameRunner& runner = parts.renderer->frameRunner();
+    Scene s;
+    EXPECT_EQ(frame(s, "first frame"), kScreen);
+    frame(s, "textures made");
+    EXPECT_EQ(frame(s, "nothing changed: the kept picture is made whole"), kScreen);
+    EXPECT_TRUE(runner.scaledPictureKept());
+    EXPECT_EQ(frame(s, "nothing changed again"), 0);
+    s.spriteX = 340;
+    EXPECT_LT(frame(s, "a sprite moved"), kScreen / 8);
+    s.lampX = 260;
+    EXPECT_LT(frame(s, "a lamp moved"), kScreen / 4);
+    s.badge = true;
+    EXPECT_LT(frame(s, "a HUD sprite came"), kScreen / 8);
+    s.badgeX = 530;
+    EXPECT_LT(frame(s, "the HUD sprite moved"), kScreen / 8);
+    s.bigTint = 0xFFC0E0FF;
+    EXPECT_EQ(frame(s, "most of the picture changed"), kScreen);
+    EXPECT_FALSE(runner.scaledPictureKept()) << "scaled whole straight onto the screen";
+    s.spriteX = 300;
+    EXPECT_EQ(frame(s, "little changed after much: the kept picture is made whole again"), kScreen);
+    s.spriteX = 320;
+    EXPECT_LT(frame(s, "a sprite moved again"), kScreen / 8);
+    EXPECT_TRUE(runner.scaledPictureKept());
+}
 
 } // namespace
