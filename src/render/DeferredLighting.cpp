@@ -17,7 +17,7 @@
 #include <numbers>
 #include <string>
 
-// One tile quad as the tiled programs read it: the tile's corner, then per light its place and its
+// One quad as the tiled programs read it: its corner and size, then per light its place and its
 // colour times the multiplier (shaders/tiled_lights.glsl); a light slot not used is all zeros.
 struct TileQuadRecord
 {
@@ -551,7 +551,6 @@ bool DeferredLighting::buildTiledProgram(int which)
         1.0f / float(GameRenderer::kScreenHeight));
     glUniform2f(
         p.program.uniform("gScreenSize"), float(GameRenderer::kScreenWidth), float(GameRenderer::kScreenHeight));
-    glUniform1f(p.program.uniform("gTilePixels"), float(LightTiles::kTilePixels));
     if (tileArray_.id() == 0) {
         const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         if (!tileArray_.create()
@@ -586,7 +585,7 @@ bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
 
     if (!tiles_)
         tiles_ = std::make_unique<LightTiles>();
-    tiles_->binWithin(tiledLights_, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, areas);
+    tiles_->binWithin(tiledLights_, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, areas, joinTiles_);
     // Every quad of the frame in one upload, the base quads by the terms their program adds; each
     // draw points the instances at its own part.
     std::vector<TileQuadRecord>& records = tileRecords_;
@@ -603,6 +602,8 @@ bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
             TileQuadRecord& record = records.emplace_back();
             record.tile[0] = float(quad.x);
             record.tile[1] = float(quad.y);
+            record.tile[2] = float(quad.width);
+            record.tile[3] = float(quad.height);
             for (int k = 0; k < quad.count; ++k) {
                 const LightInstance& light = tiledLights_[quad.lights[k]];
                 // As the light passes hand a light on to their pixels.

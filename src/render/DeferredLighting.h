@@ -109,6 +109,9 @@ public:
     // that many light terms (the same picture: the terms left out add exactly nothing); off, every
     // lit tile's program adds four.
     void setLightTermsByCount(bool on) { termsByCount_ = on; }
+    // Whether neighbouring tiles of the tiled pass that hold the same lights are drawn as one quad
+    // (LightTiles::binWithin): the same terms added to the same pixels, in fewer, larger quads.
+    void setJoinLightTiles(bool on) { joinTiles_ = on; }
     // Whether the frame keeps the lit image between frames and asks relightAreas() where to light
     // it again (the frame runner keeps the image); off, every frame lights the whole image.
     void setRelightChangesOnly(bool on) { relightChangesOnly_ = on; }
@@ -251,6 +254,7 @@ private:
     bool tiledFailed_ = false;
     std::array<TiledProgram, 9> tiledPrograms_;
     bool termsByCount_ = false;
+    bool joinTiles_ = false;
     GLVertexArray tileArray_;
     GLBuffer tileCorners_, tileBuffer_;
     std::vector<LightInstance> tiledLights_;

@@ -25,6 +25,10 @@ struct FrameSavings
     // A tile of the tiled pass that one or two lights reach is lit by a program that adds only
     // their terms, not four: most lit tiles hold one light.
     bool lightTermsByCount = true;
+    // Neighbouring tiles of the tiled pass that one and the same list of lights reaches are drawn as
+    // one larger quad: the same pixels get the same terms, in fewer quads for the driver to set up
+    // and rasterise (a lit area is mostly runs of tiles under the same lights, an unlit one all).
+    bool joinLightTiles = true;
     // The G-buffer is kept from frame to frame and only the part where the scene's sprites
     // changed (moved, animated, appeared, went) is cleared and drawn again; still ground,
     // backdrop and kept tile chunks are not drawn again while the view stays where it is.
@@ -55,6 +59,7 @@ struct FrameSavings
             .cacheTileChunks = false,
             .tiledLights = false,
             .lightTermsByCount = false,
+            .joinLightTiles = false,
             .redrawChangesOnly = false,
             .keepQuietBottom = false,
             .relightChangesOnly = false,

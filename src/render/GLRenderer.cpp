@@ -50,6 +50,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     }
     lighting_.setTiledLights(savings.tiledLights);
     lighting_.setLightTermsByCount(savings.lightTermsByCount);
+    lighting_.setJoinLightTiles(savings.joinLightTiles);
     lighting_.setRelightChangesOnly(savings.relightChangesOnly);
     frame_.setKeepHud(savings.keepHud);
     frame_.setKeepScaledPicture(savings.keepScaledPicture);

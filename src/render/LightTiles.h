@@ -6,7 +6,8 @@
 //
 // A quad carries at most kLightsPerQuad lights. Every tile has one base quad, which also lays the
 // ambient and emitted light (with the tile's first lights, or none); a tile with more lights gets
-// added quads that only add light onto it.
+// added quads that only add light onto it. Neighbouring tiles under the same lights may share
+// their quads (binWithin's joinTiles).
 
 #include "core/IntRect.h"
 #include "render/DeferredLighting.h"
@@ -20,11 +21,12 @@ struct LightTiles
     static constexpr int kTilePixels = 32;
     static constexpr int kLightsPerQuad = 4;
 
-    // One tile's quad: its top-left corner in screen pixels (y down) and its lights, as indices
-    // into the binned list.
+    // One quad: its top-left corner and size in screen pixels (y down; one tile, or tiles joined)
+    // and its lights, as indices into the binned list.
     struct Quad
     {
         int x = 0, y = 0;
+        int width = 0, height = 0;
         int count = 0;
         uint32_t lights[kLightsPerQuad] = {};
     };
@@ -40,6 +42,23 @@ struct LightTiles
     // Bins `lights` over a width x height screen.
     void bin(std::span<const LightInstance> lights, int width, int height);
     // The same over only the tiles that meet one of `areas` (pixels, rows from the top); the quads
-    // of each such tile are those bin() gives it.
-    void binWithin(std::span<const LightInstance> lights, int width, int height, std::span<const IntRect> areas);
+    // of each such tile are those bin() gives it. With `joinTiles`, neighbouring tiles that hold the
+    // same lights in the same order share their quads: a run of such tiles in a row is one quad
+    // (and each of its added quads), a run the same as the one right above it grows that one down.
+    // The pixels each light is added to stay the same.
+    void binWithin(std::span<const LightInstance> lights, int width, int height, std::span<const IntRect> areas,
+        bool joinTiles = false);
+
+private:
+    // A run of tiles of one row holding the same lights, and the quads it made (or grew).
+    struct Run
+    {
+        int x0 = 0, x1 = 0;
+        size_t listAt = 0, listSize = 0; // in the run lists
+        bool unlit = true;
+        size_t quad = 0; // in unlit or base
+        size_t addedAt = 0, addedCount = 0;
+    };
+    std::vector<uint32_t> inTile_, lists_, aboveLists_;
+    std::vector<Run> runs_, above_;
 };

@@ -607,11 +607,23 @@ TEST_F(LightingFrame, TiledLightsGiveThePictureOfOneLightAtATime)
         const std::vector<uint8_t> tiles = scene(tiled);
         const auto fourTermDraws = tiledDraws();
         EXPECT_GT(fourTermDraws, 0);
+        const auto tiledQuads = [&] {
+            int quads = 0;
+            for (const DeferredLighting::Draw& d : renderer->lighting().lastDraws())
+                quads += d.tier == DeferredLighting::kTiledDraw ? d.instances : 0;
+            return quads;
+        };
+        const int tileQuads = tiledQuads();
         // Tiles of one or two lights lit by programs of that many terms: the same bytes.
         FrameSavings byCount = tiled;
         byCount.lightTermsByCount = true;
         EXPECT_TRUE(scene(byCount) == tiles);
         EXPECT_EQ(tiledDraws(), fourTermDraws + 2) << "the tiles of one and of two lights drawn apart";
+        // Neighbouring tiles under the same lights drawn as one quad: the same bytes again.
+        FrameSavings joined = byCount;
+        joined.joinLightTiles = true;
+        EXPECT_TRUE(scene(joined) == tiles);
+        EXPECT_LT(tiledQuads(), tileQuads / 4) << "the unlit and evenly lit tiles joined";
         ASSERT_EQ(one.size(), tiles.size());
         // Each light the plain way rounds its own share to 1/255: up to half a step per light.
         int worst = 0, differing = 0, lit = 0;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,65 @@ TEST(LightTiles, EveryTileHasOneBaseQuadAndCrowdedTilesAddQuads)
     tiles.bin({}, 1280, 720);
     EXPECT_EQ(tiles.unlit.size(), 40u * 23u);
     EXPECT_TRUE(tiles.base.empty() && tiles.added.empty());
+}
+
+// Per pixel of a width x height screen, the lights of every quad over it: the base (or unlit)
+// quad's, then each added quad's in order, each list closed by kEnd.
+constexpr uint32_t kEnd = 0xFFFFFFFFu;
+std::vector<std::vector<uint32_t>> lightsPerPixel(const LightTiles& tiles, int width, int height)
+{
+    std::vector<std::vector<uint32_t>> pixels(size_t(width) * size_t(height));
+    for (const auto* part : {&tiles.unlit, &tiles.base, &tiles.added})
+        for (const LightTiles::Quad& q : *part)
+            for (int y = std::max(q.y, 0); y < std::min(q.y + q.height, height); ++y)
+                for (int x = std::max(q.x, 0); x < std::min(q.x + q.width, width); ++x) {
+                    std::vector<uint32_t>& p = pixels[size_t(y) * size_t(width) + size_t(x)];
+                    p.insert(p.end(), q.lights, q.lights + q.count);
+                    p.push_back(kEnd);
+                }
+    return pixels;
+}
+
+TEST(LightTiles, JoinedTilesAddTheSameLightsToEveryPixelInFewerQuads)
+{
+    // A screen whose last column and row of tiles are cut short.
+    constexpr int kWidth = 300, kHeight = 170;
+    std::vector<LightInstance> crowd;
+    for (int i = 0; i < 6; ++i)
+        crowd.push_back(light(150.0f + float(i), 80.0f, 200)); // six over every tile: added quads
+    crowd.push_back(light(40, 40, 30));
+    struct Case
+    {
+        const char* what;
+        std::vector<LightInstance> lights;
+        std::vector<IntRect> areas;
+    };
+    const IntRect whole(0, 0, kWidth, kHeight);
+    const Case cases[] = {
+        {"no light", {}, {whole}},
+        {"one wide light", {light(150, 90, 120)}, {whole}},
+        {"lights overlapping", {light(60, 50, 70), light(200, 100, 90), light(120, 160, 40), light(290, 10, 25)},
+            {whole}},
+        {"crowded tiles", crowd, {whole}},
+        {"within areas", {light(60, 50, 70), light(200, 100, 90)},
+            {IntRect(0, 0, 96, 64), IntRect(64, 64, 160, 128), IntRect(224, 96, 300, 170)}},
+    };
+    for (const Case& c : cases) {
+        LightTiles apart, joined;
+        apart.binWithin(c.lights, kWidth, kHeight, c.areas);
+        joined.binWithin(c.lights, kWidth, kHeight, c.areas, true);
+        EXPECT_TRUE(lightsPerPixel(joined, kWidth, kHeight) == lightsPerPixel(apart, kWidth, kHeight)) << c.what;
+        EXPECT_LT(joined.unlit.size() + joined.base.size() + joined.added.size(),
+            apart.unlit.size() + apart.base.size() + apart.added.size())
+            << c.what;
+    }
+
+    // The dark screen is one quad.
+    LightTiles dark;
+    dark.binWithin({}, 1280, 720, std::vector {IntRect(0, 0, 1280, 720)}, true);
+    ASSERT_EQ(dark.unlit.size(), 1u);
+    EXPECT_EQ(dark.unlit[0].width, 1280);
+    EXPECT_EQ(dark.unlit[0].height, 720);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The lighting of every pixel in one pass over tiles of the screen (render/LightTiles.h): each
-// tile's quad carries the lights that reach it, and each pixel reads the G-buffer once (layout:
+// tile's quad (or one quad over neighbouring tiles reached by the same lights) carries the lights
+// that reach it, and each pixel reads the G-buffer once (layout:
 // render/GBuffer.h) and adds up only those lights, with the same terms as the per-light passes of
 // "deferred": reflected * colour * multiplier * diffuse * falloff. The lights ride on the quad as
 // flat values and the program adds a fixed number of them (TILED_LIGHTS: 0, 1, 2 or 4; a quad with
@@ -11,7 +12,7 @@
 
 #ifdef VERTEX_SHADER
 layout(location = 0) in vec2 aCorner; // unit quad corner
-layout(location = 1) in vec4 iTile;   // x, y (screen pixels, y down), -, -
+layout(location = 1) in vec4 iTile;   // x, y, width, height (screen pixels, y down)
 #if TILED_LIGHTS > 0
 // Per light: (x + 1/2, y + 1/2 - the G-buffer's rows, height, 1 / radius), then its colour times
 // the multiplier.
@@ -32,11 +33,10 @@ layout(location = 9) in vec4 iColour3;
 #endif
 
 uniform vec2 gScreenSize;
-uniform float gTilePixels;
 
 void main()
 {
-    vec2 position = iTile.xy + aCorner * gTilePixels;
+    vec2 position = iTile.xy + aCorner * iTile.zw;
     gl_Position = vec4(position.x / gScreenSize.x * 2.0 - 1.0, 1.0 - position.y / gScreenSize.y * 2.0, 0.0, 1.0);
 #if TILED_LIGHTS > 0
     vPlace[0] = iPlace0;
