@@ -38,6 +38,9 @@ struct FrameSavings
     // again only where they change. A changed part of the G-buffer is copied from it and only the
     // batches above it are drawn over, so a pixel they do not touch costs a copy, not every layer.
     bool keepQuietBottom = true;
+    // With redrawChangesOnly: a kept tile chunk drawn afresh (a cell of it changed, a tile moves in
+    // it) is drawn again only where its sprites differ from the ones its picture holds.
+    bool refillChangesOnly = true;
     // The lit picture is kept from frame to frame and lit again only where it can differ: where the
     // G-buffer was drawn again and where a light moved, came, went or changed; then copied to the
     // back buffer (or into the image a stretch to another display size reads) under the HUD.
@@ -62,6 +65,7 @@ struct FrameSavings
             .joinLightTiles = false,
             .redrawChangesOnly = false,
             .keepQuietBottom = false,
+            .refillChangesOnly = false,
             .relightChangesOnly = false,
             .keepHud = false,
             .keepScaledPicture = false};

@@ -47,6 +47,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setTrimHidden(savings.trimHidden);
         sprites->setRedrawChangesOnly(savings.redrawChangesOnly);
         sprites->setKeepQuietBottom(savings.keepQuietBottom);
+        sprites->setRefillChangesOnly(savings.refillChangesOnly);
     }
     lighting_.setTiledLights(savings.tiledLights);
     lighting_.setLightTermsByCount(savings.lightTermsByCount);

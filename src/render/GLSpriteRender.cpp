@@ -220,11 +220,14 @@ bool GLSpriteRender::makeBottomPicture(int width, int height)
     return made;
 }
 
-IntRect GLSpriteRender::targetPixels(const ViewRect& r, int width, int height) const
+namespace {
+
+// The pixels (rows from the top) of a width x height target that a rectangle drawn through
+// `projection` covers, out to whole pixels with one to spare on every side: the quarter-pixel
+// rule and rounding never reach past it.
+IntRect pixelsThrough(const Matrix4& projection, const ViewRect& r, int width, int height)
 {
-    // View to target pixels through the projection (rows from the top), out to whole pixels with
-    // one to spare on every side: the quarter-pixel rule and rounding never reach past it.
-    const auto& m = viewProjection.m;
+    const auto& m = projection.m;
     const auto toX = [&](float x) { return (double(m[0]) * x + double(m[12]) + 1.0) * 0.5 * width; };
     const auto toY = [&](float y) { return (1.0 - (double(m[5]) * y + double(m[13]))) * 0.5 * height; };
     const auto clampTo = [](double v, int limit) { return int32_t(std::clamp(v, 0.0, double(limit))); };
@@ -234,6 +237,21 @@ IntRect GLSpriteRender::targetPixels(const ViewRect& r, int width, int height) c
     return IntRect(clampTo(std::floor(std::min(ax, bx)) - 1.0, width),
         clampTo(std::floor(std::min(ay, by)) - 1.0, height), clampTo(std::ceil(std::max(ax, bx)) + 1.0, width),
         clampTo(std::ceil(std::max(ay, by)) + 1.0, height));
+}
+
+int64_t pixelsOf(std::span<const IntRect> areas)
+{
+    int64_t pixels = 0;
+    for (const IntRect& a : areas)
+        pixels += int64_t(a.width()) * a.height();
+    return pixels;
+}
+
+} // namespace
+
+IntRect GLSpriteRender::targetPixels(const ViewRect& r, int width, int height) const
+{
+    return pixelsThrough(viewProjection, r, width, height);
 }
 
 void GLSpriteRender::hudChangedAreas(int width, int height, bool targetKept, std::vector<IntRect>& areas)
@@ -410,12 +428,8 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     }
     // Past half a target a pass per area costs more than the share it leaves out (measured on the
     // software driver): the whole target in one pass.
-    const auto pastHalf = [&](const std::vector<IntRect>& parts) {
-        int64_t changed = 0;
-        for (const IntRect& a : parts)
-            changed += int64_t(a.width()) * a.height();
-        return changed * 2 > int64_t(width) * height;
-    };
+    const auto pastHalf
+        = [&](const std::vector<IntRect>& parts) { return pixelsOf(parts) * 2 > int64_t(width) * height; };
     if (keepQuietBottom && width == renderWidth && height == renderHeight) {
         const size_t bound = compared ? bottomChooser.next(quiet) : bottomChooser.bottom();
         if (bound > 0 && makeBottomPicture(width, height))
@@ -899,7 +913,12 @@ bool GLSpriteRender::drawBatch(
     return colour.colour != 0;
 }
 
-void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next)
+const BatchPrint* GLSpriteRender::printOf(size_t index) const
+{
+    return drawPrinted && index < nextPrints.batches.size() ? &nextPrints.batches[index] : nullptr;
+}
+
+void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next, const BatchPrint* print)
 {
     const size_t first = next;
     next += kept.sprites.size();
@@ -909,20 +928,45 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next)
     // A picture drawn from this fill already (the layer is drawn again when nothing new came).
     if (picture.fill == kept.fill)
         return;
+    const uint64_t generation = textureManager != nullptr ? textureManager->contentGeneration() : 0;
+    const Matrix4 projection
+        = targetProjection(0, 0, float(kept.width), float(kept.height), kept.pictureWidth, kept.pictureHeight);
+    // A picture holding whole the sprites it was drawn from, at the same size from the same
+    // texels, differs from one drawn afresh only where the sprites do: drawn again there alone
+    // (cleared first), it is the picture drawn whole. Past half of it one whole pass is cheaper.
+    const KeptPicturePrint& held = pictureSprites[size_t(kept.slot)];
+    bool inParts = refillChangesOnly && print != nullptr && print->kept && print->refill && picture.whole
+        && picture.fill != 0 && held.fill == picture.fill && picture.target.width() == kept.pictureWidth
+        && picture.target.height() == kept.pictureHeight && picture.blockWidth == kept.width
+        && picture.blockHeight == kept.height && picture.generation == generation;
+    pictureParts.clear();
+    if (inParts) {
+        pictureRects.clear();
+        pictureChanges(held, nextPrints, *print, kTileCellPixels, pictureRects);
+        for (const ViewRect& r : pictureRects)
+            pictureParts.push_back(pixelsThrough(projection, r, kept.pictureWidth, kept.pictureHeight));
+        joinAreas(pictureParts, kMaxChangedAreas);
+        inParts = pixelsOf(pictureParts) * 2 <= int64_t(kept.pictureWidth) * kept.pictureHeight;
+    }
     picture.fill = 0;
     // Making a target binds it: the target being drawn is read first.
-    // The whole picture is drawn whatever part of the target the layer draws again.
+    // The picture is drawn whatever part of the target the layer draws again.
     GLint previous = 0;
     GLint viewport[4] = {};
+    GLint scissorBox[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
     const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glDisable(GL_SCISSOR_TEST);
     const auto restore = [&] {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
         if (scissored)
             glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
     };
     if (picture.target.width() != kept.pictureWidth || picture.target.height() != kept.pictureHeight) {
         picture.target.release();
@@ -932,17 +976,30 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next)
         }
     }
     picture.target.bindForDrawing();
-    picture.target.clear(0, 0, 0, 0);
-    const Matrix4 projection
-        = targetProjection(0, 0, float(kept.width), float(kept.height), kept.pictureWidth, kept.pictureHeight);
+    if (!inParts)
+        picture.target.clear(0, 0, 0, 0);
     DrawState state;
-    beginSprites(state);
     bool complete = true;
-    for (size_t i = first; i < next; ++i)
-        complete = drawBatch(placedBatches[i], projection, 0, state, nullptr) && complete;
+    const size_t passes = inParts ? pictureParts.size() : 1;
+    for (size_t pass = 0; pass < passes; ++pass) {
+        if (inParts) {
+            const IntRect& area = pictureParts[pass];
+            picture.target.clear(0, 0, 0, 0, area);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(area.x0, kept.pictureHeight - area.y1, area.width(), area.height());
+        }
+        beginSprites(state);
+        for (size_t i = first; i < next; ++i)
+            complete = drawBatch(placedBatches[i], projection, 0, state, nullptr) && complete;
+    }
+    if (inParts)
+        pictureAreas.insert(pictureAreas.end(), pictureParts.begin(), pictureParts.end());
     restore();
     picture.fill = kept.fill;
     picture.whole = complete;
+    picture.blockWidth = kept.width;
+    picture.blockHeight = kept.height;
+    picture.generation = generation;
     // What the picture covers whole, in block positions within the picture, for the frames that
     // lay it as it is to hide what lies under it.
     picture.hides.clear();
@@ -1038,9 +1095,10 @@ void GLSpriteRender::drawRun(const BatchList& batches, const Run& run, std::span
         for (size_t i = run.from; i < run.to; ++i) {
             const bool outside = area != nullptr && !batchPixels[i].overlaps(*area);
             if (const KeptBlockBatch* kept = batches[i]->asKept()) {
-                // A picture drawn afresh is drawn whole, in the first pass that meets it.
+                // A picture drawn afresh is drawn (whole, or where its sprites changed) in the first
+                // pass that meets it.
                 if (kept->refill)
-                    fillKept(*kept, next);
+                    fillKept(*kept, next, printOf(i));
                 if (outside)
                     continue;
                 layKept(*kept);
@@ -1070,7 +1128,7 @@ void GLSpriteRender::fillRunPictures(const BatchList& batches, const Run& run)
     for (size_t i = run.from; i < run.to; ++i) {
         if (const KeptBlockBatch* kept = batches[i]->asKept()) {
             if (kept->refill)
-                fillKept(*kept, next);
+                fillKept(*kept, next, printOf(i));
         } else {
             ++next;
         }
@@ -1156,6 +1214,8 @@ void GLSpriteRender::draw(int layer)
         bottomHeld = bottom > 0;
     };
     const BatchList& batches = drawList(layer);
+    pictureAreas.clear();
+    drawPrinted = printed && direct == 0 && nextPrints.batches.size() == batches.size();
     if (batches.empty()) {
         finished();
         return;

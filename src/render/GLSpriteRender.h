@@ -81,6 +81,10 @@ public:
     // from it and only the batches above it are drawn over them (on unless the renderer's savings
     // say otherwise).
     void setKeepQuietBottom(bool on);
+    // Whether, while only changes are drawn again, a kept block's picture drawn afresh is drawn
+    // again only where its sprites differ from the ones it holds whole (on unless the renderer's
+    // savings say otherwise): a tile chunk whose one cell changed costs that cell, not the chunk.
+    void setRefillChangesOnly(bool on) { refillChangesOnly = on; }
     // The target rectangles holding every pixel where this frame's batches of `layer` can differ
     // from the ones the last draw of that layer drew: their records, texture, technique, blend or
     // place in the list changed, a kept picture is drawn afresh, or they are text or use a texture
@@ -116,6 +120,9 @@ public:
     // the parts of that picture it draws again (none when nothing there changed).
     size_t quietBottom() const { return nextBottom; }
     const std::vector<IntRect>& bottomAreasToDraw() const { return baseAreas; }
+    // The parts of kept pictures the last draw drew again in part, in picture pixels (rows from
+    // the top), those of each such picture in turn; none when it drew every picture whole or none.
+    const std::vector<IntRect>& pictureAreasDrawn() const { return pictureAreas; }
     // The occluders the last draw() found (none when it skipped and cut nothing); with a quiet
     // bottom drawn apart, the bottom's (which hide only bottom batches) and then the others'.
     const std::vector<Occluder>& lastOccluders() const { return occluders; }
@@ -200,6 +207,9 @@ private:
         // The rectangles its sprites cover whole (block positions): where the laid picture hides
         // what lies under it.
         std::vector<Occluder> hides;
+        // The block's size it was drawn at and the texture manager's content generation then.
+        int32_t blockWidth = 0, blockHeight = 0;
+        uint64_t generation = 0;
     };
     static constexpr size_t kKeptRectsPerDraw = 128;
     // What hides what within one run of batches drawn together: the occluders of its batches (which
@@ -258,8 +268,12 @@ private:
     bool drawBatch(
         const PlacedBatch& placed, const Matrix4& projection, int direct, DrawState& state, const float* depth);
     // Draws a kept block's sprites (the placed batches from `next` on, which it steps past) into its
-    // picture, unless the picture already holds that fill; the bound target is restored.
-    void fillKept(const KeptBlockBatch& kept, size_t& next);
+    // picture, unless the picture already holds that fill; the bound target is restored. With its
+    // `print` in the draw's prints, only where they changed when the picture holds whole the
+    // sprites it was last drawn from (pictureSprites).
+    void fillKept(const KeptBlockBatch& kept, size_t& next, const BatchPrint* print);
+    // The print of batch `index` of the draw under way (null when the draw is not printed).
+    const BatchPrint* printOf(size_t index) const;
     // Lays the covered rectangles of a kept block's picture onto the bound target.
     void layKept(const KeptBlockBatch& kept);
     // Draws a run of batches onto the bound target: whole (no areas) or once for each area with
@@ -310,6 +324,12 @@ private:
     // prints changedArea made for the draw to come (printsLayer, -1: none).
     bool redrawChangesOnly = true;
     bool keepQuietBottom = true;
+    bool refillChangesOnly = true;
+    // Whether nextPrints holds the prints of the scene layer's draw under way.
+    bool drawPrinted = false;
+    // The parts of the kept picture being drawn again (picture pixels) and those of the whole draw.
+    std::vector<ViewRect> pictureRects;
+    std::vector<IntRect> pictureParts, pictureAreas;
     LayerPrint drawnPrints, nextPrints;
     // By slot: the sprites each kept picture was last drawn whole from, in a printed draw.
     std::array<KeptPicturePrint, kKeptSlots> pictureSprites;

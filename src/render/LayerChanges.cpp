@@ -326,6 +326,25 @@ size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair
 
 } // namespace
 
+void pictureChanges(const KeptPicturePrint& was, const LayerPrint& print, const BatchPrint& kept, float tileCellPixels,
+    std::vector<ViewRect>& out)
+{
+    const size_t first = out.size();
+    listChanges(
+        {was.sprites.batches, std::span(print.pictureBatches).subspan(kept.pictureFrom, kept.pictureCount),
+            was.sprites.records.data(), print.records.data()},
+        tileCellPixels, [](const BatchPrint&, const BatchPrint&) {}, out);
+    size_t held = first;
+    for (size_t i = first; i < out.size(); ++i) {
+        const ViewRect& r = out[i];
+        const ViewRect cut {
+            std::max(r.x0, 0.0f), std::max(r.y0, 0.0f), std::min(r.x1, kept.width), std::min(r.y1, kept.height)};
+        if (cut.x0 < cut.x1 && cut.y0 < cut.y1)
+            out[held++] = cut;
+    }
+    out.resize(held);
+}
+
 size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
     std::span<const KeptPicturePrint> pictures, size_t firstBatches, std::vector<uint32_t>* batchOf)
 {
@@ -358,16 +377,9 @@ size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileC
         // Both pictures are drawn whole from their sprites over a cleared target: they differ only
         // where the sprites do, cut to the block.
         inside.clear();
-        listChanges(
-            {was->sprites.batches, std::span(now.pictureBatches).subspan(b.pictureFrom, b.pictureCount),
-                was->sprites.records.data(), now.records.data()},
-            tileCellPixels, [](const BatchPrint&, const BatchPrint&) {}, inside);
-        for (const ViewRect& r : inside) {
-            const ViewRect cut {b.viewX + std::max(r.x0, 0.0f), b.viewY + std::max(r.y0, 0.0f),
-                b.viewX + std::min(r.x1, b.width), b.viewY + std::min(r.y1, b.height)};
-            if (cut.x0 < cut.x1 && cut.y0 < cut.y1)
-                out.push_back(cut);
-        }
+        pictureChanges(*was, now, b, tileCellPixels, inside);
+        for (const ViewRect& r : inside)
+            out.push_back({b.viewX + r.x0, b.viewY + r.y0, b.viewX + r.x1, b.viewY + r.y1});
     };
     const std::span<const BatchPrint> a(before.batches.data(), std::min(firstBatches, before.batches.size())),
         b(now.batches.data(), std::min(firstBatches, now.batches.size()));

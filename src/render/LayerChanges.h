@@ -75,6 +75,13 @@ struct KeptPicturePrint
 // Keeps in `out` the sprites that drew `kept`, a kept block of `print` drawn afresh.
 void keepPicturePrint(const LayerPrint& print, const BatchPrint& kept, KeptPicturePrint& out);
 
+// Where a picture of a kept block drawn afresh from its sprites in `print` (`kept`, a kept block of
+// `print` drawn afresh) differs from one drawn whole from the sprites of `was`: the rectangles
+// where their sprites differ, cut to the block, in its positions (view pixels from its corner),
+// appended to `out`.
+void pictureChanges(const KeptPicturePrint& was, const LayerPrint& print, const BatchPrint& kept, float tileCellPixels,
+    std::vector<ViewRect>& out);
+
 // A view rectangle holding everything (a record whose place is not a finite number).
 constexpr ViewRect kEverywhere {-1e30f, -1e30f, 1e30f, 1e30f};
 

@@ -403,11 +403,16 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
     frame(s, "sprites added");
     s.extras = 1;
     frame(s, "sprites gone");
-    // A kept block drawn afresh counts only where its sprites changed.
+    // A kept block drawn afresh counts only where its sprites changed, and its picture (drawn at
+    // twice the view's scale) is drawn again there alone.
+    auto& sprites = dynamic_cast<GLSpriteRender&>(*parts.renderer->getSpriteRender());
+    const int64_t blockPicture = int64_t(kBlockPixels.width()) * kBlockPixels.height() * 4;
     s.blockColour = 0xFF4080FF;
     const auto changed = frame(s, "a sprite of a kept block changed");
     ASSERT_FALSE(changed.empty());
     EXPECT_LT(areaOf(changed), 1280 * 720 / 50) << "around the sprite, not the whole block";
+    ASSERT_FALSE(sprites.pictureAreasDrawn().empty());
+    EXPECT_LT(areaOf(sprites.pictureAreasDrawn()), blockPicture / 8) << "around the sprite, not the whole picture";
     s.blockSpriteX = 40;
     frame(s, "a sprite slid within a kept block");
     s.blockChanging = true;
@@ -419,6 +424,7 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
     s.blockChanging = false;
     s.blockSpriteX = 170;
     frame(s, "a sprite slid over the block's edge");
+    EXPECT_EQ(sprites.pictureAreasDrawn().size(), 2u) << "where it was and where it is, apart";
     s.glow = 60;
     frame(s, "the additive sprite fades");
     s.swapTexture = true;
