@@ -11,6 +11,7 @@
 #include "render/FreetypeRenderer.h"
 #include "render/GBuffer.h"
 #include "render/GLResettableRenderer.h"
+#include "render/LightChanges.h"
 #include "render/SpriteRender.h"
 #include "render/TextureManager.h"
 
@@ -27,6 +28,9 @@ constexpr size_t kHudCornerBytes = kHudLaidRects * 6 * 2 * sizeof(float);
 // Past this share of the screen (in tenths) changed, the picture is scaled whole onto the back
 // buffer instead of into the kept scaled picture.
 constexpr int64_t kMostOfThePictureTenths = 6;
+// The framed picture is made again in cells of this many pixels: the HUD's changes come in such
+// cells, and the lit picture's in tiles of twice the size.
+constexpr int kFramedCellPixels = 16;
 
 } // namespace
 
@@ -63,17 +67,13 @@ bool GLFrameRunner::createTargets()
     return true;
 }
 
-void GLFrameRunner::createStretchTarget(bool litKept)
+void GLFrameRunner::createStretchTarget(bool composed)
 {
     // Made by the first frame that stretches: a window of the picture's size never needs them.
     if (stretch_.id() == 0 && !stretch_.buildEmbedded("frame_stretch"))
         fatalError("the frame's stretch program cannot be built: " + stretch_.error());
-    // With the lit image kept, the picture is framed in an image of its own; else it is composed
-    // onto the G-buffer's emitted target.
-    GLFramebuffer& image = litKept ? framed_ : composed_;
-    if (image.id() != 0)
-        return;
-    if (!(litKept ? image.create(renderWidth, renderHeight, 1) : image.createOver(gBuffer_, kGBufferLuminance)))
+    // Without the lit image kept, the picture is composed onto the G-buffer's emitted target.
+    if (composed && composed_.id() == 0 && !composed_.createOver(gBuffer_, kGBufferLuminance))
         fatalError("the render targets cannot be created");
 }
 
@@ -83,13 +83,15 @@ bool GLFrameRunner::createLitTarget()
         return true;
     if (litFailed_)
         return false;
-    if (!lit_.create(renderWidth, renderHeight, 1)) {
+    if (!lit_.create(renderWidth, renderHeight, 1) || !framed_.create(renderWidth, renderHeight, 1)) {
         // The frame goes on lighting the whole image onto the back buffer every frame.
         logWarning("The lit image cannot be kept between frames: the whole image is lit every frame");
+        lit_.release();
         litFailed_ = true;
         return false;
     }
     litKept_ = false;
+    framedKept_ = false;
     return true;
 }
 
@@ -126,7 +128,7 @@ bool GLFrameRunner::createHudTarget()
     return true;
 }
 
-void GLFrameRunner::drawKeptHud(uint32_t framebuffer, int width, int height)
+void GLFrameRunner::redrawKeptHud()
 {
     const IntRect whole(0, 0, renderWidth, renderHeight);
     sprites_->changedAreas(kSpriteHudLayer, renderWidth, renderHeight, hudKept_, hudAreas_);
@@ -141,14 +143,17 @@ void GLFrameRunner::drawKeptHud(uint32_t framebuffer, int width, int height)
         sprites_->draw(kSpriteHudLayer);
     }
     hudKept_ = true;
+}
 
+void GLFrameRunner::layHud(uint32_t framebuffer, int width, int height, std::span<const IntRect> areas)
+{
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // Two triangles a rectangle; the rectangles do not overlap, so no pixel is laid twice.
     hudVertices_.clear();
-    for (const IntRect& r : hudCover_) {
+    for (const IntRect& r : areas) {
         if (!r.hasArea())
             continue;
         const float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1);
@@ -329,7 +334,7 @@ void GLFrameRunner::runFrame()
     } else {
         // The image is composed onto the emitted light itself, so the ambient pass reads one
         // target instead of two.
-        createStretchTarget(false);
+        createStretchTarget(true);
         composed_.bindForDrawing();
     }
     // Composing onto the emitted target overwrites the G-buffer.
@@ -352,33 +357,34 @@ void GLFrameRunner::runFrame()
         }
     }
     litKept_ = keepLit;
-    // Where the picture and the HUD over it go: the back buffer, or the image the stretch reads.
-    uint32_t picture = display_->backBuffer();
-    int pictureWidth = backWidth, pictureHeight = backHeight;
-    if (!imageOnBackBuffer_) {
-        createStretchTarget(keepLit);
-        picture = keepLit ? framed_.id() : composed_.id();
-        pictureWidth = renderWidth;
-        pictureHeight = renderHeight;
-    }
-    if (keepLit) {
-        // The kept image onto the picture, texel for texel.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, lit_.id());
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBlitFramebuffer(
-            0, 0, renderWidth, renderHeight, 0, 0, renderWidth, renderHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, picture);
-        glViewport(0, 0, pictureWidth, pictureHeight);
-    }
     // The HUD over the lit picture: no light reaches it.
-    if (sprites_ && keepHud_ && createHudTarget()) {
-        drawKeptHud(picture, pictureWidth, pictureHeight);
-    } else {
+    const bool hudKeep = sprites_ != nullptr && keepHud_ && createHudTarget();
+    if (hudKeep)
+        redrawKeptHud();
+    else
         hudKept_ = false;
-        if (sprites_)
+    if (keepLit) {
+        composeFramed(hudKeep);
+        if (imageOnBackBuffer_) {
+            // The framed picture onto the back buffer, texel for texel (a present leaves the back
+            // buffer undefined).
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, framed_.id());
+            glReadBuffer(GL_COLOR_ATTACHMENT0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_->backBuffer());
+            glBlitFramebuffer(
+                0, 0, renderWidth, renderHeight, 0, 0, renderWidth, renderHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, display_->backBuffer());
+            glViewport(0, 0, backWidth, backHeight);
+        }
+    } else {
+        framedKept_ = false;
+        pictureAreas_.assign(1, whole);
+        // The lighting left the picture's target bound: the back buffer, or the composed image.
+        if (hudKeep)
+            layHud(imageOnBackBuffer_ ? display_->backBuffer() : composed_.id(),
+                imageOnBackBuffer_ ? backWidth : renderWidth, imageOnBackBuffer_ ? backHeight : renderHeight,
+                hudCover_);
+        else if (sprites_)
             sprites_->draw(kSpriteHudLayer);
     }
 
@@ -388,6 +394,47 @@ void GLFrameRunner::runFrame()
         return;
     }
     stretchPicture(backWidth, backHeight);
+}
+
+void GLFrameRunner::composeFramed(bool hudKeep)
+{
+    const IntRect whole(0, 0, renderWidth, renderHeight);
+    // The framed picture differs from the last frame's only where the lit picture was lit again
+    // and where the HUD was drawn again, while both are kept; those parts are copied from the lit
+    // picture again and the HUD laid over them (a pixel laid once: the parts do not overlap).
+    if (framedKept_ && hudKeep) {
+        changedScratch_.assign(relit_.begin(), relit_.end());
+        changedScratch_.insert(changedScratch_.end(), hudAreas_.begin(), hudAreas_.end());
+        tilesOf(changedScratch_, kFramedCellPixels, renderWidth, renderHeight, pictureAreas_);
+    } else {
+        pictureAreas_.assign(1, whole);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, lit_.id());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framed_.id());
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (const IntRect& r : pictureAreas_) {
+        // GL counts rows from the bottom.
+        const int y0 = renderHeight - r.y1, y1 = renderHeight - r.y0;
+        glBlitFramebuffer(r.x0, y0, r.x1, y1, r.x0, y0, r.x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (hudKeep) {
+        hudLaid_.clear();
+        for (const IntRect& cover : hudCover_)
+            for (const IntRect& area : pictureAreas_) {
+                IntRect laid = cover;
+                laid.clipTo(area);
+                if (laid.hasArea())
+                    hudLaid_.push_back(laid);
+            }
+        layHud(framed_.id(), renderWidth, renderHeight, hudLaid_);
+    } else {
+        framed_.bindForDrawing();
+        if (sprites_)
+            sprites_->draw(kSpriteHudLayer);
+    }
+    framedKept_ = hudKeep;
 }
 
 void GLFrameRunner::setKeepScaledPicture(bool on)
@@ -418,19 +465,17 @@ void GLFrameRunner::stretchPicture(int backWidth, int backHeight)
 {
     // The letterboxed stretch onto the back buffer, black bars around it. Smooth in screen mode,
     // where the image is scaled to the display; texel-exact in a window.
+    createStretchTarget(false);
     const IntRect box = letterboxRect(backWidth, backHeight);
     const GLint filter = appliedScreenMode ? GL_LINEAR : GL_NEAREST;
     const IntRect whole(0, 0, renderWidth, renderHeight);
-    // Where the picture can differ from the last one scaled: where it was lit again and where the
-    // HUD was drawn again, when both are kept; else everywhere.
-    rescaled_.clear();
-    const bool known = litKept_ && hudKept_;
-    if (known) {
-        rescaled_.insert(rescaled_.end(), relit_.begin(), relit_.end());
-        rescaled_.insert(rescaled_.end(), hudAreas_.begin(), hudAreas_.end());
-    } else {
+    // Where the picture can differ from the last one scaled: the parts of the framed picture made
+    // again, while it is kept; else everywhere.
+    const bool known = litKept_ && framedKept_;
+    if (known)
+        rescaled_ = pictureAreas_;
+    else
         rescaled_.assign(1, whole);
-    }
     // The parts of the scaled picture they reach: a smooth stretch reads the texels around a
     // pixel's own, so a margin of one texel's width on the screen and one pixel more.
     const double sx = double(box.width()) / renderWidth, sy = double(box.height()) / renderHeight;

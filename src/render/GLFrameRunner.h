@@ -7,10 +7,11 @@
 // sprites' HUD layer over the lit image, and the letterboxed stretch onto the back buffer; when the
 // back buffer has the image's size, lighting draws onto it directly and there is no stretch. With
 // the lit image kept (FrameSavings::relightChangesOnly) lighting draws into a kept image only
-// where the picture can differ, which is then copied, under the HUD, onto the back buffer or into
-// the framed image that the stretch reads; with the HUD kept (FrameSavings::keepHud) the HUD is
-// drawn into a picture of its own only where it changed, and that picture laid over the lit one
-// on the rectangles the HUD covers. The G-buffer has a depth buffer for the sprites to mark what
+// where the picture can differ; with the HUD kept (FrameSavings::keepHud) the HUD is drawn into a
+// picture of its own only where it changed. The framed picture, the kept image with the HUD laid
+// over it, is made again only where either changed, then copied onto the back buffer or scaled
+// onto it (FrameSavings::keepScaledPicture: into a kept scaled picture, only where the framed one
+// changed, which is then copied onto the back buffer). The G-buffer has a depth buffer for the sprites to mark what
 // opaque sprites hide (GLSpriteRender). Part of GLRenderer; GUI thread only.
 
 #include "core/IntRect.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 class BaseRender;
@@ -63,11 +65,15 @@ public:
     const std::vector<IntRect>& relitAreas() const { return relit_; }
     bool litImageKept() const { return litKept_; }
     // Whether the HUD is drawn into a kept picture of its own and laid over the lit picture
-    // (FrameSavings::keepHud); only where the picture is lit onto the back buffer.
+    // (FrameSavings::keepHud).
     void setKeepHud(bool on);
-    // Whether the last frame laid the kept HUD picture, the parts of it the last frame drew again
-    // (empty: none) and the rectangles it was laid on.
+    // Whether the last frame laid the kept HUD picture, and the parts of it the last frame drew
+    // again (empty: none).
     bool hudKept() const { return hudKept_; }
+    const std::vector<IntRect>& hudRedrawnAreas() const { return hudAreas_; }
+    // The parts of the picture (the lit picture with the HUD over it) the last frame made again
+    // while the lit picture is kept (else the whole picture).
+    const std::vector<IntRect>& pictureAreas() const { return pictureAreas_; }
     // Whether a picture scaled onto a back buffer of another size is kept at the back buffer's
     // size and scaled again only where the picture changed (FrameSavings::keepScaledPicture).
     void setKeepScaledPicture(bool on);
@@ -75,8 +81,6 @@ public:
     // scaled again (the letterbox rectangle when it scaled the picture whole).
     bool scaledPictureKept() const { return scaledKept_; }
     const std::vector<IntRect>& rescaledAreas() const { return rescaled_; }
-    const std::vector<IntRect>& hudRedrawnAreas() const { return hudAreas_; }
-    const std::vector<IntRect>& hudLaidAreas() const { return hudCover_; }
 
     Matrix4 projection = Matrix4::identity();
     Matrix4 view = Matrix4::identity();
@@ -103,18 +107,23 @@ public:
 
 private:
     void writeCapture();
-    // The stretch program and the image it reads: the framed image when the lit image is kept,
-    // else the composed one.
-    void createStretchTarget(bool litKept);
+    // The stretch program and, when `composed`, the composed image it reads without the lit image
+    // kept.
+    void createStretchTarget(bool composed);
     // Makes the kept lit image at the first frame that keeps it; false (logged once) when GL
     // cannot.
     bool createLitTarget();
     // Makes the kept HUD picture and the program that lays it at the first frame that keeps it;
     // false (logged once) when GL cannot.
     bool createHudTarget();
-    // Draws the HUD into its kept picture where it changed, then lays the picture over
-    // `framebuffer` (the back buffer or the image to stretch) on the rectangles the HUD covers.
-    void drawKeptHud(uint32_t framebuffer, int width, int height);
+    // Draws the HUD into its kept picture where it changed.
+    void redrawKeptHud();
+    // Lays the kept HUD picture over `framebuffer` (width x height) on `areas`, which do not
+    // overlap.
+    void layHud(uint32_t framebuffer, int width, int height, std::span<const IntRect> areas);
+    // Makes the framed picture (the kept lit picture, the HUD over it) again where it can differ
+    // from the last frame's, or whole.
+    void composeFramed(bool hudKeep);
     // Makes (or makes again at a new size) the kept scaled picture; false (logged once) when GL
     // cannot.
     bool createScaledTarget(int backWidth, int backHeight);
@@ -128,8 +137,12 @@ private:
     // Draws into the G-buffer's emitted target, where lighting composes the image before a stretch
     // when the lit image is not kept.
     GLFramebuffer composed_;
-    // The picture to stretch when the lit image is kept: the kept image copied, the HUD over it.
+    // With the lit image kept: the kept image with the HUD over it, made again only where either
+    // changed while both are kept (framedKept_), then copied onto the back buffer or scaled; the
+    // parts of it made again this frame, and the parts of the HUD laid on them.
     GLFramebuffer framed_;
+    bool framedKept_ = false;
+    std::vector<IntRect> pictureAreas_, hudLaid_, changedScratch_;
     // Draws the composed image into the letterbox rectangle.
     GLProgram stretch_;
     GLVertexArray emptyArray_;
@@ -145,8 +158,8 @@ private:
     bool gBufferKept_ = false;
     // The parts of the G-buffer this frame draws again.
     std::vector<IntRect> areas_;
-    // The lit picture kept between frames (without the HUD), when the saving is on and the picture
-    // is lit at the back buffer's size; copied onto the back buffer every frame.
+    // The lit picture kept between frames (without the HUD), when the saving is on; copied into
+    // the framed picture where it changed.
     GLFramebuffer lit_;
     bool litFailed_ = false;
     // The kept image holds the last frame's lit picture.
