@@ -197,10 +197,23 @@ void keepPicturePrint(const LayerPrint& print, const BatchPrint& kept, KeptPictu
 
 namespace {
 
-// Batches that can be compared record by record: the same key and the same record size.
+// Within this many view pixels (a tile cell) of each other, two batches lie at the same place: a
+// batch's sprites move a few pixels a frame.
+constexpr float kNearPixels = 32.0f;
+
+// Batches that can be compared record by record: the same key and the same record size, at the
+// same place (or one of them drawing nothing). Two batches of one kind far apart (motes, and a
+// water surface drawn after them from the same sheet) are not a pair: paired when the motes' batches
+// come and go, every record of both would count, and the batches after them would not pair.
 bool sameKind(const BatchPrint& a, const BatchPrint& b)
 {
-    return a.hash == b.hash && a.kept == b.kept && a.recordSize == b.recordSize;
+    if (a.hash != b.hash || a.kept != b.kept || a.recordSize != b.recordSize)
+        return false;
+    const ViewRect &p = a.bounds, &q = b.bounds;
+    if (!(p.x0 < p.x1 && p.y0 < p.y1) || !(q.x0 < q.x1 && q.y0 < q.y1))
+        return true;
+    return p.x0 <= q.x1 + kNearPixels && q.x0 <= p.x1 + kNearPixels && p.y0 <= q.y1 + kNearPixels
+        && q.y0 <= p.y1 + kNearPixels;
 }
 
 // How far past a batch that has no partner the matching looks for the next pair of the same

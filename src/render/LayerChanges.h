@@ -1,12 +1,12 @@
 #pragma once
 // What changed in a layer's drawing from one frame to the next, so a target that still holds the
 // last frame's picture of the layer is drawn again only where it can differ. Each batch of a frame
-// is summed up as a print: a hash of everything that decides its pixels (technique, texture,
-// blend, group flag, every record byte; for a kept block its picture's fill, place and laid
-// rectangles) and the view rectangle holding all of its quads. The batches of two frames are
-// matched in order by their kind, so a batch coming or going counts only itself; a pixel outside
-// every changed rectangle is drawn by the same batches with the same records in the same order in
-// both frames, so it is the same.
+// is summed up as a print: a hash of everything that decides its pixels (technique, texture, blend,
+// group flag, every record byte; for a kept block its picture's fill, place and laid rectangles)
+// and the view rectangle holding all of its quads. The batches of two frames are matched in order
+// by their kind and place, so a batch coming or going counts only itself; a pixel outside every
+// changed rectangle is drawn by the same batches with the same records in the same order in both
+// frames, so it is the same.
 // Pure CPU, no GL; GUI thread with the render.
 
 #include "core/IntRect.h"
@@ -98,16 +98,16 @@ void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPix
 
 // The view rectangles where a layer drawn from `now` can differ from one drawn from `before`,
 // appended to `out`. Batches are matched in order, a pair where both have the same hash and record
-// size (a batch with no partner within a few places counts whole); for a pair, the records that
-// differ at the same place (or that only one of them has), each where it was and where it is, or
-// both batches whole when either changes unseen. Where it was and where it is count as one
-// rectangle holding both, or as the two apart where that one would hold much that neither does. A
-// kept block laying the same picture counts nothing; one drawn afresh counts, when `pictures` (by
-// slot) holds the sprites its last picture was drawn from, where its sprites changed within the
-// block and the laid rectangles that came or went; otherwise it counts whole. Only the first
-// `firstBatches` batches of each frame are compared. Answers the place in `now` of the first batch
-// that counted a change (the number of batches compared when none did); `batchOf`, when given, gets
-// that place for each rectangle of `out` (in the order of the places).
+// size and lie near each other (a batch with no partner within a few places counts whole); for a
+// pair, the records that differ at the same place (or that only one of them has), each where it was
+// and where it is, or both batches whole when either changes unseen. Where it was and where it is
+// count as one rectangle holding both, or as the two apart where that one would hold much that
+// neither does. A kept block laying the same picture counts nothing; one drawn afresh counts, when
+// `pictures` (by slot) holds the sprites its last picture was drawn from, where its sprites changed
+// within the block and the laid rectangles that came or went; otherwise it counts whole. Only the
+// first `firstBatches` batches of each frame are compared. Answers the place in `now` of the first
+// batch that counted a change (the number of batches compared when none did); `batchOf`, when
+// given, gets that place for each rectangle of `out` (in the order of the places).
 size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
     std::span<const KeptPicturePrint> pictures = {}, size_t firstBatches = SIZE_MAX,
     std::vector<uint32_t>* batchOf = nullptr);

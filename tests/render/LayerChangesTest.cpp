@@ -200,6 +200,22 @@ TEST_F(LayerPrints, ABatchComingOrGoingCountsOnlyItself)
             all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
         expectPlaced(all, 50, 500, 70, 510, what);
     }
+    // Sparks of two textures in turns, and a batch of the first texture far off after them (motes,
+    // and a water surface from the same sheet): two sparks fewer pair the sparks that went with
+    // nothing, not with the far batch, which keeps its partner and counts nothing.
+    const auto shared = [&](int sparks) {
+        return [=, this](SpriteRenderQueue& q) {
+            q.addComplexBG(0, 0, 0, 1, &big, 0xFFFFFFFF);
+            for (int i = 0; i < sparks; ++i)
+                q.addComplex(50 + 10 * float(i), 500, 0, 7 + uint32_t(i % 2), &small, 0xFFFFFFFF);
+            q.addComplex(900, 100, 0, 7, &small, 0xFFFFFFFF);
+            q.addComplex(900, 150, 0, 9, &small, 0xFFFFFFFF);
+        };
+    };
+    auto went = changes(frame(shared(4)), frame(shared(2)));
+    ASSERT_EQ(went.size(), 2u);
+    expectPlaced(went[0], 70, 500, 80, 510, "the third spark");
+    expectPlaced(went[1], 80, 500, 90, 510, "the fourth spark");
     // A batch that moves in the same frame still counts where it was and where it is.
     const LayerPrint moved = frame(scene(1, 330));
     auto rects = changes(none, moved);
