@@ -26,8 +26,9 @@ namespace {
 constexpr size_t kHudLaidRects = 64;
 constexpr size_t kHudCornerBytes = kHudLaidRects * 6 * 2 * sizeof(float);
 // Past this share of the screen (in tenths) changed, the picture is scaled whole onto the back
-// buffer instead of into the kept scaled picture.
-constexpr int64_t kMostOfThePictureTenths = 6;
+// buffer instead of into the kept scaled picture: copying the kept picture onto the back buffer
+// costs about a fifth of scaling the whole picture smoothly on the software driver.
+constexpr int64_t kMostOfThePictureTenths = 8;
 // The framed picture is made again in cells of this many pixels: the HUD's changes come in such
 // cells, and the lit picture's in tiles of twice the size.
 constexpr int kFramedCellPixels = 16;

@@ -190,7 +190,7 @@ namespace {
 // Two renderers full screen on a 1920x1080 display, every other saving on: one scales its whole
 // picture onto the screen every frame, the other keeps the scaled picture and scales it again
 // only where the picture changed. The screens must stay byte for byte the same through a sprite
-// and a light moving, a HUD sprite coming and moving, and most of the picture changing (scaled
+// and a light moving, a HUD sprite coming and moving, and the whole picture changing (scaled
 // whole) and then little again.
 class KeptScaledPicture : public ::testing::Test
 {
@@ -213,7 +213,7 @@ protected:
     struct Scene
     {
         float spriteX = 300, lampX = 200, badgeX = 500;
-        uint32_t bigTint = 0xFFFFFFFF;
+        float ambient = 0.5f;
         bool badge = false;
     };
 
@@ -224,7 +224,7 @@ protected:
         camera->setZoom(1, 2);
         camera->setCentre(320, 180);
         camera->apply();
-        r.setAmbientColour(0.5f, 0.5f, 0.6f);
+        r.setAmbientColour(s.ambient, s.ambient, s.ambient + 0.1f);
         SpriteRender* sprites = r.getSpriteRender();
         SpriteFrame wide = f;
         wide.width = 1280;
@@ -233,7 +233,7 @@ protected:
         SpriteFrame big = f;
         big.width = 1000;
         big.height = 560;
-        sprites->addComplex(0, 40, 0, side.dean, &big, s.bigTint);
+        sprites->addComplex(0, 40, 0, side.dean, &big, 0xFFFFFFFF);
         sprites->addComplex(s.spriteX, 200, 0.2f, side.dean, &f, 0xFFFFFFFF);
         r.addLight(RenderLight {s.lampX, 100, 40, 255, 230, 180, 90});
         if (s.badge) {
@@ -285,8 +285,8 @@ TEST_F(KeptScaledPicture, ScaledAgainOnlyWhereThePictureChangedGivesTheWholeScal
     EXPECT_LT(frame(s, "a HUD sprite came"), kScreen / 8);
     s.badgeX = 530;
     EXPECT_LT(frame(s, "the HUD sprite moved"), kScreen / 8);
-    s.bigTint = 0xFFC0E0FF;
-    EXPECT_EQ(frame(s, "most of the picture changed"), kScreen);
+    s.ambient = 0.55f;
+    EXPECT_EQ(frame(s, "the whole picture changed"), kScreen);
     EXPECT_FALSE(runner.scaledPictureKept()) << "scaled whole straight onto the screen";
     s.spriteX = 300;
     EXPECT_EQ(frame(s, "little changed after much: the kept picture is made whole again"), kScreen);
