@@ -42,8 +42,9 @@ struct FrameSavings
     // it) is drawn again only where its sprites differ from the ones its picture holds.
     bool refillChangesOnly = true;
     // The lit picture is kept from frame to frame and lit again only where it can differ: where the
-    // G-buffer was drawn again and where a light moved, came, went or changed; then copied to the
-    // back buffer (or into the image a stretch to another display size reads) under the HUD.
+    // G-buffer was drawn again and where a light moved, came, went or changed. With it the framed
+    // picture (the lit picture with the HUD laid over it) is kept too and made again only where
+    // the lit picture or the HUD changed, then copied onto the back buffer or scaled onto it.
     bool relightChangesOnly = true;
     // The HUD is drawn into a picture of its own, kept from frame to frame and drawn again only
     // where its sprites or texts changed, then laid over the lit picture on the rectangles it
@@ -51,7 +52,8 @@ struct FrameSavings
     bool keepHud = true;
     // The picture scaled onto a display of another size than its own (full screen) is kept at
     // the display's size and scaled again only where the lit picture or the HUD changed, then
-    // copied to the back buffer; when most of it changed, it is scaled whole as before.
+    // copied to the back buffer; when most of it changed, it is scaled whole straight onto the back
+    // buffer.
     bool keepScaledPicture = true;
 
     // Every saving off: the frame drawn the plain way.
