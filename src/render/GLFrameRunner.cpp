@@ -472,7 +472,8 @@ void GLFrameRunner::stretchPicture(int backWidth, int backHeight)
     const IntRect whole(0, 0, renderWidth, renderHeight);
     // Where the picture can differ from the last one scaled: the parts of the framed picture made
     // again, while it is kept; else everywhere.
-    const bool known = litKept_ && framedKept_;
+    // (framedKept_ holds only while the lit picture is kept.)
+    const bool known = framedKept_;
     if (known)
         rescaled_ = pictureAreas_;
     else

@@ -107,7 +107,8 @@ protected:
     }
 
     // Draws one frame on both sides and compares the pictures; answers the pixels of the kept
-    // HUD picture drawn again.
+    // HUD picture drawn again, and notes those of the framed picture (lit picture and HUD) made
+    // again.
     int64_t frame(const Scene& scene, const std::string& what)
     {
         for (Side* s : {&direct, &kept}) {
@@ -121,6 +122,9 @@ protected:
         int64_t redrawn = 0;
         for (const IntRect& a : runner.hudRedrawnAreas())
             redrawn += int64_t(a.width()) * a.height();
+        framed = 0;
+        for (const IntRect& a : runner.pictureAreas())
+            framed += int64_t(a.width()) * a.height();
         const std::vector<uint8_t> a = direct.side.picture(), b = kept.side.picture();
         EXPECT_EQ(a.size(), b.size());
         // Laying a premultiplied picture rounds differently from drawing straight, which rounds at
@@ -140,6 +144,7 @@ protected:
     Side direct, kept;
     SpriteSheet sheet;
     SpriteFrame f;
+    int64_t framed = 0;
 };
 
 TEST_P(KeptHud, DrawnAgainOnlyWhereItChangedAndLaidOverThePictureGivesTheDirectPicture)
@@ -149,13 +154,18 @@ TEST_P(KeptHud, DrawnAgainOnlyWhereItChangedAndLaidOverThePictureGivesTheDirectP
     EXPECT_EQ(frame(s, "first frame"), kScreen);
     frame(s, "textures made");
     EXPECT_EQ(frame(s, "nothing changed"), 0);
+    EXPECT_EQ(framed, 0) << "the framed picture kept whole";
     s.spriteX = 340;
     EXPECT_EQ(frame(s, "the picture under a still HUD changed"), 0);
+    EXPECT_GT(framed, 0);
+    EXPECT_LT(framed, kScreen / 8) << "made again only around the sprite";
     s.title = "Who woke up?";
     const int64_t text = frame(s, "a text changed");
     EXPECT_GT(text, 0);
     EXPECT_LT(text, kScreen / 8) << "only around the text";
+    EXPECT_LT(framed, kScreen / 8) << "made again only around the text";
     EXPECT_EQ(frame(s, "nothing changed again"), 0) << "its glyphs were uploaded in the frame before";
+    EXPECT_EQ(framed, 0);
     // The atlas written under still texts (as a full atlas starting over does): the same records
     // now show other texels.
     for (Side* side : {&direct, &kept}) {
