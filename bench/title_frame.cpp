@@ -443,17 +443,20 @@ BENCHMARK_CAPTURE(BM_WalkingFrameCpuAgainstPlainFrame, w2, "w2")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
 
-BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, title, nullptr)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(4);
-BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, op01, "op01")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(4);
-BENCHMARK_CAPTURE(BM_FrameCpuAgainstPlainFrame, w2, "w2")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(4);
+// The title and every stage the demo generator writes, each standing after its entry: the frame's
+// cost has to hold on all of them, not only on the busiest.
+constexpr const char* kStages[] = {nullptr, "op_opening", "op_falling_free", "op01", "w1", "w2", "mine_puzzles",
+    "lift_hall", "collapse", "boss01", "op_rocket", "office_vault", "fast_travel", "tile_families", "this_is_a_puzzle"};
+const bool kEveryStageRegistered = [] {
+    for (const char* stage : kStages) {
+        const std::string name = std::string("BM_FrameCpuAgainstPlainFrame/") + (stage == nullptr ? "title" : stage);
+        benchmark::RegisterBenchmark(
+            name.c_str(), [stage](benchmark::State& state) { BM_FrameCpuAgainstPlainFrame(state, stage); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(4);
+    }
+    return true;
+}();
 
 } // namespace
