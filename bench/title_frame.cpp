@@ -434,28 +434,25 @@ BENCHMARK_CAPTURE(BM_FullScreenFrameCpuAgainstPlainFrame, op01, "op01")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);
 
-BENCHMARK_CAPTURE(BM_WalkingFrameCpuAgainstPlainFrame, op01, "op01")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(4);
-BENCHMARK_CAPTURE(BM_WalkingFrameCpuAgainstPlainFrame, w2, "w2")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(4);
-
-// The title and every stage the demo generator writes, each standing after its entry: the frame's
-// cost has to hold on all of them, not only on the busiest.
+// The title and every stage the demo generator writes, each standing after its entry and, but for
+// the title, while the player walks: the frame's cost has to hold on all of them, not only on the
+// busiest.
 constexpr const char* kStages[] = {nullptr, "op_opening", "op_falling_free", "op01", "w1", "w2", "mine_puzzles",
     "lift_hall", "collapse", "boss01", "op_rocket", "office_vault", "fast_travel", "tile_families", "this_is_a_puzzle"};
+void registerFrame(const char* kind, void (*measure)(benchmark::State&, const char*), const char* stage)
+{
+    const std::string name = std::string(kind) + "/" + (stage == nullptr ? "title" : stage);
+    benchmark::RegisterBenchmark(name.c_str(), [measure, stage](benchmark::State& state) { measure(state, stage); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(4);
+}
 const bool kEveryStageRegistered = [] {
-    for (const char* stage : kStages) {
-        const std::string name = std::string("BM_FrameCpuAgainstPlainFrame/") + (stage == nullptr ? "title" : stage);
-        benchmark::RegisterBenchmark(
-            name.c_str(), [stage](benchmark::State& state) { BM_FrameCpuAgainstPlainFrame(state, stage); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(4);
-    }
+    for (const char* stage : kStages)
+        registerFrame("BM_FrameCpuAgainstPlainFrame", BM_FrameCpuAgainstPlainFrame, stage);
+    for (const char* stage : kStages)
+        if (stage != nullptr)
+            registerFrame("BM_WalkingFrameCpuAgainstPlainFrame", BM_WalkingFrameCpuAgainstPlainFrame, stage);
     return true;
 }();
 
