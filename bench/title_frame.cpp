@@ -14,7 +14,9 @@
 // savings on and off (FrameSavings): the whole process's CPU a frame, the figure a frame must bring
 // down to run on two cores of the software driver, against the plain frame's.
 #include "app/GameCore.h"
+#include "core/FrameSleep.h"
 #include "core/GameMode.h"
+#include "core/Stopwatch.h"
 #include "input/InputManager.h"
 #include "input/RawInputState.h"
 #include "platform/gl/GLBuffer.h"
@@ -46,6 +48,22 @@
 #include <vector>
 
 namespace {
+
+// Every clock read of the game (the stopwatches, the world's frame clock) moves this clock on by a
+// microsecond, and the frame wait's sleep by the time it asked for: the frame wait ends at once
+// with a frame of a sixtieth of a second of the game's time.
+class SixtiethClock final : public StopwatchClock, public FrameSleep
+{
+public:
+    int64_t read() override { return ++ticks; }
+    int64_t frequency() const override { return 1'000'000; }
+    void sleep(int64_t micros) override { ticks += micros; }
+
+private:
+    int64_t ticks = 0;
+    const Current<StopwatchClock>::Scope asClock {*this};
+    const Current<FrameSleep>::Scope asSleep {*this};
+};
 
 constexpr int kWidth = GameRenderer::kScreenWidth;
 constexpr int kHeight = GameRenderer::kScreenHeight;
@@ -342,19 +360,28 @@ BENCHMARK(BM_TitleFrameAgainstMinimalPasses)->UseManualTime()->Unit(benchmark::k
 // game under the same load, so "ratio" (new over old) holds even where the machine's load swings
 // the figures themselves. Blocks, not single frames in turn: the driver finishes part of a frame's
 // work in the next one, so alternate frames would each be charged some of the other way's cost.
-// With `walk`, the player walks right and left in turns of kWalkFrames (the walk key held through
-// the input's own key table), so the view follows it across the map in most frames.
+// The game runs on a clock of its own that moves only by the frame wait (SixtiethClock), so every
+// frame is a sixtieth of a second of the game's time, as in the running game at its full rate,
+// whichever way the frame is drawn and however long it takes: the game credits a frame with the
+// time it really took (up to a limit), so slow plain frames would move the stage on further in
+// each of their frames than the frames with the savings do, and the blocks with the savings would
+// draw other moments of the stage than a running game does (the walking player further on, with a
+// view moving or standing in other frames) or than another run does. "wall_ms" and "fps" hold no
+// wait for the display's rate.
+// With `walk`, the player walks right from the stage's entry on, turning every kWalkFrames (the
+// walk key held through the input's own key table), and the view follows it where the map lets
+// it; "view_moving" is the share of the frames with the savings whose view
+// moved, "moving_cpu_ms" what those frames cost.
 void frameCpuAgainst(
     benchmark::State& state, const char* stage, const FrameSavings& old, bool walk, bool fullScreen = false)
 {
+    SixtiethClock clock;
     TitleGame game(stage, fullScreen);
     if (!game.error.empty()) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    for (int i = 0; i < 60; ++i)
-        game.frame();
-    constexpr int kWalkFrames = 48;
+    constexpr int kWalkFrames = 240;
     int walked = 0, key = 0;
     const auto press = [&key](int next) {
         if (key != 0) {
@@ -367,17 +394,35 @@ void frameCpuAgainst(
             keyboardsKeyDown(key);
         }
     };
-    double cpuTotal = 0, wallTotal = 0, oldCpuTotal = 0, oldWallTotal = 0;
-    const auto timed = [&](const FrameSavings& savings, double& cpuSum, double& wallSum) {
+    const auto walkOn = [&] {
         if (walk && walked++ % kWalkFrames == 0)
             press(key == 'D' ? 'A' : 'D');
+    };
+    // Walking, the view starts to follow after about 80 frames (op01; 100 in w2).
+    const int settle = walk ? 80 : 60;
+    for (int i = 0; i < settle; ++i) {
+        walkOn();
+        game.frame();
+    }
+    double cpuTotal = 0, wallTotal = 0, oldCpuTotal = 0, oldWallTotal = 0;
+    int viewMoves = 0;
+    double movingCpuTotal = 0;
+    int view[2] = {};
+    game.renderer->getViewPosition(view);
+    const auto timed = [&](const FrameSavings& savings, double& cpuSum, double& wallSum) {
+        walkOn();
         game.renderer->setFrameSavings(savings);
         const double cpu = processCpuSeconds(), wall = wallSeconds();
         game.frame();
         const double frameCpu = processCpuSeconds() - cpu;
         cpuSum += frameCpu;
         wallSum += wallSeconds() - wall;
-        return frameCpu;
+        int now[2] = {};
+        game.renderer->getViewPosition(now);
+        const bool moved = now[0] != view[0] || now[1] != view[1];
+        view[0] = now[0];
+        view[1] = now[1];
+        return std::pair {frameCpu, moved};
     };
     // Each iteration: a block drawn the old way, then one with the savings; the first frame of a
     // block is not counted (it still pays for the block before).
@@ -389,8 +434,14 @@ void frameCpuAgainst(
             timed(old, oldCpuTotal, oldWallTotal);
         timed(FrameSavings {}, ignored, ignoredWall);
         double blockCpu = 0;
-        for (int i = 0; i < kBlock; ++i)
-            blockCpu += timed(FrameSavings {}, cpuTotal, wallTotal);
+        for (int i = 0; i < kBlock; ++i) {
+            const auto [frameCpu, moved] = timed(FrameSavings {}, cpuTotal, wallTotal);
+            blockCpu += frameCpu;
+            if (moved) {
+                ++viewMoves;
+                movingCpuTotal += frameCpu;
+            }
+        }
         state.SetIterationTime(blockCpu / kBlock);
     }
     press(0);
@@ -402,6 +453,10 @@ void frameCpuAgainst(
     state.counters["old_wall_ms"] = oldWallTotal / n * 1e3;
     state.counters["fps"] = wallTotal > 0 ? n / wallTotal : 0;
     state.counters["cpu_cores"] = wallTotal > 0 ? cpuTotal / wallTotal : 0;
+    if (walk) {
+        state.counters["view_moving"] = double(viewMoves) / n;
+        state.counters["moving_cpu_ms"] = viewMoves > 0 ? movingCpuTotal / viewMoves * 1e3 : 0;
+    }
     state.counters["sprites"] = double(game.lastSprites().size());
     const auto [occluders, occludedPixels] = game.lastOccluders();
     state.counters["occluders"] = double(occluders);
