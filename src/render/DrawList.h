@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 // One batch is one instanced draw; 640 of the largest record fill one 43,520-byte instance buffer.
@@ -118,6 +119,13 @@ public:
     virtual void* add(const void* instance) = 0;
     // Empties the batch but keeps its storage, so a pooled batch costs no allocation next frame.
     virtual void reset() = 0;
+    // Removes the records `drop` answers true for (given each record's bytes), keeping the others
+    // in order; answers how many went. A batch without records of its own removes none.
+    virtual uint32_t removeRecords(const std::function<bool(const uint8_t* record)>& drop)
+    {
+        (void)drop;
+        return 0;
+    }
     // Not null when this entry of a batch list is a kept block rather than sprites.
     virtual KeptBlockBatch* asKept() { return nullptr; }
 
@@ -140,6 +148,11 @@ public:
         return &push(r);
     }
     void reset() override { records.clear(); }
+    uint32_t removeRecords(const std::function<bool(const uint8_t* record)>& drop) override
+    {
+        return uint32_t(
+            std::erase_if(records, [&](const Record& r) { return drop(reinterpret_cast<const uint8_t*>(&r)); }));
+    }
 
     // The typed append of the hot path. Storage grows in steps up to one full batch and is kept
     // when the batch is pooled; the caller never appends past kMaxBatchInstances.

@@ -14,6 +14,10 @@ struct FrameSavings
     // (background layers behind solid ground, above all) are cut to the parts that show, so the
     // hidden parts are neither rasterised nor blended.
     bool trimHidden = true;
+    // A complex sprite that lays nothing (its colour's alpha is zero, or so is every texel's it
+    // samples) is dropped as the frame's sprites come in: it is neither drawn nor counted as a
+    // change where it moves (particles whose frame is all transparent, for one).
+    bool dropClearSprites = true;
     // The tile layers and crusts are drawn once per chunk of the map, kept, and drawn again only
     // where cells change. A kept chunk laid as it is hides what lies under its opaque cells, as
     // the cells do.
@@ -61,6 +65,7 @@ struct FrameSavings
     {
         return {.skipHidden = false,
             .trimHidden = false,
+            .dropClearSprites = false,
             .cacheTileChunks = false,
             .tiledLights = false,
             .lightTermsByCount = false,

@@ -45,6 +45,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get())) {
         sprites->setSkipHidden(savings.skipHidden);
         sprites->setTrimHidden(savings.trimHidden);
+        sprites->setDropClearSprites(savings.dropClearSprites);
         sprites->setRedrawChangesOnly(savings.redrawChangesOnly);
         sprites->setKeepQuietBottom(savings.keepQuietBottom);
         sprites->setRefillChangesOnly(savings.refillChangesOnly);

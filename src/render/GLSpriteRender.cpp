@@ -179,6 +179,23 @@ void GLSpriteRender::setView(float, float, float width, float height)
     viewProjection = targetProjection(0, 0, width, height, renderWidth, renderHeight);
 }
 
+void GLSpriteRender::swapBuffers()
+{
+    SpriteRenderQueue::swapBuffers();
+    if (!dropClearSprites)
+        return;
+    // A layer that received nothing keeps the list dropped from at an earlier swap; it is gone
+    // over again, as a texture made since may tell more of its records to be clear.
+    for (int layer = 0; layer < kSpriteLayerCount; ++layer) {
+        if (layer == kSpriteHudLayer)
+            continue;
+        for (const auto& batch : drawList(layer))
+            if (batch->asKept() == nullptr)
+                (void)dropClearRecords(
+                    *batch, textureManager != nullptr ? textureManager->opacityOf(NameHash(batch->texture)) : nullptr);
+    }
+}
+
 void GLSpriteRender::setRedrawChangesOnly(bool on)
 {
     if (on != redrawChangesOnly)

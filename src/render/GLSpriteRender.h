@@ -64,6 +64,9 @@ public:
     // Projection over (0, 0, width, height): positions are already relative to the camera.
     void setView(float x, float y, float width, float height) override;
     void draw(int layer) override;
+    // The submitted sprites become the ones drawn, less the complex records that lay nothing
+    // (dropClearRecords) in every layer but the HUD's while the saving is on.
+    void swapBuffers() override;
 
     // Whether a layer drawn into a framebuffer with depth skips what later opaque sprites cover
     // (on unless the renderer's savings say otherwise).
@@ -72,6 +75,10 @@ public:
     // visible before they are drawn, so their hidden parts are neither rasterised nor blended (on
     // unless the renderer's savings say otherwise). Upright, unmirrored records only.
     void setTrimHidden(bool on) { trimHidden = on; }
+    // Whether the complex records that lay nothing are dropped as the sprites are swapped in, so
+    // they are neither drawn nor counted as changes (on unless the renderer's savings say
+    // otherwise).
+    void setDropClearSprites(bool on) { dropClearSprites = on; }
     // Whether a scene layer drawn onto a target that still holds its last picture is drawn again
     // only where its batches changed (changedArea; on unless the renderer's savings say otherwise).
     void setRedrawChangesOnly(bool on);
@@ -320,6 +327,7 @@ private:
     int drawCalls = 0;
     bool skipHidden = true;
     bool trimHidden = true;
+    bool dropClearSprites = true;
     // What the last finished draw of a scene layer drew (drawnLayer, -1: nothing known) and the
     // prints changedArea made for the draw to come (printsLayer, -1: none).
     bool redrawChangesOnly = true;

@@ -18,27 +18,37 @@ TextureOpacity::TextureOpacity(int width, int height, std::span<const uint8_t> r
         return;
     const size_t stride = size_t(width_) + 1;
     shortBefore_.resize(stride * size_t(height_));
+    showingBefore_.resize(stride * size_t(height_));
     for (int y = 0; y < height_; ++y) {
         const uint8_t* row = rgba.data() + size_t(bottomFirst ? height_ - 1 - y : y) * size_t(width_) * 4;
         uint16_t* counts = &shortBefore_[size_t(y) * stride];
+        uint16_t* showing = &showingBefore_[size_t(y) * stride];
         counts[0] = 0;
-        for (int x = 0; x < width_; ++x)
-            counts[x + 1] = uint16_t(counts[x] + (row[size_t(x) * 4 + 3] == 255 ? 0 : 1));
+        showing[0] = 0;
+        for (int x = 0; x < width_; ++x) {
+            const uint8_t alpha = row[size_t(x) * 4 + 3];
+            counts[x + 1] = uint16_t(counts[x] + (alpha == 255 ? 0 : 1));
+            showing[x + 1] = uint16_t(showing[x] + (alpha == 0 ? 0 : 1));
+        }
     }
 }
 
-bool TextureOpacity::opaque(int x0, int y0, int x1, int y1) const
+bool TextureOpacity::noneCounted(const std::vector<uint16_t>& before, int x0, int y0, int x1, int y1) const
 {
-    if (shortBefore_.empty() || x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x0 >= x1 || y0 >= y1)
+    if (before.empty() || x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x0 >= x1 || y0 >= y1)
         return false;
     const size_t stride = size_t(width_) + 1;
     for (int y = y0; y < y1; ++y) {
-        const uint16_t* counts = &shortBefore_[size_t(y) * stride];
+        const uint16_t* counts = &before[size_t(y) * stride];
         if (counts[x1] != counts[x0])
             return false;
     }
     return true;
 }
+
+bool TextureOpacity::opaque(int x0, int y0, int x1, int y1) const { return noneCounted(shortBefore_, x0, y0, x1, y1); }
+
+bool TextureOpacity::clear(int x0, int y0, int x1, int y1) const { return noneCounted(showingBefore_, x0, y0, x1, y1); }
 
 namespace {
 
@@ -85,7 +95,8 @@ void appendRect(float x0, float y0, float x1, float y1, uint32_t index, std::vec
 
 } // namespace
 
-bool TextureOpacity::opaqueUv(float u, float v, float uSize, float vSize) const
+bool TextureOpacity::noneCountedUv(
+    const std::vector<uint16_t>& before, float u, float v, float uSize, float vSize) const
 {
     int xs[2][2], ys[2][2];
     int nx = 0, ny = 0;
@@ -93,9 +104,19 @@ bool TextureOpacity::opaqueUv(float u, float v, float uSize, float vSize) const
         return false;
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            if (!opaque(xs[i][0], ys[j][0], xs[i][1], ys[j][1]))
+            if (!noneCounted(before, xs[i][0], ys[j][0], xs[i][1], ys[j][1]))
                 return false;
     return true;
+}
+
+bool TextureOpacity::opaqueUv(float u, float v, float uSize, float vSize) const
+{
+    return noneCountedUv(shortBefore_, u, v, uSize, vSize);
+}
+
+bool TextureOpacity::clearUv(float u, float v, float uSize, float vSize) const
+{
+    return noneCountedUv(showingBefore_, u, v, uSize, vSize);
 }
 
 void appendOccluders(const BaseRenderList& batch, uint32_t index, const TextureOpacity* opacity, float tileCellPixels,
@@ -149,6 +170,31 @@ void appendOccluders(const BaseRenderList& batch, uint32_t index, const TextureO
         return;
     }
     }
+}
+
+uint32_t dropClearRecords(BaseRenderList& batch, const TextureOpacity* opacity)
+{
+    if (batch.technique == nullptr || batch.instanceSize() < sizeof(ComplexSpriteInstanceData))
+        return 0;
+    switch (batch.technique->id) {
+    case SpriteTechniqueId::Complex:
+    case SpriteTechniqueId::ComplexBG:
+    case SpriteTechniqueId::ComplexOvr:
+        break;
+    default:
+        return 0;
+    }
+    const size_t size = batch.instanceSize();
+    // The overlay of ComplexOvr mixes colours only: the coverage stays the base texel's.
+    return batch.removeRecords([&](const uint8_t* record) {
+        uint32_t colour = 0;
+        std::memcpy(&colour, record + size - sizeof(uint32_t), sizeof colour);
+        if ((colour >> 24) == 0)
+            return true;
+        SpriteFrame f;
+        std::memcpy(&f, record + offsetof(ComplexSpriteInstanceData, frame), sizeof f);
+        return opacity != nullptr && opacity->clearUv(f.u, f.v, f.uSize, f.vSize);
+    });
 }
 
 namespace {

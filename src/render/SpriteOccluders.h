@@ -12,9 +12,10 @@
 
 class BaseRenderList;
 
-// Which texels of an image have full alpha: per row, the count of texels short of it before each
-// column, so a rectangle is checked in one subtraction per row. 2 bytes a texel; an image wider
-// than 65535 texels has no opaque texel as far as this knows.
+// Which texels of an image have full alpha, and which have none: per row, the count of texels
+// short of full alpha before each column and the count of texels with any alpha, so a rectangle is
+// checked in one subtraction per row. 4 bytes a texel; an image wider than 65535 texels has no
+// opaque and no clear texel as far as this knows.
 class TextureOpacity
 {
 public:
@@ -30,12 +31,21 @@ public:
     // (u, v) to (u + uSize, v + vSize) in fractions of the image, v from the top; a negative size
     // mirrors. Rectangles past the image's edge wrap round as the sampler does.
     bool opaqueUv(float u, float v, float uSize, float vSize) const;
+    // Whether every texel of the rectangle, or of the texels a sprite samples over the texture
+    // rectangle, has zero alpha (false for an empty rectangle or one reaching outside the image).
+    bool clear(int x0, int y0, int x1, int y1) const;
+    bool clearUv(float u, float v, float uSize, float vSize) const;
 
 private:
+    // Whether no texel of the rectangle counts in `before` ((width + 1) counts per row).
+    bool noneCounted(const std::vector<uint16_t>& before, int x0, int y0, int x1, int y1) const;
+    bool noneCountedUv(const std::vector<uint16_t>& before, float u, float v, float uSize, float vSize) const;
+
     int width_ = 0;
     int height_ = 0;
-    // (width + 1) counts per row, rows from the top; empty when the image is too wide.
-    std::vector<uint16_t> shortBefore_;
+    // (width + 1) counts per row, rows from the top; empty when the image is too wide: the texels
+    // short of full alpha, and those with some alpha.
+    std::vector<uint16_t> shortBefore_, showingBefore_;
 };
 
 // A rectangle in view pixels that a batch covers with full coverage; `batch` is the batch's
@@ -57,6 +67,14 @@ constexpr float kOccluderInset = 1.0f / 64.0f;
 // and turned records hide nothing; nor does a batch whose texture's opacity is unknown (null).
 void appendOccluders(const BaseRenderList& batch, uint32_t index, const TextureOpacity* opacity, float tileCellPixels,
     std::vector<Occluder>& out);
+
+// Removes from a batch of the complex kinds (Complex, ComplexBG, ComplexOvr) the records that lay
+// nothing: those whose colour has zero alpha, and, when the texture's opacity is known, those
+// whose texels all have zero alpha where the record samples them (turned, mirrored or not). Their
+// coverage is zero at every pixel, so every G-buffer target keeps its value under them ("over"
+// weighs them by it; an additive record adds its colour times it). The other records keep their
+// order. Answers how many went; other kinds of batch keep every record.
+uint32_t dropClearRecords(BaseRenderList& batch, const TextureOpacity* opacity);
 
 // A rectangle in view pixels.
 struct ViewRect

@@ -86,11 +86,11 @@ protected:
             EXPECT_EQ(at(0, px, py).a, 0) << "(" << px << ", " << py << ")";
     }
 
-    // Draws layer 1 of what was swapped in last into the cleared G-buffer, reads the three targets
-    // back and answers how many samples were rasterised.
-    int drawCountingSamples()
+    // Draws layer 1 of what was swapped in last into the cleared G-buffer (through a view of the
+    // size given), reads the three targets back and answers how many samples were rasterised.
+    int drawCountingSamples(float viewWidth = 1280, float viewHeight = 720)
     {
-        render.setView(0, 0, 1280, 720);
+        render.setView(0, 0, viewWidth, viewHeight);
         gbuffer.bindForDrawing();
         gbuffer.clear(0, 0, 0, 0);
         GLuint query = 0;
@@ -772,4 +772,116 @@ TEST_F(GLSpriteDraw, RecordsCutToWhatLaterOpaqueSpritesLeaveGiveTheSamePicture)
     // record (95 x 63); the on-screen part of the two cells at the edge ((12 + 32) x 32); the
     // small record whole (32 x 32). Nothing of the mirrored and turned records.
     EXPECT_EQ(plain - trimmed, 95 * 63 + 44 * 32 + 32 * 32);
+}
+
+// A complex record that lays nothing (every texel it samples has zero alpha, or its colour has) is
+// dropped as the sprites are swapped in: the three targets hold the very same values, its pixels
+// are no longer rasterised, and moving it changes nothing to draw again. The rest are kept: frames
+// whose last row or column of texels shows, and a colour barely short of clear. In a view of the
+// target's size and in one of half of it, where every texel covers four pixels.
+TEST_F(GLSpriteDraw, RecordsThatLayNothingAreDroppedAndThePictureStays)
+{
+    constexpr float kSheet = 1024;
+    const auto texels = [&](float x, float y, float w, float h) {
+        return SpriteFrame {w, h, x / kSheet, y / kSheet, w / kSheet, h / kSheet, 0, 0};
+    };
+    // The sheet's top-left 32 x 32 texels are clear; its 33rd row shows, and so do texels of its
+    // 33rd column.
+    const auto alphaOf = [&](int x0, int y0, int x1, int y1) {
+        int most = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                most = std::max(most, texel(tilesImage, x, y).a);
+        return most;
+    };
+    ASSERT_EQ(alphaOf(0, 0, 32, 32), 0);
+    ASSERT_GT(alphaOf(16, 32, 32, 33), 0);
+    ASSERT_GT(alphaOf(32, 0, 33, 16), 0);
+    const SpriteFrame inner = texels(16, 16, 16, 16), corner = texels(0, 0, 16, 16);
+    SpriteFrame mirrored = inner, upsideDown = inner, tripled = inner, cornerMirrored = corner;
+    mirrored.flipX();
+    upsideDown.flipY();
+    tripled.width = tripled.height = 48;
+    cornerMirrored.flipX();
+    const SpriteFrame lastRowShows = texels(16, 17, 16, 16), lastColumnShows = texels(17, 0, 16, 16);
+    SpriteFrame lastRowUpsideDown = lastRowShows, lastColumnMirrored = lastColumnShows;
+    lastRowUpsideDown.flipY();
+    lastColumnMirrored.flipX();
+    const SpriteFrame probe = frame("probe_small.png");
+    SpriteFrame backdrop = frame("probe_wide.png");
+    backdrop.width = 640;
+    backdrop.height = 360;
+    constexpr size_t kDropped = 10, kKept = 5;
+
+    for (const int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom == 1 ? "view of the target's size" : "view of half of it");
+        camera.setZoom(1, zoom);
+        camera.setCentre(640 / zoom, 360 / zoom);
+        const float viewWidth = 1280.0f / float(zoom), viewHeight = 720.0f / float(zoom);
+        const auto submit = [&](float shift) {
+            render.clear();
+            render.addComplexBG(0, 0, 0, dean.value, &backdrop, 0xFFFFFFFF);
+            // Dropped: in place, between pixels, mirrored both ways, turned, three times as large,
+            // overlaid, as a background, added, and an opaque frame of a clear colour.
+            const float x = 20 + shift;
+            render.addComplex(x, 20, 0, tiles.value, &inner, 0xFFFFFFFF);
+            render.addComplex(x + 40.25f, 20.75f, 0, tiles.value, &inner, 0xFFFFFFFF);
+            render.addComplex(x + 80, 20, 0, tiles.value, &mirrored, 0xFFFFFFFF);
+            render.addComplex(x + 120, 20.5f, 0, tiles.value, &upsideDown, 0xFFFFFFFF);
+            render.addComplex(x + 160, 20, 0.4f, tiles.value, &inner, 0xFFFFFFFF);
+            render.addComplex(x + 200.5f, 20, 0, tiles.value, &tripled, 0xFFFFFFFF);
+            render.addComplexOvr(x + 260, 20, 0, tiles.value, &corner, 36.0f / 32, 1.0f / 32, 0xFFFFFFFF);
+            render.addComplexBG(x + 300, 20, 0, tiles.value, &cornerMirrored, 0xFFFFFFFF);
+            render.addComplex(x + 340, 20, 0, dean.value, &probe, 0x00FFFFFF);
+            render.setBlendMode(kBlendAdditive);
+            render.addComplex(x + 380, 20, 0, tiles.value, &inner, 0xFFFFFFFF);
+            render.setBlendMode(0);
+            // Kept.
+            render.addComplex(20, 100, 0, tiles.value, &lastRowShows, 0xFFFFFFFF);
+            render.addComplex(60, 100.5f, 0, tiles.value, &lastRowUpsideDown, 0xFFFFFFFF);
+            render.addComplex(100, 100, 0, tiles.value, &lastColumnShows, 0xFFFFFFFF);
+            render.addComplex(140.5f, 100, 0, tiles.value, &lastColumnMirrored, 0xFFFFFFFF);
+            render.addComplex(180, 100, 0, dean.value, &probe, 0x01FFFFFF);
+            render.swapBuffers();
+        };
+        const auto records = [&] {
+            size_t count = 0;
+            for (const auto& batch : render.drawList(1))
+                count += batch->count();
+            return count;
+        };
+        const auto drawCounted = [&](bool drop) {
+            render.setDropClearSprites(drop);
+            submit(0);
+            return int64_t(drawCountingSamples(viewWidth, viewHeight));
+        };
+        const int64_t plain = drawCounted(false);
+        EXPECT_EQ(records(), 1 + kDropped + kKept);
+        const std::vector<uint8_t> expected[3] = {targets[0], targets[1], targets[2]};
+        const int64_t dropping = drawCounted(true);
+        EXPECT_EQ(records(), 1 + kKept);
+        for (int t = 0; t < 3; ++t) {
+            int differ = 0;
+            for (size_t i = 0; i < expected[t].size(); ++i)
+                differ += expected[t][i] != targets[t][i] ? 1 : 0;
+            EXPECT_EQ(differ, 0) << "target " << t;
+        }
+        // The dropped records' pixels: twenty squares of 16 x 16 texels and the turned one's.
+        const int64_t square = 16 * 16 * zoom * zoom;
+        EXPECT_GT(plain - dropping, 20 * square) << plain << " against " << dropping;
+
+        // The dropped records move: nothing to draw again; without the saving, where they were
+        // and where they are.
+        for (const bool drop : {true, false}) {
+            render.setDropClearSprites(drop);
+            std::vector<IntRect> areas;
+            submit(0);
+            render.changedAreas(1, 1280, 720, false, areas);
+            render.draw(1);
+            submit(7);
+            render.changedAreas(1, 1280, 720, true, areas);
+            render.draw(1);
+            EXPECT_EQ(areas.empty(), drop) << (drop ? "dropping" : "plain");
+        }
+    }
 }

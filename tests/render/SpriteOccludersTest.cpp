@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,4 +87,87 @@ TEST(SpriteOccluders, OnlyUprightOpaqueRecordsOfOrdinaryBatchesHide)
     text.push({0, 0, {40, 20, 0, 0, 1, 1}, 0xFFFFFFFF});
     appendOccluders(text, 0, &opacity, 32, out);
     EXPECT_TRUE(out.empty());
+}
+
+TEST(TextureOpacity, RectanglesAreClearOnlyWhenNoTexelShows)
+{
+    // Clear: the top-left 2 x 2 texels and the texel right of them but for the lowest alpha.
+    std::vector<uint8_t> rgba(4 * 4 * 4, 255);
+    for (const auto& [x, y, alpha] : {std::tuple {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 1}})
+        rgba[size_t(y * 4 + x) * 4 + 3] = uint8_t(alpha);
+    const TextureOpacity opacity(4, 4, rgba, false);
+    EXPECT_TRUE(opacity.clear(0, 0, 2, 2));
+    EXPECT_TRUE(opacity.clear(1, 1, 2, 2));
+    EXPECT_FALSE(opacity.clear(0, 0, 3, 1)) << "an alpha of 1 shows";
+    EXPECT_FALSE(opacity.clear(0, 1, 2, 3));
+    EXPECT_FALSE(opacity.clear(1, 1, 1, 2)) << "empty";
+    EXPECT_FALSE(opacity.opaque(0, 0, 2, 2));
+    // In fractions of the image, the texels a sprite samples: plain, mirrored both ways, and
+    // reaching the row below, the column to the right or (wrapped) the last column.
+    EXPECT_TRUE(opacity.clearUv(0.0f, 0.0f, 0.5f, 0.5f));
+    EXPECT_TRUE(opacity.clearUv(0.5f, 0.5f, -0.5f, -0.5f));
+    EXPECT_FALSE(opacity.clearUv(0.0f, 0.25f, 0.5f, 0.5f));
+    EXPECT_FALSE(opacity.clearUv(0.0f, 0.0f, 0.625f, 0.5f));
+    EXPECT_FALSE(opacity.clearUv(-0.25f, 0.0f, 0.5f, 0.5f));
+}
+
+TEST(SpriteOccluders, RecordsThatLayNothingAreDroppedAndTheRestKeepTheirOrder)
+{
+    // Clear: the top-left 2 x 2 texels.
+    std::vector<uint8_t> rgba(4 * 4 * 4, 255);
+    for (const auto& [x, y] : {std::pair {0, 0}, {1, 0}, {0, 1}, {1, 1}})
+        rgba[size_t(y * 4 + x) * 4 + 3] = 0;
+    const TextureOpacity opacity(4, 4, rgba, false);
+    const SpriteFrame clear {8, 8, 0, 0, 0.5f, 0.5f, -0.5f, -0.5f};
+    SpriteFrame mirrored = clear, wider = clear;
+    mirrored.flipX();
+    wider.uSize = 0.75f;
+    const SpriteFrame opaque {8, 8, 0.5f, 0.5f, 0.5f, 0.5f, 0, 0};
+    struct Record
+    {
+        SpriteFrame frame;
+        float rotation;
+        uint32_t colour;
+        bool dropped, droppedUnknown; // with the texels known, and unknown
+    };
+    const Record records[] = {
+        {clear, 0, 0xFFFFFFFF, true, false},
+        {clear, 0.7f, 0x80FFFFFF, true, false},
+        {mirrored, 0, 0xFFFFFFFF, true, false},
+        {wider, 0, 0xFFFFFFFF, false, false},
+        {opaque, 0, 0x00FFFFFF, true, true},
+        {opaque, 0, 0x01FFFFFF, false, false},
+    };
+    for (const bool known : {true, false}) {
+        for (const SpriteTechniqueId technique :
+            {SpriteTechniqueId::Complex, SpriteTechniqueId::ComplexBG, SpriteTechniqueId::ComplexOvr}) {
+            SCOPED_TRACE(std::string(known ? "texels known, " : "texels unknown, ") + std::to_string(int(technique)));
+            DrawList<ComplexOverlaySpriteInstanceData> batch;
+            batch.technique = &SpriteTechnique::get(technique);
+            std::vector<float> kept;
+            uint32_t dropped = 0;
+            for (size_t i = 0; i < std::size(records); ++i) {
+                const Record& r = records[i];
+                batch.push({float(i), 0, r.frame, 0, r.rotation, 0, 0, 0, 0, r.colour});
+                if (known ? r.dropped : r.droppedUnknown)
+                    ++dropped;
+                else
+                    kept.push_back(float(i));
+            }
+            EXPECT_EQ(dropClearRecords(batch, known ? &opacity : nullptr), dropped);
+            std::vector<float> left;
+            for (uint32_t i = 0; i < batch.count(); ++i)
+                left.push_back(batch[i].x);
+            EXPECT_EQ(left, kept);
+        }
+    }
+    // Text and tiles keep every record, clear or not.
+    DrawList<TextSpriteInstanceData> text;
+    text.technique = &SpriteTechnique::get(SpriteTechniqueId::Text);
+    text.push({0, 0, {8, 8, 0, 0, 0.5f, 0.5f}, 0x00FFFFFF});
+    DrawList<TileSpriteInstanceData> tiles;
+    tiles.technique = &SpriteTechnique::get(SpriteTechniqueId::Tile);
+    tiles.push({0, 0, 0, 0, 0x00FFFFFF});
+    EXPECT_EQ(dropClearRecords(text, &opacity) + dropClearRecords(tiles, &opacity), 0u);
+    EXPECT_EQ(text.count() + tiles.count(), 2u);
 }
