@@ -370,8 +370,9 @@ BENCHMARK(BM_TitleFrameAgainstMinimalPasses)->UseManualTime()->Unit(benchmark::k
 // wait for the display's rate.
 // With `walk`, the player walks right from the stage's entry on, turning every kWalkFrames (the
 // walk key held through the input's own key table), and the view follows it where the map lets
-// it; "view_moving" is the share of the frames with the savings whose view
-// moved, "moving_cpu_ms" what those frames cost.
+// it; "view_moving" is the share of the frames with the savings whose view moved,
+// "moving_cpu_ms" what those frames cost ("old_moving_cpu_ms": the old way's frames whose view
+// moved; "moving_ratio": the one over the other).
 void frameCpuAgainst(
     benchmark::State& state, const char* stage, const FrameSavings& old, bool walk, bool fullScreen = false)
 {
@@ -404,58 +405,64 @@ void frameCpuAgainst(
         walkOn();
         game.frame();
     }
-    double cpuTotal = 0, wallTotal = 0, oldCpuTotal = 0, oldWallTotal = 0;
-    int viewMoves = 0;
-    double movingCpuTotal = 0;
+    // What the counted frames of one way cost, and those of them whose view moved.
+    struct Tally
+    {
+        double cpu = 0, wall = 0, movingCpu = 0;
+        int moving = 0;
+    };
+    Tally tally, oldTally, ignored;
     int view[2] = {};
     game.renderer->getViewPosition(view);
-    const auto timed = [&](const FrameSavings& savings, double& cpuSum, double& wallSum) {
+    const auto timed = [&](const FrameSavings& savings, Tally& sums) {
         walkOn();
         game.renderer->setFrameSavings(savings);
         const double cpu = processCpuSeconds(), wall = wallSeconds();
         game.frame();
         const double frameCpu = processCpuSeconds() - cpu;
-        cpuSum += frameCpu;
-        wallSum += wallSeconds() - wall;
+        sums.cpu += frameCpu;
+        sums.wall += wallSeconds() - wall;
         int now[2] = {};
         game.renderer->getViewPosition(now);
-        const bool moved = now[0] != view[0] || now[1] != view[1];
+        if (now[0] != view[0] || now[1] != view[1]) {
+            sums.movingCpu += frameCpu;
+            ++sums.moving;
+        }
         view[0] = now[0];
         view[1] = now[1];
-        return std::pair {frameCpu, moved};
+        return frameCpu;
     };
     // Each iteration: a block drawn the old way, then one with the savings; the first frame of a
     // block is not counted (it still pays for the block before).
     constexpr int kBlock = 16;
     for (auto _ : state) {
-        double ignored = 0, ignoredWall = 0;
-        timed(old, ignored, ignoredWall);
+        timed(old, ignored);
         for (int i = 0; i < kBlock; ++i)
-            timed(old, oldCpuTotal, oldWallTotal);
-        timed(FrameSavings {}, ignored, ignoredWall);
+            timed(old, oldTally);
+        timed(FrameSavings {}, ignored);
         double blockCpu = 0;
-        for (int i = 0; i < kBlock; ++i) {
-            const auto [frameCpu, moved] = timed(FrameSavings {}, cpuTotal, wallTotal);
-            blockCpu += frameCpu;
-            if (moved) {
-                ++viewMoves;
-                movingCpuTotal += frameCpu;
-            }
-        }
+        for (int i = 0; i < kBlock; ++i)
+            blockCpu += timed(FrameSavings {}, tally);
         state.SetIterationTime(blockCpu / kBlock);
     }
     press(0);
     const double n = double(state.iterations()) * kBlock;
-    state.counters["cpu_ms"] = cpuTotal / n * 1e3;
-    state.counters["old_cpu_ms"] = oldCpuTotal / n * 1e3;
-    state.counters["ratio"] = oldCpuTotal > 0 ? cpuTotal / oldCpuTotal : 0;
-    state.counters["wall_ms"] = wallTotal / n * 1e3;
-    state.counters["old_wall_ms"] = oldWallTotal / n * 1e3;
-    state.counters["fps"] = wallTotal > 0 ? n / wallTotal : 0;
-    state.counters["cpu_cores"] = wallTotal > 0 ? cpuTotal / wallTotal : 0;
+    state.counters["cpu_ms"] = tally.cpu / n * 1e3;
+    state.counters["old_cpu_ms"] = oldTally.cpu / n * 1e3;
+    state.counters["ratio"] = oldTally.cpu > 0 ? tally.cpu / oldTally.cpu : 0;
+    state.counters["wall_ms"] = tally.wall / n * 1e3;
+    state.counters["old_wall_ms"] = oldTally.wall / n * 1e3;
+    state.counters["fps"] = tally.wall > 0 ? n / tally.wall : 0;
+    state.counters["cpu_cores"] = tally.wall > 0 ? tally.cpu / tally.wall : 0;
     if (walk) {
-        state.counters["view_moving"] = double(viewMoves) / n;
-        state.counters["moving_cpu_ms"] = viewMoves > 0 ? movingCpuTotal / viewMoves * 1e3 : 0;
+        // The blocks of the two ways draw different moments of the walk, the view standing in
+        // more of one than of the other at times: the frames whose view moved are set against
+        // each other apart.
+        const auto movingMs = [](const Tally& t) { return t.moving > 0 ? t.movingCpu / t.moving * 1e3 : 0.0; };
+        state.counters["view_moving"] = double(tally.moving) / n;
+        state.counters["moving_cpu_ms"] = movingMs(tally);
+        state.counters["old_moving_cpu_ms"] = movingMs(oldTally);
+        state.counters["moving_ratio"] = movingMs(oldTally) > 0 ? movingMs(tally) / movingMs(oldTally) : 0;
     }
     state.counters["sprites"] = double(game.lastSprites().size());
     const auto [occluders, occludedPixels] = game.lastOccluders();
