@@ -50,6 +50,11 @@ struct FrameSavings
     // picture (the lit picture with the HUD laid over it) is kept too and made again only where
     // the lit picture or the HUD changed, then copied onto the back buffer or scaled onto it.
     bool relightChangesOnly = true;
+    // With relightChangesOnly, while the G-buffer is drawn again in parts frame after frame: the
+    // parts drawn again are read back and compared with a copy of what they held, and only the
+    // lighting's tiles whose bytes differ are lit again for them (a translucent body that bobs by
+    // less than its texels' steps, or a sprite drawn afresh as it was, changes no byte).
+    bool relightChangedPixelsOnly = true;
     // The HUD is drawn into a picture of its own, kept from frame to frame and drawn again only
     // where its sprites or texts changed, then laid over the lit picture on the rectangles it
     // covers.
@@ -74,6 +79,7 @@ struct FrameSavings
             .keepQuietBottom = false,
             .refillChangesOnly = false,
             .relightChangesOnly = false,
+            .relightChangedPixelsOnly = false,
             .keepHud = false,
             .keepScaledPicture = false};
     }

@@ -54,6 +54,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     lighting_.setLightTermsByCount(savings.lightTermsByCount);
     lighting_.setJoinLightTiles(savings.joinLightTiles);
     lighting_.setRelightChangesOnly(savings.relightChangesOnly);
+    frame_.setRelightChangedPixelsOnly(savings.relightChangedPixelsOnly);
     frame_.setKeepHud(savings.keepHud);
     frame_.setKeepScaledPicture(savings.keepScaledPicture);
 }

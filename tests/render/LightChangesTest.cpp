@@ -234,6 +234,8 @@ protected:
         int32_t torchRadius = 60, torchRed = 255, arcStart = 0;
         uint32_t bigTint = 0xFFFFFFFF;
         bool extra = false, arcOn = true;
+        // An added copy of the small sprite beside it: emitted light alone.
+        bool glow = false;
         // Point lights on screen, else only the ambient and the arc (the passes without tiles).
         bool points = true;
     };
@@ -257,6 +259,11 @@ protected:
         big.height = 560;
         sprites->addComplex(0, 40, 0, side.dean, &big, s.bigTint);
         sprites->addComplex(s.spriteX, 200, 0, side.dean, &f, 0xFFFFFFFF);
+        if (s.glow) {
+            sprites->setBlendMode(kBlendAdditive);
+            sprites->addComplex(s.spriteX + 40, 200, 0, side.dean, &f, 0xFFFFFFFF);
+            sprites->setBlendMode(0);
+        }
         const float left = s.cameraX - 320;
         if (s.points) {
             r.addLight(RenderLight {left + s.lampX, 100, 40, 255, 230, 180, 90});
@@ -338,6 +345,16 @@ TEST_P(KeptLitImage, LightingOnlyWhereThePictureCanDifferGivesTheWholeImagesPict
     s.spriteX = 200;
     frame(s, "without the tiled pass: the arc turned, a sprite moved");
     frame(s, "nothing changed again");
+    // A change that draws the same bytes into the G-buffer is not lit again; one that adds only
+    // emitted light is.
+    s.points = true;
+    s.spriteX = 480.5f;
+    frame(s, "the point lights came back, a sprite moved");
+    frame(s, "nothing changed");
+    s.spriteX = 480.51f;
+    EXPECT_EQ(frame(s, "a sprite moved by less than reaches a pixel"), 0);
+    s.glow = true;
+    EXPECT_GT(frame(s, "emitted light came"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, KeptLitImage, ::testing::Values(false, true),
