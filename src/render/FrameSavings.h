@@ -53,7 +53,8 @@ struct FrameSavings
     // With relightChangesOnly, while the G-buffer is drawn again in parts frame after frame: the
     // parts drawn again are read back and compared with a copy of what they held, and only the
     // lighting's tiles whose bytes differ are lit again for them (a translucent body that bobs by
-    // less than its texels' steps, or a sprite drawn afresh as it was, changes no byte).
+    // less than its texels' steps, or a sprite drawn afresh as it was, changes no byte). Taken
+    // only where the driver draws on the CPU (GLRenderer::drawsOnTheCpu).
     bool relightChangedPixelsOnly = true;
     // The HUD is drawn into a picture of its own, kept from frame to frame and drawn again only
     // where its sprites or texts changed, then laid over the lit picture on the rectangles it

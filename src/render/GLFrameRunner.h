@@ -69,6 +69,7 @@ public:
     // Whether the lighting takes, of the parts of the G-buffer drawn again, only the tiles whose
     // bytes differ from what they held (FrameSavings::relightChangedPixelsOnly).
     void setRelightChangedPixelsOnly(bool on);
+    bool relightsChangedPixelsOnly() const { return relightChangedPixels_; }
     // Whether the HUD is drawn into a kept picture of its own and laid over the lit picture
     // (FrameSavings::keepHud).
     void setKeepHud(bool on);

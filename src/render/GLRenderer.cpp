@@ -8,6 +8,8 @@
 #include "render/GLResettableRenderer.h"
 #include "render/GLSpriteRender.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
@@ -37,6 +39,16 @@ GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
     setFrameSavings(options.savings);
 }
 
+bool GLRenderer::drawsOnTheCpu(std::string_view rendererName)
+{
+    std::string name(rendererName);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "software rasterizer"})
+        if (name.find(software) != std::string::npos)
+            return true;
+    return false;
+}
+
 void GLRenderer::setFrameSavings(const FrameSavings& savings)
 {
     savings_ = savings;
@@ -54,7 +66,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     lighting_.setLightTermsByCount(savings.lightTermsByCount);
     lighting_.setJoinLightTiles(savings.joinLightTiles);
     lighting_.setRelightChangesOnly(savings.relightChangesOnly);
-    frame_.setRelightChangedPixelsOnly(savings.relightChangedPixelsOnly);
+    frame_.setRelightChangedPixelsOnly(savings.relightChangedPixelsOnly && drawsOnTheCpu_);
     frame_.setKeepHud(savings.keepHud);
     frame_.setKeepScaledPicture(savings.keepScaledPicture);
 }
@@ -105,6 +117,8 @@ void GLRenderer::createRenderer()
             }
         }
     }
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    drawsOnTheCpu_ = name == nullptr || drawsOnTheCpu(name);
     if (!frame_.createTargets())
         fatalError("the render targets cannot be created");
     createDevice();

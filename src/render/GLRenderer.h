@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class GLResettableRenderer;
 
@@ -81,7 +82,12 @@ public:
     std::string getCaptureName() override { return captureRequest_.fileName; }
 
     // The drawing savings the next frames use; a benchmark or a test sets them between frames.
+    // Reading the G-buffer back to light only the pixels that changed is left off where the
+    // driver draws on a GPU: there the read waits for the frame's drawing, which costs more than
+    // the lighting it saves.
     void setFrameSavings(const FrameSavings& savings);
+    // Whether a driver of this GL_RENDERER name draws on the CPU (Mesa's software drivers).
+    static bool drawsOnTheCpu(std::string_view rendererName);
     const FrameSavings& frameSavings() const { return savings_; }
 
     // The OpenGL side, for the parts that draw and for tests.
@@ -128,4 +134,5 @@ private:
     float viewHeight_ = static_cast<float>(kScreenHeight);
     DeferredLighting lighting_;
     FrameSavings savings_;
+    bool drawsOnTheCpu_ = true;
 };
