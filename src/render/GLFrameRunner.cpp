@@ -174,21 +174,10 @@ bool GLFrameRunner::compareGBuffer(std::span<const IntRect> drawn, bool partial)
         }
     }
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    // Each row's runs of changed tiles.
+    cellRuns(changed, columns, kTile, renderWidth, renderHeight, changedTiles_);
     int64_t changedPixels = 0;
-    for (int ty = 0; ty < rows; ++ty)
-        for (int tx = 0; tx < columns;) {
-            if (changed[size_t(ty) * size_t(columns) + size_t(tx)] == 0) {
-                ++tx;
-                continue;
-            }
-            const int from = tx;
-            while (tx < columns && changed[size_t(ty) * size_t(columns) + size_t(tx)] != 0)
-                ++tx;
-            changedTiles_.emplace_back(
-                from * kTile, ty * kTile, std::min(tx * kTile, renderWidth), std::min((ty + 1) * kTile, renderHeight));
-            changedPixels += int64_t(changedTiles_.back().width()) * changedTiles_.back().height();
-        }
+    for (const IntRect& r : changedTiles_)
+        changedPixels += int64_t(r.width()) * r.height();
     // A read that finds nearly all it read changed costs without saving: after a few in a row the
     // copy goes, for a while.
     fruitlessReads_ = drawnPixels > 0 && changedPixels * 10 >= drawnPixels * 9 ? fruitlessReads_ + 1 : 0;

@@ -9,6 +9,7 @@
 #include "render/GBuffer.h"
 #include "render/GLTextureManager.h"
 #include "render/GameRenderer.h"
+#include "render/LightChanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -364,32 +365,7 @@ void GLSpriteRender::coverHud(const BatchList& batches, const LayerPrint& print,
                 width, height));
     }
     // Runs of marked cells row by row; a run under one of the same columns extends it downward.
-    hudCover.clear();
-    size_t above = 0;
-    for (int y = 0; y < rows; ++y) {
-        const size_t rowStart = hudCover.size();
-        const int32_t top = y * kCoverCell, bottom = std::min((y + 1) * kCoverCell, height);
-        for (int x = 0; x < cols;) {
-            if (coverCells[size_t(y) * size_t(cols) + size_t(x)] == 0) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < cols && coverCells[size_t(y) * size_t(cols) + size_t(x)] != 0)
-                ++x;
-            const int32_t left = start * kCoverCell, right = std::min(x * kCoverCell, width);
-            const auto grown = std::find_if(hudCover.begin() + ptrdiff_t(above), hudCover.begin() + ptrdiff_t(rowStart),
-                [&](const IntRect& r) { return r.x0 == left && r.x1 == right && r.y1 == top; });
-            if (grown != hudCover.begin() + ptrdiff_t(rowStart))
-                grown->y1 = bottom;
-            else
-                hudCover.emplace_back(left, top, right, bottom);
-        }
-        // The rectangles still open (ending at this row) are the ones the next row may extend.
-        above = size_t(std::stable_partition(hudCover.begin(), hudCover.end(), [&](const IntRect& r) {
-            return r.y1 != bottom;
-        }) - hudCover.begin());
-    }
+    cellRuns(coverCells, cols, kCoverCell, width, height, hudCover);
 }
 
 void GLSpriteRender::coveredAreas(int layer, int width, int height, std::vector<IntRect>& areas) const

@@ -175,6 +175,16 @@ void tilesOf(std::span<const IntRect> areas, int tile, int width, int height, st
             std::fill_n(
                 met.begin() + std::ptrdiff_t(cell(a.x0 / tile, ty)), (a.x1 - 1) / tile - a.x0 / tile + 1, uint8_t(1));
     }
+    cellRuns(met, columns, tile, width, height, out);
+}
+
+void cellRuns(std::span<const uint8_t> cells, int columns, int tile, int width, int height, std::vector<IntRect>& out)
+{
+    out.clear();
+    if (columns <= 0 || tile <= 0)
+        return;
+    const int rows = int(cells.size() / size_t(columns));
+    const auto cell = [columns](int tx, int ty) { return size_t(ty) * size_t(columns) + size_t(tx); };
     // Runs of the row above still open for joining: (first column, end column, index in out).
     struct Run
     {
@@ -186,12 +196,12 @@ void tilesOf(std::span<const IntRect> areas, int tile, int width, int height, st
         here.clear();
         const int y0 = ty * tile, y1 = std::min(y0 + tile, height);
         for (int tx = 0; tx < columns;) {
-            if (!met[cell(tx, ty)]) {
+            if (!cells[cell(tx, ty)]) {
                 ++tx;
                 continue;
             }
             const int from = tx;
-            while (tx < columns && met[cell(tx, ty)])
+            while (tx < columns && cells[cell(tx, ty)])
                 ++tx;
             const auto same
                 = std::find_if(above.begin(), above.end(), [&](const Run& r) { return r.from == from && r.to == tx; });

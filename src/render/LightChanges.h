@@ -56,6 +56,11 @@ void pointLightTiles(const LightInstance& light, int tile, int width, int height
 // when both span the same columns). Replaces what `out` held.
 void tilesOf(std::span<const IntRect> areas, int tile, int width, int height, std::vector<IntRect>& out);
 
+// The runs of marked cells of a grid `columns` wide (cells of `tile` pixels, rows from the top),
+// clipped to width x height, a run joined to the one above it when both span the same columns.
+// Replaces what `out` held.
+void cellRuns(std::span<const uint8_t> cells, int columns, int tile, int width, int height, std::vector<IntRect>& out);
+
 // Grows each area outward to whole tiles of `tile` pixels, clipped to width x height: the lighting
 // relights whole tiles.
 void snapToTiles(std::vector<IntRect>& areas, int tile, int width, int height);
