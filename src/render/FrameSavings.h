@@ -45,6 +45,12 @@ struct FrameSavings
     // With redrawChangesOnly: a kept tile chunk drawn afresh (a cell of it changed, a tile moves in
     // it) is drawn again only where its sprites differ from the ones its picture holds.
     bool refillChangesOnly = true;
+    // With redrawChangesOnly: a sprite that only moved (upright, unmirrored, the same frame and
+    // colour) counts as changed only on the bands where the texel under a pixel can differ between
+    // its two places (the steps between unequal texel rows and columns, and its edges), not over
+    // its whole rectangle: a translucent body whose texel rows repeat, bobbing by less than a
+    // texel, is drawn again on a few rows.
+    bool movedByTexelSteps = true;
     // The lit picture is kept from frame to frame and lit again only where it can differ: where the
     // G-buffer was drawn again and where a light moved, came, went or changed. With it the framed
     // picture (the lit picture with the HUD laid over it) is kept too and made again only where
@@ -79,6 +85,7 @@ struct FrameSavings
             .redrawChangesOnly = false,
             .keepQuietBottom = false,
             .refillChangesOnly = false,
+            .movedByTexelSteps = false,
             .relightChangesOnly = false,
             .relightChangedPixelsOnly = false,
             .keepHud = false,

@@ -61,6 +61,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setRedrawChangesOnly(savings.redrawChangesOnly);
         sprites->setKeepQuietBottom(savings.keepQuietBottom);
         sprites->setRefillChangesOnly(savings.refillChangesOnly);
+        sprites->setMovedByTexelSteps(savings.movedByTexelSteps);
     }
     lighting_.setTiledLights(savings.tiledLights);
     lighting_.setLightTermsByCount(savings.lightTermsByCount);

@@ -157,6 +157,32 @@ GLSpriteRender::GLSpriteRender(const BasicCamera* camera, GLTextureManager* text
     , textureManager(textures)
     , binding(binding)
 {
+    sampledSteps = [this](uint32_t texture, bool additive, const SpriteFrame& frame, std::vector<float>& columns,
+                       std::vector<float>& rows) {
+        GLTextureManager* manager = textureManager;
+        if (manager == nullptr)
+            return false;
+        // Every texture drawn must be known; a texture with no companion is drawn with a uniform
+        // fallback (drawBatch).
+        const NameHash colour(texture);
+        const NameHash normal = additive ? NameHash("nonormal") : manager->normalMapOf(colour);
+        const NameHash companions[] = {colour, normal, manager->lumMapOf(colour)};
+        const size_t given = columns.size(), givenRows = rows.size();
+        for (const NameHash hash : companions) {
+            if (hash.value == 0)
+                continue;
+            const TexelSteps* steps = manager->stepsOf(hash);
+            if (steps == nullptr || !steps->stepsUv(frame.u, frame.v, frame.uSize, frame.vSize, columns, rows)) {
+                columns.resize(given);
+                rows.resize(givenRows);
+                return false;
+            }
+        }
+        // The steps of the three textures in one order.
+        std::sort(columns.begin() + std::ptrdiff_t(given), columns.end());
+        std::sort(rows.begin() + std::ptrdiff_t(givenRows), rows.end());
+        return true;
+    };
 }
 
 GLSpriteRender::~GLSpriteRender()
@@ -412,8 +438,8 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     changedPixels.clear();
     if (compared) {
         changedViewRects.clear();
-        (void)changedRects(
-            drawnPrints, nextPrints, kTileCellPixels, changedViewRects, pictureSprites, SIZE_MAX, &changedBatches);
+        (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, changedViewRects, pictureSprites, SIZE_MAX,
+            &changedBatches, movedByTexelSteps ? &sampledSteps : nullptr);
         for (const ViewRect& r : changedViewRects)
             changedPixels.push_back(targetPixels(r, width, height));
         quiet = quietPrefix(
@@ -433,7 +459,8 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
         baseAreas.assign(1, whole);
         if (sameView && bottomHeld && drawnBottom == nextBottom) {
             baseViewRects.clear();
-            (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, baseViewRects, pictureSprites, nextBottom);
+            (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, baseViewRects, pictureSprites, nextBottom,
+                nullptr, movedByTexelSteps ? &sampledSteps : nullptr);
             baseAreas.clear();
             for (const ViewRect& r : baseViewRects)
                 baseAreas.push_back(targetPixels(r, width, height));
@@ -935,7 +962,8 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next, const Ba
     pictureParts.clear();
     if (inParts) {
         pictureRects.clear();
-        pictureChanges(held, nextPrints, *print, kTileCellPixels, pictureRects);
+        pictureChanges(
+            held, nextPrints, *print, kTileCellPixels, pictureRects, movedByTexelSteps ? &sampledSteps : nullptr);
         for (const ViewRect& r : pictureRects)
             pictureParts.push_back(pixelsThrough(projection, r, kept.pictureWidth, kept.pictureHeight));
         joinAreas(pictureParts, kMaxChangedAreas);

@@ -92,6 +92,12 @@ public:
     // again only where its sprites differ from the ones it holds whole (on unless the renderer's
     // savings say otherwise): a tile chunk whose one cell changed costs that cell, not the chunk.
     void setRefillChangesOnly(bool on) { refillChangesOnly = on; }
+    // Whether, while only changes are drawn again, a sprite that only moved (upright, unmirrored,
+    // the same frame and colour) counts as changed only on the bands of pixels where the texel it
+    // samples can differ between its two places (movedRecordChanges), not its whole rectangle (on
+    // unless the renderer's savings say otherwise): a body over rows of equal texels that bobs by
+    // less than a texel changes a few rows.
+    void setMovedByTexelSteps(bool on) { movedByTexelSteps = on; }
     // The target rectangles holding every pixel where this frame's batches of `layer` can differ
     // from the ones the last draw of that layer drew: their records, texture, technique, blend or
     // place in the list changed, a kept picture is drawn afresh, or they are text or use a texture
@@ -333,6 +339,10 @@ private:
     bool redrawChangesOnly = true;
     bool keepQuietBottom = true;
     bool refillChangesOnly = true;
+    bool movedByTexelSteps = true;
+    // What the sprites of a texture sample across their frames (the texture manager's texel steps
+    // of the texture and of its normal and luminance maps), for movedRecordChanges.
+    SampledSteps sampledSteps;
     // Whether nextPrints holds the prints of the scene layer's draw under way.
     bool drawPrinted = false;
     // The parts of the kept picture being drawn again (picture pixels) and those of the whole draw.

@@ -185,6 +185,13 @@ const TextureOpacity* GLTextureManager::opacityOf(NameHash texture) const
     return found != textures_.end() && !found->second.placeholder ? found->second.opacity.get() : nullptr;
 }
 
+const TexelSteps* GLTextureManager::stepsOf(NameHash texture) const
+{
+    std::lock_guard guard(lock_);
+    const auto found = textures_.find(texture);
+    return found != textures_.end() && !found->second.placeholder ? found->second.steps.get() : nullptr;
+}
+
 size_t GLTextureManager::pendingCount() const
 {
     std::lock_guard guard(lock_);
@@ -417,6 +424,7 @@ void GLTextureManager::loadEntry(NameHash hash, TextureEntry& entry, DecodedImag
         }
         if (loaded) {
             entry.opacity = std::make_unique<TextureOpacity>(image.width, image.height, image.pixels, true);
+            entry.steps = std::make_unique<TexelSteps>(image.width, image.height, image.pixels, true);
             entry.placeholder = false;
             entry.width = image.width;
             entry.height = image.height;
@@ -446,6 +454,7 @@ void GLTextureManager::loadPlaceholder(TextureEntry& entry)
     texture->setFilter(GLTexture::Filter::Nearest);
     entry.texture = std::move(texture);
     entry.opacity.reset();
+    entry.steps.reset();
     entry.placeholder = true;
     entry.width = kPlaceholderSize;
     entry.height = kPlaceholderSize;

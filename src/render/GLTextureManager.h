@@ -16,6 +16,7 @@
 #include "platform/gl/GLTexture.h"
 #include "render/ImageDecodeQueue.h"
 #include "render/SpriteOccluders.h"
+#include "render/TexelSteps.h"
 #include "render/TextureManager.h"
 
 #include <cstdint>
@@ -66,6 +67,9 @@ public:
     // for a texture not made yet, a placeholder or an in-memory texture (its texels are written
     // elsewhere), so nothing drawn with it is taken to hide what lies under it.
     const TextureOpacity* opacityOf(NameHash texture) const;
+    // Where neighbouring texels of a file texture differ, worked out when its image was loaded;
+    // null when opacityOf is.
+    const TexelSteps* stepsOf(NameHash texture) const;
 
     // Counts every change of the texels of the manager's textures (a texture made, reloaded,
     // replaced by a placeholder or released): a picture drawn from them is stale once it moves.
@@ -92,6 +96,7 @@ private:
         std::unique_ptr<GLTexture> texture;
         // The loaded image's opacity (file textures only).
         std::unique_ptr<TextureOpacity> opacity;
+        std::unique_ptr<TexelSteps> steps;
         // The texture is the placeholder of a file that could not be loaded yet.
         bool placeholder = false;
         // Nanoseconds since the epoch of the file's last modification; 0 until known.

@@ -105,6 +105,75 @@ ViewRect recordBounds(SpriteTechniqueId technique, const uint8_t* record, size_t
 
 namespace {
 
+// How far a band reaches past a step's two places, in view pixels: enough that a step that did not
+// move still makes a rectangle with an inside.
+constexpr float kStepHair = 1.0f / 64.0f;
+
+} // namespace
+
+bool movedRecordChanges(SpriteTechniqueId technique, uint32_t texture, bool additive, const uint8_t* old,
+    const uint8_t* now, size_t size, const SampledSteps& steps, std::vector<ViewRect>& out)
+{
+    if ((technique != SpriteTechniqueId::Complex && technique != SpriteTechniqueId::ComplexBG)
+        || size < sizeof(ComplexSpriteInstanceData))
+        return false;
+    // Everything but the place is the same.
+    constexpr size_t kPlace = offsetof(ComplexSpriteInstanceData, frame);
+    if (std::memcmp(old + kPlace, now + kPlace, size - kPlace) != 0)
+        return false;
+    ComplexSpriteInstanceData record;
+    std::memcpy(&record, now, sizeof record);
+    const SpriteFrame& frame = record.frame;
+    if (record.rotation != 0.0f || !(frame.width > 0) || !(frame.height > 0) || !(frame.uSize > 0)
+        || !(frame.vSize > 0))
+        return false;
+    const ViewRect a = recordBounds(technique, old, size, 0), b = recordBounds(technique, now, size, 0);
+    // Moved off its own rectangle it changes both places whole.
+    if (a.x0 < -1e20f || b.x0 < -1e20f || !(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1))
+        return false;
+    std::vector<float> columns {0.0f}, rows {0.0f};
+    if (!steps(texture, additive, frame, columns, rows) || columns.size() + rows.size() > kMaxMovedSteps + 2)
+        return false;
+    columns.push_back(1.0f);
+    rows.push_back(1.0f);
+    // A pixel centre that no step passed over between the two places takes a texel of the same
+    // content in both (the same run of equal columns and of equal rows), and one no edge passed
+    // is inside both or neither.
+    const ViewRect hull {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    const size_t first = out.size();
+    const auto bands = [&](const std::vector<float>& at, bool across) {
+        const float from = across ? a.x0 : a.y0, to = across ? b.x0 : b.y0;
+        const float extent = across ? a.x1 - a.x0 : a.y1 - a.y0;
+        bool open = false;
+        for (const float f : at) {
+            const float p = from + f * extent, q = to + f * extent;
+            const float lo = std::min(p, q) - kStepHair, hi = std::max(p, q) + kStepHair;
+            if (open) {
+                float& reach = across ? out.back().x1 : out.back().y1;
+                if (lo <= reach) {
+                    reach = std::max(reach, hi);
+                    continue;
+                }
+            }
+            out.push_back(across ? ViewRect {lo, hull.y0, hi, hull.y1} : ViewRect {hull.x0, lo, hull.x1, hi});
+            open = true;
+        }
+    };
+    bands(rows, false);
+    bands(columns, true);
+    // Bands over much of the two places cost more rectangles for little: the two as before.
+    float banded = 0;
+    for (size_t i = first; i < out.size(); ++i)
+        banded += (out[i].x1 - out[i].x0) * (out[i].y1 - out[i].y0);
+    if (banded * 2 > (hull.x1 - hull.x0) * (hull.y1 - hull.y0)) {
+        out.resize(first);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 // The print of one batch of sprites, its records appended to `records`.
 BatchPrint printSprites(const BaseRenderList& batch, float tileCellPixels,
     const std::function<bool(uint32_t texture)>& writtenElsewhere, std::vector<uint8_t>& records)
@@ -118,6 +187,8 @@ BatchPrint printSprites(const BaseRenderList& batch, float tileCellPixels,
     hash = hashValue(hash, batch.blendMode);
     hash = hashValue(hash, batch.groupFlag);
     print.hash = hash;
+    print.texture = batch.texture;
+    print.additive = batch.blendMode == kBlendAdditive;
     print.recordSize = batch.instanceSize();
     print.count = batch.count();
     print.recordsAt = records.size();
@@ -261,7 +332,7 @@ void addBox(const BatchPrint* a, const BatchPrint* b, std::vector<ViewRect>& out
 // Where two batches of the same kind differ: each record that differs at the same place, or that
 // only one of them has, where it was and where it is.
 void recordChanges(const BatchPrint& a, const uint8_t* old, const BatchPrint& b, const uint8_t* cur,
-    float tileCellPixels, std::vector<ViewRect>& out)
+    float tileCellPixels, const SampledSteps* steps, std::vector<ViewRect>& out)
 {
     const size_t size = a.recordSize;
     old += a.recordsAt;
@@ -269,6 +340,10 @@ void recordChanges(const BatchPrint& a, const uint8_t* old, const BatchPrint& b,
     for (uint32_t r = 0; r < std::max(a.count, b.count); ++r) {
         const bool inOld = r < a.count, inNow = r < b.count;
         if (inOld && inNow && std::memcmp(old + r * size, cur + r * size, size) == 0)
+            continue;
+        if (inOld && inNow && steps != nullptr && *steps
+            && movedRecordChanges(
+                b.technique, b.texture, b.additive, old + r * size, cur + r * size, size, *steps, out))
             continue;
         addPair(inOld ? recordBounds(a.technique, old + r * size, size, tileCellPixels) : kNothing,
             inNow ? recordBounds(b.technique, cur + r * size, size, tileCellPixels) : kNothing, out);
@@ -284,7 +359,7 @@ void recordChanges(const BatchPrint& a, const uint8_t* old, const BatchPrint& b,
 // Each rectangle added is noted in `batchOf` (when given) with that place.
 template <typename KeptPair>
 size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair& keptPair, std::vector<ViewRect>& out,
-    std::vector<uint32_t>* batchOf = nullptr)
+    std::vector<uint32_t>* batchOf = nullptr, const SampledSteps* steps = nullptr)
 {
     const auto& a = lists.a;
     const auto& b = lists.b;
@@ -304,7 +379,7 @@ size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair
             else if (a[i].changesUnseen || b[j].changesUnseen)
                 addBox(&a[i], &b[j], out);
             else
-                recordChanges(a[i], lists.recordsA, b[j], lists.recordsB, tileCellPixels, out);
+                recordChanges(a[i], lists.recordsA, b[j], lists.recordsB, tileCellPixels, steps, out);
             note(j);
             ++i;
             ++j;
@@ -340,13 +415,13 @@ size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair
 } // namespace
 
 void pictureChanges(const KeptPicturePrint& was, const LayerPrint& print, const BatchPrint& kept, float tileCellPixels,
-    std::vector<ViewRect>& out)
+    std::vector<ViewRect>& out, const SampledSteps* steps)
 {
     const size_t first = out.size();
     listChanges(
         {was.sprites.batches, std::span(print.pictureBatches).subspan(kept.pictureFrom, kept.pictureCount),
             was.sprites.records.data(), print.records.data()},
-        tileCellPixels, [](const BatchPrint&, const BatchPrint&) {}, out);
+        tileCellPixels, [](const BatchPrint&, const BatchPrint&) {}, out, nullptr, steps);
     size_t held = first;
     for (size_t i = first; i < out.size(); ++i) {
         const ViewRect& r = out[i];
@@ -359,7 +434,8 @@ void pictureChanges(const KeptPicturePrint& was, const LayerPrint& print, const 
 }
 
 size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
-    std::span<const KeptPicturePrint> pictures, size_t firstBatches, std::vector<uint32_t>* batchOf)
+    std::span<const KeptPicturePrint> pictures, size_t firstBatches, std::vector<uint32_t>* batchOf,
+    const SampledSteps* steps)
 {
     if (batchOf != nullptr)
         batchOf->resize(out.size(), 0);
@@ -390,13 +466,14 @@ size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileC
         // Both pictures are drawn whole from their sprites over a cleared target: they differ only
         // where the sprites do, cut to the block.
         inside.clear();
-        pictureChanges(*was, now, b, tileCellPixels, inside);
+        pictureChanges(*was, now, b, tileCellPixels, inside, steps);
         for (const ViewRect& r : inside)
             out.push_back({b.viewX + r.x0, b.viewY + r.y0, b.viewX + r.x1, b.viewY + r.y1});
     };
     const std::span<const BatchPrint> a(before.batches.data(), std::min(firstBatches, before.batches.size())),
         b(now.batches.data(), std::min(firstBatches, now.batches.size()));
-    return listChanges({a, b, before.records.data(), now.records.data()}, tileCellPixels, keptPair, out, batchOf);
+    return listChanges(
+        {a, b, before.records.data(), now.records.data()}, tileCellPixels, keptPair, out, batchOf, steps);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // Pure CPU, no GL; GUI thread with the render.
 
 #include "core/IntRect.h"
+#include "render/SpriteFrame.h"
 #include "render/SpriteOccluders.h"
 #include "render/SpriteRenderQueue.h"
 
@@ -31,6 +32,9 @@ struct BatchPrint
     bool changesUnseen = false;
     bool kept = false;
     SpriteTechniqueId technique = SpriteTechniqueId::Complex;
+    // The texture it is drawn with, and whether it is drawn additive (it then samples no normal map).
+    uint32_t texture = 0;
+    bool additive = false;
     // Its records, copied into the layer print's bytes.
     size_t recordsAt = 0;
     uint32_t count = 0, recordSize = 0;
@@ -72,6 +76,13 @@ struct KeptPicturePrint
     LayerPrint sprites;
 };
 
+// What a sprite drawn with `texture` samples across its frame's texture rectangle: the places
+// (fractions of the rectangle's width and height, in order, inside (0, 1)) where a texel column or
+// row it samples of any texture it is drawn with (colour, normal and luminance maps) differs from
+// the one before it, appended to `columns` and `rows`. False when that is not known.
+using SampledSteps = std::function<bool(
+    uint32_t texture, bool additive, const SpriteFrame& frame, std::vector<float>& columns, std::vector<float>& rows)>;
+
 // Keeps in `out` the sprites that drew `kept`, a kept block of `print` drawn afresh.
 void keepPicturePrint(const LayerPrint& print, const BatchPrint& kept, KeptPicturePrint& out);
 
@@ -80,7 +91,7 @@ void keepPicturePrint(const LayerPrint& print, const BatchPrint& kept, KeptPictu
 // where their sprites differ, cut to the block, in its positions (view pixels from its corner),
 // appended to `out`.
 void pictureChanges(const KeptPicturePrint& was, const LayerPrint& print, const BatchPrint& kept, float tileCellPixels,
-    std::vector<ViewRect>& out);
+    std::vector<ViewRect>& out, const SampledSteps* steps = nullptr);
 
 // A view rectangle holding everything (a record whose place is not a finite number).
 constexpr ViewRect kEverywhere {-1e30f, -1e30f, 1e30f, 1e30f};
@@ -108,9 +119,24 @@ void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPix
 // first `firstBatches` batches of each frame are compared. Answers the place in `now` of the first
 // batch that counted a change (the number of batches compared when none did); `batchOf`, when
 // given, gets that place for each rectangle of `out` (in the order of the places).
+// With `steps`, a record that only moved (movedRecordChanges) counts the bands it can change.
 size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
     std::span<const KeptPicturePrint> pictures = {}, size_t firstBatches = SIZE_MAX,
-    std::vector<uint32_t>* batchOf = nullptr);
+    std::vector<uint32_t>* batchOf = nullptr, const SampledSteps* steps = nullptr);
+
+// Where a complex record drawn at another place with everything else the same (frame, colour,
+// rotation) can draw other bytes, when it is upright (rotation 0), not mirrored and of the kinds
+// without an overlay (Complex, ComplexBG): with nearest sampling a pixel takes the texel under its
+// centre, so it changes only where the texel column or row it takes differs in content between the
+// two places (`steps`) or where an edge of the record passed it. Appends to `out` a band from each
+// step's old place to its new one (a hair wider: the pixels around every band must be added too, a
+// pixel on each side, for the rasteriser's rounding), full width across the two rectangles for a
+// row, full height for a column, and the edges' likewise, neighbouring bands that overlap as one.
+// False (nothing appended) when the record is not such a one, it moved off its own rectangle, the
+// steps are not known or past kMaxMovedSteps of them, or the bands would cover half the two places.
+constexpr size_t kMaxMovedSteps = 32;
+bool movedRecordChanges(SpriteTechniqueId technique, uint32_t texture, bool additive, const uint8_t* old,
+    const uint8_t* now, size_t size, const SampledSteps& steps, std::vector<ViewRect>& out);
 
 // How many first batches of a layer of `count` changed within at most `budget` pixels of a width x
 // height target, and within at most 1 / kQuietShareOfChanges of all the pixels that changed:

@@ -239,6 +239,101 @@ TEST_F(LayerPrints, ABatchComingOrGoingCountsOnlyItself)
     expectPlaced(rects[1], 900, 600, 910, 610, "the other sprite");
 }
 
+// A record that only moved counts the bands where the texel under a pixel can differ between its
+// two places: each step between unequal texel rows (or columns) and each edge, from where it was to
+// where it is; anything else it may be, or a record it cannot judge, counts as before.
+TEST(LayerChanges, AMovedRecordCountsOnlyTheBandsItsTexelStepsAndEdgesCrossed)
+{
+    // Texture 1: rows change a quarter and half way down, columns never; texture 3: rows change a
+    // quarter and three tenths down; texture 2: unknown.
+    const SampledSteps steps
+        = [](uint32_t texture, bool, const SpriteFrame&, std::vector<float>&, std::vector<float>& rows) {
+              if (texture == 2)
+                  return false;
+              rows.insert(rows.end(), {0.25f, texture == 1 ? 0.5f : 0.3f});
+              return true;
+          };
+    const ComplexSpriteInstanceData was {10, 100, frameOf(30, 40), 0, 0, 0xD8FFFFFF};
+    const auto movedTo = [&](float x, float y) {
+        ComplexSpriteInstanceData r = was;
+        r.x = x;
+        r.y = y;
+        return r;
+    };
+    const auto bytes = [](const ComplexSpriteInstanceData& r) { return reinterpret_cast<const uint8_t*>(&r); };
+    const float h = 1.0f / 64.0f;
+    struct Case
+    {
+        const char* what;
+        uint32_t texture;
+        ComplexSpriteInstanceData now;
+        std::vector<ViewRect> bands;
+    };
+    const Case cases[] = {
+        {"down by a part of a texel row", 1, movedTo(10, 101),
+            {{10, 100 - h, 40, 101 + h}, {10, 110 - h, 40, 111 + h}, {10, 120 - h, 40, 121 + h},
+                {10, 140 - h, 40, 141 + h}, {10 - h, 100, 10 + h, 141}, {40 - h, 100, 40 + h, 141}}},
+        // Further than two steps lie apart: their bands as one.
+        {"down past the next step", 3, movedTo(10, 103),
+            {{10, 100 - h, 40, 103 + h}, {10, 110 - h, 40, 115 + h}, {10, 140 - h, 40, 143 + h},
+                {10 - h, 100, 10 + h, 143}, {40 - h, 100, 40 + h, 143}}},
+        {"sideways: the rows stay, the edges pass", 1, movedTo(13, 100),
+            {{10, 100 - h, 43, 100 + h}, {10, 110 - h, 43, 110 + h}, {10, 120 - h, 43, 120 + h},
+                {10, 140 - h, 43, 140 + h}, {10 - h, 100, 13 + h, 140}, {40 - h, 100, 43 + h, 140}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ViewRect> out;
+        ASSERT_TRUE(movedRecordChanges(
+            SpriteTechniqueId::Complex, c.texture, false, bytes(was), bytes(c.now), sizeof was, steps, out))
+            << c.what;
+        ASSERT_EQ(out.size(), c.bands.size()) << c.what;
+        for (size_t i = 0; i < out.size(); ++i)
+            expectBox(out[i], c.bands[i].x0, c.bands[i].y0, c.bands[i].x1, c.bands[i].y1, c.what);
+    }
+
+    // What it cannot judge: every other change, and a record it does not know the texels of.
+    struct Refused
+    {
+        const char* what;
+        SpriteTechniqueId technique;
+        uint32_t texture;
+        ComplexSpriteInstanceData now;
+    };
+    ComplexSpriteInstanceData recoloured = movedTo(10, 101), turned = recoloured, mirrored = recoloured,
+                              reframed = recoloured;
+    recoloured.colour = 0xD8FFFFFE;
+    turned.rotation = 0.25f;
+    mirrored.frame.flipY();
+    reframed.frame.v += 1.0f / 1024.0f;
+    const Refused refused[] = {
+        {"another colour", SpriteTechniqueId::Complex, 1, recoloured},
+        {"turned", SpriteTechniqueId::Complex, 1, turned},
+        {"mirrored", SpriteTechniqueId::Complex, 1, mirrored},
+        {"another frame", SpriteTechniqueId::Complex, 1, reframed},
+        {"texels not known", SpriteTechniqueId::Complex, 2, movedTo(10, 101)},
+        {"with an overlay", SpriteTechniqueId::ComplexOvr, 1, movedTo(10, 101)},
+        {"off its own rectangle", SpriteTechniqueId::Complex, 1, movedTo(10, 150)},
+        {"so far that the bands cover half the two places", SpriteTechniqueId::Complex, 1, movedTo(10, 112)},
+    };
+    for (const Refused& r : refused) {
+        std::vector<ViewRect> out;
+        EXPECT_FALSE(
+            movedRecordChanges(r.technique, r.texture, false, bytes(was), bytes(r.now), sizeof was, steps, out))
+            << r.what;
+        EXPECT_TRUE(out.empty()) << r.what;
+    }
+    const SampledSteps everyRow
+        = [](uint32_t, bool, const SpriteFrame&, std::vector<float>&, std::vector<float>& rows) {
+              for (size_t i = 1; i <= kMaxMovedSteps + 1; ++i)
+                  rows.push_back(float(i) / float(kMaxMovedSteps + 2));
+              return true;
+          };
+    std::vector<ViewRect> out;
+    EXPECT_FALSE(movedRecordChanges(
+        SpriteTechniqueId::Complex, 1, false, bytes(was), bytes(movedTo(10, 101)), sizeof was, everyRow, out))
+        << "too many steps";
+}
+
 TEST(LayerChanges, JoinedAreasNeverOverlapHoldEveryPixelAndStayFew)
 {
     std::mt19937 random(84);
@@ -450,6 +545,69 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
     s.moverX = 20;
     s.turn = 0;
     frame(s, "after the view moved");
+}
+
+// A translucent body drawn from the water's texels of the game's tiles sheet (a gradient of one
+// colour per texel row above, one colour throughout below) bobs by parts of a texel, by whole
+// texels and sideways: drawn again only on the bands where its texel steps and edges passed, the
+// G-buffer and the lit picture stay those of the frame drawn whole.
+TEST_F(KeptGBuffer, ABodyThatOnlyMovedIsDrawnAgainWhereItsTexelStepsPassed)
+{
+    constexpr SheetSize kSheet {1024, 1024};
+    const auto body = [&](float x, float y) {
+        return [=, this](Side& side) {
+            BasicCamera* camera = side.renderer->getCamera();
+            camera->setZoom(1, 2);
+            camera->setCentre(320, 180);
+            camera->apply();
+            SpriteRender* r = side.renderer->getSpriteRender();
+            SpriteFrame wide = f;
+            wide.width = 1280;
+            wide.height = 720;
+            r->addComplexBG(0, 0, 0, side.dean, &wide, 0xFFFFFFFF);
+            r->addComplex(100, 100, 0, side.dean, &f, 0xFFFFFFFF);
+            // Eight pixels a texel row, as the game draws its water on a picture of twice the view.
+            SpriteFrame upper = kSheet.makeFrame(576, 704, 0, 0, 32, 32),
+                        deep = kSheet.makeFrame(608, 704, 0, 0, 32, 32);
+            upper.width = deep.width = 1344;
+            upper.height = deep.height = 256;
+            r->addComplex(x, y, 0, side.tiles, &upper, 0xD8FFFFFF);
+            r->addComplex(x, y + 256, 0, side.tiles, &deep, 0xD8FFFFFF);
+        };
+    };
+    frameOf(body(-32, 560), "first frame");
+    frameOf(body(-32, 560), "nothing moved");
+    const auto pixelsOf = [](const std::vector<IntRect>& areas) {
+        int64_t sum = 0;
+        for (const IntRect& a : areas)
+            sum += int64_t(a.width()) * a.height();
+        return sum;
+    };
+    // The body's part of the target: rows 560 to 720, its sides past the target's as in the game.
+    const int64_t strip = 1280 * 160;
+    struct Step
+    {
+        const char* what;
+        float x, y;
+        bool fewer;
+    };
+    const Step steps[] = {
+        {"down by a hair", -32, 560.05f, true},
+        {"down by a part of a texel", -32, 560.3f, true},
+        {"down by most of a texel", -32, 566.2f, false},
+        {"down by a texel", -32, 574.2f, false},
+        {"down by two texels and a half", -32, 594.2f, false},
+        {"up by a part of a texel", -32, 592.5f, true},
+        {"sideways by a part of a pixel", -31.7f, 592.5f, true},
+        {"back up by many texels", -31.7f, 560, false},
+    };
+    for (const Step& step : steps) {
+        const auto areas = frameOf(body(step.x, step.y), step.what);
+        if (step.fewer) {
+            ASSERT_FALSE(areas.empty()) << step.what;
+            EXPECT_LT(pixelsOf(areas), strip * 7 / 8) << step.what;
+        }
+    }
 }
 
 } // namespace
