@@ -51,6 +51,10 @@ struct FrameSavings
     // its whole rectangle: a translucent body whose texel rows repeat, bobbing by less than a
     // texel, is drawn again on a few rows.
     bool movedByTexelSteps = true;
+    // With refillChangesOnly: the parts of a kept picture to draw again that lie out of the view
+    // are left as they are, noted, and drawn on a later frame whose view shows them (a chunk
+    // reaching past the view's edge with an animated tile in its hidden part, for one).
+    bool refillInViewOnly = true;
     // The lit picture is kept from frame to frame and lit again only where it can differ: where the
     // G-buffer was drawn again and where a light moved, came, went or changed. With it the framed
     // picture (the lit picture with the HUD laid over it) is kept too and made again only where
@@ -86,6 +90,7 @@ struct FrameSavings
             .keepQuietBottom = false,
             .refillChangesOnly = false,
             .movedByTexelSteps = false,
+            .refillInViewOnly = false,
             .relightChangesOnly = false,
             .relightChangedPixelsOnly = false,
             .keepHud = false,

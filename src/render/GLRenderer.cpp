@@ -62,6 +62,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setKeepQuietBottom(savings.keepQuietBottom);
         sprites->setRefillChangesOnly(savings.refillChangesOnly);
         sprites->setMovedByTexelSteps(savings.movedByTexelSteps);
+        sprites->setRefillInViewOnly(savings.refillInViewOnly);
     }
     lighting_.setTiledLights(savings.tiledLights);
     lighting_.setLightTermsByCount(savings.lightTermsByCount);

@@ -203,6 +203,9 @@ Matrix4 targetProjection(float left, float top, float width, float height, int t
 void GLSpriteRender::setView(float, float, float width, float height)
 {
     // x and y are not used: every add call has already made its position relative to the camera.
+    viewWidth = width;
+    viewHeight = height;
+    setShownView(width, height);
     viewProjection = targetProjection(0, 0, width, height, renderWidth, renderHeight);
 }
 
@@ -289,6 +292,29 @@ int64_t pixelsOf(std::span<const IntRect> areas)
     for (const IntRect& a : areas)
         pixels += int64_t(a.width()) * a.height();
     return pixels;
+}
+
+// Cuts each of `parts` to `window`; what lies outside it goes to `outside` (up to four
+// rectangles a part: the rows above and below the window, then the columns beside it).
+void splitByWindow(std::vector<IntRect>& parts, const IntRect& window, std::vector<IntRect>& outside)
+{
+    const auto keep = [&](const IntRect& r) {
+        if (r.hasArea())
+            outside.push_back(r);
+    };
+    size_t held = 0;
+    for (const IntRect& r : parts) {
+        const int32_t top = std::clamp(window.y0, r.y0, r.y1), bottom = std::clamp(window.y1, r.y0, r.y1);
+        keep(IntRect(r.x0, r.y0, r.x1, top));
+        keep(IntRect(r.x0, bottom, r.x1, r.y1));
+        const int32_t left = std::clamp(window.x0, r.x0, r.x1), right = std::clamp(window.x1, r.x0, r.x1);
+        keep(IntRect(r.x0, top, left, bottom));
+        keep(IntRect(right, top, r.x1, bottom));
+        const IntRect inside(left, top, right, bottom);
+        if (inside.hasArea())
+            parts[held++] = inside;
+    }
+    parts.resize(held);
 }
 
 } // namespace
@@ -966,9 +992,33 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next, const Ba
             held, nextPrints, *print, kTileCellPixels, pictureRects, movedByTexelSteps ? &sampledSteps : nullptr);
         for (const ViewRect& r : pictureRects)
             pictureParts.push_back(pixelsThrough(projection, r, kept.pictureWidth, kept.pictureHeight));
+        // Parts of the sprites' changes out of this frame's view (view pixels to spare round it)
+        // are left; those left before are drawn all at once when the view reaches one of them
+        // (a view moving over them would have the block drawn afresh frame after frame, a strip
+        // at a time), and left again while it reaches none.
+        leftBefore.swap(picture.outOfView);
+        picture.outOfView.clear();
+        if (refillInViewOnly) {
+            // A view pixel past what the queue looks at: the parts left, rounded out to block
+            // pixels for it, stay out of its reach until the view moves towards them.
+            constexpr float kSpare = kKeptViewSpare + 1.0f;
+            const ViewRect view {-kept.viewX - kSpare, -kept.viewY - kSpare, viewWidth - kept.viewX + kSpare,
+                viewHeight - kept.viewY + kSpare};
+            const IntRect window = pixelsThrough(projection, view, kept.pictureWidth, kept.pictureHeight);
+            splitByWindow(pictureParts, window, picture.outOfView);
+            const bool reached = std::ranges::any_of(leftBefore, [&](const IntRect& r) { return r.overlaps(window); });
+            (reached ? pictureParts : picture.outOfView)
+                .insert((reached ? pictureParts : picture.outOfView).end(), leftBefore.begin(), leftBefore.end());
+            joinAreas(picture.outOfView, kMaxChangedAreas);
+        } else {
+            pictureParts.insert(pictureParts.end(), leftBefore.begin(), leftBefore.end());
+        }
         joinAreas(pictureParts, kMaxChangedAreas);
         inParts = pixelsOf(pictureParts) * 2 <= int64_t(kept.pictureWidth) * kept.pictureHeight;
     }
+    // Drawn whole, the picture holds every sprite of this fill.
+    if (!inParts)
+        picture.outOfView.clear();
     picture.fill = 0;
     // Making a target binds it: the target being drawn is read first.
     // The picture is drawn whatever part of the target the layer draws again.
@@ -1039,8 +1089,15 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next, const Ba
         }
         std::erase_if(picture.hides, [](const Occluder& o) { return o.x1 <= o.x0 || o.y1 <= o.y0; });
     }
-    // A picture drawn while one of its textures was still decoding is laid this frame but not kept.
-    setKeptPictureDrawn(kept.slot, complete ? kept.fill : 0);
+    // A picture drawn while one of its textures was still decoding is laid this frame but not kept;
+    // one with parts left out of the view is drawn afresh once the view reaches them.
+    keptLeft.clear();
+    for (const IntRect& r : picture.outOfView)
+        keptLeft.push_back({int32_t(int64_t(r.x0) * kept.width / kept.pictureWidth),
+            int32_t(int64_t(r.y0) * kept.height / kept.pictureHeight),
+            int32_t((int64_t(r.x1) * kept.width + kept.pictureWidth - 1) / kept.pictureWidth),
+            int32_t((int64_t(r.y1) * kept.height + kept.pictureHeight - 1) / kept.pictureHeight)});
+    setKeptPictureDrawn(kept.slot, complete ? kept.fill : 0, keptLeft);
 }
 
 void GLSpriteRender::layKept(const KeptBlockBatch& kept)
@@ -1381,6 +1438,7 @@ void GLSpriteRender::onDeviceLost()
         keptPictures[i].target.release();
         keptPictures[i].fill = 0;
         keptPictures[i].hides.clear();
+        keptPictures[i].outOfView.clear();
         setKeptPictureDrawn(int(i), 0);
     }
 }

@@ -98,6 +98,10 @@ public:
     // unless the renderer's savings say otherwise): a body over rows of equal texels that bobs by
     // less than a texel changes a few rows.
     void setMovedByTexelSteps(bool on) { movedByTexelSteps = on; }
+    // Whether, so, the parts of such a picture out of the view are left for a frame that shows
+    // them (on unless the renderer's savings say otherwise): the block is drawn afresh once the
+    // view reaches one of them.
+    void setRefillInViewOnly(bool on) { refillInViewOnly = on; }
     // The target rectangles holding every pixel where this frame's batches of `layer` can differ
     // from the ones the last draw of that layer drew: their records, texture, technique, blend or
     // place in the list changed, a kept picture is drawn afresh, or they are text or use a texture
@@ -220,6 +224,9 @@ private:
         // The rectangles its sprites cover whole (block positions): where the laid picture hides
         // what lies under it.
         std::vector<Occluder> hides;
+        // Parts (picture pixels) still showing sprites of an earlier fill: they lay out of the
+        // view when the picture was drawn again in parts.
+        std::vector<IntRect> outOfView;
         // The block's size it was drawn at and the texture manager's content generation then.
         int32_t blockWidth = 0, blockHeight = 0;
         uint64_t generation = 0;
@@ -343,11 +350,18 @@ private:
     // What the sprites of a texture sample across their frames (the texture manager's texel steps
     // of the texture and of its normal and luminance maps), for movedRecordChanges.
     SampledSteps sampledSteps;
+    bool refillInViewOnly = true;
+    // The view's size in view pixels (setView).
+    float viewWidth = 0, viewHeight = 0;
     // Whether nextPrints holds the prints of the scene layer's draw under way.
     bool drawPrinted = false;
     // The parts of the kept picture being drawn again (picture pixels) and those of the whole draw.
     std::vector<ViewRect> pictureRects;
     std::vector<IntRect> pictureParts, pictureAreas;
+    // A picture's parts left out of the view before its fill (picture pixels), and in block
+    // pixels for the queue after it.
+    std::vector<IntRect> leftBefore;
+    std::vector<KeptRect> keptLeft;
     LayerPrint drawnPrints, nextPrints;
     // By slot: the sprites each kept picture was last drawn whole from, in a printed draw.
     std::array<KeptPicturePrint, kKeptSlots> pictureSprites;

@@ -610,6 +610,42 @@ TEST_F(KeptGBuffer, ABodyThatOnlyMovedIsDrawnAgainWhereItsTexelStepsPassed)
     }
 }
 
+// A kept block reaching past the view's edge: its sprites that change out of the view are drawn
+// into its picture only once the view shows them, and every frame on the way stays the whole
+// frame's picture.
+TEST_F(KeptGBuffer, PartsOfAKeptPictureOutOfTheViewAreDrawnOnceTheViewShowsThem)
+{
+    auto& sprites = dynamic_cast<GLSpriteRender&>(*parts.renderer->getSpriteRender());
+    Scene s;
+    // The block's corner 1205 view pixels in: its first 75 columns show, the sprites of its row
+    // at 0 and 40 (32 wide) do, those at 80 and 120 not.
+    s.cameraX = -501;
+    frame(s, "the block reaching past the view's edge");
+    frame(s, "nothing changed");
+    struct Step
+    {
+        const char* what;
+        std::function<void(Scene&)> apply;
+        // Whether its picture is drawn again anywhere this frame.
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"a sprite of the block changed out of the view", [](Scene& t) { t.blockColour = 0xFF4080FF; }, false},
+        {"nothing changed since", [](Scene&) {}, false},
+        {"the view moved a little, not as far as the change", [](Scene& t) { t.cameraX = -500; }, false},
+        {"a sprite slid across the view's edge", [](Scene& t) { t.blockSpriteX = 60; }, true},
+        {"the view shows the whole block", [](Scene& t) { t.cameraX = 120; }, true},
+        {"the view went back", [](Scene& t) { t.cameraX = -501; }, false},
+        {"a sprite slid back from the view's edge", [](Scene& t) { t.blockSpriteX = 0; }, true},
+        {"the view shows the whole block again", [](Scene& t) { t.cameraX = 120; }, true},
+    };
+    for (const Step& step : steps) {
+        step.apply(s);
+        frame(s, step.what);
+        EXPECT_EQ(!sprites.pictureAreasDrawn().empty(), step.drawn) << step.what;
+    }
+}
+
 } // namespace
 
 namespace {
