@@ -498,7 +498,7 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     if (!targetKept || !compared)
         return;
     areas = changedPixels;
-    joinAreas(areas, kMaxChangedAreas);
+    joinAreas(areas, movedByTexelSteps ? kMaxSceneAreas : kMaxChangedAreas);
     if (pastHalf(areas)) {
         finerAreas = areas;
         finerKnown = true;

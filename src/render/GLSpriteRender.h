@@ -108,11 +108,18 @@ public:
     // written outside the texture manager. The whole target when the target was not kept, the
     // view or any texture's texels changed since, the last draw of the layer did not finish, or
     // the saving is off, or the areas would cover more than half of it; none when nothing
-    // changed. Joined so that they do not overlap, at most kMaxChangedAreas. The draw of the layer that follows draws
-    // those areas only, each with the scissor on it, and makes this frame's batches the ones drawn.
+    // changed. Joined so that they do not overlap, at most kMaxChangedAreas (kMaxSceneAreas for a
+    // scene layer while sprites that only moved count their bands). The draw of the layer that
+    // follows draws those areas only, each with the scissor on it, and makes this frame's batches
+    // the ones drawn.
     void changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas) override;
     // At most this many areas are drawn again (each is one more pass over the layer's batches).
     static constexpr size_t kMaxChangedAreas = 6;
+    // A scene layer's areas may be more: a body that only moved changes thin bands a few rows
+    // apart (movedRecordChanges), which joined down to a few would be the strip between them again,
+    // and a pass over a thin band costs little (measured on the software driver: the title's
+    // G-buffer drawn again over ~135k pixels instead of ~195k).
+    static constexpr size_t kMaxSceneAreas = 16;
     // The HUD layer (kSpriteHudLayer) is matched the same way when the frame keeps the HUD's
     // picture on a target of its own, whatever the saving above says; its text batches count as
     // changed only when the glyph atlas' texels were written since.

@@ -605,7 +605,7 @@ TEST_F(KeptGBuffer, ABodyThatOnlyMovedIsDrawnAgainWhereItsTexelStepsPassed)
         const auto areas = frameOf(body(step.x, step.y), step.what);
         if (step.fewer) {
             ASSERT_FALSE(areas.empty()) << step.what;
-            EXPECT_LT(pixelsOf(areas), strip * 7 / 8) << step.what;
+            EXPECT_LT(pixelsOf(areas), strip * 5 / 8) << step.what << ": the bands, not the strip between them";
         }
     }
 }
