@@ -55,6 +55,15 @@ struct FrameSavings
     // are left as they are, noted, and drawn on a later frame whose view shows them (a chunk
     // reaching past the view's edge with an animated tile in its hidden part, for one).
     bool refillInViewOnly = true;
+    // With redrawChangesOnly: this frame's batches are matched to the last draw's over the whole of
+    // both lists, the same batches with the same records first, so that sprites or particles coming
+    // and going (a batch of the same sheet split in two by a sprite drawn between, bursts of many
+    // batches) count only themselves and the batches after them still meet their partners.
+    bool matchWholeLists = true;
+    // With redrawChangesOnly: a kept tile chunk drawn afresh whose covered cells changed counts only
+    // the pixels that one of the two frames lays and the other does not, not every rectangle of its
+    // cells that is not in both (a cell coming or going cuts the chunk's rows into other ones).
+    bool laidPixelsOnly = true;
     // The lit picture is kept from frame to frame and lit again only where it can differ: where the
     // G-buffer was drawn again and where a light moved, came, went or changed. With it the framed
     // picture (the lit picture with the HUD laid over it) is kept too and made again only where
@@ -91,6 +100,8 @@ struct FrameSavings
             .refillChangesOnly = false,
             .movedByTexelSteps = false,
             .refillInViewOnly = false,
+            .matchWholeLists = false,
+            .laidPixelsOnly = false,
             .relightChangesOnly = false,
             .relightChangedPixelsOnly = false,
             .keepHud = false,

@@ -63,6 +63,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setRefillChangesOnly(savings.refillChangesOnly);
         sprites->setMovedByTexelSteps(savings.movedByTexelSteps);
         sprites->setRefillInViewOnly(savings.refillInViewOnly);
+        sprites->setChangeRules({.matchWholeLists = savings.matchWholeLists, .laidPixelsOnly = savings.laidPixelsOnly});
     }
     lighting_.setTiledLights(savings.tiledLights);
     lighting_.setLightTermsByCount(savings.lightTermsByCount);

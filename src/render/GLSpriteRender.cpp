@@ -465,7 +465,7 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     if (compared) {
         changedViewRects.clear();
         (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, changedViewRects, pictureSprites, SIZE_MAX,
-            &changedBatches, movedByTexelSteps ? &sampledSteps : nullptr);
+            &changedBatches, movedByTexelSteps ? &sampledSteps : nullptr, changeRules);
         for (const ViewRect& r : changedViewRects)
             changedPixels.push_back(targetPixels(r, width, height));
         quiet = quietPrefix(
@@ -486,7 +486,7 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
         if (sameView && bottomHeld && drawnBottom == nextBottom) {
             baseViewRects.clear();
             (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, baseViewRects, pictureSprites, nextBottom,
-                nullptr, movedByTexelSteps ? &sampledSteps : nullptr);
+                nullptr, movedByTexelSteps ? &sampledSteps : nullptr, changeRules);
             baseAreas.clear();
             for (const ViewRect& r : baseViewRects)
                 baseAreas.push_back(targetPixels(r, width, height));
@@ -988,8 +988,8 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next, const Ba
     pictureParts.clear();
     if (inParts) {
         pictureRects.clear();
-        pictureChanges(
-            held, nextPrints, *print, kTileCellPixels, pictureRects, movedByTexelSteps ? &sampledSteps : nullptr);
+        pictureChanges(held, nextPrints, *print, kTileCellPixels, pictureRects,
+            movedByTexelSteps ? &sampledSteps : nullptr, changeRules);
         for (const ViewRect& r : pictureRects)
             pictureParts.push_back(pixelsThrough(projection, r, kept.pictureWidth, kept.pictureHeight));
         // Parts of the sprites' changes out of this frame's view (view pixels to spare round it)

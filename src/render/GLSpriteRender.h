@@ -102,6 +102,10 @@ public:
     // them (on unless the renderer's savings say otherwise): the block is drawn afresh once the
     // view reaches one of them.
     void setRefillInViewOnly(bool on) { refillInViewOnly = on; }
+    // How this frame's batches are matched to the last draw's and a kept chunk's laid rectangles
+    // compared, where only changes are drawn again (both on unless the renderer's savings say
+    // otherwise).
+    void setChangeRules(ChangeRules rules) { changeRules = rules; }
     // The target rectangles holding every pixel where this frame's batches of `layer` can differ
     // from the ones the last draw of that layer drew: their records, texture, technique, blend or
     // place in the list changed, a kept picture is drawn afresh, or they are text or use a texture
@@ -358,6 +362,7 @@ private:
     // of the texture and of its normal and luminance maps), for movedRecordChanges.
     SampledSteps sampledSteps;
     bool refillInViewOnly = true;
+    ChangeRules changeRules {.matchWholeLists = true, .laidPixelsOnly = true};
     // The view's size in view pixels (setView).
     float viewWidth = 0, viewHeight = 0;
     // Whether nextPrints holds the prints of the scene layer's draw under way.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -107,11 +108,19 @@ protected:
     {
         expectBox(r, x0 - 0.25f, y0 - 0.25f, x1 - 0.25f, y1 - 0.25f, what);
     }
-    std::vector<ViewRect> changes(const LayerPrint& a, const LayerPrint& b)
+    std::vector<ViewRect> changes(const LayerPrint& a, const LayerPrint& b, ChangeRules rules = {})
     {
         std::vector<ViewRect> out;
-        changedRects(a, b, kCell, out);
+        changedRects(a, b, kCell, out, {}, SIZE_MAX, nullptr, nullptr, rules);
         return out;
+    }
+    // The rectangle holding every one of `rects` (x0 >= x1: none).
+    static ViewRect hullOf(const std::vector<ViewRect>& rects)
+    {
+        ViewRect all {1e9f, 1e9f, -1e9f, -1e9f};
+        for (const ViewRect& r : rects)
+            all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+        return all;
     }
 
     void SetUp() override { camera.setCentre(640, 360); }
@@ -237,6 +246,101 @@ TEST_F(LayerPrints, ABatchComingOrGoingCountsOnlyItself)
     ASSERT_EQ(rects.size(), none.batches.size() + 1);
     expectPlaced(rects[0], 0, 0, 600, 300, "the backdrop");
     expectPlaced(rects[1], 900, 600, 910, 610, "the other sprite");
+}
+
+// Matched over the whole lists, batches that came or went count only themselves however many they
+// are, and so do records that came or went in the middle of a batch; everything between keeps its
+// partner. Each case gives where the changes lie (their hull) with the rule and without it.
+TEST_F(LayerPrints, BatchesAndRecordsMatchedOverTheWholeListsCountOnlyWhatCameOrWent)
+{
+    struct Scene
+    {
+        // Sparks of two textures in turns (a batch each) before a row of twelve sprites of one
+        // texture; the row's record `gone` left out, one more after its record `came`; a burst of a
+        // few sparks of one texture spread over the screen after the row.
+        int sparks = 0, gone = -1, came = -1;
+        bool burst = false;
+    };
+    const auto scene = [&](Scene s) {
+        return [=, this](SpriteRenderQueue& q) {
+            q.addComplexBG(0, 0, 0, 1, &big, 0xFFFFFFFF);
+            for (int i = 0; i < s.sparks; ++i)
+                q.addComplex(50 + 10 * float(i), 500, 0, 7 + uint32_t(i % 2), &small, 0xFFFFFFFF);
+            for (int k = 0; k < 12; ++k) {
+                if (k != s.gone)
+                    q.addComplex(100 + 40 * float(k), 100, 0, 2, &small, 0xFFFFFFFF);
+                if (k == s.came)
+                    q.addComplex(120 + 40 * float(k), 130, 0, 2, &small, 0xFFFFFFFF);
+            }
+            if (s.burst)
+                for (const float x : {20.0f, 600.0f, 1200.0f})
+                    q.addComplex(x, 650, 0, 5, &small, 0xFFFFFFFF);
+            q.addComplex(700, 300, 0, 3, &small, 0xFFFFFFFF);
+        };
+    };
+    struct Case
+    {
+        const char* what;
+        Scene before, after;
+        // Where the changes lie matched over the whole lists, and without.
+        ViewRect matched, inOrder;
+    };
+    const Case cases[] = {
+        {"twelve sparks came before the row", {}, {.sparks = 12}, {50, 500, 170, 510}, {50, 100, 710, 510}},
+        {"twelve sparks went", {.sparks = 12}, {}, {50, 500, 170, 510}, {50, 100, 710, 510}},
+        {"a record went from the middle of the row", {}, {.gone = 4}, {260, 100, 270, 110}, {260, 100, 550, 110}},
+        {"a record came into the middle of the row", {.gone = 4}, {}, {260, 100, 270, 110}, {260, 100, 550, 110}},
+        {"a record went and sparks came", {}, {.sparks = 10, .gone = 0}, {50, 100, 150, 510}, {50, 100, 710, 510}},
+    };
+    for (const Case& c : cases) {
+        const LayerPrint a = frame(scene(c.before)), b = frame(scene(c.after));
+        expectPlaced(hullOf(changes(a, b, {.matchWholeLists = true})), c.matched.x0, c.matched.y0, c.matched.x1,
+            c.matched.y1, c.what);
+        expectPlaced(hullOf(changes(a, b)), c.inOrder.x0, c.inOrder.y0, c.inOrder.x1, c.inOrder.y1, c.what);
+    }
+    // Records that went and came at two places of a batch: those two alone.
+    const auto twoPlaces = changes(frame(scene({})), frame(scene({.gone = 2, .came = 8})), {.matchWholeLists = true});
+    ASSERT_EQ(twoPlaces.size(), 2u);
+    expectPlaced(twoPlaces[0], 180, 100, 190, 110, "the record that went");
+    expectPlaced(twoPlaces[1], 440, 130, 450, 140, "the record that came");
+    // A burst of a few records that came counts each where it lies, not the screen between them.
+    const auto burst = changes(frame(scene({})), frame(scene({.burst = true})), {.matchWholeLists = true});
+    ASSERT_EQ(burst.size(), 3u);
+    expectPlaced(burst[0], 20, 650, 30, 660, "the burst's first spark");
+    expectPlaced(burst[2], 1200, 650, 1210, 660, "the burst's last spark");
+    EXPECT_TRUE(changes(frame(scene({.sparks = 12})), frame(scene({.sparks = 12})), {.matchWholeLists = true}).empty())
+        << "the same frame again";
+}
+
+// The part of a kept block's laid rectangle that no rectangle of the other frame lays: rectangles
+// that hold exactly its pixels, none overlapping.
+TEST(LayerChanges, TheLaidPartOutsideOtherRectanglesHoldsExactlyItsPixels)
+{
+    struct Case
+    {
+        const char* what;
+        KeptRect r;
+        std::vector<KeptRect> others;
+    };
+    const Case cases[] = {
+        {"nothing else", {0, 0, 64, 32}, {}},
+        {"the same pixels cut in other rectangles", {0, 0, 64, 64},
+            {{0, 0, 32, 64}, {32, 0, 64, 32}, {32, 32, 64, 64}}},
+        {"a hole in the middle", {0, 0, 96, 96}, {{32, 32, 64, 64}}},
+        {"overlapping others over a corner and an edge", {0, 0, 64, 64},
+            {{48, 48, 96, 96}, {-8, 16, 16, 40}, {0, 0, 8, 8}}},
+        {"far off", {0, 0, 32, 32}, {{64, 64, 96, 96}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<KeptRect> out;
+        keptRectsOutside(c.r, c.others, out);
+        for (int y = -16; y < 112; ++y)
+            for (int x = -16; x < 112; ++x) {
+                const auto in = [&](const KeptRect& k) { return k.x0 <= x && x < k.x1 && k.y0 <= y && y < k.y1; };
+                const bool wanted = in(c.r) && std::ranges::none_of(c.others, in);
+                ASSERT_EQ(std::ranges::count_if(out, in), wanted ? 1 : 0) << c.what << " at " << x << "," << y;
+            }
+    }
 }
 
 // A record that only moved counts the bands where the texel under a pixel can differ between its
@@ -441,10 +545,10 @@ protected:
         });
     }
 
-    // A kept block of `key` drawn from `inputs` over `place` (view pixels), laid whole; `sprites`
-    // submits what it holds.
+    // A kept block of `key` drawn from `inputs` over `place` (view pixels), laid whole or over
+    // `covered`; `sprites` submits what it holds.
     static void keptBlock(SpriteRender& r, uint64_t key, std::span<const uint32_t> inputs, const IntRect& place,
-        bool changing, const std::function<void()>& sprites)
+        bool changing, const std::function<void()>& sprites, std::span<const KeptRect> covered = {})
     {
         KeptBlock block;
         block.key = key;
@@ -456,9 +560,25 @@ protected:
         block.changing = changing;
         if (r.beginKeptBlock(block)) {
             sprites();
-            const KeptRect covered[] = {{0, 0, place.width(), place.height()}};
-            r.endKeptBlock(covered);
+            const KeptRect whole[] = {{0, 0, place.width(), place.height()}};
+            r.endKeptBlock(covered.empty() ? std::span<const KeptRect>(whole) : covered);
         }
+    }
+
+    // The view of the play at twice its size, centred on 320, 180, and a backdrop over all of it:
+    // the sprite render to submit the rest to.
+    SpriteRender* overBackdrop(Side& side) const
+    {
+        BasicCamera* camera = side.renderer->getCamera();
+        camera->setZoom(1, 2);
+        camera->setCentre(320, 180);
+        camera->apply();
+        SpriteRender* r = side.renderer->getSpriteRender();
+        SpriteFrame wide = f;
+        wide.width = 1280;
+        wide.height = 720;
+        r->addComplexBG(0, 0, 0, side.dean, &wide, 0xFFFFFFFF);
+        return r;
     }
 
     // Draws one frame on both sides and compares; answers the areas the saving side drew.
@@ -547,6 +667,89 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
     frame(s, "after the view moved");
 }
 
+// Batches coming and going anywhere in the list (more at once than a short look ahead reaches),
+// records coming and going in the middle of a batch and of a kept block's sprites, and a kept
+// block whose laid rectangles change: drawn again only where they came or went, the G-buffer and
+// the lit picture stay those of the frame drawn whole, and what did not change is not drawn.
+TEST_F(KeptGBuffer, WhatCameOrWentAnywhereInTheListsIsDrawnAgainAlone)
+{
+    struct Scene
+    {
+        int sparks = 0, gone = -1, came = -1, blockGone = -1;
+        // The block's laid rectangles: 0 its cells as two rows, 1 the same cells as two columns,
+        // 2 its bottom left cells gone.
+        int cells = 0;
+    };
+    // A kept block of 192 x 128 at 384, 160 (view pixels).
+    const KeptRect shapes[3][2] = {
+        {{0, 0, 192, 64}, {0, 64, 96, 128}}, {{0, 0, 96, 128}, {96, 0, 192, 64}}, {{0, 0, 192, 64}, {96, 0, 192, 64}}};
+    const auto scene = [&](Scene s) {
+        return [=, this](Side& side) {
+            SpriteRender* r = overBackdrop(side);
+            // Sparks of two textures in turns, a batch each.
+            for (int i = 0; i < s.sparks; ++i)
+                r->addComplex(20 + 24 * float(i), 300, 0, i % 2 != 0 ? side.tiles : side.dean, &f, 0xFFFFFFFF);
+            // A row of sprites of one texture, one batch, one of them left out and one more at times.
+            for (int k = 0; k < 10; ++k) {
+                if (k != s.gone)
+                    r->addComplex(20 + 34 * float(k), 40, 0, side.dean, &f, 0xFF80C0FF);
+                if (k == s.came)
+                    r->addComplex(37 + 34 * float(k), 50, 0, side.dean, &f, 0xFFFFFFFF);
+            }
+            r->addComplex(500, 300, 0, side.tiles, &f, 0xFFFFFFFF);
+            const uint32_t inputs[] = {uint32_t(s.blockGone + 1), uint32_t(s.cells)};
+            const auto cells = std::span<const KeptRect>(shapes[s.cells]).first(s.cells == 2 ? 1 : 2);
+            keptBlock(
+                *r, 7, inputs, kBlockPixels, false,
+                [&] {
+                    for (int k = 0; k < 5; ++k)
+                        if (k != s.blockGone)
+                            r->addComplex(384 + 36 * float(k), 170 + 20 * float(k % 3), 0, side.dean, &f, 0xFFFFFFFF);
+                },
+                cells);
+        };
+    };
+    const IntRect row(0, 0, 1280, 170),
+        block(kBlockPixels.x0 * 2, kBlockPixels.y0 * 2, kBlockPixels.x1 * 2, kBlockPixels.y1 * 2);
+    const auto pixelsIn = [](const std::vector<IntRect>& areas, const IntRect& within) {
+        int64_t sum = 0;
+        for (IntRect a : areas) {
+            a.clipTo(within);
+            sum += a.hasArea() ? int64_t(a.width()) * a.height() : 0;
+        }
+        return sum;
+    };
+    frameOf(scene({}), "first frame");
+    frameOf(scene({}), "nothing changed");
+    struct Step
+    {
+        const char* what;
+        Scene scene;
+        // Pixels of the row and of the block drawn again, at most.
+        int64_t rowPixels, blockPixels;
+    };
+    const int64_t sprite = 70 * 70;
+    const Step steps[] = {
+        {"twelve sparks came before the row", {.sparks = 12}, 0, 0},
+        {"a sprite went from the middle of the row", {.sparks = 12, .gone = 4}, sprite, 0},
+        {"the sparks went", {.gone = 4}, 0, 0},
+        {"the sprite came back", {}, sprite, 0},
+        {"a sprite went from the row and another came further on", {.gone = 2, .came = 7}, 2 * sprite, 0},
+        {"the row as it was", {}, 2 * sprite, 0},
+        {"a sprite went from the middle of the block, its cells cut otherwise", {.blockGone = 1, .cells = 1}, 0,
+            sprite},
+        {"the block's bottom left cells went", {.blockGone = 1, .cells = 2}, 0, 192 * 128 + sprite},
+        {"they came back with the sprite", {.cells = 0}, 0, 192 * 128 + sprite},
+        {"sparks and the row's first sprite", {.sparks = 9, .gone = 0}, sprite, 0},
+    };
+    for (const Step& step : steps) {
+        const auto areas = frameOf(scene(step.scene), step.what);
+        ASSERT_FALSE(areas.empty()) << step.what << ": drawn in parts";
+        EXPECT_LE(pixelsIn(areas, row), step.rowPixels) << step.what;
+        EXPECT_LE(pixelsIn(areas, block), step.blockPixels) << step.what;
+    }
+}
+
 // A translucent body drawn from the water's texels of the game's tiles sheet (a gradient of one
 // colour per texel row above, one colour throughout below) bobs by parts of a texel, by whole
 // texels and sideways: drawn again only on the bands where its texel steps and edges passed, the
@@ -556,15 +759,7 @@ TEST_F(KeptGBuffer, ABodyThatOnlyMovedIsDrawnAgainWhereItsTexelStepsPassed)
     constexpr SheetSize kSheet {1024, 1024};
     const auto body = [&](float x, float y) {
         return [=, this](Side& side) {
-            BasicCamera* camera = side.renderer->getCamera();
-            camera->setZoom(1, 2);
-            camera->setCentre(320, 180);
-            camera->apply();
-            SpriteRender* r = side.renderer->getSpriteRender();
-            SpriteFrame wide = f;
-            wide.width = 1280;
-            wide.height = 720;
-            r->addComplexBG(0, 0, 0, side.dean, &wide, 0xFFFFFFFF);
+            SpriteRender* r = overBackdrop(side);
             r->addComplex(100, 100, 0, side.dean, &f, 0xFFFFFFFF);
             // Eight pixels a texel row, as the game draws its water on a picture of twice the view.
             SpriteFrame upper = kSheet.makeFrame(576, 704, 0, 0, 32, 32),
