@@ -14,6 +14,11 @@ struct FrameSavings
     // (background layers behind solid ground, above all) are cut to the parts that show, so the
     // hidden parts are neither rasterised nor blended.
     bool trimHidden = true;
+    // With trimHidden: a large sprite that is not opaque whole hides what lies under the parts of
+    // its frame that are (a backdrop layer's solid ground and pillars hide the layers behind it),
+    // and a sprite hides the sprites drawn before it in its own batch as it does those of earlier
+    // batches (a backdrop's far sky and its nearer layer share a texture and a batch).
+    bool opaqueParts = true;
     // A complex sprite that lays nothing (its colour's alpha is zero, or so is every texel's it
     // samples) is dropped as the frame's sprites come in: it is neither drawn nor counted as a
     // change where it moves (particles whose frame is all transparent, for one).
@@ -90,6 +95,7 @@ struct FrameSavings
     {
         return {.skipHidden = false,
             .trimHidden = false,
+            .opaqueParts = false,
             .dropClearSprites = false,
             .cacheTileChunks = false,
             .tiledLights = false,

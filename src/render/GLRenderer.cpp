@@ -57,6 +57,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get())) {
         sprites->setSkipHidden(savings.skipHidden);
         sprites->setTrimHidden(savings.trimHidden);
+        sprites->setOpaqueParts(savings.opaqueParts);
         sprites->setDropClearSprites(savings.dropClearSprites);
         sprites->setRedrawChangesOnly(savings.redrawChangesOnly);
         sprites->setKeepQuietBottom(savings.keepQuietBottom);

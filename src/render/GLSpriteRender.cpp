@@ -648,10 +648,11 @@ void GLSpriteRender::findOccluders(const BatchList& batches, Run& run)
         }
         const NameHash texture(batches[i]->texture);
         (void)textureManager->getTexture(texture);
-        appendOccluders(*batches[i], uint32_t(i), textureManager->opacityOf(texture), kTileCellPixels, found);
+        appendOccluders(*batches[i], uint32_t(i), textureManager->opacityOf(texture), kTileCellPixels, found,
+            trimHidden && opaqueParts);
     }
-    // Occluders of the run's first batch hide nothing: no batch of the run lies behind it.
-    std::erase_if(found, [&](const Occluder& o) { return o.batch == run.from; });
+    // Occluders of the run's first batch hide no batch of the run: at most earlier records of it.
+    std::erase_if(found, [&](const Occluder& o) { return o.batch == run.from && o.record == 0; });
     for (const Occluder& o : found)
         run.hiding.lastHiding = std::max(run.hiding.lastHiding, long(o.batch));
 }
@@ -1318,7 +1319,8 @@ void GLSpriteRender::draw(int layer)
     size_t total = 0;
     const auto place = [&](const BaseRenderList& batch, size_t index, long lastHiding) {
         PlacedBatch placed {&batch, total, false, static_cast<const uint8_t*>(batch.data()), batch.count()};
-        const bool trims = trimHidden && long(index) < lastHiding
+        // With opaque parts, the last batch with an occluder may hide its own earlier records.
+        const bool trims = trimHidden && (long(index) < lastHiding || (opaqueParts && long(index) == lastHiding))
             && batch.instanceSize() >= sizeof(ComplexSpriteInstanceData)
             && (batch.technique->id == SpriteTechniqueId::Complex
                 || batch.technique->id == SpriteTechniqueId::ComplexBG);

@@ -75,6 +75,10 @@ public:
     // visible before they are drawn, so their hidden parts are neither rasterised nor blended (on
     // unless the renderer's savings say otherwise). Upright, unmirrored records only.
     void setTrimHidden(bool on) { trimHidden = on; }
+    // Whether, so, a large sprite that is not opaque whole hides what lies under the opaque parts
+    // of its frame, and the records of a batch are cut where its later records hide them, as a
+    // later batch's would (on unless the renderer's savings say otherwise).
+    void setOpaqueParts(bool on) { opaqueParts = on; }
     // Whether the complex records that lay nothing are dropped as the sprites are swapped in, so
     // they are neither drawn nor counted as changes (on unless the renderer's savings say
     // otherwise).
@@ -351,6 +355,7 @@ private:
     int drawCalls = 0;
     bool skipHidden = true;
     bool trimHidden = true;
+    bool opaqueParts = true;
     bool dropClearSprites = true;
     // What the last finished draw of a scene layer drew (drawnLayer, -1: nothing known) and the
     // prints changedArea made for the draw to come (printsLayer, -1: none).

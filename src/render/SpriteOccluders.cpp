@@ -4,6 +4,7 @@
 #include "render/SpriteRender.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -85,12 +86,139 @@ bool wrapSpan(float start, float extent, int size, int spans[2][2], int& count)
 
 constexpr bool fullAlpha(uint32_t argb) { return (argb >> 24) == 0xFF; }
 
-void appendRect(float x0, float y0, float x1, float y1, uint32_t index, std::vector<Occluder>& out)
+void appendRect(float x0, float y0, float x1, float y1, uint32_t index, std::vector<Occluder>& out, uint32_t record = 0)
 {
     Occluder o {std::min(x0, x1) + kOccluderInset, std::min(y0, y1) + kOccluderInset, std::max(x0, x1) - kOccluderInset,
-        std::max(y0, y1) - kOccluderInset, index};
+        std::max(y0, y1) - kOccluderInset, index, record};
     if (o.x1 > o.x0 && o.y1 > o.y0)
         out.push_back(o);
+}
+
+// The largest rectangle of set cells of a w x h grid (rows from the top), found row by row over the
+// heights of the runs of set cells ending in each row; empty when no cell is set.
+TexelRect largestRectangle(const std::vector<uint8_t>& set, int w, int h)
+{
+    TexelRect best;
+    int64_t bestArea = 0;
+    std::vector<int> heights(size_t(w), 0), stack;
+    for (int row = 0; row < h; ++row) {
+        for (int i = 0; i < w; ++i)
+            heights[size_t(i)] = set[size_t(row) * size_t(w) + size_t(i)] != 0 ? heights[size_t(i)] + 1 : 0;
+        stack.clear();
+        for (int i = 0; i <= w; ++i) {
+            const int height = i < w ? heights[size_t(i)] : 0;
+            while (!stack.empty() && heights[size_t(stack.back())] >= height) {
+                const int top = heights[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (int64_t(top) * (i - left) > bestArea) {
+                    bestArea = int64_t(top) * (i - left);
+                    best = {left, row + 1 - top, i, row + 1};
+                }
+            }
+            stack.push_back(i);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+const std::vector<TexelRect>& TextureOpacity::opaqueParts(float u, float v, float uSize, float vSize) const
+{
+    const FrameKey key {std::bit_cast<uint32_t>(u), std::bit_cast<uint32_t>(v), std::bit_cast<uint32_t>(uSize),
+        std::bit_cast<uint32_t>(vSize)};
+    if (const auto found = parts_.find(key); found != parts_.end())
+        return found->second;
+    // Frames are few (an image's animation frames): the kept parts are bounded all the same.
+    constexpr size_t kMaxKeptFrames = 4096;
+    if (parts_.size() >= kMaxKeptFrames)
+        parts_.clear();
+    std::vector<TexelRect>& parts = parts_[key];
+    // The texels the frame samples; an edge a rounding off the image's edge is taken as on it (the
+    // parts' occluders keep a sixteenth of a texel away from their edges).
+    constexpr double kRounding = 1e-4;
+    const double a = double(u) * width_, b = (double(u) + double(uSize)) * width_;
+    const double c = double(v) * height_, d = (double(v) + double(vSize)) * height_;
+    if (shortBefore_.empty() || !(uSize > 0) || !(vSize > 0) || !std::isfinite(a) || !std::isfinite(b)
+        || !std::isfinite(c) || !std::isfinite(d) || a < -kRounding || c < -kRounding || b > width_ + kRounding
+        || d > height_ + kRounding)
+        return parts;
+    const int x0 = std::max(int(std::floor(a)), 0), y0 = std::max(int(std::floor(c)), 0);
+    const int x1 = std::min(int(std::ceil(b)), width_), y1 = std::min(int(std::ceil(d)), height_);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxPartsFrameTexels)
+        return parts;
+    const size_t stride = size_t(width_) + 1;
+    std::vector<uint8_t> opaque(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint16_t* counts = &shortBefore_[size_t(y0 + y) * stride];
+        for (int x = 0; x < w; ++x)
+            opaque[size_t(y) * size_t(w) + size_t(x)] = counts[x0 + x + 1] == counts[x0 + x] ? 1 : 0;
+    }
+    const auto opaqueRun = [&](int fromX, int fromY, int toX, int toY) {
+        if (fromX < 0 || fromY < 0 || toX > w || toY > h)
+            return false;
+        for (int y = fromY; y < toY; ++y)
+            for (int x = fromX; x < toX; ++x)
+                if (opaque[size_t(y) * size_t(w) + size_t(x)] == 0)
+                    return false;
+        return true;
+    };
+    // Texels of full alpha in no part yet.
+    std::vector<uint8_t> left = opaque;
+    for (int k = 0; k < kMaxOpaqueParts; ++k) {
+        TexelRect r = largestRectangle(left, w, h);
+        if (int64_t(r.x1 - r.x0) * (r.y1 - r.y0) < kMinOpaquePartTexels)
+            break;
+        for (int y = r.y0; y < r.y1; ++y)
+            std::fill_n(left.begin() + ptrdiff_t(y) * w + r.x0, r.x1 - r.x0, uint8_t(0));
+        // Out over texels of full alpha already in other parts, a row or column at a time.
+        for (bool grown = true; grown;) {
+            grown = false;
+            if (opaqueRun(r.x0 - 1, r.y0, r.x0, r.y1))
+                grown = (--r.x0, true);
+            if (opaqueRun(r.x1, r.y0, r.x1 + 1, r.y1))
+                grown = (++r.x1, true);
+            if (opaqueRun(r.x0, r.y0 - 1, r.x1, r.y0))
+                grown = (--r.y0, true);
+            if (opaqueRun(r.x0, r.y1, r.x1, r.y1 + 1))
+                grown = (++r.y1, true);
+        }
+        parts.push_back({r.x0 + x0, r.y0 + y0, r.x1 + x0, r.y1 + y0});
+    }
+    return parts;
+}
+
+namespace {
+
+// The occluders of the opaque parts of an upright record's frame with its top-left corner at (x, y)
+// (appendOccluders).
+void appendOpaqueParts(const TextureOpacity& opacity, const SpriteFrame& f, float x, float y, uint32_t index,
+    uint32_t record, std::vector<Occluder>& out)
+{
+    if (!(f.uSize > 0 && f.vSize > 0) || !(f.width >= kPartsMinRecordSide && f.height >= kPartsMinRecordSide))
+        return;
+    // View pixels a texel.
+    const double perTexelX = double(f.width) / (double(f.uSize) * opacity.width());
+    const double perTexelY = double(f.height) / (double(f.vSize) * opacity.height());
+    if (!(perTexelX >= 0.25 && perTexelY >= 0.25))
+        return;
+    const double right = double(x) + f.width, bottom = double(y) + f.height;
+    for (const TexelRect& t : opacity.opaqueParts(f.u, f.v, f.uSize, f.vSize)) {
+        // Where the texel coordinate crosses the part's edges (within the record), a sixteenth of a
+        // texel in: the rounding of the coordinate never reaches a texel beyond them.
+        const double px0 = x + (double(t.x0) / opacity.width() - f.u) / f.uSize * f.width;
+        const double px1 = x + (double(t.x1) / opacity.width() - f.u) / f.uSize * f.width;
+        const double py0 = y + (double(t.y0) / opacity.height() - f.v) / f.vSize * f.height;
+        const double py1 = y + (double(t.y1) / opacity.height() - f.v) / f.vSize * f.height;
+        const double insetX = kPartTexelInset * perTexelX, insetY = kPartTexelInset * perTexelY;
+        const double left = std::max(px0, double(x)) + insetX, top = std::max(py0, double(y)) + insetY;
+        const double to = std::min(px1, right) - insetX, down = std::min(py1, bottom) - insetY;
+        if (to - left < kPartsMinSide || down - top < kPartsMinSide)
+            continue;
+        appendRect(float(left), float(top), float(to), float(down), index, out, record);
+    }
 }
 
 } // namespace
@@ -120,7 +248,7 @@ bool TextureOpacity::clearUv(float u, float v, float uSize, float vSize) const
 }
 
 void appendOccluders(const BaseRenderList& batch, uint32_t index, const TextureOpacity* opacity, float tileCellPixels,
-    std::vector<Occluder>& out)
+    std::vector<Occluder>& out, bool parts)
 {
     if (opacity == nullptr || batch.technique == nullptr || batch.blendMode == kBlendAdditive)
         return;
@@ -140,10 +268,14 @@ void appendOccluders(const BaseRenderList& batch, uint32_t index, const TextureO
             std::memcpy(&r, bytes + size_t(i) * size, sizeof r);
             std::memcpy(&r.colour, bytes + size_t(i) * size + size - sizeof(uint32_t), sizeof r.colour);
             const SpriteFrame& f = r.frame;
-            if (r.rotation != 0.0f || !fullAlpha(r.colour) || !opacity->opaqueUv(f.u, f.v, f.uSize, f.vSize))
+            if (r.rotation != 0.0f || !fullAlpha(r.colour))
                 continue;
             const float x = r.x + f.originX * f.width, y = r.y + f.originY * f.height;
-            appendRect(x, y, x + f.width, y + f.height, index, out);
+            const uint32_t record = parts ? i : 0;
+            if (opacity->opaqueUv(f.u, f.v, f.uSize, f.vSize))
+                appendRect(x, y, x + f.width, y + f.height, index, out, record);
+            else if (parts)
+                appendOpaqueParts(*opacity, f, x, y, index, record, out);
         }
         return;
     case SpriteTechniqueId::Tile:
@@ -330,7 +462,8 @@ uint32_t appendTrimmedRecords(const uint8_t* records, uint32_t count, size_t siz
         const ViewRect rect {whole.x0, whole.y0, whole.x0 + f.width, whole.y0 + f.height};
         if (upright)
             for (const Occluder& o : occluders)
-                if (o.batch > index && o.x0 < rect.x1 && o.x1 > rect.x0 && o.y0 < rect.y1 && o.y1 > rect.y0)
+                if ((o.batch > index || (o.batch == index && o.record > i)) && o.x0 < rect.x1 && o.x1 > rect.x0
+                    && o.y0 < rect.y1 && o.y1 > rect.y0)
                     later.push_back(o);
         if (later.empty()) {
             out.insert(out.end(), record, record + size);

@@ -774,6 +774,67 @@ TEST_F(GLSpriteDraw, RecordsCutToWhatLaterOpaqueSpritesLeaveGiveTheSamePicture)
     EXPECT_EQ(plain - trimmed, 95 * 63 + 44 * 32 + 32 * 32);
 }
 
+// A large sprite that is not opaque whole hides what lies under the opaque parts of its frame, and
+// a record hides what it covers of the records before it in its own batch: the backdrop's sky, its
+// mountains (solid ground and pillars) and hills as the game draws them, one texture, the sky and
+// the mountains in one batch. The three targets hold the very same values; fewer pixels are
+// rasterised than with the cut by later batches alone. At the game's scale, texel for pixel and at
+// other scales, the texels' edges off pixel centres as the add calls place them (where an edge
+// falls on a pixel centre, a record cut in two may round its texture coordinate there the other
+// way, whatever cuts it).
+TEST_F(GLSpriteDraw, OpaquePartsOfLargeSpritesAndLaterRecordsOfABatchCutWhatTheyHide)
+{
+    const NameHash bgs = textures.registerTexture("bgs.png", "defnormal.png", "fulllum.png");
+    textures.update();
+    constexpr float kSheet = 1024;
+    const auto texels = [&](float x, float y, float w, float h, float scale) {
+        return SpriteFrame {w * scale, h * scale, x / kSheet, y / kSheet, w / kSheet, h / kSheet, 0, 0};
+    };
+    const SpriteFrame sky {1280, 720, 66 / kSheet, 0, 32 / kSheet, 32 / kSheet, 0, 0};
+    struct Case
+    {
+        const char* name;
+        float scale, x, y;
+        bool hills;
+    };
+    for (const Case& c : {
+             Case {"twice, off the pixel grid as the game's view", 2, -0.2f, 36.8f, true},
+             Case {"the sky and the mountains alone", 2, 0.6f, 20.35f, false},
+             Case {"texel for pixel", 1, 10, 20, true},
+             Case {"three and a half", 3.5f, -100.3f, 10.6f, true},
+             Case {"half", 0.5f, 300.1f, 500.6f, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        const SpriteFrame mountains = texels(0, 97, 320, 128, c.scale), hills = texels(321, 97, 320, 128, c.scale);
+        const auto drawCounted = [&](bool trim, bool parts) {
+            render.setTrimHidden(trim);
+            render.setOpaqueParts(parts);
+            render.clear();
+            render.addComplex(-0.2f, -0.2f, 0, bgs.value, &sky, 0xFF283255);
+            render.addComplex(c.x, c.y, 0, bgs.value, &mountains, 0xFF96AAE6);
+            render.addComplex(c.x + mountains.width - 0.5f, c.y, 0, bgs.value, &mountains, 0xFF96AAE6);
+            if (c.hills) {
+                // Another texture between: the hills are a later batch.
+                render.addTileIndexed(2000, 0, 36, tiles.value, 0xFFFFFFFF);
+                render.addComplex(c.x - 50 * c.scale, c.y + 10 * c.scale, 0, bgs.value, &hills, 0xFF6E82C8);
+            }
+            render.swapBuffers();
+            return drawCountingSamples();
+        };
+        const int plain = drawCounted(false, false);
+        const std::vector<uint8_t> expected[3] = {targets[0], targets[1], targets[2]};
+        const int laterBatches = drawCounted(true, false);
+        const int parts = drawCounted(true, true);
+        for (int t = 0; t < 3; ++t) {
+            int differ = 0;
+            for (size_t i = 0; i < expected[t].size(); ++i)
+                differ += expected[t][i] != targets[t][i] ? 1 : 0;
+            EXPECT_EQ(differ, 0) << "target " << t;
+        }
+        EXPECT_LT(parts, laterBatches) << "plain " << plain;
+    }
+}
+
 // A complex record that lays nothing (every texel it samples has zero alpha, or its colour has) is
 // dropped as the sprites are swapped in: the three targets hold the very same values, its pixels
 // are no longer rasterised, and moving it changes nothing to draw again. The rest are kept: frames
