@@ -56,6 +56,11 @@ struct FrameSavings
     // its whole rectangle: a translucent body whose texel rows repeat, bobbing by less than a
     // texel, is drawn again on a few rows.
     bool movedByTexelSteps = true;
+    // With movedByTexelSteps: such a band is drawn again on the pixels whose centres it holds (and
+    // a rounding's hair round them), not on every pixel it touches and one more on each side: a
+    // step that moved by a hundredth of a pixel passed no pixel centre in most frames, and is
+    // then no change at all.
+    bool movedBandsByPixelCentres = true;
     // With refillChangesOnly: the parts of a kept picture to draw again that lie out of the view
     // are left as they are, noted, and drawn on a later frame whose view shows them (a chunk
     // reaching past the view's edge with an animated tile in its hidden part, for one).
@@ -105,6 +110,7 @@ struct FrameSavings
             .keepQuietBottom = false,
             .refillChangesOnly = false,
             .movedByTexelSteps = false,
+            .movedBandsByPixelCentres = false,
             .refillInViewOnly = false,
             .matchWholeLists = false,
             .laidPixelsOnly = false,

@@ -63,6 +63,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setKeepQuietBottom(savings.keepQuietBottom);
         sprites->setRefillChangesOnly(savings.refillChangesOnly);
         sprites->setMovedByTexelSteps(savings.movedByTexelSteps);
+        sprites->setMovedBandsByPixelCentres(savings.movedBandsByPixelCentres);
         sprites->setRefillInViewOnly(savings.refillInViewOnly);
         sprites->setChangeRules({.matchWholeLists = savings.matchWholeLists, .laidPixelsOnly = savings.laidPixelsOnly});
     }

@@ -269,10 +269,16 @@ bool GLSpriteRender::makeBottomPicture(int width, int height)
 
 namespace {
 
+// How far past a band marked ViewRect::byCentres a pixel centre may lie and still be counted, in
+// target pixels: more than the rasteriser's snapping of corners (a sixteenth of a pixel at the
+// coarsest GL allows) and the rounding of the texture coordinates it interpolates.
+constexpr double kCentreReach = 1.0 / 8.0;
+
 // The pixels (rows from the top) of a width x height target that a rectangle drawn through
 // `projection` covers, out to whole pixels with one to spare on every side: the quarter-pixel
-// rule and rounding never reach past it.
-IntRect pixelsThrough(const Matrix4& projection, const ViewRect& r, int width, int height)
+// rule and rounding never reach past it. With `byCentres`, a rectangle marked so holds only the
+// pixels whose centres it reaches, kCentreReach to spare (none when it passes between centres).
+IntRect pixelsThrough(const Matrix4& projection, const ViewRect& r, int width, int height, bool byCentres)
 {
     const auto& m = projection.m;
     const auto toX = [&](float x) { return (double(m[0]) * x + double(m[12]) + 1.0) * 0.5 * width; };
@@ -281,6 +287,15 @@ IntRect pixelsThrough(const Matrix4& projection, const ViewRect& r, int width, i
     if (!(r.x0 < r.x1 && r.y0 < r.y1))
         return IntRect();
     const double ax = toX(r.x0), bx = toX(r.x1), ay = toY(r.y0), by = toY(r.y1);
+    if (byCentres && r.byCentres) {
+        // Pixel j's centre is j + 0.5: the first whose centre is not short of the band's start and
+        // the last not past its end.
+        const auto first = [](double from) { return std::ceil(from - 0.5 - kCentreReach); };
+        const auto last = [](double to) { return std::floor(to - 0.5 + kCentreReach); };
+        const IntRect centres(clampTo(first(std::min(ax, bx)), width), clampTo(first(std::min(ay, by)), height),
+            clampTo(last(std::max(ax, bx)) + 1.0, width), clampTo(last(std::max(ay, by)) + 1.0, height));
+        return centres.hasArea() ? centres : IntRect();
+    }
     return IntRect(clampTo(std::floor(std::min(ax, bx)) - 1.0, width),
         clampTo(std::floor(std::min(ay, by)) - 1.0, height), clampTo(std::ceil(std::max(ax, bx)) + 1.0, width),
         clampTo(std::ceil(std::max(ay, by)) + 1.0, height));
@@ -321,7 +336,7 @@ void splitByWindow(std::vector<IntRect>& parts, const IntRect& window, std::vect
 
 IntRect GLSpriteRender::targetPixels(const ViewRect& r, int width, int height) const
 {
-    return pixelsThrough(viewProjection, r, width, height);
+    return pixelsThrough(viewProjection, r, width, height, movedBandsByPixelCentres);
 }
 
 void GLSpriteRender::hudChangedAreas(int width, int height, bool targetKept, std::vector<IntRect>& areas)
@@ -992,7 +1007,8 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next, const Ba
         pictureChanges(held, nextPrints, *print, kTileCellPixels, pictureRects,
             movedByTexelSteps ? &sampledSteps : nullptr, changeRules);
         for (const ViewRect& r : pictureRects)
-            pictureParts.push_back(pixelsThrough(projection, r, kept.pictureWidth, kept.pictureHeight));
+            pictureParts.push_back(
+                pixelsThrough(projection, r, kept.pictureWidth, kept.pictureHeight, movedBandsByPixelCentres));
         // Parts of the sprites' changes out of this frame's view (view pixels to spare round it)
         // are left; those left before are drawn all at once when the view reaches one of them
         // (a view moving over them would have the block drawn afresh frame after frame, a strip
@@ -1005,7 +1021,7 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next, const Ba
             constexpr float kSpare = kKeptViewSpare + 1.0f;
             const ViewRect view {-kept.viewX - kSpare, -kept.viewY - kSpare, viewWidth - kept.viewX + kSpare,
                 viewHeight - kept.viewY + kSpare};
-            const IntRect window = pixelsThrough(projection, view, kept.pictureWidth, kept.pictureHeight);
+            const IntRect window = pixelsThrough(projection, view, kept.pictureWidth, kept.pictureHeight, false);
             splitByWindow(pictureParts, window, picture.outOfView);
             const bool reached = std::ranges::any_of(leftBefore, [&](const IntRect& r) { return r.overlaps(window); });
             (reached ? pictureParts : picture.outOfView)

@@ -102,6 +102,10 @@ public:
     // unless the renderer's savings say otherwise): a body over rows of equal texels that bobs by
     // less than a texel changes a few rows.
     void setMovedByTexelSteps(bool on) { movedByTexelSteps = on; }
+    // Whether, so, such a band holds only the pixels whose centres it reaches (on unless the
+    // renderer's savings say otherwise): a step that moved by a hair passed no pixel centre in
+    // most frames, and the pixels it did pass are one row, not three or four.
+    void setMovedBandsByPixelCentres(bool on) { movedBandsByPixelCentres = on; }
     // Whether, so, the parts of such a picture out of the view are left for a frame that shows
     // them (on unless the renderer's savings say otherwise): the block is drawn afresh once the
     // view reaches one of them.
@@ -363,6 +367,7 @@ private:
     bool keepQuietBottom = true;
     bool refillChangesOnly = true;
     bool movedByTexelSteps = true;
+    bool movedBandsByPixelCentres = true;
     // What the sprites of a texture sample across their frames (the texture manager's texel steps
     // of the texture and of its normal and luminance maps), for movedRecordChanges.
     SampledSteps sampledSteps;

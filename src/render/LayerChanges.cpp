@@ -155,7 +155,8 @@ bool movedRecordChanges(SpriteTechniqueId technique, uint32_t texture, bool addi
                     continue;
                 }
             }
-            out.push_back(across ? ViewRect {lo, hull.y0, hi, hull.y1} : ViewRect {hull.x0, lo, hull.x1, hi});
+            out.push_back(
+                across ? ViewRect {lo, hull.y0, hi, hull.y1, true} : ViewRect {hull.x0, lo, hull.x1, hi, true});
             open = true;
         }
     };

@@ -150,9 +150,11 @@ void keptRectsOutside(const KeptRect& r, std::span<const KeptRect> others, std::
 // without an overlay (Complex, ComplexBG): with nearest sampling a pixel takes the texel under its
 // centre, so it changes only where the texel column or row it takes differs in content between the
 // two places (`steps`) or where an edge of the record passed it. Appends to `out` a band from each
-// step's old place to its new one (a hair wider: the pixels around every band must be added too, a
-// pixel on each side, for the rasteriser's rounding), full width across the two rectangles for a
-// row, full height for a column, and the edges' likewise, neighbouring bands that overlap as one.
+// step's old place to its new one (a hair wider), full width across the two rectangles for a row,
+// full height for a column, and the edges' likewise, neighbouring bands that overlap as one. The
+// bands are marked ViewRect::byCentres: only a pixel whose centre lies on one (give or take the
+// rasteriser's rounding) can change; the whole pixels they touch, and one more on each side, hold
+// every such pixel.
 // False (nothing appended) when the record is not such a one, it moved off its own rectangle, the
 // steps are not known or past kMaxMovedSteps of them, or the bands would cover half the two places.
 constexpr size_t kMaxMovedSteps = 32;

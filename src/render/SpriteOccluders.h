@@ -125,6 +125,10 @@ uint32_t dropClearRecords(BaseRenderList& batch, const TextureOpacity* opacity);
 struct ViewRect
 {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // Its pixels are the ones whose centres it holds, not every pixel it touches: a band that a
+    // moved sprite's texel step or edge passed over (movedRecordChanges), where the bytes can
+    // differ only under a pixel centre the step or edge went past.
+    bool byCentres = false;
 };
 
 // The parts of `rect` no occluder of `occluders` hides, as rectangles (a band sweep over the

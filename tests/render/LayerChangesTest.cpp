@@ -752,8 +752,9 @@ TEST_F(KeptGBuffer, WhatCameOrWentAnywhereInTheListsIsDrawnAgainAlone)
 
 // A translucent body drawn from the water's texels of the game's tiles sheet (a gradient of one
 // colour per texel row above, one colour throughout below) bobs by parts of a texel, by whole
-// texels and sideways: drawn again only on the bands where its texel steps and edges passed, the
-// G-buffer and the lit picture stay those of the frame drawn whole.
+// texels and sideways: drawn again only on the rows whose pixel centres its texel steps and edges
+// passed (none for a hair, nor for a move along the rows), the G-buffer and the lit picture stay
+// those of the frame drawn whole.
 TEST_F(KeptGBuffer, ABodyThatOnlyMovedIsDrawnAgainWhereItsTexelStepsPassed)
 {
     constexpr SheetSize kSheet {1024, 1024};
@@ -784,23 +785,33 @@ TEST_F(KeptGBuffer, ABodyThatOnlyMovedIsDrawnAgainWhereItsTexelStepsPassed)
     {
         const char* what;
         float x, y;
-        bool fewer;
+        // The most pixels drawn again (the strip's share), or none at all; the rest may draw more.
+        enum Drawn
+        {
+            None,
+            Bands,
+            Strip
+        } drawn;
+        int64_t eighths;
     };
     const Step steps[] = {
-        {"down by a hair", -32, 560.05f, true},
-        {"down by a part of a texel", -32, 560.3f, true},
-        {"down by most of a texel", -32, 566.2f, false},
-        {"down by a texel", -32, 574.2f, false},
-        {"down by two texels and a half", -32, 594.2f, false},
-        {"up by a part of a texel", -32, 592.5f, true},
-        {"sideways by a part of a pixel", -31.7f, 592.5f, true},
-        {"back up by many texels", -31.7f, 560, false},
+        {"down by a hair", -32, 560.05f, Step::None, 0},
+        {"down by a part of a texel", -32, 560.3f, Step::Bands, 3},
+        {"down by most of a texel", -32, 566.2f, Step::Strip, 0},
+        {"down by a texel", -32, 574.2f, Step::Strip, 0},
+        {"down by two texels and a half", -32, 594.2f, Step::Strip, 0},
+        {"up by a part of a texel", -32, 592.5f, Step::Bands, 2},
+        {"sideways by a part of a pixel", -31.7f, 592.5f, Step::None, 0},
+        {"back up by many texels", -31.7f, 560, Step::Strip, 0},
     };
     for (const Step& step : steps) {
         const auto areas = frameOf(body(step.x, step.y), step.what);
-        if (step.fewer) {
+        if (step.drawn == Step::None) {
+            EXPECT_TRUE(areas.empty()) << step.what;
+            EXPECT_TRUE(parts.renderer->frameRunner().relitAreas().empty()) << step.what << ": nothing drawn again";
+        } else if (step.drawn == Step::Bands) {
             ASSERT_FALSE(areas.empty()) << step.what;
-            EXPECT_LT(pixelsOf(areas), strip * 5 / 8) << step.what << ": the bands, not the strip between them";
+            EXPECT_LE(pixelsOf(areas), strip * step.eighths / 8) << step.what << ": the rows steps passed";
         }
     }
 }
