@@ -74,6 +74,10 @@ struct FrameSavings
     // the pixels that one of the two frames lays and the other does not, not every rectangle of its
     // cells that is not in both (a cell coming or going cuts the chunk's rows into other ones).
     bool laidPixelsOnly = true;
+    // With keepQuietBottom: when the bottom's bound moves up, its picture is kept and extended (its
+    // batches drawn again where they changed, then the batches up to the new bound over all of
+    // it) instead of being drawn whole from the first batch (the backdrop, above all).
+    bool extendQuietBottom = true;
     // The lit picture is kept from frame to frame and lit again only where it can differ: where the
     // G-buffer was drawn again and where a light moved, came, went or changed. With it the framed
     // picture (the lit picture with the HUD laid over it) is kept too and made again only where
@@ -114,6 +118,7 @@ struct FrameSavings
             .refillInViewOnly = false,
             .matchWholeLists = false,
             .laidPixelsOnly = false,
+            .extendQuietBottom = false,
             .relightChangesOnly = false,
             .relightChangedPixelsOnly = false,
             .keepHud = false,

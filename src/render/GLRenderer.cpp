@@ -61,6 +61,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setDropClearSprites(savings.dropClearSprites);
         sprites->setRedrawChangesOnly(savings.redrawChangesOnly);
         sprites->setKeepQuietBottom(savings.keepQuietBottom);
+        sprites->setExtendQuietBottom(savings.extendQuietBottom);
         sprites->setRefillChangesOnly(savings.refillChangesOnly);
         sprites->setMovedByTexelSteps(savings.movedByTexelSteps);
         sprites->setMovedBandsByPixelCentres(savings.movedBandsByPixelCentres);

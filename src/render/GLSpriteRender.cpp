@@ -455,6 +455,7 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
     drawAreas.clear();
     baseAreas.clear();
     nextBottom = 0;
+    extendFrom = 0;
     finerKnown = false;
     printsLayer = -1;
     if (!redrawChangesOnly || !resourcesMade || layer < 0 || layer >= kSpriteLayerCount || layer == kSpriteHudLayer)
@@ -496,11 +497,15 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
             nextBottom = std::min(bound, count);
     }
     if (nextBottom > 0) {
-        // The bottom's picture again where its own batches changed, or whole.
+        // The bottom's picture again where its own batches changed, or whole. A bound moved up is
+        // extended: the batches the picture holds again where they changed, then those up to the
+        // new bound over all of it.
         baseAreas.assign(1, whole);
-        if (sameView && bottomHeld && drawnBottom == nextBottom) {
+        const bool held = sameView && bottomHeld && drawnBottom > 0;
+        const bool extends = held && extendQuietBottom && drawnBottom < nextBottom;
+        if (held && (drawnBottom == nextBottom || extends)) {
             baseViewRects.clear();
-            (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, baseViewRects, pictureSprites, nextBottom,
+            (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, baseViewRects, pictureSprites, drawnBottom,
                 nullptr, movedByTexelSteps ? &sampledSteps : nullptr, changeRules);
             baseAreas.clear();
             for (const ViewRect& r : baseViewRects)
@@ -508,6 +513,8 @@ void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetK
             joinAreas(baseAreas, kMaxChangedAreas);
             if (pastHalf(baseAreas))
                 baseAreas.assign(1, whole);
+            else if (extends)
+                extendFrom = drawnBottom;
         }
     }
     if (!targetKept || !compared)
@@ -1416,17 +1423,35 @@ void GLSpriteRender::draw(int layer)
         bottomPicture.bindForDrawing();
         const IntRect whole(0, 0, renderWidth, renderHeight);
         const bool bottomWhole = baseAreas.size() == 1 && baseAreas[0] == whole;
+        // Extended: the batches up to the bound it held are drawn where they changed, and those
+        // above them up to the new bound over all of it (the held batches' records are cut, and
+        // their hidden pixels skipped, where the new ones hide them, as when drawn whole).
+        const bool extended = extendFrom > 0 && extendFrom < runs[0].to;
+        Run held, above;
+        if (extended) {
+            held = runs[0];
+            above = runs[0];
+            held.to = extendFrom;
+            above.from = extendFrom;
+            for (size_t i = runs[0].from; i < extendFrom; ++i) {
+                const KeptBlockBatch* kept = batches[i]->asKept();
+                above.firstPlaced += kept != nullptr ? kept->sprites.size() : 1;
+            }
+        }
+        const Run& own = extended ? held : runs[0];
         if (baseAreas.empty()) {
-            fillRunPictures(batches, runs[0]);
+            fillRunPictures(batches, own);
         } else {
             if (bottomWhole)
                 bottomPicture.clear(0, 0, 0, 0);
             else
                 for (const IntRect& area : baseAreas)
                     bottomPicture.clear(0, 0, 0, 0, area);
-            drawRun(batches, runs[0], bottomWhole ? std::span<const IntRect>() : std::span<const IntRect>(baseAreas),
-                direct);
+            drawRun(
+                batches, own, bottomWhole ? std::span<const IntRect>() : std::span<const IntRect>(baseAreas), direct);
         }
+        if (extended)
+            drawRun(batches, above, {}, direct);
         fillFromBottom(areas, GLuint(target));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         drawRun(batches, runs[1], areas, direct);

@@ -92,6 +92,9 @@ public:
     // from it and only the batches above it are drawn over them (on unless the renderer's savings
     // say otherwise).
     void setKeepQuietBottom(bool on);
+    // Whether, so, the bottom's picture is extended when its bound moves up rather than drawn
+    // whole (on unless the renderer's savings say otherwise).
+    void setExtendQuietBottom(bool on) { extendQuietBottom = on; }
     // Whether, while only changes are drawn again, a kept block's picture drawn afresh is drawn
     // again only where its sprites differ from the ones it holds whole (on unless the renderer's
     // savings say otherwise): a tile chunk whose one cell changed costs that cell, not the chunk.
@@ -156,6 +159,9 @@ public:
     // the parts of that picture it draws again (none when nothing there changed).
     size_t quietBottom() const { return nextBottom; }
     const std::vector<IntRect>& bottomAreasToDraw() const { return baseAreas; }
+    // When the draw to come extends the bottom's picture (its bound moved up): the bound the
+    // picture holds, whose batches bottomAreasToDraw are for (0: not extended).
+    size_t bottomExtendedFrom() const { return extendFrom; }
     // The parts of kept pictures the last draw drew again in part, in picture pixels (rows from
     // the top), those of each such picture in turn; none when it drew every picture whole or none.
     const std::vector<IntRect>& pictureAreasDrawn() const { return pictureAreas; }
@@ -413,6 +419,9 @@ private:
     // it could not be made.
     QuietBottom bottomChooser;
     size_t nextBottom = 0, drawnBottom = 0;
+    // The bound the picture holds when the coming draw extends it up to nextBottom (0: it does not).
+    size_t extendFrom = 0;
+    bool extendQuietBottom = true;
     std::vector<IntRect> baseAreas;
     std::vector<ViewRect> baseViewRects;
     GLFramebuffer bottomPicture;

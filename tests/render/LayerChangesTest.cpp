@@ -867,7 +867,7 @@ TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
     constexpr int kOpaque = 36;
     struct Scene
     {
-        float coverX = 400, bottomX = 500, cameraX = 640;
+        float coverX = 400, bottomX = 500, cameraX = 640, blockSpriteX = 140;
         int glow = 200;
         bool blockChanging = false, bottomWide = false;
     } s;
@@ -884,9 +884,9 @@ TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
         // sprite of their own (a large one at times).
         for (int i = 0; i < 3; ++i)
             r->addTileIndexed(400 + 32 * float(i), 100, kOpaque, side.tiles, 0xFEFFFFFF);
-        const uint32_t inputs[] = {1};
+        const uint32_t inputs[] = {uint32_t(s.blockSpriteX)};
         keptBlock(*r, 9, inputs, IntRect(128, 384, 256, 448), s.blockChanging,
-            [&] { r->addComplex(140, 400, 0, side.dean, &f, 0xFFFFFFFF); });
+            [&] { r->addComplex(s.blockSpriteX, 400, 0, side.dean, &f, 0xFFFFFFFF); });
         r->addComplex(s.bottomX, 100, 0, side.dean, &f, 0xFFFFFFFF);
         if (s.bottomWide)
             r->addComplex(s.bottomX - 400, 400, 0, side.dean, &wide, 0xFFFFFFFF);
@@ -951,6 +951,22 @@ TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
     next("the cells moved after the view moved");
     EXPECT_EQ(sprites.quietBottom(), 2u);
     EXPECT_TRUE(sprites.bottomAreasToDraw().empty());
+    // The bottom's sprite stays still for a window of frames while the kept block's sprite moves a
+    // little: the bound moves up again and the picture, holding the first two batches, is extended.
+    bool extended = false;
+    for (size_t i = 0; i <= QuietBottom::kWindow && !extended; ++i) {
+        s.coverX = i % 2 != 0 ? 416 : 400;
+        s.blockSpriteX = i % 2 != 0 ? 146 : 140;
+        next("the bottom's sprite still, the block's moving a little");
+        extended = sprites.quietBottom() == 3;
+    }
+    ASSERT_TRUE(extended) << "the bound moved up";
+    EXPECT_EQ(sprites.bottomExtendedFrom(), 2u);
+    ASSERT_FALSE(sprites.bottomAreasToDraw().empty()) << "where the block's sprite moved";
+    EXPECT_LT(areaOf(sprites.bottomAreasToDraw()), 1280 * 720 / 50);
+    s.bottomX = 520;
+    next("a bottom batch changed after the bound moved up");
+    EXPECT_EQ(sprites.bottomExtendedFrom(), 0u);
 }
 
 TEST(QuietBottom, TheBoundFollowsTheQuietBatchesAndMovesOnlyWhenChangesPersist)
