@@ -89,6 +89,11 @@ struct FrameSavings
     // less than its texels' steps, or a sprite drawn afresh as it was, changes no byte). Taken
     // only where the driver draws on the CPU (GLRenderer::drawsOnTheCpu).
     bool relightChangedPixelsOnly = true;
+    // With relightChangesOnly and tiledLights: where the G-buffer changed, the tiled pass lights
+    // only the changed pixels themselves (its quads cut to them), not every whole tile they touch;
+    // a tile that a changed light reaches is still lit whole. A change a row or two high (a
+    // translucent body's texel step) relights those rows, not a 32-pixel band.
+    bool relightExactChanges = true;
     // The HUD is drawn into a picture of its own, kept from frame to frame and drawn again only
     // where its sprites or texts changed, then laid over the lit picture on the rectangles it
     // covers.
@@ -121,6 +126,7 @@ struct FrameSavings
             .extendQuietBottom = false,
             .relightChangesOnly = false,
             .relightChangedPixelsOnly = false,
+            .relightExactChanges = false,
             .keepHud = false,
             .keepScaledPicture = false};
     }

@@ -449,7 +449,20 @@ void GLFrameRunner::runFrame()
             const std::vector<IntRect>& drawnAreas = finer ? finerAreas_ : areas_;
             const bool partial = kept && gBufferKept_ && !(drawnAreas.size() == 1 && drawnAreas[0] == whole);
             const bool compared = compareGBuffer(drawnAreas, partial && litKept_);
-            lighting_->relightAreas(compared ? changedTiles_ : drawnAreas, litKept_, renderWidth, renderHeight, relit_);
+            if (compared && lighting_->relightExactChanges()) {
+                // A changed tile changed only where it was drawn.
+                changedDrawn_.clear();
+                for (const IntRect& t : changedTiles_)
+                    for (IntRect a : drawnAreas) {
+                        a.clipTo(t);
+                        if (a.hasArea())
+                            changedDrawn_.push_back(a);
+                    }
+            }
+            const std::vector<IntRect>& changed = !compared ? drawnAreas
+                : lighting_->relightExactChanges()          ? changedDrawn_
+                                                            : changedTiles_;
+            lighting_->relightAreas(changed, litKept_, renderWidth, renderHeight, relit_);
             lighting_->draw(relit_);
         } else {
             lighting_->draw();

@@ -188,6 +188,8 @@ private:
     int partialRun_ = 0, fruitlessReads_ = 0, restFrames_ = 0;
     std::vector<uint8_t> readBack_;
     std::vector<IntRect> changedTiles_;
+    // With the lighting's exact changes: the changed tiles' parts that were drawn.
+    std::vector<IntRect> changedDrawn_;
     // The HUD's picture kept between frames (premultiplied colour and coverage over transparent
     // black), the program and corners that lay it, and the parts drawn again and laid this frame.
     GLFramebuffer hud_;

@@ -138,6 +138,39 @@ void snapToTiles(std::vector<IntRect>& areas, int tile, int width, int height)
     std::erase_if(areas, [](const IntRect& r) { return !r.hasArea(); });
 }
 
+void addUncovered(std::span<const IntRect> rects, int width, int height, std::vector<IntRect>& areas)
+{
+    const IntRect screen(0, 0, width, height);
+    std::vector<IntRect> pieces, next;
+    for (IntRect r : rects) {
+        r.clipTo(screen);
+        if (!r.hasArea())
+            continue;
+        pieces.assign(1, r);
+        // Each area held so far takes its part out of the pieces: what is left of a piece round an
+        // area is the bands above and below it and the parts beside it between them.
+        for (const IntRect& a : areas) {
+            next.clear();
+            for (const IntRect& p : pieces) {
+                if (!p.overlaps(a)) {
+                    next.push_back(p);
+                    continue;
+                }
+                const int y0 = std::max(p.y0, a.y0), y1 = std::min(p.y1, a.y1);
+                const IntRect parts[] = {IntRect(p.x0, p.y0, p.x1, y0), IntRect(p.x0, y1, p.x1, p.y1),
+                    IntRect(p.x0, y0, std::max(p.x0, a.x0), y1), IntRect(std::min(p.x1, a.x1), y0, p.x1, y1)};
+                for (const IntRect& part : parts)
+                    if (part.hasArea())
+                        next.push_back(part);
+            }
+            std::swap(pieces, next);
+            if (pieces.empty())
+                break;
+        }
+        areas.insert(areas.end(), pieces.begin(), pieces.end());
+    }
+}
+
 void pointLightTiles(const LightInstance& light, int tile, int width, int height, std::vector<IntRect>& out)
 {
     const IntRect square = pointLightReach(light, width, height);

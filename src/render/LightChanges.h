@@ -61,6 +61,11 @@ void tilesOf(std::span<const IntRect> areas, int tile, int width, int height, st
 // Replaces what `out` held.
 void cellRuns(std::span<const uint8_t> cells, int columns, int tile, int width, int height, std::vector<IntRect>& out);
 
+// Appends to `areas` the pixels of `rects` (clipped to width x height) that no area in it holds
+// yet, as rectangles that overlap none of its areas: over areas that do not overlap, the areas
+// stay so.
+void addUncovered(std::span<const IntRect> rects, int width, int height, std::vector<IntRect>& areas);
+
 // Grows each area outward to whole tiles of `tile` pixels, clipped to width x height: the lighting
 // relights whole tiles.
 void snapToTiles(std::vector<IntRect>& areas, int tile, int width, int height);

@@ -205,6 +205,45 @@ TEST(LightChanges, AreasGrowToWholeTilesWithinTheScreen)
     EXPECT_EQ(areas[2], IntRect(32, 32, 64, 64));
 }
 
+// Every pixel of a width x height screen: in how many of `areas` it lies.
+std::vector<int> coverCounts(const std::vector<IntRect>& areas, int width, int height)
+{
+    std::vector<int> counts(size_t(width) * size_t(height), 0);
+    for (const IntRect& a : areas)
+        for (int y = std::max(a.y0, 0); y < std::min(a.y1, height); ++y)
+            for (int x = std::max(a.x0, 0); x < std::min(a.x1, width); ++x)
+                ++counts[size_t(y) * size_t(width) + size_t(x)];
+    return counts;
+}
+
+TEST(LightChanges, UncoveredPartsAddEveryPixelOnceAndNoneTwice)
+{
+    constexpr int kWidth = 100, kHeight = 60;
+    struct Case
+    {
+        const char* what;
+        std::vector<IntRect> held, rects;
+    };
+    const Case cases[] = {
+        {"a band across a held run", {IntRect(32, 0, 64, 32)}, {IntRect(0, 30, 100, 34)}},
+        {"a band within a held tile", {IntRect(0, 0, 32, 32)}, {IntRect(4, 10, 20, 11)}},
+        {"bands overlapping each other", {}, {IntRect(0, 5, 80, 7), IntRect(10, 6, 90, 8), IntRect(20, 0, 30, 60)}},
+        {"a rect round a held one", {IntRect(40, 20, 50, 30)}, {IntRect(30, 10, 60, 40)}},
+        {"past the screen's edges", {IntRect(0, 32, 32, 60)}, {IntRect(-10, 58, 120, 70), IntRect(90, -5, 130, 3)}},
+    };
+    for (const Case& c : cases) {
+        std::vector<IntRect> areas = c.held;
+        addUncovered(c.rects, kWidth, kHeight, areas);
+        std::vector<IntRect> all = c.held;
+        all.insert(all.end(), c.rects.begin(), c.rects.end());
+        const std::vector<int> wanted = coverCounts(all, kWidth, kHeight), got = coverCounts(areas, kWidth, kHeight);
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], std::min(wanted[i], 1))
+                << c.what << " at " << i % size_t(kWidth) << "," << i / size_t(kWidth);
+        EXPECT_TRUE(std::equal(c.held.begin(), c.held.end(), areas.begin())) << c.what << ": the held areas kept";
+    }
+}
+
 // Two renderers on their own contexts get the same submissions every frame: one lights the whole
 // image every frame, the other keeps the lit image and lights it again only where it can differ.
 // Both pictures must stay byte for byte the same through lights moving, coming, going and
@@ -355,6 +394,93 @@ TEST_P(KeptLitImage, LightingOnlyWhereThePictureCanDifferGivesTheWholeImagesPict
     EXPECT_EQ(frame(s, "a sprite moved by less than reaches a pixel"), 0);
     s.glow = true;
     EXPECT_GT(frame(s, "emitted light came"), 0);
+}
+
+// A kept lit image relit where thin bands of the G-buffer change: lit exactly there (the tiled
+// pass's quads cut to the bands) it must stay byte for byte the picture lit whole every frame, and
+// light fewer pixels than relighting every tile the bands touch.
+TEST(ExactRelight, ThinBandsRelitPixelForPixelGiveTheWholeImagesPicture)
+{
+    FrameSavings exact;
+    FrameSavings tiles = exact;
+    tiles.relightExactChanges = false;
+    FrameSavings plain = exact;
+    plain.relightChangesOnly = false;
+    HeadlessSide whole, cut, byTiles;
+    whole.make(plain);
+    cut.make(exact);
+    byTiles.make(tiles);
+    SpriteSheet sheet;
+    ASSERT_TRUE(sheet.loadTpk(SpriteDrawScene::dataFolder() + "/images/dean.tpk"));
+    const SpriteFrame f = sheet.getFrame(NameHash("probe_small.png").value);
+
+    // A band of the screen whose tint turns every frame; lights over the band's middle (their
+    // places are halved): a lamp that may move, a crowd of five (an added quad on their tiles) and
+    // an arc.
+    struct Case
+    {
+        const char* what;
+        float x, y, width, height;
+        // The share of the pixels relighting whole tiles lights that may be lit.
+        double most;
+        float lampStep = 0;
+    };
+    const Case cases[] = {
+        {"one row", 40, 100, 500, 1, 0.2},
+        {"across a tile's edge", 0, 30, 1280, 2, 0.3},
+        {"a band and a moving lamp over it", 100, 150, 400, 1, 0.9, 7},
+        {"at the screen's bottom and left edges", -20, 719, 300, 1, 0.3},
+        {"at the screen's right edge, across a tile's edge", 1180, 62, 140, 3, 0.3},
+    };
+    for (const Case& c : cases) {
+        int64_t cutPixels = 0, tilePixels = 0;
+        for (int frame = 0; frame < 8; ++frame) {
+            const float lampX = c.x + c.width / 2 + c.lampStep * float(frame);
+            for (HeadlessSide* side : {&whole, &cut, &byTiles}) {
+                GLRenderer& r = *side->renderer;
+                BasicCamera* camera = r.getCamera();
+                camera->setZoom(1, 2);
+                camera->setCentre(320, 180);
+                camera->apply();
+                r.setAmbientColour(0.3f, 0.3f, 0.35f);
+                SpriteRender* sprites = r.getSpriteRender();
+                SpriteFrame backdrop = f;
+                backdrop.width = 1280;
+                backdrop.height = 720;
+                sprites->addComplexBG(0, 0, 0, side->dean, &backdrop, 0xFFFFFFFF);
+                SpriteFrame band = f;
+                band.width = int(c.width);
+                band.height = int(c.height);
+                sprites->addComplex(c.x, c.y, 0, side->dean, &band, frame % 2 == 0 ? 0xFFFFFFFF : 0xFFB0D0FF);
+                r.addLight(RenderLight {lampX / 2, c.y / 2, 40, 255, 230, 180, 90});
+                for (int k = 0; k < 5; ++k)
+                    r.addLight(
+                        RenderLight {(c.x + c.width / 4) / 2 + float(k), c.y / 2, 30, 60, int32_t(40 * k), 200, 50});
+                RenderLight beam {(c.x + 3 * c.width / 4) / 2, c.y / 2 - 10, 40, 255, 255, 200, 150};
+                beam.kind = RenderLight::kArc;
+                beam.startAngle = 30;
+                beam.endAngle = 150;
+                r.addLight(beam);
+                r.renderFrame();
+            }
+            const PictureDifference d(whole.picture(), cut.picture(), 1280);
+            EXPECT_EQ(d.bytes, 0u) << c.what << ", frame " << frame << ": within " << d.where.x0 << "," << d.where.y0
+                                   << " - " << d.where.x1 << "," << d.where.y1;
+            const std::vector<IntRect>& relit = cut.renderer->frameRunner().relitAreas();
+            const std::vector<int> counts = coverCounts(relit, 1280, 720);
+            EXPECT_LE(*std::max_element(counts.begin(), counts.end()), 1) << c.what << ": areas overlap";
+            // Past the first frames of a case (the band moved there), only the band's rows change.
+            if (frame >= 3) {
+                for (const IntRect& a : relit)
+                    cutPixels += int64_t(a.width()) * a.height();
+                for (const IntRect& a : byTiles.renderer->frameRunner().relitAreas())
+                    tilePixels += int64_t(a.width()) * a.height();
+            }
+        }
+        EXPECT_EQ(PictureDifference(whole.picture(), byTiles.picture(), 1280).bytes, 0u) << c.what;
+        EXPECT_GT(cutPixels, 0) << c.what;
+        EXPECT_LT(double(cutPixels), c.most * double(tilePixels)) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, KeptLitImage, ::testing::Values(false, true),
