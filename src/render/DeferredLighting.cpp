@@ -306,12 +306,19 @@ void DeferredLighting::relightAreas(
         return;
     // Never overlapping: the light passes add over each area, and a pixel in two would be lit twice.
     if (nextPrint_->tiled && exactChanges_) {
-        // The tiled pass cuts its quads to the areas: the tiles the changed lights reach, whole,
-        // then what the G-buffer's changes hold beyond them, pixel for pixel.
+        // The tiled pass cuts its quads to the areas: where the changed lights reach (their squares,
+        // or the tiles their circles meet, whole), then what the G-buffer's changes hold beyond
+        // them, pixel for pixel.
         lightOnlyAreas_.clear();
-        if (!changedLightAreas(*drawnPrint_, *nextPrint_, width, height, lightOnlyAreas_))
-            return;
-        tilesOf(lightOnlyAreas_, LightTiles::kTilePixels, width, height, areas);
+        if (lightSquares_) {
+            if (!changedLightPixels(*drawnPrint_, *nextPrint_, width, height, lightOnlyAreas_))
+                return;
+            areas = lightOnlyAreas_;
+        } else {
+            if (!changedLightAreas(*drawnPrint_, *nextPrint_, width, height, lightOnlyAreas_))
+                return;
+            tilesOf(lightOnlyAreas_, LightTiles::kTilePixels, width, height, areas);
+        }
         addUncovered(changed, width, height, areas);
         joinAreas(areas, kMaxExactAreas);
         return;

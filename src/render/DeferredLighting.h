@@ -117,6 +117,10 @@ public:
     // reaches stay whole.
     void setRelightExactChanges(bool on) { exactChanges_ = on; }
     bool relightExactChanges() const { return exactChanges_; }
+    // With setRelightExactChanges: whether a changed point light is lit again only over its
+    // circle's square (where it was and where it is), not over the whole tiles its circle meets;
+    // tiles whose program changes with their lights stay whole (changedLightPixels).
+    void setRelightLightSquaresOnly(bool on) { lightSquares_ = on; }
     // Whether the frame keeps the lit image between frames and asks relightAreas() where to light
     // it again (the frame runner keeps the image); off, every frame lights the whole image.
     void setRelightChangesOnly(bool on) { relightChangesOnly_ = on; }
@@ -262,6 +266,7 @@ private:
     bool termsByCount_ = false;
     bool joinTiles_ = false;
     bool exactChanges_ = false;
+    bool lightSquares_ = false;
     GLVertexArray tileArray_;
     GLBuffer tileCorners_, tileBuffer_;
     std::vector<LightInstance> tiledLights_;

@@ -94,6 +94,12 @@ struct FrameSavings
     // a tile that a changed light reaches is still lit whole. A change a row or two high (a
     // translucent body's texel step) relights those rows, not a 32-pixel band.
     bool relightExactChanges = true;
+    // With relightExactChanges: a point light that changed (moved, flickered, came, went) is lit
+    // again only over the pixels its term can reach, its circle's square where it was and where it
+    // is, not over every whole tile its circle meets; elsewhere in those tiles its term adds
+    // exactly nothing. A tile whose other pixels' sums change with its lights (another program for
+    // its count of lights, or an unchanged light moved to another quad of four) is still lit whole.
+    bool relightLightSquaresOnly = true;
     // The HUD is drawn into a picture of its own, kept from frame to frame and drawn again only
     // where its sprites or texts changed, then laid over the lit picture on the rectangles it
     // covers.
@@ -127,6 +133,7 @@ struct FrameSavings
             .relightChangesOnly = false,
             .relightChangedPixelsOnly = false,
             .relightExactChanges = false,
+            .relightLightSquaresOnly = false,
             .keepHud = false,
             .keepScaledPicture = false};
     }

@@ -72,6 +72,7 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
     lighting_.setLightTermsByCount(savings.lightTermsByCount);
     lighting_.setJoinLightTiles(savings.joinLightTiles);
     lighting_.setRelightExactChanges(savings.relightExactChanges);
+    lighting_.setRelightLightSquaresOnly(savings.relightLightSquaresOnly);
     lighting_.setRelightChangesOnly(savings.relightChangesOnly);
     frame_.setRelightChangedPixelsOnly(savings.relightChangedPixelsOnly && drawsOnTheCpu_);
     frame_.setKeepHud(savings.keepHud);
