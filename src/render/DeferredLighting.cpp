@@ -3,6 +3,7 @@
 #include "core/FatalError.h"
 #include "core/Log.h"
 #include "platform/gl/EmbeddedShaders.h"
+#include "platform/gl/GLDrawStates.h"
 #include "platform/gl/GLHeaders.h"
 #include "render/ColourF.h"
 #include "render/GBuffer.h"
@@ -456,6 +457,7 @@ void DeferredLighting::drawAmbient()
     glUniform3f(bound_->lightColor, ambient_[0], ambient_[1], ambient_[2]);
     meshArrays_[0].bind();
     pointInstances(ambientInstance_);
+    GLDrawStates::note("lighting");
     glDrawArraysInstanced(GL_TRIANGLES, 0, 3, 1);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -481,6 +483,7 @@ void DeferredLighting::drawArcs(const IntRect& area)
             fatalError("an arc light's fan does not fit its vertex buffer");
         pointLightVertices(buffer);
         // 36 triangles from the centre over the 37 outer vertices.
+        GLDrawStates::note("lighting");
         glDrawArrays(GL_TRIANGLE_FAN, 0, ArcFan::kVertices);
         draws_.push_back({-1, 1});
     }
@@ -512,6 +515,7 @@ void DeferredLighting::drawPointLights()
             if (!buffer.write(0, bytesOf(visible.data() + first, count * sizeof(LightInstance))))
                 fatalError("point lights do not fit their instance buffer");
             pointInstances(buffer);
+            GLDrawStates::note("lighting");
             glDrawElementsInstanced(GL_TRIANGLES, meshIndexCounts_[t], GL_UNSIGNED_SHORT, nullptr, GLsizei(count));
             draws_.push_back({int(t), int(count)});
             first += count;
@@ -673,6 +677,7 @@ bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
             else
                 // Not read by this program: no array left pointing past this draw's records.
                 glDisableVertexAttribArray(GLuint(2 + slot));
+        GLDrawStates::note("lighting");
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
         draws_.push_back({kTiledDraw, int(count)});
         offset += count;

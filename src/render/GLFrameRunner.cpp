@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/Stopwatch.h"
 #include "platform/PngImage.h"
+#include "platform/gl/GLDrawStates.h"
 #include "platform/gl/GLHeaders.h"
 #include "render/BaseRender.h"
 #include "render/DeferredLighting.h"
@@ -275,6 +276,7 @@ void GLFrameRunner::layHud(uint32_t framebuffer, int width, int height, std::spa
     hudLay_.use();
     glUniform2f(hudLay_.uniform("gTargetSize"), float(renderWidth), float(renderHeight));
     hudArray_.bind();
+    GLDrawStates::note("frame");
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(hudVertices_.size() / 2));
     glBindVertexArray(0);
     glUseProgram(0);
@@ -636,11 +638,13 @@ void GLFrameRunner::stretchPicture(int backWidth, int backHeight)
         stretch_.use();
         emptyArray_.bind();
         if (!keep) {
+            GLDrawStates::note("frame");
             glDrawArrays(GL_TRIANGLES, 0, 3);
         } else {
             glEnable(GL_SCISSOR_TEST);
             for (const IntRect& r : rescaled_) {
                 glScissor(r.x0, backHeight - r.y1, r.width(), r.height());
+                GLDrawStates::note("frame");
                 glDrawArrays(GL_TRIANGLES, 0, 3);
             }
             glDisable(GL_SCISSOR_TEST);

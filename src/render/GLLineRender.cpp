@@ -1,6 +1,7 @@
 #include "render/GLLineRender.h"
 
 #include "core/FatalError.h"
+#include "platform/gl/GLDrawStates.h"
 #include "platform/gl/GLHeaders.h"
 #include "render/GBuffer.h"
 #include "render/GLSpriteRender.h"
@@ -110,8 +111,10 @@ void GLLineRender::draw(int)
     glDisable(GL_CULL_FACE);
     useGBufferBlend(false);
     glLineWidth(1.0f);
-    for (const Shape& s : order)
+    for (const Shape& s : order) {
+        GLDrawStates::note("lines");
         glDrawArrays(s.mode, s.first, s.count);
+    }
     shapes = static_cast<int>(order.size());
     glBindVertexArray(0);
     glUseProgram(0);

@@ -37,6 +37,14 @@ GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
     applyWindowMode(options.screenMode);
     createRenderer();
     setFrameSavings(options.savings);
+    if (options.warmDrawStates)
+        warmDrawStates();
+}
+
+void GLRenderer::warmDrawStates()
+{
+    if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get()))
+        sprites->warmDrawStates();
 }
 
 bool GLRenderer::drawsOnTheCpu(std::string_view rendererName)

@@ -43,6 +43,9 @@ public:
         PointerView* pointerView = nullptr;
         // The drawing savings in effect (all by default).
         FrameSavings savings;
+        // Draw every state combination of the frame once when the renderer starts
+        // (warmDrawStates), so that no frame of play waits for the driver to build its code.
+        bool warmDrawStates = true;
     };
 
     // Creates the context on `display` (retrying, then the software rasteriser; the program ends
@@ -86,6 +89,9 @@ public:
     // driver draws on a GPU: there the read waits for the frame's drawing, which costs more than
     // the lighting it saves.
     void setFrameSavings(const FrameSavings& savings);
+    // Draws each state combination the sprite render can draw with once, into targets of its own
+    // (GLSpriteRender::warmDrawStates); the frame's pictures stay as they are.
+    void warmDrawStates();
     // Whether a driver of this GL_RENDERER name draws on the CPU (Mesa's software drivers).
     static bool drawsOnTheCpu(std::string_view rendererName);
     const FrameSavings& frameSavings() const { return savings_; }

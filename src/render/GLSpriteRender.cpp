@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/NameHash.h"
 #include "platform/gl/EmbeddedShaders.h"
+#include "platform/gl/GLDrawStates.h"
 #include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLHeaders.h"
 #include "render/GBuffer.h"
@@ -16,6 +17,8 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -120,6 +123,8 @@ std::span<const uint8_t> bytesOf(const void* data, size_t size) { return {static
 
 // The texture unit of each sampler.
 constexpr int kColourUnit = 0, kNormalUnit = 1, kLumUnit = 2;
+// How this part's draws are named among the renderer's (GLDrawStates).
+constexpr std::string_view kDrawStatePart = "sprites";
 
 // The clip-space depth of batch `index` of `count` (or of its occluders): later batches lie
 // nearer, and a batch's occluders just behind the batch itself, so they hide only earlier batches
@@ -828,6 +833,7 @@ long GLSpriteRender::markOccluders(size_t batchCount, const IntRect* area, const
     occluderProgram.use();
     glUniformMatrix4fv(occluderViewProj, 1, GL_FALSE, viewProjection.m.data());
     occluderArray.bind();
+    GLDrawStates::note(kDrawStatePart);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(occluderCorners.size() / 3));
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -972,10 +978,12 @@ bool GLSpriteRender::drawBatch(
         p.lastDepth = *depth;
     }
     if (binding == InstanceBinding::BaseInstance) {
+        GLDrawStates::note(kDrawStatePart);
         glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(placed.count),
             GLuint(placed.offset / kStreamRecordBytes));
     } else {
         pointInstances(placed.offset);
+        GLDrawStates::note(kDrawStatePart);
         glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, GLsizei(placed.count));
     }
     ++drawCalls;
@@ -1124,6 +1132,130 @@ void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next, const Ba
     setKeptPictureDrawn(kept.slot, complete ? kept.fill : 0, keptLeft);
 }
 
+void GLSpriteRender::makeKeptResources()
+{
+    if (keptMade)
+        return;
+    if (!keptProgram.buildEmbedded("kept_block"))
+        fatalError("the kept block program: " + keptProgram.error());
+    if (!keptCorners.create(GLBuffer::Kind::Vertices, kKeptRectsPerDraw * 6 * 4 * sizeof(float), {}, true)
+        || !keptArray.create())
+        fatalError("the kept block buffers cannot be created");
+    keptArray.floatAttribute(keptCorners, 0, 4, 4 * sizeof(float), 0);
+    keptMade = true;
+}
+
+void GLSpriteRender::warmDrawStates()
+{
+    if (!resourcesMade)
+        return;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    std::array<GLint, 4> viewport {};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    // Targets of the formats draw() draws into: the G-buffer's three with a depth buffer (the
+    // G-buffer, the quiet bottom's picture), the same without (a kept picture) and one alone (the
+    // HUD's picture, or the lit picture it is drawn straight onto).
+    constexpr int kSide = 2;
+    GLFramebuffer deep, flat, single;
+    if (!deep.create(kSide, kSide, kGBufferTargets) || !deep.attachDepth()
+        || !flat.create(kSide, kSide, kGBufferTargets) || !single.create(kSide, kSide, 1))
+        return;
+    // The text kind reads a glyph atlas (one alpha byte a texel); the others an image's colours.
+    const uint8_t clear[1] = {0};
+    GLTexture glyphs;
+    if (!glyphs.create(1, 1, GLTexture::Format::Alpha8, GLTexture::Pixels::AlphaBytes, clear))
+        return;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    for (const GLFramebuffer* target : {&deep, &flat, &single}) {
+        target->bindForDrawing();
+        DrawState state;
+        beginSprites(state);
+        if (binding == InstanceBinding::Pointers) {
+            glBindBuffer(GL_ARRAY_BUFFER, stream.id());
+            pointInstances(0);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        // Batches test the occluders' marks only where the target has a depth buffer.
+        const int tests = target->hasDepth() ? 2 : 1;
+        for (int kind = 0; kind < kKindCount; ++kind) {
+            programs[size_t(kind)].program.use();
+            bindUnit(kColourUnit, kind == kTextKind ? glyphs.id() : noColour.id());
+            bindUnit(kLumUnit, noLuminance.id());
+            for (const bool additive : {false, true}) {
+                useGBufferBlend(additive);
+                bindUnit(kNormalUnit, additive ? noLuminance.id() : flatNormal.id());
+                for (int t = 0; t < tests; ++t) {
+                    if (t == 1) {
+                        glEnable(GL_DEPTH_TEST);
+                        glDepthFunc(GL_GREATER);
+                    } else {
+                        glDisable(GL_DEPTH_TEST);
+                    }
+                    GLDrawStates::note(kDrawStatePart);
+                    if (binding == InstanceBinding::BaseInstance)
+                        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, 1, 0);
+                    else
+                        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, 1);
+                }
+            }
+        }
+        glDisable(GL_DEPTH_TEST);
+    }
+    glBindVertexArray(0);
+
+    // The occluders' marks, on the G-buffer's formats.
+    deep.bindForDrawing();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    occluderProgram.use();
+    occluderArray.bind();
+    GLDrawStates::note(kDrawStatePart);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+
+    // Kept pictures laid on the G-buffer: a picture's size is its block's, and the driver builds
+    // other code for a texture whose side is a power of two than for one whose side is not.
+    makeKeptResources();
+    keptProgram.use();
+    for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
+        glBindSampler(GLuint(unit), sampler);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    keptProgram.set("g_ViewProj", viewProjection);
+    keptArray.bind();
+    // Over the whole view, as a block's picture is laid: the draw shades every pixel of the target.
+    const float w = float(renderWidth), h = float(renderHeight);
+    const float corners[6][4] = {{0, 0, 0, 1}, {w, h, 1, 0}, {w, 0, 1, 1}, {0, 0, 0, 1}, {0, h, 0, 0}, {w, h, 1, 0}};
+    const bool laid = keptCorners.write(0, bytesOf(&corners[0][0], sizeof corners));
+    for (const auto& [width, height] : {std::pair {2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
+        GLFramebuffer picture;
+        if (!laid || !picture.create(width, height, kGBufferTargets))
+            continue;
+        picture.bindForDrawing();
+        picture.clear(1, 1, 1, 1);
+        deep.bindForDrawing();
+        keptProgram.use();
+        keptProgram.setTexture("gKeptColour", kColourUnit, picture.target(kGBufferColour).id());
+        keptProgram.setTexture("gKeptNormal", kNormalUnit, picture.target(kGBufferNormal).id());
+        keptProgram.setTexture("gKeptLuminance", kLumUnit, picture.target(kGBufferLuminance).id());
+        GLDrawStates::note(kDrawStatePart);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    restoreDefaultBlend();
+    glDepthMask(GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
 void GLSpriteRender::layKept(const KeptBlockBatch& kept)
 {
     if (kept.slot < 0 || size_t(kept.slot) >= keptPictures.size() || kept.covered.empty())
@@ -1131,15 +1263,7 @@ void GLSpriteRender::layKept(const KeptBlockBatch& kept)
     const KeptPicture& picture = keptPictures[size_t(kept.slot)];
     if (picture.fill != kept.fill)
         return;
-    if (!keptMade) {
-        if (!keptProgram.buildEmbedded("kept_block"))
-            fatalError("the kept block program: " + keptProgram.error());
-        if (!keptCorners.create(GLBuffer::Kind::Vertices, kKeptRectsPerDraw * 6 * 4 * sizeof(float), {}, true)
-            || !keptArray.create())
-            fatalError("the kept block buffers cannot be created");
-        keptArray.floatAttribute(keptCorners, 0, 4, 4 * sizeof(float), 0);
-        keptMade = true;
-    }
+    makeKeptResources();
     keptProgram.set("g_ViewProj", viewProjection);
     keptProgram.setTexture("gKeptColour", kColourUnit, picture.target.target(kGBufferColour).id());
     keptProgram.setTexture("gKeptNormal", kNormalUnit, picture.target.target(kGBufferNormal).id());
@@ -1169,6 +1293,7 @@ void GLSpriteRender::layKept(const KeptBlockBatch& kept)
         }
         if (!keptCorners.write(0, bytesOf(keptVertices.data(), keptVertices.size() * sizeof(float))))
             break;
+        GLDrawStates::note(kDrawStatePart);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(keptVertices.size() / 4));
         ++drawCalls;
     }

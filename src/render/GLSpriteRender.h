@@ -176,6 +176,14 @@ public:
     // The kept pictures go with the context's objects; every kept block is drawn afresh.
     void onDeviceLost() override;
 
+    // Draws once each combination of program, blending, depth test, target formats and texture
+    // formats that draw() can draw with, into small targets of its own: a driver that builds its
+    // shading code for each such combination the first time it meets one (a software driver
+    // compiles for tens of milliseconds) builds them all now, not in the middle of play (the first
+    // depth-tested particles, the first kept picture of another size). Touches no target the frame
+    // draws into; leaves the GL state as draw() expects it (no framebuffer of its own bound).
+    void warmDrawStates();
+
     const Matrix4& projection() const { return viewProjection; }
     // The binding chosen at createResources (Automatic resolved).
     InstanceBinding instanceBinding() const { return binding; }
@@ -321,6 +329,8 @@ private:
     const BatchPrint* printOf(size_t index) const;
     // Lays the covered rectangles of a kept block's picture onto the bound target.
     void layKept(const KeptBlockBatch& kept);
+    // Builds the kept block program and its buffers, once.
+    void makeKeptResources();
     // Draws a run of batches onto the bound target: whole (no areas) or once for each area with
     // the scissor on it, skipping the batches wholly outside it.
     void drawRun(const BatchList& batches, const Run& run, std::span<const IntRect> areas, int direct);

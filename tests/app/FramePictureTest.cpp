@@ -26,6 +26,7 @@
 #include "input/InputManager.h"
 #include "objects/Waterfall.h"
 #include "platform/PngImage.h"
+#include "platform/gl/GLDrawStates.h"
 #include "platform/gl/HeadlessGLDisplay.h"
 #include "render/GLFrameRunner.h"
 #include "render/GLRenderer.h"
@@ -44,6 +45,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,7 +143,7 @@ protected:
         std::unique_ptr<GameCore> core;
         FrameClock* clock;
 
-        Game(const std::string& dataDir, FrameClock& frameClock)
+        Game(const std::string& dataDir, FrameClock& frameClock, bool warmDrawStates = true)
             : clock(&frameClock)
         {
             restartRandomStreams();
@@ -151,6 +153,7 @@ protected:
             GLRenderer::Options options;
             options.imageFolder = dataDir + "/images/";
             options.watchImages = false;
+            options.warmDrawStates = warmDrawStates;
             renderer = std::make_unique<GLRenderer>(
                 std::make_unique<HeadlessGLDisplay>(kWidth, kHeight, 1920, 1080), std::move(options));
             installed.emplace(*renderer);
@@ -243,6 +246,52 @@ TEST_F(FramePicture, TitleAndEveryDemoStageLookAsKept)
     }
     if (updating)
         GTEST_SKIP() << "the pictures of this run were kept";
+}
+
+// The sprite render's state combinations drawn ahead (when the renderer starts) leave every
+// picture of the frame as it was, and include each combination that frames of play then draw
+// the sprites with (the title, and stages with explosions, kept tile chunks and sprites hidden
+// behind others): a software driver builds its code for each when the renderer starts, and no
+// frame of play waits for it.
+TEST_F(FramePicture, DrawStatesWarmedAheadCoverTheFramesSpritesAndChangeNoPicture)
+{
+    Game game(dataDir, clock, false);
+    game.core->tick();
+    game.runTicks(2);
+    GLFrameRunner& frame = game.renderer->frameRunner();
+    const auto pictures = [&frame] {
+        std::vector<std::vector<uint8_t>> all {frame.readImageTopDown()};
+        for (int target = 0; target < frame.gBuffer().targetCount(); ++target)
+            all.push_back(frame.gBuffer().readRgbaTopDown(target));
+        return all;
+    };
+    const auto before = pictures();
+    // Bound as the frame leaves it when the G-buffer was its last target.
+    frame.gBuffer().bindForDrawing();
+    std::set<std::string> warmed;
+    {
+        const GLDrawStates::Recording recording;
+        game.renderer->warmDrawStates();
+        warmed = recording.keys();
+    }
+    EXPECT_TRUE(pictures() == before) << "the warm-up drew into a target of the frame";
+
+    const GLDrawStates::Recording drawn;
+    game.runTicks(kStageTicks);
+    for (const char* stage : {"collapse", "office_vault"}) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(game.core->goToStage(nullptr, stage, false));
+        game.core->tick();
+        game.runTicks(kStageTicks);
+    }
+    size_t sprites = 0;
+    for (const std::string& key : drawn.keys()) {
+        if (!key.starts_with("sprites:"))
+            continue;
+        ++sprites;
+        EXPECT_TRUE(warmed.contains(key)) << "drawn, not warmed: " << key;
+    }
+    EXPECT_GT(sprites, 4u);
 }
 
 } // namespace
