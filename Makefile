@@ -40,7 +40,7 @@ test: setup
 		-DKESTRUNE_TESTS=ON -DKESTRUNE_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="$(TEST_DEBUG_INFO)"
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	@mkdir -p $(TEST_DIR)/home
-	cd $(TEST_DIR) && $(call private_home,$(CURDIR)/$(TEST_DIR)/home) SDL_AUDIODRIVER=dummy KESTRUNE_TIDY_JOBS=$(JOBS) LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	cd $(TEST_DIR) && $(call private_home,$(CURDIR)/$(TEST_DIR)/home) SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		xvfb-run -a -s "-screen 0 1920x1080x24" \
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
 
