@@ -327,6 +327,32 @@ bool isRegularFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<FileIdentity> fileIdentity(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    const auto nanos = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); };
+    return FileIdentity {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), nanos(st.st_mtim)};
+}
+
+bool isReadOnlyFile(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    mode_t write = S_IWOTH;
+    if (st.st_uid == ::geteuid())
+        write = S_IWUSR;
+    else if (st.st_gid == ::getegid())
+        write = S_IWGRP;
+    return (st.st_mode & write) == 0;
+}
+
 std::optional<int64_t> fileWriteTimeNanos(const std::string& path)
 {
     struct stat st

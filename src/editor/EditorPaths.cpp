@@ -7,6 +7,9 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace EditorPaths {
 
 namespace {
@@ -46,6 +49,19 @@ std::optional<std::string> fromDataName(
 std::optional<std::string> stageLevelFile(std::string_view stage)
 {
     return fromDataName("./levels/", stage, ".dat", "level file");
+}
+
+bool resolvesInside(const std::string& path, std::initializer_list<std::string_view> folders)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        return false;
+    return std::any_of(folders.begin(), folders.end(), [&](std::string_view folder) {
+        std::error_code failed;
+        const std::filesystem::path inside = std::filesystem::canonical(folder, failed);
+        return !failed && std::mismatch(inside.begin(), inside.end(), resolved.begin(), resolved.end()).first == inside.end();
+    });
 }
 
 bool makeFolder(const std::string& folder)

@@ -4,6 +4,7 @@
 // only from a plain name (core/SafeName); paths the designer picks in a file dialog are opened as
 // chosen. The editor's own folders are made private to the designer (mode 0700). GUI thread only.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ std::optional<std::string> fromDataName(
 
 // "./levels/" + stage + ".dat": the level file of a stage, as the editor opens it.
 std::optional<std::string> stageLevelFile(std::string_view stage);
+
+// Whether `path`, every link in it followed, lies inside one of `folders` (each resolved the same
+// way; "." is the data folder the game runs in). False when it cannot be resolved.
+bool resolvesInside(const std::string& path, std::initializer_list<std::string_view> folders);
 
 // Creates `folder` and every missing folder above it with kFolderMode; an existing folder is left
 // as it is. False, with a warning in the log, when the folder is not there afterwards.

@@ -127,7 +127,8 @@ void MapEditor::enter()
         std::string first = startMap;
         if (first.empty())
             first = layout ? layout->Read("LastEditMap", wxString::FromUTF8(mapPath)).utf8_string() : mapPath;
-        if (!(isRegularFile(first) && loadLevel(first.c_str())))
+        // A path that names no file starts a new map quietly; one that names no level says why.
+        if (!loadLevel(first.c_str()))
             newLevel();
     }
     if (BasicCamera* camera = gameRenderer().getCamera()) {
@@ -293,10 +294,16 @@ void MapEditor::saveCurrentMap() { (void)saveAndReport(); }
 
 bool MapEditor::saveAndReport()
 {
+    if (!mayOverwriteMapFile()) {
+        showMessage("NOT SAVED!");
+        reportProblem("The map was not saved: " + mapPath + " changed on disk since it was opened and is kept as it is");
+        return false;
+    }
     if (saveToCurrentPath())
         return true;
     showMessage("SAVE FAILED!");
-    reportProblem("The map could not be saved to " + mapPath + "; the file there is as it was (see Log.txt)");
+    const std::string why = isReadOnlyFile(mapPath) ? ": the file is read-only" : "";
+    reportProblem("The map could not be saved to " + mapPath + why + "; the file there is as it was (see Log.txt)");
     return false;
 }
 

@@ -6,6 +6,7 @@
 // and keeps the editor's window layout in "LevelEditor.ini". Owned by the game controller; GUI
 // thread only. The editor's view and tools (painting, objects, regions) build on this task.
 
+#include "core/FileUtil.h"
 #include "editor/EditorFrame.h"
 #include "editor/EditorHistory.h"
 #include "objects/EditorMapFiles.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -25,6 +27,7 @@
 
 class EditorTool;
 class MapToolWin;
+struct LevelLayout;
 class wxFileConfig;
 
 // A copied block of cells with its objects: the region clipboard and a region being moved. The
@@ -121,8 +124,8 @@ public:
     // A new map of 20 x 512 empty cells with the new-map stage settings at kNewMapPath. The undo
     // history and the window title stay.
     void newLevel();
-    // Opens a level file. A path with no file changes nothing; a file that cannot be read or is not
-    // a level (a header, tile map or object chunk cut short or lying about its sizes, bytes after
+    // Opens a level file. A path with no file changes nothing; a folder, FIFO or device, a file
+    // that cannot be read or is not a level (a header, tile map or object chunk cut short or lying about its sizes, bytes after
     // the tile map that are not an object chunk) leaves the map being edited untouched, says why in
     // the log and the message, and answers false.
     [[nodiscard]] bool loadLevel(const char* path);
@@ -130,11 +133,12 @@ public:
     [[nodiscard]] bool loadLevelBytes(std::span<const uint8_t> bytes, const std::string& source);
     // Writes the map as a version 9 level file through an atomic write (a temporary file in the
     // same folder, flushed and renamed). False, with the reason in the log, when it could not be
-    // written; the file at `path` is then as it was.
+    // written or `path` is a read-only file; the file at `path` is then as it was.
     [[nodiscard]] bool saveLevel(const char* path);
     [[nodiscard]] bool saveToCurrentPath() { return saveLevel(mapPath.c_str()); }
-    // The same, and on failure "SAVE FAILED!" on screen and the reason in the tool window's status
-    // line.
+    // The same, after asking the designer whether to overwrite the map's file when it changed on
+    // disk since the editor read or wrote it ("NOT SAVED!" on a no); on failure "SAVE FAILED!" on
+    // screen and the reason in the tool window's status line.
     [[nodiscard]] bool saveAndReport();
     // The level file's bytes of the map as it stands.
     Bytes levelBytes() const;
@@ -294,6 +298,14 @@ private:
     // The region's outline and those of the shown objects over it (MapEditorRegion.cpp).
     void drawRegionOutlines();
     void refuseLevel(const std::string& source, const std::string& why);
+    // Tells the designer of what a level just opened holds that the editor keeps without standing
+    // behind it: a version newer than it writes, a start cell outside the map.
+    void reportKeptValues(const LevelLayout& layout, const std::string& source);
+    // Notes which file mapPath names now, after it was read or written.
+    void stampMapFile();
+    // Whether a save may write over the map's file: yes unless the file is another one than the
+    // editor last read or wrote there, and the designer, asked, says no.
+    bool mayOverwriteMapFile();
     void nameMapInTitle() const;
     void restoreWindowLayout();
     // The keyboard focus to the game window, where the view reads its keys.
@@ -316,6 +328,13 @@ private:
     void setToolLayer(int layer);
 
     std::string mapPath = kNewMapPath;
+    // The file at the map's path as the editor last read or wrote it.
+    struct MapFileStamp
+    {
+        std::string path;
+        FileIdentity identity;
+    };
+    std::optional<MapFileStamp> mapFileStamp;
     std::string startMap;
     std::string layoutFile;
     std::unique_ptr<wxFileConfig> layout;

@@ -19,6 +19,7 @@ constexpr ObjectType kRivalWaypointKind = 74;
 // from version 8 on, the editor from version 7.
 constexpr size_t kWaterKindOffset = 72;
 constexpr uint32_t kEditorWaterVersion = 7;
+constexpr const char* kChangedOnDiskCaption = "File changed on disk";
 
 // The stage settings the editor takes from a file's header: every field the header has, the
 // background as stored, and the water settings from version 7 on.
@@ -86,6 +87,7 @@ void MapEditor::focusObject(const ObjectEntry& entry)
 void MapEditor::newLevel()
 {
     mapPath = kNewMapPath;
+    mapFileStamp.reset();
     resetSelection();
     setNewMapSettings();
     setViewPosition(kStartViewX, kStartViewY);
@@ -97,9 +99,14 @@ void MapEditor::newLevel()
 
 bool MapEditor::loadLevel(const char* path)
 {
-    if (!path || !isRegularFile(path))
+    if (!path || !pathExists(path))
         return false;
     const std::string source = path;
+    // Reading a FIFO would wait for a writer and a device might never end; a folder holds no level.
+    if (!isRegularFile(source)) {
+        refuseLevel(source, "it is a folder, FIFO, device or socket, not a level file");
+        return false;
+    }
     const std::optional<Bytes> bytes = readLevelPath(source);
     if (!bytes) {
         refuseLevel(source, "it could not be read");
@@ -108,7 +115,30 @@ bool MapEditor::loadLevel(const char* path)
     if (!loadLevelBytes(*bytes, source))
         return false;
     mapPath = source;
+    stampMapFile();
     return true;
+}
+
+void MapEditor::stampMapFile()
+{
+    if (const std::optional<FileIdentity> identity = fileIdentity(mapPath))
+        mapFileStamp = {mapPath, *identity};
+    else
+        mapFileStamp.reset();
+}
+
+bool MapEditor::mayOverwriteMapFile()
+{
+    if (!mapFileStamp || mapFileStamp->path != mapPath)
+        return true;
+    // A file that is gone loses nothing by the save.
+    const std::optional<FileIdentity> now = fileIdentity(mapPath);
+    if (!now || *now == mapFileStamp->identity)
+        return true;
+    return Current<EditorPrompts>::get().confirm(std::filesystem::path(mapPath).filename().string()
+            + " changed on disk since it was opened here (another editor may have saved it).\n"
+            + "Overwrite it with the map being edited?",
+        kChangedOnDiskCaption);
 }
 
 void MapEditor::refuseLevel(const std::string& source, const std::string& why)
@@ -120,10 +150,15 @@ void MapEditor::refuseLevel(const std::string& source, const std::string& why)
 bool MapEditor::loadLevelBytes(std::span<const uint8_t> bytes, const std::string& source)
 {
     // Everything that can refuse the file is checked before the map changes.
-    const std::optional<LevelLayout> layout = readLevelLayout(bytes, source);
+    LevelRefusal why = LevelRefusal::Header;
+    const std::optional<LevelLayout> layout = readLevelLayout(bytes, source, &why);
     std::string refusal;
-    if (!layout)
-        refusal = "its header or tile map is cut short or broken";
+    if (!layout && why == LevelRefusal::TooManyObjects)
+        refusal = "its object chunk announces more than the " + std::to_string(kMaxLevelObjects)
+            + " objects a level may hold";
+    else if (!layout)
+        refusal = why == LevelRefusal::Header ? "its header is cut short or broken"
+                                              : "its tile map is cut short or broken";
     else if (layout->shape.end < bytes.size() && !layout->chunk)
         refusal = "the bytes after its tile map are not an object chunk";
     else if (layout->chunk && !layout->chunk->complete)
@@ -147,7 +182,26 @@ bool MapEditor::loadLevelBytes(std::span<const uint8_t> bytes, const std::string
     objectPart.reset();
     if (layout->chunk)
         appendObjects(placeableRecords(layout->chunk->records, tileMap.width(), tileMap.height(), source));
+    reportKeptValues(*layout, source);
     return true;
+}
+
+void MapEditor::reportKeptValues(const LevelLayout& layout, const std::string& source)
+{
+    // Values the editor keeps as they are but cannot stand behind: said once, when the level opens,
+    // so that the designer hears of them before the next save writes them back.
+    std::string said;
+    const auto note = [&said](const std::string& text) { said += (said.empty() ? "" : "; ") + text; };
+    if (layout.form != LevelHeader::Form::Legacy && layout.header.version > LevelHeader::kCurrentVersion)
+        note("its version " + std::to_string(layout.header.version) + " is newer than this editor knows; a save "
+            + "writes it as version " + std::to_string(LevelHeader::kCurrentVersion)
+            + " and drops whatever the newer version added");
+    if (!tileMap.contains(stage.startCol, stage.startRow))
+        note("its start cell (" + std::to_string(stage.startCol) + ", " + std::to_string(stage.startRow)
+            + ") lies outside the " + std::to_string(tileMap.width()) + " x " + std::to_string(tileMap.height())
+            + " map (T over a cell sets it)");
+    if (!said.empty())
+        reportProblem(source + ": " + said);
 }
 
 void MapEditor::appendObjects(std::span<const ObjectRecordView> records)
@@ -203,12 +257,23 @@ bool MapEditor::saveLevel(const char* path)
         logWarning("the map was not saved: it has no file name");
         return false;
     }
+    // The atomic write's rename would replace a read-only file all the same, and with the mode of
+    // a new file.
+    if (isReadOnlyFile(path)) {
+        logWarning(std::string(path) + " is read-only: the map was not saved over it, and it keeps its bytes and mode");
+        return false;
+    }
+    bool saved = false;
     // A packed level ("gzip") stays packed: the game inflates what has that extension.
     if (std::filesystem::path(path).extension() == std::string(".") + kGzipExtension) {
         const std::optional<Bytes> packed = deflateLevel(levelBytes());
-        return packed && saveLevelFile(path, *packed);
+        saved = packed && saveLevelFile(path, *packed);
+    } else {
+        saved = saveLevelFile(path, levelBytes());
     }
-    return saveLevelFile(path, levelBytes());
+    if (saved && mapPath == path)
+        stampMapFile();
+    return saved;
 }
 
 void MapEditor::pushUndoState() { undoHistory.push(tileMap, captureObjects()); }

@@ -177,6 +177,10 @@ bool WorldMapEditor::auditLevel(
     if (!isSafeDataName(fileName) || !isPlainStageName(stageName) || !isSafeDataName(stageName))
         return skip("\"" + fileName.substr(0, kMaxDataNameLength) + "\" is not a plain level file name");
     const std::string path = kLevelFolder + fileName;
+    // A level that is itself a link is read only where it leads into the data folder: the audit
+    // and the minimap would otherwise show (and write out) whatever file it names.
+    if (std::filesystem::is_symlink(path) && !EditorPaths::resolvesInside(path, {".", kLevelFolder}))
+        return skip(path + " is a link out of the data folder");
     const std::optional<Bytes> bytes = readWholeFile(path, kMaxLevelBytes);
     if (!bytes)
         return skip(path + " cannot be read");
@@ -208,6 +212,8 @@ bool WorldMapEditor::auditLevel(
     const std::string auditPath = kAuditFolder + stageName + kAuditExtension;
     if (!std::filesystem::is_directory(kAuditFolder))
         logWarning(auditPath + ": there is no audit folder; the audit is not written");
+    else if (!EditorPaths::resolvesInside(kAuditFolder, {"."}))
+        logWarning(auditPath + ": the audit folder links out of the data folder; the audit is not written");
     else if (!writeIfChanged(auditPath, audit))
         logWarning(auditPath + ": the audit could not be written");
     if (report) {

@@ -179,11 +179,16 @@ std::optional<Bytes> readStream(wxInputStream& stream, std::string_view source)
 
 } // namespace
 
-std::optional<LevelLayout> readLevelLayout(std::span<const uint8_t> level, const std::string& source)
+std::optional<LevelLayout> readLevelLayout(std::span<const uint8_t> level, const std::string& source, LevelRefusal* why)
 {
+    const auto refuse = [why](LevelRefusal reason) {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     std::optional<LevelHeader> header = LevelHeader::read(level, source);
     if (!header)
-        return std::nullopt;
+        return refuse(LevelRefusal::Header);
     LevelLayout layout;
     layout.form = LevelHeader::formOf(level);
     layout.tileOffset = LevelHeader::tileMapOffset(layout.form, header->version);
@@ -193,7 +198,7 @@ std::optional<LevelLayout> readLevelLayout(std::span<const uint8_t> level, const
     if (!shape || (layout.chunk && layout.chunk->tooMany)) {
         logWarning(
             source + (shape ? ": the objects chunk" : ": the tile map") + " cannot be read; the level is not loaded");
-        return std::nullopt;
+        return refuse(shape ? LevelRefusal::TooManyObjects : LevelRefusal::TileMap);
     }
     layout.header = *header;
     layout.shape = *shape;

@@ -67,9 +67,18 @@ struct LevelLayout
     TileMap::BlobShape shape;
     std::optional<ObjectsChunk> chunk;
 };
+// Why readLevelLayout refused a level.
+enum class LevelRefusal
+{
+    Header,
+    TileMap,
+    TooManyObjects,
+};
 // Nothing, with a warning naming `source`, when the header or the tile map cannot be read or the
-// objects chunk announces too many records: the level cannot be loaded.
-std::optional<LevelLayout> readLevelLayout(std::span<const uint8_t> level, const std::string& source);
+// objects chunk announces too many records: the level cannot be loaded. `why`, when given, learns
+// which of these it was.
+std::optional<LevelLayout> readLevelLayout(
+    std::span<const uint8_t> level, const std::string& source, LevelRefusal* why = nullptr);
 // The stage of a plain name is found, its level's layout reads and its objects chunk is whole (tag
 // and every record): what a door asks before it saves the way there, since a stage with its
 // objects cut or lost has no door back. False (warned) otherwise.

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -313,14 +314,18 @@ TEST_F(MapEditorTest, AFileThatIsNoLevelLeavesTheMapUntouchedAndSaysWhy)
         const char* why;
     };
     const Row rows[] = {
-        {"empty", {}, "header or tile map"},
-        {"short header", Bytes(good.begin(), good.begin() + 100), "header or tile map"},
-        {"tile map cut", Bytes(good.begin(), good.begin() + 300), "header or tile map"},
-        {"tile map lies about its width", withWord(good, LevelHeader::kLongSize + 12, 1u << 30), "header or tile map"},
+        {"empty", {}, "its header is cut short or broken"},
+        {"short header", Bytes(good.begin(), good.begin() + 100), "its header is cut short or broken"},
+        {"tile map cut", Bytes(good.begin(), good.begin() + 300), "its tile map is cut short or broken"},
+        {"tile map lies about its width", withWord(good, LevelHeader::kLongSize + 12, 1u << 30),
+            "its tile map is cut short or broken"},
         {"not an object chunk", withWord(good, tileEnd, 0x12345678), "not an object chunk"},
         {"chunk head cut", Bytes(good.begin(), good.begin() + long(tileEnd) + 5), "not an object chunk"},
         {"count past the end", withWord(good, tileEnd + 4, 3), "cut short"},
-        {"count of billions", withWord(good, tileEnd + 4, 0xfffffff0), "header or tile map"},
+        {"count of billions", withWord(good, tileEnd + 4, 0xfffffff0),
+            "its object chunk announces more than the 65536 objects a level may hold"},
+        {"count one past the most", withWord(good, tileEnd + 4, kMaxLevelObjects + 1),
+            "its object chunk announces more than the 65536 objects a level may hold"},
         {"blob length past the end", withWord(good, tileEnd + 8 + 12, 1u << 31), "cut short"},
     };
     MapEditor editor;
@@ -340,6 +345,31 @@ TEST_F(MapEditorTest, AFileThatIsNoLevelLeavesTheMapUntouchedAndSaysWhy)
         EXPECT_EQ(editor.stageSettings(), beforeSettings);
         EXPECT_EQ(editor.message(), "NOT A LEVEL!");
         EXPECT_TRUE(log.contains(row.why)) << log.joined();
+    }
+    // Paths that name no level file: read, they would wait for a writer or never end.
+    const std::string folder = stages.path() + "/levels/a folder.dat";
+    const std::string fifo = stages.path() + "/levels/fifo.dat";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {folder, fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        EXPECT_FALSE(editor.loadLevel(path.c_str()));
+        EXPECT_EQ(editor.currentMapPath(), before);
+        EXPECT_EQ(tileBlob(editor), beforeTiles);
+        EXPECT_EQ(objectsOf(editor), beforeObjects);
+        EXPECT_EQ(editor.message(), "NOT A LEVEL!");
+        EXPECT_TRUE(log.contains(path + " was not opened: it is a folder, FIFO, device or socket")) << log.joined();
+    }
+    // Named on the command line, the FIFO gives a new map and the same word.
+    {
+        LogCapture log;
+        MapEditor started;
+        started.openOnFirstEnter(fifo);
+        started.enter();
+        EXPECT_EQ(started.currentMapPath(), MapEditor::kNewMapPath);
+        EXPECT_EQ(started.message(), "NOT A LEVEL!");
+        EXPECT_TRUE(log.contains(fifo + " was not opened")) << log.joined();
     }
     // A path with no file changes nothing and says nothing.
     LogCapture log;
@@ -395,6 +425,104 @@ TEST_F(MapEditorTest, SavingNamesTheTemporaryMapAndAFailureIsNeverShownAsSaved)
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator("./levels", ignored))
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "no temporary left: " << entry.path();
+}
+
+TEST_F(MapEditorTest, ValuesTheEditorKeepsWithoutStandingBehindThemAreToldWhenTheLevelOpens)
+{
+    struct Row
+    {
+        const char* name;
+        uint32_t version;
+        int32_t startCol;
+        int32_t startRow;
+        std::vector<std::string> said;
+    };
+    const Row rows[] = {
+        {"a plain level", 9, 1, 1, {}},
+        {"version 10", 10, 1, 1, {"its version 10 is newer than this editor knows; a save writes it as version 9"}},
+        {"the largest version", 0xFFFFFFFFu, 1, 1, {"its version 4294967295 is newer"}},
+        {"start left of the map", 9, -1, 3, {"its start cell (-1, 3) lies outside the 20 x 12 map"}},
+        {"start below the map", 9, 5, 12, {"its start cell (5, 12) lies outside the 20 x 12 map"}},
+        {"both", 10, 20, 0, {"its version 10 is newer", "its start cell (20, 0) lies outside"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LevelHeader header;
+        header.version = row.version;
+        header.startCol = uint32_t(row.startCol);
+        header.startRow = uint32_t(row.startRow);
+        const std::string path = stages.writeLevel("kept.dat", fileOf(header, smallMap(20, 12)));
+        MapEditor editor;
+        LogCapture log;
+        ASSERT_TRUE(editor.loadLevel(path.c_str()));
+        for (const std::string& text : row.said)
+            EXPECT_TRUE(log.contains(path + ": " + text) || log.contains(text)) << log.joined();
+        if (row.said.empty())
+            EXPECT_FALSE(log.contains("newer") || log.contains("outside")) << log.joined();
+        // Told, and kept as they are: the start cell stays where the file put it.
+        EXPECT_EQ(editor.stageSettings().startCol, row.startCol);
+        EXPECT_EQ(editor.stageSettings().startRow, row.startRow);
+        const Bytes saved = editor.levelBytes();
+        EXPECT_EQ(LevelHeader::read(saved, "saved")->version, LevelHeader::kCurrentVersion);
+    }
+}
+
+TEST_F(MapEditorTest, ASaveOverAReadOnlyLevelIsRefusedAndTheFileKeepsItsBytesAndMode)
+{
+    MapEditor editor;
+    fill(editor);
+    const std::string path = stages.path() + "/levels/locked.dat";
+    ASSERT_TRUE(editor.saveLevel(path.c_str()));
+    ASSERT_TRUE(editor.loadLevel(path.c_str()));
+    const Bytes before = readWholeFile(path).value();
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    paint(editor, 3, 3, 2);
+    LogCapture log;
+    editor.commandSave();
+    EXPECT_EQ(editor.message(), "SAVE FAILED!");
+    EXPECT_TRUE(log.contains(path + " is read-only: the map was not saved over it")) << log.joined();
+    EXPECT_TRUE(log.contains("could not be saved to " + path + ": the file is read-only")) << log.joined();
+    EXPECT_EQ(readWholeFile(path).value(), before);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    // Made writable again, it saves.
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    editor.commandSave();
+    EXPECT_EQ(editor.message(), "SAVED!");
+}
+
+TEST_F(MapEditorTest, ASaveOverAFileChangedOnDiskSinceItWasOpenedAsksFirst)
+{
+    const std::string path = stages.path() + "/levels/shared.dat";
+    MapEditor first;
+    fill(first);
+    ASSERT_TRUE(first.saveLevel(path.c_str()));
+    ASSERT_TRUE(first.loadLevel(path.c_str()));
+    MapEditor second;
+    ASSERT_TRUE(second.loadLevel(path.c_str()));
+    paint(second, 6, 6, 2);
+    second.commandSave();
+    EXPECT_EQ(second.message(), "SAVED!");
+    EXPECT_TRUE(prompts.asked.empty()) << "nothing changed under the second editor";
+    const Bytes theirs = readWholeFile(path).value();
+
+    paint(first, 7, 7, 1);
+    prompts.confirms = {false};
+    first.commandSave();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].find("File changed on disk: shared.dat changed on disk since it was opened here"), 0u)
+        << prompts.asked[0];
+    EXPECT_EQ(first.message(), "NOT SAVED!");
+    EXPECT_EQ(readWholeFile(path).value(), theirs);
+
+    prompts.confirms = {true};
+    first.commandSave();
+    EXPECT_EQ(first.message(), "SAVED!");
+    EXPECT_EQ(readWholeFile(path).value(), first.levelBytes());
+    // Its own save is what it last wrote: the next save asks nothing.
+    first.commandSave();
+    EXPECT_EQ(prompts.asked.size(), 2u);
 }
 
 TEST_F(MapEditorTest, APackedLevelIsSavedPacked)

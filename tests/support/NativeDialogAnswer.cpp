@@ -44,9 +44,10 @@ std::optional<wxPoint> shownWindowTitled(const std::string& title)
 
 } // namespace
 
-NativeDialogAnswer::NativeDialogAnswer(std::string title, std::string text)
+NativeDialogAnswer::NativeDialogAnswer(std::string title, std::string text, int key)
     : title(std::move(title))
     , text(std::move(text))
+    , key(key)
 {
     Start(kPollMillis);
 }
@@ -58,7 +59,7 @@ void NativeDialogAnswer::Notify()
     const std::optional<wxPoint> middle = shownWindowTitled(title);
     if (done) {
         if (middle && ++lingering % kReturnAgainLooks == 0 && lingering < kGiveUpLooks)
-            wxUIActionSimulator().Char(WXK_RETURN);
+            wxUIActionSimulator().Char(key);
         // A dialog the answer did not close would hold the test in its loop for ever: Escape.
         if (middle && lingering == kGiveUpLooks) {
             failed = true;
@@ -75,5 +76,5 @@ void NativeDialogAnswer::Notify()
     simulator.MouseMove(*middle);
     if (!text.empty())
         simulator.Text(text.c_str());
-    simulator.Char(WXK_RETURN);
+    simulator.Char(key);
 }

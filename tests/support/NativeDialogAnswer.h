@@ -10,6 +10,7 @@
 // name field then holds the file's name alone) and saves on a later one, once it has settled. GUI
 // tests only; GUI thread only.
 
+#include <wx/defs.h>
 #include <wx/timer.h>
 
 #include <string>
@@ -17,8 +18,9 @@
 class NativeDialogAnswer : private wxTimer
 {
 public:
-    // Armed at once; it answers the first dialog titled `title` that appears while it lives.
-    NativeDialogAnswer(std::string title, std::string text);
+    // Armed at once; it answers the first dialog titled `title` that appears while it lives, with
+    // `key` after the text (Return takes the default button, Escape cancels).
+    NativeDialogAnswer(std::string title, std::string text, int key = WXK_RETURN);
     ~NativeDialogAnswer() override;
     NativeDialogAnswer(const NativeDialogAnswer&) = delete;
     NativeDialogAnswer& operator=(const NativeDialogAnswer&) = delete;
@@ -39,6 +41,7 @@ private:
 
     std::string title;
     std::string text;
+    int key = WXK_RETURN;
     int seen = 0;
     int lingering = 0;
     bool done = false;
