@@ -4,23 +4,26 @@
 #include "core/GameControl.h"
 #include "core/Log.h"
 #include "core/NameHash.h"
+#include "editor/EditorLayoutFile.h"
 #include "editor/EditorPaths.h"
 #include "editor/MapToolWin.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "render/BasicCamera.h"
 #include "render/GameRenderer.h"
 
+#include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr const char* kLayoutFileName = "LevelEditor.ini";
-constexpr const char* kLayoutAppName = "KestruneLevelEditor";
-constexpr const char* kLayoutVendorName = "Ostrevin Games";
 constexpr const char* kMapFolder = "./levels/";
 constexpr const char* kMapFilter = "Map files (*.dat)|*.dat";
 constexpr const char* kNewMapFileName = "tempMap.dat";
@@ -44,6 +47,14 @@ const std::array<std::vector<const char*>, MapEditor::kCategoryCount>& categoryK
 }
 
 wxWindow* gameWindowOf(MapToolWin* tools) { return tools ? tools->GetParent() : nullptr; }
+
+// The usable area of the display showing the point, else of the first display.
+wxRect displayAreaAt(long x, long y)
+{
+    const int at = wxDisplay::GetFromPoint(
+        wxPoint(int(std::clamp<long>(x, INT_MIN, INT_MAX)), int(std::clamp<long>(y, INT_MIN, INT_MAX))));
+    return wxDisplay(at == wxNOT_FOUND ? 0u : unsigned(at)).GetClientArea();
+}
 
 } // namespace
 
@@ -95,8 +106,7 @@ MapEditor::MapEditor()
     // A missing or unreadable layout file gives the defaults; the windows keep their places.
     if (const std::optional<std::string> folder = EditorPaths::settingsFolder()) {
         layoutFile = *folder + "/" + kLayoutFileName;
-        layout = std::make_unique<wxFileConfig>(
-            kLayoutAppName, kLayoutVendorName, wxString::FromUTF8(layoutFile), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        layout = EditorLayoutFile::read(layoutFile);
     } else {
         logWarning("the level editor has no folder for its window layout; it is not kept");
     }
@@ -107,8 +117,8 @@ MapEditor::~MapEditor()
     if (tools)
         tools->attachEditor(nullptr);
     // Written through a temporary file renamed over the old one.
-    if (layout && !layout->Flush())
-        logWarning("the editor's window layout could not be written to " + layoutFile);
+    if (layout)
+        (void)EditorLayoutFile::write(*layout, layoutFile);
 }
 
 void MapEditor::attachToolWindow(MapToolWin* window)
@@ -156,16 +166,23 @@ void MapEditor::restoreWindowLayout()
     long h = 0;
     if (layout && game) {
         const wxPoint at = game->GetPosition();
-        if (layout->Read("GameWinX", &x, at.x) && layout->Read("GameWinY", &y, at.y))
-            game->Move(int(x), int(y));
-        // The game window's size is kept but not applied: the game decides its own size.
+        if (layout->Read("GameWinX", &x, at.x) && layout->Read("GameWinY", &y, at.y)) {
+            // The game decides its own size; the place is kept onto the display it lands on.
+            const wxSize size = game->GetSize();
+            game->Move(EditorLayoutFile::keptOn(x, y, size.x, size.y, displayAreaAt(x, y), size).GetPosition());
+        }
     }
     tools->Show();
     if (layout) {
+        wxRect placed = tools->GetRect();
         if (layout->Read("ToolWinX", &x) && layout->Read("ToolWinY", &y))
-            tools->Move(int(x), int(y));
+            placed.SetPosition({int(std::clamp<long>(x, INT_MIN, INT_MAX)), int(std::clamp<long>(y, INT_MIN, INT_MAX))});
         if (layout->Read("ToolWinW", &w) && layout->Read("ToolWinH", &h))
-            tools->SetSize(int(w), int(h));
+            placed.SetSize({int(std::clamp<long>(w, 0, INT_MAX)), int(std::clamp<long>(h, 0, INT_MAX))});
+        // A window placed off every display would stay out of reach for good, and one a few pixels
+        // tall would hide its controls.
+        tools->SetSize(EditorLayoutFile::keptOn(placed.x, placed.y, placed.width, placed.height,
+            displayAreaAt(placed.x, placed.y), wxSize(MapToolWin::kWidth / 4, MapToolWin::kHeight / 4)));
     }
     focusGameWindow();
     layoutRestored = 1;
@@ -216,8 +233,7 @@ void MapEditor::saveWindowLayout()
     }
     layout->Write("LastEditMap", wxString::FromUTF8(mapPath));
     // On disk now, not only when the task goes: a game that ends badly keeps the layout.
-    if (!layout->Flush())
-        logWarning("the editor's window layout could not be written to " + layoutFile);
+    (void)EditorLayoutFile::write(*layout, layoutFile);
 }
 
 void MapEditor::setViewPosition(int x, int y) { viewCentre = {x, y}; }

@@ -1,13 +1,20 @@
-// The developer build's editor on its level file when something else has the file too: another
-// editor saves it between the designer's opening and saving it, and the designer, asked by the
-// toolkit's own message box, answers with the keys through the X server.
+// The developer build's editor with files that something else has too: another editor saves the
+// level between the designer's opening and saving it, and the designer, asked by the toolkit's
+// own message box, answers with the keys through the X server; a layout file that places the
+// tool window far off every display.
 #include "core/FileUtil.h"
 #include "editor/MapEditor.h"
 
 #include "support/EditorByHand.h"
 #include "support/NativeDialogAnswer.h"
+#include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/display.h>
+#include <wx/notebook.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -61,6 +68,37 @@ TEST_F(EditorFileOnDisk, ASecondEditorsSaveIsNoticedAndOverwrittenOnlyWhenTheDes
     EXPECT_TRUE(asked);
     EXPECT_EQ(editor->message(), "SAVED!");
     EXPECT_EQ(readWholeFile(level).value(), editor->levelBytes());
+}
+
+class EditorLayoutOffScreen : public DeveloperEditorWithTools
+{
+protected:
+    // Places past 2^31 either way and a size larger than any display, as a damaged file holds them.
+    void prepareHome() override
+    {
+        DeveloperEditorWithTools::prepareHome();
+        const std::string folder = home.documents() + "/Kestrune/Editor";
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(writeFileAtomically(folder + "/LevelEditor.ini",
+            std::string_view("GameWinX=-4294967296\nGameWinY=9999999999\nToolWinX=4294967296\n"
+                             "ToolWinY=-3000000000\nToolWinW=99999999999\nToolWinH=5\n")));
+    }
+};
+
+TEST_F(EditorLayoutOffScreen, WindowsPlacedPastTheDisplayAreKeptOnItAndAnswerTheMouse)
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    for (wxWindow* window : {static_cast<wxWindow*>(tools), static_cast<wxWindow*>(gMainFrame)}) {
+        const wxRect placed = window->GetScreenRect();
+        EXPECT_TRUE(screen.Contains(placed)) << "placed at " << placed.x << ", " << placed.y << " size "
+                                             << placed.width << " x " << placed.height;
+    }
+    // A click on one of the tool window's tabs reaches it.
+    int region = -1;
+    wxNotebook* pages = WindowDriver::notebookWithPage(tools, "Region", &region);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_TRUE(WindowDriver::clickTab(pages, region));
+    EXPECT_EQ(pages->GetSelection(), region);
 }
 
 } // namespace

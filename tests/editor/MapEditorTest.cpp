@@ -3,6 +3,8 @@
 // with their memory, and the edits of the whole map.
 #include "editor/MapEditor.h"
 
+#include "editor/EditorLayoutFile.h"
+
 #include "core/ByteIO.h"
 #include "core/FileUtil.h"
 #include "core/Serializable.h"
@@ -21,11 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/fileconf.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
@@ -853,4 +858,131 @@ TEST_F(MapEditorTest, TheLayoutFileRemembersTheLastMapForTheFirstEntry)
     MapEditor damaged;
     damaged.enter();
     EXPECT_EQ(damaged.currentMapPath(), "./levels/tempMap.dat");
+}
+
+TEST(EditorLayoutFileTest, OnlyTheKnownSettingsAreTakenAndEveryOtherLineIsCounted)
+{
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        std::string kept;
+        size_t dropped;
+    };
+    const Row rows[] = {
+        {"the nine settings", "GameWinX=1\nGameWinY=-2\nToolWinX=3\nToolWinY=4\nGameWinW=5\nGameWinH=6\n"
+            "ToolWinW=7\nToolWinH=8\nLastEditMap=./levels/a b.dat\n",
+            "GameWinX=1\nGameWinY=-2\nToolWinX=3\nToolWinY=4\nGameWinW=5\nGameWinH=6\nToolWinW=7\nToolWinH=8\n"
+            "LastEditMap=./levels/a b.dat\n",
+            0},
+        {"blank lines and spaces", "\n  ToolWinX = 12 \r\n\n", "ToolWinX=12\n", 0},
+        {"lines without =", "just words\n[group]\n# comment\n", "", 3},
+        {"unknown keys", "Other=1\nToolWinXY=2\n", "", 2},
+        {"numbers past 32 bits", "ToolWinX=2147483648\nToolWinY=-2147483649\nToolWinW=12px\nToolWinH=\n", "", 4},
+        {"the extremes of 32 bits", "ToolWinX=2147483647\nToolWinY=-2147483648\n",
+            "ToolWinX=2147483647\nToolWinY=-2147483648\n", 0},
+        {"a setting twice", "ToolWinX=1\nToolWinX=2\n", "ToolWinX=1\n", 1},
+        {"bytes that are no text", std::string("LastEditMap=a\x01\nLastEditMap=\xff\xfe\n", 26), "", 2},
+        {"no end of line", "ToolWinH=9", "ToolWinH=9\n", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const EditorLayoutFile::Cleaned cleaned = EditorLayoutFile::clean(row.text);
+        EXPECT_EQ(cleaned.text, row.kept);
+        EXPECT_EQ(cleaned.dropped, row.dropped);
+    }
+}
+
+TEST(EditorLayoutFileTest, AnyPlaceAndSizeAFileHoldsIsKeptOnTheDisplay)
+{
+    const wxRect display(100, 50, 1920, 1080);
+    const wxSize least(200, 150);
+    struct Row
+    {
+        const char* name;
+        long x, y, w, h;
+        wxRect kept;
+    };
+    const Row rows[] = {
+        {"on the display", 300, 200, 400, 300, {300, 200, 400, 300}},
+        {"past the right and bottom", 1900, 1100, 400, 300, {1620, 830, 400, 300}},
+        {"left and above", -500, -40, 400, 300, {100, 50, 400, 300}},
+        {"past 2^31", 1L << 40, -(1L << 40), 400, 300, {1620, 50, 400, 300}},
+        {"larger than the display", 0, 0, 1L << 40, 5000, {100, 50, 1920, 1080}},
+        {"smaller than the least", 500, 500, -7, 0, {500, 500, 200, 150}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(EditorLayoutFile::keptOn(row.x, row.y, row.w, row.h, display, least), row.kept);
+    }
+}
+
+TEST_F(MapEditorTest, ADamagedLayoutFileCostsOneWarningAndIsNotWrittenBack)
+{
+    const std::string layoutPath = MapEditor().layoutPath();
+    ASSERT_FALSE(layoutPath.empty());
+    const std::string map = stages.path() + "/levels/kept.dat";
+    {
+        MapEditor editor;
+        fill(editor);
+        ASSERT_TRUE(editor.saveLevel(map.c_str()));
+    }
+    // 100,000 lines without "=" around one good setting.
+    std::string flood;
+    for (int i = 0; i < 50000; ++i)
+        flood += "no setting here\n";
+    flood += "LastEditMap=" + map + "\n";
+    for (int i = 0; i < 50000; ++i)
+        flood += "[nor here]\n";
+    ASSERT_TRUE(writeFileAtomically(layoutPath, flood));
+    {
+        LogCapture log;
+        MapEditor editor;
+        editor.enter();
+        EXPECT_EQ(editor.currentMapPath(), map) << "the good setting among them is taken";
+        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                      [](const std::string& line) { return line.find("were left out") != std::string::npos; }),
+            1)
+            << log.joined().substr(0, 2000);
+        EXPECT_TRUE(log.contains(layoutPath + ": 100000 lines that are no window layout setting were left out"));
+        EXPECT_LT(log.lines().size(), 10u);
+        editor.leave();
+    }
+    const Bytes rewritten = readWholeFile(layoutPath).value();
+    const std::string written(rewritten.begin(), rewritten.end());
+    EXPECT_EQ(written.find("no setting"), std::string::npos);
+    EXPECT_EQ(written.find("nor here"), std::string::npos);
+    EXPECT_NE(written.find("LastEditMap=" + map), std::string::npos) << written;
+
+    // Larger than the cap: not read at all, and written anew.
+    ASSERT_TRUE(writeFileAtomically(layoutPath, "LastEditMap=" + map + "\n" + std::string(EditorLayoutFile::kMaxBytes, '#')));
+    {
+        LogCapture log;
+        MapEditor editor;
+        editor.enter();
+        EXPECT_EQ(editor.currentMapPath(), MapEditor::kNewMapPath);
+        EXPECT_TRUE(log.contains("LevelEditor.ini is not read (larger than 65536 bytes")) << log.joined();
+    }
+    EXPECT_LT(readWholeFile(layoutPath).value().size(), 1000u);
+
+    // A link is neither read nor written through: the file it names keeps its bytes.
+    const std::string target = stages.path() + "/passwd";
+    const std::string secret = "root:x:0:0:root:/root:/bin/bash\nToolWinX=5\nLastEditMap=" + map + "\n";
+    ASSERT_TRUE(writeFileAtomically(target, secret));
+    std::filesystem::remove(layoutPath);
+    std::filesystem::create_symlink(target, layoutPath);
+    {
+        LogCapture log;
+        MapEditor editor;
+        editor.enter();
+        EXPECT_EQ(editor.currentMapPath(), MapEditor::kNewMapPath) << "nothing is taken from where the link leads";
+        EXPECT_TRUE(log.contains("LevelEditor.ini is a link; the editor's window layout is not read through it"))
+            << log.joined();
+        editor.leave();
+    }
+    const Bytes after = readWholeFile(target).value();
+    EXPECT_EQ(std::string(after.begin(), after.end()), secret);
+    EXPECT_FALSE(std::filesystem::is_symlink(layoutPath)) << "the layout is written as a file of its own";
+    const Bytes own = readWholeFile(layoutPath).value();
+    EXPECT_EQ(std::string(own.begin(), own.end()).find("root:"), std::string::npos);
 }

@@ -250,6 +250,37 @@ TEST_F(LevelAudits, DamagedAndBadlyNamedLevelsAreSkippedWithAWarningAndTheRestAu
     EXPECT_EQ(editor.worldMap()->stages().size(), 2u);
 }
 
+TEST_F(LevelAudits, LinksOutOfTheDataFolderAreNeitherReadNorWrittenThrough)
+{
+    // Outside the data folder: a file the level link names, and a folder the audits link names.
+    TempFolder outside;
+    const Bytes cave = levelBytes(LevelHeader {}, picture(12, 10), {plain("gem_holder", 5, 7)});
+    ASSERT_TRUE(writeFileAtomically(outside.file("secret.dat"), cave));
+    freshMeta({"cave1", "linked", "inside"});
+    level("cave1", {});
+    fs::create_symlink(outside.file("secret.dat"), data.file("levels/linked.dat"));
+    // A link that stays in the data folder is followed.
+    fs::create_symlink("cave1.dat", data.file("levels/inside.dat"));
+    LogCapture log;
+    editor.validateLevels();
+    EXPECT_TRUE(log.contains("levels/linked.dat is a link out of the data folder; the level is skipped"))
+        << log.joined();
+    EXPECT_EQ(editor.worldMap()->findStage("linked"), nullptr);
+    EXPECT_EQ(audit("linked"), "(no audit)");
+    EXPECT_NE(editor.worldMap()->findStage("inside"), nullptr);
+    EXPECT_EQ(audit("inside"), heading("inside", 12, 10));
+
+    fs::remove_all(data.file("audits"));
+    fs::create_directories(outside.file("audits"));
+    fs::create_symlink(outside.file("audits"), data.file("audits"));
+    LogCapture linked;
+    editor.validateLevels();
+    EXPECT_TRUE(linked.contains("the audit folder links out of the data folder; the audit is not written"))
+        << linked.joined();
+    EXPECT_TRUE(fs::is_empty(outside.file("audits"))) << "nothing written through the link";
+    EXPECT_NE(editor.worldMap()->findStage("cave1"), nullptr) << "the levels are still audited";
+}
+
 TEST_F(LevelAudits, ALevelListedTwiceIsAuditedTwiceAndCountedOnce)
 {
     freshMeta({"cave1", "cave1"});

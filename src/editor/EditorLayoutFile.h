@@ -1,0 +1,51 @@
+#pragma once
+// The level editor's window layout file "LevelEditor.ini" as the editor reads and writes it. The
+// file is the designer's, but anything may have written it: it is read whole only up to a small
+// size and never through a link, only its known settings are taken (every other line is dropped,
+// counted in one warning, and not written back), it is written through the atomic write (which
+// replaces a link rather than writing where it leads), and the windows are placed from it only
+// onto the display. GUI thread only.
+
+#include <wx/gdicmn.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class wxFileConfig;
+
+namespace EditorLayoutFile {
+
+// Far above the nine settings the file holds, however long the map's path.
+constexpr size_t kMaxBytes = size_t(64) << 10;
+
+// The settings a layout file holds: the map's path, and the two windows' places and sizes.
+bool isIntegerKey(std::string_view key);
+bool isKnownKey(std::string_view key);
+
+struct Cleaned
+{
+    // One "key=value" line per setting taken, in the order found.
+    std::string text;
+    // Lines that were no setting: not "key=value" with a known key, a number that is not one
+    // of 32 bits, a setting given twice (the first is kept), a group or anything else.
+    size_t dropped = 0;
+};
+// The settings of a layout file's text. Blank lines are neither taken nor counted.
+Cleaned clean(std::string_view text);
+
+// The layout file at `path` as a configuration over its cleaned text: empty for a file that is
+// missing, too large, a link or not a regular file (warned, except when missing), with one warning
+// naming how many lines were dropped.
+std::unique_ptr<wxFileConfig> read(const std::string& path);
+// The configuration's settings written to `path` through the atomic write; false (warned) when
+// they could not be.
+bool write(wxFileConfig& layout, const std::string& path);
+
+// A window's place and size kept on `display`: the size no larger than the display and at least
+// `least` (where the display allows), the place moved just enough for the whole window to lie on
+// the display. Any value a file holds gives a rectangle on the display.
+wxRect keptOn(long x, long y, long width, long height, const wxRect& display, const wxSize& least);
+
+} // namespace EditorLayoutFile
