@@ -5,6 +5,10 @@
 // and leaves the rest of the picture as it was. The window is made hidden at start-up and toggled
 // by the developer key; the game controller holds it (as a child of the main window the toolkit
 // destroys it with that window). It borrows the save game, which outlives it. GUI thread only.
+//
+// A save may hold a million flags: the grid asks for the cells it shows (the table holds no
+// cell of its own), a refresh reads the flags in one pass and sorts them by name again only when
+// the save's names changed, and the filter picks from that sorted picture.
 
 #include "editor/designer/SaveEditorFrame.h"
 
@@ -47,11 +51,17 @@ public:
     explicit SaveEditorWindow(wxWindow* parent, SaveGame& save);
     // The process's save game.
     explicit SaveEditorWindow(wxWindow* parent);
+    ~SaveEditorWindow() override;
+    SaveEditorWindow(const SaveEditorWindow&) = delete;
+    SaveEditorWindow& operator=(const SaveEditorWindow&) = delete;
 
     // Takes a new picture of the save's flags, filtered by the filter text.
     void refresh();
     // The rows on the grid, top to bottom.
-    const std::vector<Row>& rows() const { return shown; }
+    size_t rowCount() const { return shown.size(); }
+    Row row(size_t index) const;
+    // How often a refresh sorted the flags by name: only when their names changed.
+    uint64_t sortsDone() const { return sorts; }
 
     // The flags of `save` whose name holds `filter` (bytes, case counts; an empty filter keeps
     // every flag), sorted by name bytewise; flags of one name, the nameless ones among them, stay
@@ -74,8 +84,27 @@ protected:
     void onRefresh(wxCommandEvent& event) override;
 
 private:
-    void showRows();
+    class FlagTable;
+    // The save's flags at the last refresh, in ascending order of their hashes, and their
+    // positions sorted by name (stable, so equal names keep the hashes' order).
+    struct Picture
+    {
+        std::vector<uint32_t> hashes;
+        std::vector<std::string> names;
+        std::vector<int32_t> values;
+        std::vector<uint32_t> byName;
+    };
+    // Reads the save into the picture; false when its names and hashes are those it held.
+    static bool takePicture(const SaveGame& save, Picture& picture);
+    // The positions, in name order, whose name holds `filter`.
+    static std::vector<uint32_t> filtered(const Picture& picture, std::string_view filter);
+    // Tells the grid the rows it had (`present`) became the table's.
+    void showRows(int present);
 
     SaveGame& saveGame;
-    std::vector<Row> shown;
+    Picture picture;
+    // Positions in the picture of the rows on the grid, top to bottom.
+    std::vector<uint32_t> shown;
+    FlagTable* table = nullptr;
+    uint64_t sorts = 0;
 };

@@ -10,6 +10,7 @@
 #include "core/SaveGame.h"
 #include "world/World.h"
 
+#include "support/HeapBytes.h"
 #include "support/LogCapture.h"
 #include "support/StartedApp.h"
 #include "support/ToolkitPump.h"
@@ -22,7 +23,9 @@
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -163,6 +166,50 @@ TEST_F(Inspector, RefreshAfterTheSaveShrankShowsTheNewListFromTheTop)
     EXPECT_FALSE(grid->IsReadOnly(0, SaveEditorWindow::ValueColumn));
     ASSERT_TRUE(typeIntoValueCell(window, grid, 0, "8"));
     EXPECT_EQ(save.getFlag("zeta"), 8);
+}
+
+// A save of many flags: a refresh keeps no cell of its own and sorts again only when the save's
+// names changed, and the filter, which refreshes on every key, sorts nothing.
+TEST(InspectorOfALargeSave, RefreshAndTheFilterKeepNoCellsAndSortOnlyForNewNames)
+{
+    constexpr int kFlags = 200000;
+    SaveGame save;
+    char name[32];
+    for (int i = 0; i < kFlags; ++i) {
+        std::snprintf(name, sizeof name, "flag%06d", i);
+        save.setFlag(name, i % 7);
+    }
+    auto* window = new InspectorWindow(save);
+    window->Move(0, 0);
+    ASSERT_TRUE(showAndWait(window));
+    wxGrid* grid = window->flagGrid;
+    EXPECT_EQ(grid->GetNumberRows(), kFlags);
+    EXPECT_EQ(window->sortsDone(), 1u);
+
+    wxButton* refresh = findByLabel<wxButton>(window, "Refresh");
+    save.setFlag("flag000012", 70);
+    const size_t before = liveHeapBytes();
+    click(refresh, wxDefaultPosition, [&] { return grid->GetCellValue(12, 1) == "70"; });
+    // The rows' positions (4 bytes each) and what the toolkit draws; a table of cells would hold
+    // two strings and an attribute for each of the 200,000 rows.
+    const size_t grown = liveHeapBytes() - std::min(before, liveHeapBytes());
+    EXPECT_LT(grown, size_t(8) << 20) << "bytes kept by one refresh";
+    EXPECT_EQ(window->sortsDone(), 1u) << "the names did not change";
+
+    click(window->filterText);
+    typeText(window, "flag00001");
+    ASSERT_EQ(window->filterText->GetValue(), "flag00001");
+    EXPECT_EQ(grid->GetNumberRows(), 10);
+    EXPECT_EQ(grid->GetCellValue(2, 0), "flag000012");
+    EXPECT_EQ(grid->GetCellValue(2, 1), "70");
+    EXPECT_EQ(window->sortsDone(), 1u) << "ten keys, ten refreshes, no sort";
+
+    save.setFlag("flag00001x", 1);
+    click(refresh, wxDefaultPosition, [&] { return grid->GetNumberRows() == 11; });
+    EXPECT_EQ(window->sortsDone(), 2u) << "a new name sorts once";
+    EXPECT_EQ(grid->GetCellValue(10, 0), "flag00001x");
+    window->Destroy();
+    pumpFor(50);
 }
 
 // The developer build on a returning player's save, the inspector as the developer key shows it.
