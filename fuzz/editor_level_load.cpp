@@ -1,26 +1,82 @@
-// A level file from arbitrary bytes, opened in the level editor: whatever the bytes, the editor
-// either refuses them and keeps its map, or takes them; what it took saves to a level that opens
-// again and saves to the same bytes.
+// A level file from arbitrary bytes, opened in the level editor as a designer opens one: the first
+// byte chooses how. 0, the bytes as a level's own; 1, the bytes as a packed level's file (a
+// ".gzip" file the editor inflates, whatever stream it holds); 2, the bytes packed into a ".gzip"
+// file first, so that the level reader behind the inflater sees them whole. Whatever the bytes,
+// the editor either refuses them and keeps its map, or takes them; what it took saves to a level
+// that opens again and saves to the same bytes. The editors live across inputs (a new one writes
+// its layout file, flushed to disk, when it goes): each input starts from a new map.
+#include "core/FileUtil.h"
 #include "editor/MapEditor.h"
+#include "world/LevelFile.h"
 
 #include <wx/log.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+namespace {
+
+// A folder of the target's own for the packed files.
+const std::string& packedPath()
+{
+    static const std::string path = [] {
+        char folder[] = "/tmp/kestrune-fuzz-XXXXXX";
+        if (!mkdtemp(folder))
+            std::abort();
+        return std::string(folder) + "/level.gzip";
+    }();
+    return path;
+}
+
+// Written plainly: the atomic write's flush to disk would cost more than the load.
+void writePlain(const std::string& path, std::span<const uint8_t> bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     wxLogNull quiet;
-    const Bytes level(data, data + size);
-    MapEditor editor;
+    static MapEditor editor;
+    static MapEditor again;
+    static const Bytes fresh = [] {
+        editor.newLevel();
+        return editor.levelBytes();
+    }();
+    if (size == 0)
+        return 0;
+    const std::span<const uint8_t> level(data + 1, size - 1);
     editor.newLevel();
-    const Bytes fresh = editor.levelBytes();
-    if (!editor.loadLevelBytes(level, "fuzz")) {
+    bool taken = false;
+    switch (data[0] % 3) {
+    case 0:
+        taken = editor.loadLevelBytes(level, "fuzz");
+        break;
+    case 1:
+        writePlain(packedPath(), level);
+        taken = editor.loadLevel(packedPath().c_str());
+        break;
+    default: {
+        const std::optional<Bytes> packed = deflateLevel(level, 1);
+        if (!packed)
+            return 0;
+        writePlain(packedPath(), *packed);
+        taken = editor.loadLevel(packedPath().c_str());
+        break;
+    }
+    }
+    if (!taken) {
         if (editor.levelBytes() != fresh)
             std::abort();
         return 0;
     }
     const Bytes saved = editor.levelBytes();
-    MapEditor again;
+    again.newLevel();
     if (!again.loadLevelBytes(saved, "fuzz saved") || again.levelBytes() != saved)
         std::abort();
     return 0;

@@ -81,6 +81,32 @@ Cleaned clean(std::string_view text)
     return cleaned;
 }
 
+std::unique_ptr<wxFileConfig> fromText(std::string_view text, const std::string& source)
+{
+    const Cleaned cleaned = clean(text);
+    if (cleaned.dropped > 0)
+        logWarning(source + ": " + std::to_string(cleaned.dropped)
+            + " lines that are no window layout setting were left out; they are not written back");
+    // The toolkit's own complaints about a value would each be a log line; the cleaned text gives
+    // it none to make, and the count above says what was dropped.
+    const wxLogNull quiet;
+    wxMemoryInputStream in(cleaned.text.data(), cleaned.text.size());
+    auto layout = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    // A path holding "$" is a path, not a variable to expand.
+    layout->SetExpandEnvVars(false);
+    return layout;
+}
+
+std::string toText(wxFileConfig& layout)
+{
+    wxMemoryOutputStream out;
+    if (!layout.Save(out, wxConvUTF8))
+        return {};
+    std::string text(out.GetSize(), '\0');
+    out.CopyTo(text.data(), text.size());
+    return text;
+}
+
 std::unique_ptr<wxFileConfig> read(const std::string& path)
 {
     std::string text;
@@ -94,31 +120,10 @@ std::unique_ptr<wxFileConfig> read(const std::string& path)
             logWarning(path + " is not read (larger than " + std::to_string(kMaxBytes)
                 + " bytes, or not a regular file); the editor's windows take their default places");
     }
-    const Cleaned cleaned = clean(text);
-    if (cleaned.dropped > 0)
-        logWarning(path + ": " + std::to_string(cleaned.dropped)
-            + " lines that are no window layout setting were left out; they are not written back");
-    // The toolkit's own complaints about a value would each be a log line; the cleaned text gives
-    // it none to make, and the count above says what was dropped.
-    const wxLogNull quiet;
-    wxMemoryInputStream in(cleaned.text.data(), cleaned.text.size());
-    auto layout = std::make_unique<wxFileConfig>(in, wxConvUTF8);
-    // A path holding "$" is a path, not a variable to expand.
-    layout->SetExpandEnvVars(false);
-    return layout;
+    return fromText(text, path);
 }
 
-bool write(wxFileConfig& layout, const std::string& path)
-{
-    wxMemoryOutputStream out;
-    if (!layout.Save(out, wxConvUTF8)) {
-        logWarning("the editor's window layout could not be put into words for " + path);
-        return false;
-    }
-    std::string text(out.GetSize(), '\0');
-    out.CopyTo(text.data(), text.size());
-    return writeFileAtomically(path, text);
-}
+bool write(wxFileConfig& layout, const std::string& path) { return writeFileAtomically(path, toText(layout)); }
 
 wxRect keptOn(long x, long y, long width, long height, const wxRect& display, const wxSize& least)
 {

@@ -35,9 +35,13 @@ struct Cleaned
 // The settings of a layout file's text. Blank lines are neither taken nor counted.
 Cleaned clean(std::string_view text);
 
-// The layout file at `path` as a configuration over its cleaned text: empty for a file that is
-// missing, too large, a link or not a regular file (warned, except when missing), with one warning
-// naming how many lines were dropped.
+// A configuration over the cleaned text, with one warning naming `source` and how many lines were
+// dropped when some were.
+std::unique_ptr<wxFileConfig> fromText(std::string_view text, const std::string& source);
+// The configuration's settings as the file holds them.
+std::string toText(wxFileConfig& layout);
+// The layout file at `path` as a configuration (fromText): empty for a file that is missing, too
+// large, a link or not a regular file (warned, except when missing).
 std::unique_ptr<wxFileConfig> read(const std::string& path);
 // The configuration's settings written to `path` through the atomic write; false (warned) when
 // they could not be.
