@@ -16,10 +16,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <string>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -120,8 +120,7 @@ void BM_SaveInspectorRefreshWithANewName(benchmark::State& state)
     Stage stage;
     int added = 0;
     timeEach(
-        state, [&] { stage.save.setFlag("new_flag_" + std::to_string(added++), 1); },
-        [&] { stage.window->refresh(); });
+        state, [&] { stage.save.setFlag("new_flag_" + std::to_string(added++), 1); }, [&] { stage.window->refresh(); });
     state.counters["sorts"] = double(stage.window->sortsDone());
 }
 

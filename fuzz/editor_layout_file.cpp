@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::array<const char*, 9> kKeys {"LastEditMap", "GameWinX", "GameWinY", "GameWinW", "GameWinH",
-    "ToolWinX", "ToolWinY", "ToolWinW", "ToolWinH"};
+constexpr std::array<const char*, 9> kKeys {
+    "LastEditMap", "GameWinX", "GameWinY", "GameWinW", "GameWinH", "ToolWinX", "ToolWinY", "ToolWinW", "ToolWinH"};
 
 std::array<std::string, 9> settingsOf(wxFileConfig& layout)
 {

@@ -128,9 +128,8 @@ bool write(wxFileConfig& layout, const std::string& path) { return writeFileAtom
 wxRect keptOn(long x, long y, long width, long height, const wxRect& display, const wxSize& least)
 {
     // In 64 bits: a value a file holds may be anywhere in a long.
-    const auto clampTo = [](int64_t value, int64_t low, int64_t high) {
-        return std::clamp(value, low, std::max(low, high));
-    };
+    const auto clampTo
+        = [](int64_t value, int64_t low, int64_t high) { return std::clamp(value, low, std::max(low, high)); };
     const int64_t w = clampTo(width, std::min(std::max(least.x, 1), display.width), display.width);
     const int64_t h = clampTo(height, std::min(std::max(least.y, 1), display.height), display.height);
     const int64_t left = clampTo(x, display.x, int64_t(display.x) + display.width - w);

@@ -60,7 +60,8 @@ bool resolvesInside(const std::string& path, std::initializer_list<std::string_v
     return std::any_of(folders.begin(), folders.end(), [&](std::string_view folder) {
         std::error_code failed;
         const std::filesystem::path inside = std::filesystem::canonical(folder, failed);
-        return !failed && std::mismatch(inside.begin(), inside.end(), resolved.begin(), resolved.end()).first == inside.end();
+        return !failed
+            && std::mismatch(inside.begin(), inside.end(), resolved.begin(), resolved.end()).first == inside.end();
     });
 }
 

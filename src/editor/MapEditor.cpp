@@ -176,7 +176,8 @@ void MapEditor::restoreWindowLayout()
     if (layout) {
         wxRect placed = tools->GetRect();
         if (layout->Read("ToolWinX", &x) && layout->Read("ToolWinY", &y))
-            placed.SetPosition({int(std::clamp<long>(x, INT_MIN, INT_MAX)), int(std::clamp<long>(y, INT_MIN, INT_MAX))});
+            placed.SetPosition(
+                {int(std::clamp<long>(x, INT_MIN, INT_MAX)), int(std::clamp<long>(y, INT_MIN, INT_MAX))});
         if (layout->Read("ToolWinW", &w) && layout->Read("ToolWinH", &h))
             placed.SetSize({int(std::clamp<long>(w, 0, INT_MAX)), int(std::clamp<long>(h, 0, INT_MAX))});
         // A window placed off every display would stay out of reach for good, and one a few pixels
@@ -312,7 +313,8 @@ bool MapEditor::saveAndReport()
 {
     if (!mayOverwriteMapFile()) {
         showMessage("NOT SAVED!");
-        reportProblem("The map was not saved: " + mapPath + " changed on disk since it was opened and is kept as it is");
+        reportProblem(
+            "The map was not saved: " + mapPath + " changed on disk since it was opened and is kept as it is");
         return false;
     }
     if (saveToCurrentPath())

@@ -125,9 +125,9 @@ public:
     // history and the window title stay.
     void newLevel();
     // Opens a level file. A path with no file changes nothing; a folder, FIFO or device, a file
-    // that cannot be read or is not a level (a header, tile map or object chunk cut short or lying about its sizes, bytes after
-    // the tile map that are not an object chunk) leaves the map being edited untouched, says why in
-    // the log and the message, and answers false.
+    // that cannot be read or is not a level (a header, tile map or object chunk cut short or lying
+    // about its sizes, bytes after the tile map that are not an object chunk) leaves the map being
+    // edited untouched, says why in the log and the message, and answers false.
     [[nodiscard]] bool loadLevel(const char* path);
     // The same from a level's bytes (`source` names them in the messages); the map's path stays.
     [[nodiscard]] bool loadLevelBytes(std::span<const uint8_t> bytes, const std::string& source);

@@ -157,8 +157,8 @@ bool MapEditor::loadLevelBytes(std::span<const uint8_t> bytes, const std::string
         refusal = "its object chunk announces more than the " + std::to_string(kMaxLevelObjects)
             + " objects a level may hold";
     else if (!layout)
-        refusal = why == LevelRefusal::Header ? "its header is cut short or broken"
-                                              : "its tile map is cut short or broken";
+        refusal
+            = why == LevelRefusal::Header ? "its header is cut short or broken" : "its tile map is cut short or broken";
     else if (layout->shape.end < bytes.size() && !layout->chunk)
         refusal = "the bytes after its tile map are not an object chunk";
     else if (layout->chunk && !layout->chunk->complete)

@@ -41,10 +41,7 @@ public:
     // The window goes before the grid that owns the table: from then on the table is empty.
     void detach() { window = nullptr; }
 
-    int GetNumberRows() override
-    {
-        return window ? int(std::min<size_t>(window->shown.size(), size_t(INT32_MAX))) : 0;
-    }
+    int GetNumberRows() override { return window ? int(std::min<size_t>(window->shown.size(), size_t(INT32_MAX))) : 0; }
     int GetNumberCols() override { return 2; }
     wxString GetValue(int row, int col) override
     {

@@ -90,8 +90,8 @@ TEST_F(EditorLayoutOffScreen, WindowsPlacedPastTheDisplayAreKeptOnItAndAnswerThe
     const wxRect screen = wxDisplay(0u).GetGeometry();
     for (wxWindow* window : {static_cast<wxWindow*>(tools), static_cast<wxWindow*>(gMainFrame)}) {
         const wxRect placed = window->GetScreenRect();
-        EXPECT_TRUE(screen.Contains(placed)) << "placed at " << placed.x << ", " << placed.y << " size "
-                                             << placed.width << " x " << placed.height;
+        EXPECT_TRUE(screen.Contains(placed))
+            << "placed at " << placed.x << ", " << placed.y << " size " << placed.width << " x " << placed.height;
     }
     // A click on one of the tool window's tabs reaches it.
     int region = -1;

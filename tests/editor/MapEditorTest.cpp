@@ -28,9 +28,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <algorithm>
 #include <deque>
 #include <filesystem>
 
@@ -488,7 +488,9 @@ TEST_F(MapEditorTest, ASaveOverAReadOnlyLevelIsRefusedAndTheFileKeepsItsBytesAnd
     EXPECT_TRUE(log.contains(path + " is read-only: the map was not saved over it")) << log.joined();
     EXPECT_TRUE(log.contains("could not be saved to " + path + ": the file is read-only")) << log.joined();
     EXPECT_EQ(readWholeFile(path).value(), before);
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     // Made writable again, it saves.
@@ -870,7 +872,8 @@ TEST(EditorLayoutFileTest, OnlyTheKnownSettingsAreTakenAndEveryOtherLineIsCounte
         size_t dropped;
     };
     const Row rows[] = {
-        {"the nine settings", "GameWinX=1\nGameWinY=-2\nToolWinX=3\nToolWinY=4\nGameWinW=5\nGameWinH=6\n"
+        {"the nine settings",
+            "GameWinX=1\nGameWinY=-2\nToolWinX=3\nToolWinY=4\nGameWinW=5\nGameWinH=6\n"
             "ToolWinW=7\nToolWinH=8\nLastEditMap=./levels/a b.dat\n",
             "GameWinX=1\nGameWinY=-2\nToolWinX=3\nToolWinY=4\nGameWinW=5\nGameWinH=6\nToolWinW=7\nToolWinH=8\n"
             "LastEditMap=./levels/a b.dat\n",
@@ -955,7 +958,8 @@ TEST_F(MapEditorTest, ADamagedLayoutFileCostsOneWarningAndIsNotWrittenBack)
     EXPECT_NE(written.find("LastEditMap=" + map), std::string::npos) << written;
 
     // Larger than the cap: not read at all, and written anew.
-    ASSERT_TRUE(writeFileAtomically(layoutPath, "LastEditMap=" + map + "\n" + std::string(EditorLayoutFile::kMaxBytes, '#')));
+    ASSERT_TRUE(
+        writeFileAtomically(layoutPath, "LastEditMap=" + map + "\n" + std::string(EditorLayoutFile::kMaxBytes, '#')));
     {
         LogCapture log;
         MapEditor editor;
