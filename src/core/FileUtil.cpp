@@ -327,7 +327,7 @@ bool isRegularFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<FileIdentity> fileIdentity(const std::string& path)
+std::optional<FileStamp> fileStamp(const std::string& path)
 {
     struct stat st
     {
@@ -335,7 +335,7 @@ std::optional<FileIdentity> fileIdentity(const std::string& path)
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     const auto nanos = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); };
-    return FileIdentity {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), nanos(st.st_mtim)};
+    return FileStamp {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), nanos(st.st_mtim)};
 }
 
 bool isReadOnlyFile(const std::string& path)

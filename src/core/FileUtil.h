@@ -55,17 +55,17 @@ std::optional<int64_t> fileWriteTimeNanos(const std::string& path);
 
 // Which file a path names and which version of it: a file written again (in place or through
 // the atomic write's rename) has another identity. Two stamps of one unchanged file are equal.
-struct FileIdentity
+struct FileStamp
 {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = 0;
     int64_t writeNanos = 0;
 
-    bool operator==(const FileIdentity&) const = default;
+    bool operator==(const FileStamp&) const = default;
 };
 // The identity of what `path` names (links followed); nothing when it cannot be read.
-std::optional<FileIdentity> fileIdentity(const std::string& path);
+std::optional<FileStamp> fileStamp(const std::string& path);
 // `path` names a file whose permission bits deny this process's user writing it (the owner's
 // bits for its owner, the group's for its group, else the others'). The superuser is judged by
 // the same bits, though the system would let it write: a file made read-only stays unwritten.

@@ -332,7 +332,7 @@ private:
     struct MapFileStamp
     {
         std::string path;
-        FileIdentity identity;
+        FileStamp identity;
     };
     std::optional<MapFileStamp> mapFileStamp;
     std::string startMap;

@@ -121,7 +121,7 @@ bool MapEditor::loadLevel(const char* path)
 
 void MapEditor::stampMapFile()
 {
-    if (const std::optional<FileIdentity> identity = fileIdentity(mapPath))
+    if (const std::optional<FileStamp> identity = fileStamp(mapPath))
         mapFileStamp = {mapPath, *identity};
     else
         mapFileStamp.reset();
@@ -132,7 +132,7 @@ bool MapEditor::mayOverwriteMapFile()
     if (!mapFileStamp || mapFileStamp->path != mapPath)
         return true;
     // A file that is gone loses nothing by the save.
-    const std::optional<FileIdentity> now = fileIdentity(mapPath);
+    const std::optional<FileStamp> now = fileStamp(mapPath);
     if (!now || *now == mapFileStamp->identity)
         return true;
     return Current<EditorPrompts>::get().confirm(std::filesystem::path(mapPath).filename().string()
