@@ -1,7 +1,7 @@
 // The level editor's layout file ("LevelEditor.ini") from arbitrary bytes: what the editor takes
 // from it writes back as settings only, which read again to the same settings and the same text,
 // and every place and size it holds keeps a window on the display.
-#include "editor/EditorLayoutFile.h"
+#include "editor/EditorPaths.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>

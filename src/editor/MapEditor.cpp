@@ -4,7 +4,7 @@
 #include "core/GameControl.h"
 #include "core/Log.h"
 #include "core/NameHash.h"
-#include "editor/EditorLayoutFile.h"
+#include "editor/EditorPaths.h"
 #include "editor/EditorPaths.h"
 #include "editor/MapToolWin.h"
 #include "objects/ObjectTypeRegistry.h"

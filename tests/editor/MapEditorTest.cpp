@@ -3,7 +3,7 @@
 // with their memory, and the edits of the whole map.
 #include "editor/MapEditor.h"
 
-#include "editor/EditorLayoutFile.h"
+#include "editor/EditorPaths.h"
 
 #include "core/ByteIO.h"
 #include "core/FileUtil.h"
