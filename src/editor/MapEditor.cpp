@@ -5,7 +5,6 @@
 #include "core/Log.h"
 #include "core/NameHash.h"
 #include "editor/EditorPaths.h"
-#include "editor/EditorPaths.h"
 #include "editor/MapToolWin.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "render/BasicCamera.h"

@@ -23,6 +23,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class EditorTool;
@@ -215,8 +216,9 @@ public:
     void cloneObject(int32_t col, int32_t row);
     // The frame's object step before its drawing passes: the kept object index brought up to the
     // list (removed objects dropped first, then only what joined, left or moved filed again), the
-    // tool window's view filter taken, a focus the filter hides cleared and `visible` refilled with
-    // the shown objects filed near the cell rectangle `near`, in list order.
+    // tool window's view filter taken, a focus the filter hides cleared, `visible` refilled with
+    // the shown objects filed near the cell rectangle `near`, in list order, and `drawn` chosen
+    // from them.
     void refreshObjectView(const EditorToolChoices& choices, const IntRect& near);
     // An error for the designer: in a message box captioned "Error" when `box`, and always in the
     // tool window's status line (which empties itself after 3 s) and the log.
@@ -258,6 +260,7 @@ public:
     void openMap(const std::string& path) override;
     std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypoints() override;
     std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypointsAt() override;
+    int32_t largestRivalWaypointId() override;
 
     // The level file the first entry opens (the one the command line names), in place of the
     // map edited last.
@@ -298,6 +301,8 @@ private:
     // The region's outline and those of the shown objects over it (MapEditorRegion.cpp).
     void drawRegionOutlines();
     void refuseLevel(const std::string& source, const std::string& why);
+    // `drawn` from `visible`.
+    void chooseDrawnObjects();
     // Tells the designer of what a level just opened holds that the editor keeps without standing
     // behind it: a version newer than it writes, a start cell outside the map.
     void reportKeptValues(const LevelLayout& layout, const std::string& source);
@@ -371,9 +376,13 @@ public:
     uint8_t showFront = 1;
     uint8_t showBack = 1;
     uint8_t brightView = 0;
-    // The shown objects near the view, in list order: the drawing passes run over them. Refilled
-    // every frame from the object index.
+    // The shown objects near the view, in list order: the right-click pick runs over them.
+    // Refilled every frame from the object index.
     ObjectIndex::PayloadSet visible;
+    // Those of them the drawing passes draw, in list order: on a cell that holds more than
+    // kDrawnPerCell, only its last kDrawnPerCell.
+    static constexpr size_t kDrawnPerCell = 64;
+    std::vector<Objects::GameObject*> drawn;
 
 private:
     EditorHistory undoHistory;
@@ -386,6 +395,8 @@ private:
     uint32_t viewFrames = 0;
     // What the tool window would hold, while there is none (a task made without windows).
     EditorToolChoices ownChoices;
+    // While a level's objects are filed: the largest rival waypoint id among those filed so far.
+    std::optional<int32_t> appendingWaypointId;
     uint8_t firstEnter = 1;
     uint8_t layoutRestored = 0;
     std::array<std::set<ObjectType>, kCategoryCount> objectCategories;
@@ -397,6 +408,7 @@ private:
     std::vector<bool> kindShown;
     std::vector<const ObjectIndex*> nearLeaves;
     std::vector<std::pair<uint32_t, const ObjectIndexEntry*>> nearEntries;
+    std::unordered_map<uint64_t, size_t> pileCounts;
     wxWeakRef<MapToolWin> tools;
     const Current<EditorMapFiles>::Scope installed {*this};
 };

@@ -84,11 +84,33 @@ void MapEditor::refreshObjectView(const EditorToolChoices& choices, const IntRec
         nearEntries.end());
     const bool same = std::equal(visible.begin(), visible.end(), nearEntries.begin(), nearEntries.end(),
         [](const ObjectIndexEntry& kept, const auto& now) { return kept == *now.second; });
-    if (same)
+    if (!same) {
+        visible.clear();
+        for (const auto& entry : nearEntries)
+            visible.insert(visible.end(), *entry.second);
+    }
+    chooseDrawnObjects();
+}
+
+void MapEditor::chooseDrawnObjects()
+{
+    // Objects piled on one cell hide one another: only the last kDrawnPerCell of each cell in list
+    // order, those drawn on top, are drawn, so that a pile of thousands costs what its top does.
+    // Picking still reaches every object of the pile.
+    drawn.clear();
+    if (visible.size() <= kDrawnPerCell) {
+        for (const ObjectIndexEntry& entry : visible)
+            drawn.push_back(entry.second.second.get());
         return;
-    visible.clear();
-    for (const auto& entry : nearEntries)
-        visible.insert(visible.end(), *entry.second);
+    }
+    pileCounts.clear();
+    for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry) {
+        Objects::GameObject* object = entry->second.second.get();
+        const uint64_t cell = uint64_t(uint32_t(object->col)) << 32 | uint32_t(object->row);
+        if (++pileCounts[cell] <= kDrawnPerCell)
+            drawn.push_back(object);
+    }
+    std::reverse(drawn.begin(), drawn.end());
 }
 
 void MapEditor::pickObjectAt(int32_t col, int32_t row)

@@ -207,11 +207,20 @@ void MapEditor::reportKeptValues(const LevelLayout& layout, const std::string& s
 void MapEditor::appendObjects(std::span<const ObjectRecordView> records)
 {
     ObjectTypeRegistry& registry = ObjectTypeRegistry::instance();
+    // A waypoint made without an id takes the next after the largest of those already on the map:
+    // kept as they are filed, instead of walking every object for each one (a level of 65,536
+    // waypoints took minutes).
+    appendingWaypointId = EditorMapFiles::largestRivalWaypointId();
     for (const ObjectRecordView& record : records) {
         std::shared_ptr<Objects::GameObject> object;
-        if (registry.createFromProperties(*this, record.kind, record.col, record.row, record.blob, object, false))
-            objectPart.insert(record.kind, std::move(object));
+        if (!registry.createFromProperties(*this, record.kind, record.col, record.row, record.blob, object, false))
+            continue;
+        if (record.kind == kRivalWaypointKind)
+            appendingWaypointId
+                = std::max(*appendingWaypointId, static_cast<const Objects::NPCRivalWaypoint&>(*object).id);
+        objectPart.insert(record.kind, std::move(object));
     }
+    appendingWaypointId.reset();
     objectPart.rebuildIndex();
     for (const ObjectEntry& entry : objectPart.list())
         entry.object->buildVisuals();
@@ -395,6 +404,11 @@ std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> MapEditor::rivalWaypoint
             found.push_back(std::static_pointer_cast<Objects::NPCRivalWaypoint>(entry.object));
     }
     return found;
+}
+
+int32_t MapEditor::largestRivalWaypointId()
+{
+    return appendingWaypointId ? *appendingWaypointId : EditorMapFiles::largestRivalWaypointId();
 }
 
 std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> MapEditor::rivalWaypointsAt()

@@ -420,8 +420,8 @@ void MapEditor::drawView(const EditorFrame& frame)
         return;
 
     const auto eachVisible = [this](auto pass) {
-        for (const ObjectIndexEntry& entry : visible)
-            pass(*entry.second.second);
+        for (Objects::GameObject* object : drawn)
+            pass(*object);
     };
     const BasicCamera* camera = gameRenderer().getCamera();
     if (showBack)

@@ -3,12 +3,24 @@
 #include "core/Log.h"
 #include "input/RawInputState.h"
 #include "objects/BaseDoor.h"
+#include "objects/NPCRivalWaypoint.h"
 #include "world/LevelFile.h"
+
+#include <algorithm>
 
 template <> EditorMapFiles& Current<EditorMapFiles>::standIn()
 {
     static EditorMapFiles none;
     return none;
+}
+
+int32_t EditorMapFiles::largestRivalWaypointId()
+{
+    int32_t largest = -1;
+    for (const auto& waypoint : rivalWaypoints())
+        if (waypoint)
+            largest = std::max(largest, waypoint->id);
+    return largest;
 }
 
 namespace Objects {

@@ -7,6 +7,7 @@
 #include "core/Current.h"
 #include "objects/GameObjectEditorWidget.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     // editor's cursor cell.
     virtual std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypoints() { return {}; }
     virtual std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypointsAt() { return {}; }
+    // The largest id among the rival waypoints (-1 when there is none): a new waypoint takes the
+    // next one. The editor answers it without walking its objects while it files a level's.
+    virtual int32_t largestRivalWaypointId();
 };
 
 template <> EditorMapFiles& Current<EditorMapFiles>::standIn();

@@ -9,10 +9,12 @@
 #include "core/FileUtil.h"
 #include "core/Serializable.h"
 #include "input/InputManager.h"
+#include "objects/NPCRivalWaypoint.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "world/LevelFile.h"
 #include "world/World.h"
 
+#include "support/HeapBytes.h"
 #include "support/LogCapture.h"
 #include "support/RecordingGameControl.h"
 #include "support/RecordingSoundPlayer.h"
@@ -462,8 +464,9 @@ TEST_F(MapEditorTest, ValuesTheEditorKeepsWithoutStandingBehindThemAreToldWhenTh
         ASSERT_TRUE(editor.loadLevel(path.c_str()));
         for (const std::string& text : row.said)
             EXPECT_TRUE(log.contains(path + ": " + text) || log.contains(text)) << log.joined();
-        if (row.said.empty())
+        if (row.said.empty()) {
             EXPECT_FALSE(log.contains("newer") || log.contains("outside")) << log.joined();
+        }
         // Told, and kept as they are: the start cell stays where the file put it.
         EXPECT_EQ(editor.stageSettings().startCol, row.startCol);
         EXPECT_EQ(editor.stageSettings().startRow, row.startRow);
@@ -530,6 +533,49 @@ TEST_F(MapEditorTest, ASaveOverAFileChangedOnDiskSinceItWasOpenedAsksFirst)
     // Its own save is what it last wrote: the next save asks nothing.
     first.commandSave();
     EXPECT_EQ(prompts.asked.size(), 2u);
+}
+
+// The fuzz seed's level: 65,536 rival waypoints with no fields, each to take the next id, all on
+// one cell of a small map, packed as the game packs a level (a few kilobytes).
+TEST_F(MapEditorTest, AThousandsObjectPileOpensAtTheCostOfItsObjectsAndIsDrawnByItsTop)
+{
+    constexpr size_t kPile = kMaxLevelObjects;
+    const std::vector<ObjectRecord> pile(kPile, ObjectRecord {kRivalWaypoint, 5, 5, {}});
+    const std::optional<Bytes> packed = deflateLevel(fileOf(LevelHeader {}, smallMap(20, 12), pile));
+    ASSERT_TRUE(packed.has_value());
+    EXPECT_LT(packed->size(), size_t(64) << 10);
+    const std::string path = stages.path() + "/levels/pile.gzip";
+    ASSERT_TRUE(writeFileAtomically(path, *packed));
+
+    MapEditor editor;
+    const size_t before = liveHeapBytes();
+    ASSERT_TRUE(editor.loadLevel(path.c_str()));
+    const size_t held = liveHeapBytes() - std::min(before, liveHeapBytes());
+    ASSERT_EQ(editor.objects().list().size(), kPile);
+    // What the objects themselves hold; the walk over every object for each new waypoint's id
+    // that made this quadratic in time kept nothing, so it shows in the test's time (minutes).
+    EXPECT_LT(held, size_t(256) << 20) << "bytes held by the opened pile";
+    // Each took the next id after the largest before it, as made one by one.
+    const auto& list = editor.objects().list();
+    for (size_t i = 0; i < kPile; i += kPile / 16)
+        EXPECT_EQ(std::static_pointer_cast<Objects::NPCRivalWaypoint>(list[i].object)->id, int32_t(i)) << i;
+
+    editor.refreshObjectView(EditorToolChoices {}, IntRect(0, 0, 20, 12));
+    EXPECT_EQ(editor.visible.size(), kPile);
+    ASSERT_EQ(editor.drawn.size(), MapEditor::kDrawnPerCell) << "the pile is drawn by its top";
+    EXPECT_EQ(editor.drawn.front(), list[kPile - MapEditor::kDrawnPerCell].object.get());
+    EXPECT_EQ(editor.drawn.back(), list.back().object.get());
+    // Picking still reaches every object of the pile, in list order.
+    editor.pickObjectAt(5, 5);
+    EXPECT_EQ(editor.underCursor.size(), kPile);
+    EXPECT_EQ(editor.focus.object, list.front().object);
+
+    // Objects on cells of their own are all drawn.
+    MapEditor spread;
+    fill(spread);
+    spread.refreshObjectView(EditorToolChoices {}, IntRect(0, 0, 20, 40));
+    EXPECT_FALSE(spread.visible.empty());
+    EXPECT_EQ(spread.drawn.size(), spread.visible.size());
 }
 
 TEST_F(MapEditorTest, APackedLevelIsSavedPacked)
@@ -930,13 +976,14 @@ TEST_F(MapEditorTest, ADamagedLayoutFileCostsOneWarningAndIsNotWrittenBack)
         fill(editor);
         ASSERT_TRUE(editor.saveLevel(map.c_str()));
     }
-    // 100,000 lines without "=" around one good setting.
+    // 18,000 lines without "=" (up to the size cap) around one good setting.
     std::string flood;
-    for (int i = 0; i < 50000; ++i)
-        flood += "no setting here\n";
+    for (int i = 0; i < 9000; ++i)
+        flood += "no\n";
     flood += "LastEditMap=" + map + "\n";
-    for (int i = 0; i < 50000; ++i)
-        flood += "[nor here]\n";
+    for (int i = 0; i < 9000; ++i)
+        flood += "[x]\n";
+    ASSERT_LE(flood.size(), EditorLayoutFile::kMaxBytes);
     ASSERT_TRUE(writeFileAtomically(layoutPath, flood));
     {
         LogCapture log;
@@ -947,25 +994,28 @@ TEST_F(MapEditorTest, ADamagedLayoutFileCostsOneWarningAndIsNotWrittenBack)
                       [](const std::string& line) { return line.find("were left out") != std::string::npos; }),
             1)
             << log.joined().substr(0, 2000);
-        EXPECT_TRUE(log.contains(layoutPath + ": 100000 lines that are no window layout setting were left out"));
+        EXPECT_TRUE(log.contains(layoutPath + ": 18000 lines that are no window layout setting were left out"));
         EXPECT_LT(log.lines().size(), 10u);
         editor.leave();
     }
     const Bytes rewritten = readWholeFile(layoutPath).value();
     const std::string written(rewritten.begin(), rewritten.end());
-    EXPECT_EQ(written.find("no setting"), std::string::npos);
-    EXPECT_EQ(written.find("nor here"), std::string::npos);
+    EXPECT_EQ(written.find("no\n"), std::string::npos);
+    EXPECT_EQ(written.find("[x]"), std::string::npos);
     EXPECT_NE(written.find("LastEditMap=" + map), std::string::npos) << written;
 
-    // Larger than the cap: not read at all, and written anew.
-    ASSERT_TRUE(
-        writeFileAtomically(layoutPath, "LastEditMap=" + map + "\n" + std::string(EditorLayoutFile::kMaxBytes, '#')));
+    // 100,000 lines, past the cap: not read at all (one warning), and written anew.
+    std::string large = "LastEditMap=" + map + "\n";
+    for (int i = 0; i < 100000; ++i)
+        large += "no setting here\n";
+    ASSERT_TRUE(writeFileAtomically(layoutPath, large));
     {
         LogCapture log;
         MapEditor editor;
         editor.enter();
         EXPECT_EQ(editor.currentMapPath(), MapEditor::kNewMapPath);
         EXPECT_TRUE(log.contains("LevelEditor.ini is not read (larger than 65536 bytes")) << log.joined();
+        EXPECT_LT(log.lines().size(), 10u);
     }
     EXPECT_LT(readWholeFile(layoutPath).value().size(), 1000u);
 

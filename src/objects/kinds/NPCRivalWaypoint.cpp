@@ -139,10 +139,7 @@ std::string NPCRivalWaypoint::labelText() const
 
 int32_t NPCRivalWaypoint::newWaypointId()
 {
-    int32_t largest = -1;
-    for (const auto& waypoint : Current<EditorMapFiles>::get().rivalWaypoints())
-        if (waypoint)
-            largest = std::max(largest, waypoint->id);
+    const int32_t largest = Current<EditorMapFiles>::get().largestRivalWaypointId();
     return largest < INT32_MAX ? largest + 1 : INT32_MAX;
 }
 
