@@ -44,14 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wxLogNull quiet;
     static MapEditor editor;
     static MapEditor again;
-    static const Bytes fresh = [] {
-        editor.newLevel();
-        return editor.levelBytes();
-    }();
     if (size == 0)
         return 0;
     const std::span<const uint8_t> level(data + 1, size - 1);
+    // A new map keeps some stage settings of the one before it: the map as it stands is the one a
+    // refusal must leave.
     editor.newLevel();
+    const Bytes fresh = editor.levelBytes();
     bool taken = false;
     switch (data[0] % 3) {
     case 0:

@@ -18,14 +18,15 @@ namespace {
 // A world-map record with every tile's swatch white, as the minimaps are painted from it.
 WorldMapMeta& paintedMeta()
 {
-    static WorldMapMeta meta = [] {
-        WorldMapMeta made;
+    static WorldMapMeta meta;
+    static const bool painted = [] {
         RgbaImage atlas;
         atlas.width = atlas.height = 1024;
         atlas.pixels.assign(size_t(1024) * 1024 * 4, 255);
-        made.buildTileSwatchesFrom(atlas, "white atlas");
-        return made;
+        meta.buildTileSwatchesFrom(atlas, "white atlas");
+        return true;
     }();
+    (void)painted;
     return meta;
 }
 

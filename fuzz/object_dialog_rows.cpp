@@ -90,8 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ObjectFactory factory = registry.factoryOf(kind);
     if (!factory)
         return 0;
-    std::shared_ptr<Objects::GameObject> object = factory(stage, 3, 4);
-    if (!object)
+    // Made as the editor places a new object: from the kind's own blob, so that what it does once
+    // loaded (a waypoint taking its id) is done before the rows are applied.
+    const std::shared_ptr<Objects::GameObject> made = factory(stage, 3, 4);
+    std::shared_ptr<Objects::GameObject> object;
+    if (!made || !registry.createFromProperties(stage, kind, 3, 4, objectBlob(*made), object, false))
         return 0;
     std::vector<PropertyDescriptor> rows = object->editorProperties();
     for (const PropertyDescriptor& row : rows) {

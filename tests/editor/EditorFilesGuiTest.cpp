@@ -73,15 +73,16 @@ TEST_F(EditorFileOnDisk, ASecondEditorsSaveIsNoticedAndOverwrittenOnlyWhenTheDes
 class EditorLayoutOffScreen : public DeveloperEditorWithTools
 {
 protected:
-    // Places past 2^31 either way and a size larger than any display, as a damaged file holds them.
+    // Places at the ends of 32 bits, a size larger than any display and one a few pixels high, as
+    // a damaged file holds them; a place past 2^31 is no setting at all.
     void prepareHome() override
     {
         DeveloperEditorWithTools::prepareHome();
         const std::string folder = home.documents() + "/Kestrune/Editor";
         std::filesystem::create_directories(folder);
         ASSERT_TRUE(writeFileAtomically(folder + "/LevelEditor.ini",
-            std::string_view("GameWinX=-4294967296\nGameWinY=9999999999\nToolWinX=4294967296\n"
-                             "ToolWinY=-3000000000\nToolWinW=99999999999\nToolWinH=5\n")));
+            std::string_view("GameWinX=-300000\nGameWinY=2000000000\nToolWinX=2147483647\n"
+                             "ToolWinY=-2147483648\nToolWinW=999999\nToolWinH=5\nGameWinX=4294967296\n")));
     }
 };
 
