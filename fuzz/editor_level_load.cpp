@@ -3,7 +3,7 @@
 // ".gzip" file the editor inflates, whatever stream it holds); 2, the bytes packed into a ".gzip"
 // file first, so that the level reader behind the inflater sees them whole. Whatever the bytes,
 // the editor either refuses them and keeps its map, or takes them; what it took saves to a level
-// that opens again and saves to the same bytes. The editors live across inputs (a new one writes
+// that opens again and saves to the same bytes. The editor lives across inputs (a new one writes
 // its layout file, flushed to disk, when it goes): each input starts from a new map.
 #include "core/FileUtil.h"
 #include "editor/MapEditor.h"
@@ -42,8 +42,8 @@ void writePlain(const std::string& path, std::span<const uint8_t> bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     wxLogNull quiet;
+    // One editor: objects ask the editor installed last about the map they join.
     static MapEditor editor;
-    static MapEditor again;
     if (size == 0)
         return 0;
     const std::span<const uint8_t> level(data + 1, size - 1);
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const Bytes saved = editor.levelBytes();
-    again.newLevel();
-    if (!again.loadLevelBytes(saved, "fuzz saved") || again.levelBytes() != saved)
+    editor.newLevel();
+    if (!editor.loadLevelBytes(saved, "fuzz saved") || editor.levelBytes() != saved)
         std::abort();
     return 0;
 }
