@@ -68,7 +68,9 @@ TextStyle menuHighlightStyle(int32_t align)
 TextStyle menuDimStyle(int32_t align)
 {
     TextStyle style;
-    style.colour = 0xFFB09090u;
+    // A dark rose: set off from the black of the chosen value, yet at 3:1 against the pale wall (a
+    // faded 0xB09090 stood at 1.5:1 there and hardly read).
+    style.colour = 0xFF603838u;
     style.outlineColour = 0xFF808080u;
     style.shadow = 1;
     return withAlign(style, align);
@@ -79,7 +81,13 @@ TextStyle menuRowStyle(bool highlighted, int32_t align)
     return highlighted ? menuHighlightStyle(align) : menuNormalStyle(align);
 }
 
-TextStyle menuCentredLightStyle() { return withAlign(gTextStyleLeft, kAlignCentred); }
+TextStyle menuCentredLightStyle()
+{
+    // White glyphs vanish on the pale menu wall: the black outline pass is what makes them read.
+    TextStyle style = withAlign(gTextStyleLeft, kAlignCentred);
+    style.outline = 1;
+    return style;
+}
 
 TextBounds drawMenuText(float x, float y, const char* key, const TextStyle& style)
 {

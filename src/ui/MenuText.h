@@ -15,11 +15,12 @@ constexpr float kMenuLeftX = 160.0f;
 TextStyle menuNormalStyle(int32_t align);
 // The highlighted row: a green outline.
 TextStyle menuHighlightStyle(int32_t align);
-// The value label that is not the current value: pale red text with a grey shadow.
+// The value label that is not the current value: dark rose text with a grey shadow.
 TextStyle menuDimStyle(int32_t align);
 // The highlighted or the normal style.
 TextStyle menuRowStyle(bool highlighted, int32_t align);
-// The left (white on black) text style, centred: the notices and the names of the credits.
+// The left text style (white, black outline colour), centred and with its outline pass on: the
+// notices and the names of the credits, which must read on the pale wall as well as on the stages.
 TextStyle menuCentredLightStyle();
 
 // Draws the text of a key in the current language (a missing key shows the key itself) and

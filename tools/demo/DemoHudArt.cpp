@@ -327,8 +327,8 @@ void paintDemoHudArt(DemoSpriteImage& objects)
 void paintDemoMenuBackdrop(DemoSpriteImage& hud)
 {
     // A wall of pale sandstone: courses of bricks, each with a lighter top edge. The menus write
-    // in black with a grey shadow and show the value not chosen in a faded rose, so the wall is
-    // light: black reads strongest on it and the faded value fades.
+    // in black with a grey shadow, the value not chosen in a dark rose and the names of the credits
+    // in white with a black outline, so the wall is light: black reads strongest on it.
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
             const int course = y / 16, offset = course % 2 ? 16 : 0;

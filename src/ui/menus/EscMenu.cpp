@@ -53,6 +53,8 @@ constexpr int kBarX = 272;
 constexpr int kBarWidth = 200;
 constexpr int kBarHeight = 8;
 constexpr int kBarArea = 100;
+// How far above the video page's first row its note on the screen mode stands.
+constexpr float kVideoNoteAbove = 44.0f;
 
 float height(const TextBounds& b) { return b.bottom - b.top; }
 
@@ -362,7 +364,9 @@ void EscMenu::drawVideo()
 {
     GameRenderer& renderer = gameRenderer();
     const float y0 = drawTitle("menu video", 80.0f) + 156.0f;
-    drawMenuText(kMenuCentreX, 180.0f, "menu fullscreen", menuNormalStyle(kAlignCentred));
+    // The note on the screen mode stands two rows above the first row: at a fixed line it met the
+    // rows, which follow the title's height.
+    drawMenuText(kMenuCentreX, y0 - kVideoNoteAbove, "menu fullscreen", menuNormalStyle(kAlignCentred));
     drawRow(0, kMenuLeftX, y0, "menu vsync", kAlignLeft);
     drawValues(y0, "menu on", "menu off", renderer.isVSync(), s.selection == 0);
     drawRow(1, kMenuCentreX, y0 + 22.0f, "menu return", kAlignCentred);
