@@ -459,8 +459,13 @@ void GameCore::tick()
             const int32_t frame = world->inputFrameIndex();
             gameplayInput().beginFrame(frame);
             menuInput().beginFrame(frame);
-            if (world->isTickDue())
+            if (world->isTickDue()) {
                 gameplayInput().update(world->tickCount());
+                // The play time the end of the world shows counts what the player played, not
+                // what a replay plays back.
+                if (!world->isPlayingBack())
+                    saveGame().addPlayTick();
+            }
             menuInput().update(frame);
             gMouse->update();
             world->tick();

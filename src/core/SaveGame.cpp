@@ -124,6 +124,7 @@ SerialFieldList SaveGame::SaveGameHeader::fields()
     SerialFieldList list {makeInt32Field(version), makeInt32Field(legacyWord), makeByteField(secondHundred),
         makeByteField(firstHundred), makeByteField(reservedByte1), makeByteField(reservedByte2),
         makeStringField(resumeStage), makeStringField(fromStage), makeStringField(entryName)};
+    list.push_back(makeInt32Field(playTicks));
     for (int32_t& word : reservedWords)
         list.push_back(makeInt32Field(word));
     list.push_back(makeInt32Field(creationStamp));

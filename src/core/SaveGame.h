@@ -78,7 +78,7 @@ public:
     // nothing reads are carried through load and save unchanged.
     struct SaveGameHeader : Serializable
     {
-        static constexpr int32_t kReservedWordCount = 29;
+        static constexpr int32_t kReservedWordCount = 28;
 
         int32_t version = kSaveVersion;
         int32_t legacyWord = 0; // the consent bits in version-5 images; nothing else reads it
@@ -88,6 +88,9 @@ public:
         uint8_t reservedByte2 = 0;
         int32_t reservedInt = 0;
         int32_t creationStamp; // low 32 bits of the seconds-since-1970 clock at construction
+        // Logic ticks played in the stages of this save (six a second); the first of what were 29
+        // reserved words, so an image written before it was counted reads as none played.
+        int32_t playTicks = 0;
         std::array<int32_t, kReservedWordCount> reservedWords {};
         std::string resumeStage; // stage name or path
         std::string fromStage;
@@ -190,6 +193,13 @@ public:
     const ConfigData& config() const { return configData; }
     const SaveGameHeader& header() const { return saveHeader; }
     int32_t headerStamp() const { return saveHeader.creationStamp; }
+    // Logic ticks played in stages since the save began; the count stops at its largest value.
+    int32_t playTicks() const { return saveHeader.playTicks; }
+    void addPlayTick()
+    {
+        if (saveHeader.playTicks >= 0 && saveHeader.playTicks < INT32_MAX)
+            ++saveHeader.playTicks;
+    }
 
     // A null argument stores an empty string.
     void setResumePoint(const char* stage, const char* fromStage, const char* entry);

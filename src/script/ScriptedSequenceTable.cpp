@@ -19,6 +19,8 @@ constexpr std::array kRows = {
     ScriptedSequenceRow {"demo_stage_end", "StageEndSequence", false, false},
     // The hall of shrines, the route's end: the credits while the player stands at their marker.
     ScriptedSequenceRow {"demo_credits", "CreditsRoll", false, false},
+    // The end of the demo world, after the hall's last scene: the end card, the credits, the title.
+    ScriptedSequenceRow {"demo_the_end", "TheEndSequence", true, false},
 };
 
 } // namespace

@@ -137,6 +137,7 @@ TEST(SaveImage, RoundTripKeepsEverythingAndCarriesUnreadHeaderFields)
     const size_t words = blob + 12 + std::string("cave02hubdoor_b").size() + 3;
     image[blob + 8] = 7;
     image[blob + 11] = 0xEE;
+    image[words] = 0x21; // the play time's word, before the reserved ones
     image[words + 4 * 28] = 0x5A;
     image[words + 4 * 30] = 0x33; // reserved int32 after the stamp
 
@@ -145,7 +146,8 @@ TEST(SaveImage, RoundTripKeepsEverythingAndCarriesUnreadHeaderFields)
     expectSameState(original, loaded);
     EXPECT_EQ(loaded.header().secondHundred, 7);
     EXPECT_EQ(loaded.header().reservedByte2, 0xEE);
-    EXPECT_EQ(loaded.header().reservedWords[28], 0x5A);
+    EXPECT_EQ(loaded.playTicks(), 0x21);
+    EXPECT_EQ(loaded.header().reservedWords[27], 0x5A);
     EXPECT_EQ(loaded.header().reservedInt, 0x33);
     EXPECT_EQ(imageOf(loaded), image);
 }

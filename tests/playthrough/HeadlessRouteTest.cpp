@@ -31,7 +31,9 @@ TEST_F(HeadlessRoute, EverySegmentAfterTheTitlePlaysOnFromTheOpening)
 }
 
 // The newcomer's route the same way, with the pause menu there to open: a door walked past, the
-// drill met once, the game paused and resumed; it still reaches the hall of shrines.
+// first hint followed into op01's first pit and the pit's hint followed out of it, the drill met
+// once, the game paused and resumed; it still reaches the hall of shrines, whose last scene ends
+// the world with the end card and the credits, and the game is back at the title.
 TEST_F(HeadlessRoute, TheNewcomersSegmentsStillReachTheEnd)
 {
     const std::vector<std::string> segments = newcomerSegments();
@@ -48,6 +50,8 @@ TEST_F(HeadlessRoute, TheNewcomersSegmentsStillReachTheEnd)
     }
     keys().releaseHeldKeys();
     EXPECT_EQ(keys().currentStage(), "fast_travel");
+    EXPECT_EQ(core->mode(), GameMode::Title);
+    EXPECT_GT(saveGame().playTicks(), 0) << "the end card's play time counts the stages played";
     EXPECT_TRUE(keys().checkSaved(saveGame()));
     EXPECT_TRUE(keys().checkStagesVisited(saveGame()));
 }

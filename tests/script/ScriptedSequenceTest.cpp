@@ -24,7 +24,7 @@ namespace {
 TEST(ScriptedSequenceTable, NamesAreUniqueAndFoundBothWays)
 {
     const auto table = scriptedSequenceTable();
-    EXPECT_EQ(table.size(), 11u);
+    EXPECT_EQ(table.size(), 12u);
     std::set<std::string> names;
     std::set<uint32_t> hashes;
     for (const ScriptedSequenceRow& row : table) {

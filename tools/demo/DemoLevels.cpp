@@ -336,8 +336,12 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddddddddddddddddddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
             }},
-        // The lift hall (from the puzzle mine, and the shrine hall), lamplit: the cage elevator up a shaft to a ledge
-        // where the results panel hangs, the small title on arrival, and a door to the collapsing cave.
+        // The lift hall (from the puzzle mine, and the shrine hall), lamplit: the cage elevator up a
+        // shaft to a ledge, the small title on arrival, and a door to the collapsing cave. Below the
+        // bedrock under the hall's floor the map goes on, empty, far enough that the view never stops
+        // at its bottom edge: the player on the floor stands mid-screen, clear of the hint box at the
+        // screen's foot. (Empty cells draw no picture variant, so the stages made after this one keep
+        // theirs.)
         {"lift_hall", lamplit(header(3, 17, 1)),
             {
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
@@ -360,6 +364,11 @@ std::vector<Stage> stages()
                 "B............................B",
                 "BddddddddddddddddddddddddddddB",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+                "..............................",
+                "..............................",
+                "..............................",
+                "..............................",
+                "..............................",
             }},
         // A cave that collapses around the player: explosions until the player goes back to a
         // checkpoint (the recall button).
@@ -378,7 +387,8 @@ std::vector<Stage> stages()
         // The boss stage, entered from the collapsing cave (and the hall of shrines): an office of
         // moles, the seated boar and the foreman along the top corridor; past his desk a hole drops
         // the player into the lower corridor, from which a tunnel two rows high leads into the
-        // drill's shaft (walls of bedrock, a band of rock, the bedrock floor that ends the chase).
+        // drill's shaft (walls of bedrock, dirt all the way down, so a player who digs down as the
+        // hint says keeps ahead of the drill, and the bedrock floor that ends the chase).
         // Level with that floor a gap opens into the sleeping giant's hall, whose door leads on to
         // the rocket pad.
         {"boss01", header(3, 6, 1),
@@ -413,7 +423,7 @@ std::vector<Stage> stages()
                 "BddddddddddddddddddddddBdddBdddddddddddB",
                 "BddddddddddddddddddddddBdddBdddddddddddB",
                 "BddddddddddddddddddddddBdddBdddddddddddB",
-                "BddddddddddddddddddddddBrrrBdddddddddddB",
+                "BddddddddddddddddddddddBdddBdddddddddddB",
                 "BddddddddddddddddddddddBdddBdddddddddddB",
                 "BddddddddddddddddddddddBdddBdddddddddddB",
                 "BddddddddddddddddddddddBdddBdddddddddddB",

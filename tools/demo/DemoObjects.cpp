@@ -367,13 +367,12 @@ std::vector<ObjectRecord> prefabDecorations(const std::string& stage)
     return {};
 }
 
-// What the stage-editing cutscene of op01 ("demo_op01_wake") works on: its trigger just past the
-// first pit, the markers its rumble reads (the lever where the trigger stands, the gate over the
-// old door past the second pit), that door, closed, two pictures behind the tiles that drift
-// up and a camera collider the script switches on. The script breaks a rock in the ground by the
-// far post, bridges the second pit and names the stage in its banner.
-// The hall of shrines ends in a cutscene ("demo_hub_end") that asks for the map and inventory
-// buttons and takes the player back to the last post; the left end of w2's starting ledge one
+// What the stage-editing cutscene of op01 ("demo_op01_wake") works on: its trigger past the first
+// pit, reaching the mine lift's landing, the markers its rumble reads (the lever where the trigger stands, the gate
+// over the old door past the second pit), that door, closed, two pictures behind the tiles that drift up and a camera
+// collider the script switches on. The script breaks a rock in the ground by the far post, bridges the second pit and
+// names the stage in its banner. The hall of shrines ends in a cutscene ("demo_hub_end") that asks for the map and
+// inventory buttons and takes the player back to the last post; the left end of w2's starting ledge one
 // ("demo_w2_back") that fades out and changes the stage to op01.
 std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
 {
@@ -386,7 +385,9 @@ std::vector<ObjectRecord> cutsceneStageObjects(const std::string& stage)
     if (stage != "op01")
         return {};
     return {
-        cutsceneTrigger("demo_op01_wake", 19, 4, 1, 3),
+        // Every way past the first pit crosses it: walking out of the pit, the mine lift's landing,
+        // the way out of w2's pit and the step to wotan.
+        cutsceneTrigger("demo_op01_wake", 19, 4, 5, 3),
         marker("gate_lever", 18, 4, 4, 3),
         marker("gate", 33, 4, 3, 3),
         animated("deco_anime_back", 34, 6, "setpiece", "ruin_bigdoor_closed"),
@@ -465,16 +466,27 @@ std::vector<ObjectRecord> hazards(const std::string& stage)
     return {};
 }
 
-// Zones the player walks through: op01's hint to dig at the start, and its first pit, whose
-// bottom turns the background black until the player climbs out on the right; w1's meta puzzle
-// on the ground past the hedge (stomp its left, centre and right columns in turn).
+// Zones the player walks through. op01's hints lead a newcomer through the first cave and back to
+// the way on: at the first pit's rim a hint to dig down into it; inside the pit, where the player
+// also counts as having seen it, one that tells how to climb a step (up and a side), the way out;
+// once the pit was seen, the ground by the start points to the door to w1 behind it. The first
+// pit's bottom turns the background black until the player climbs out on the right. w1's meta
+// puzzle lies on the ground past the hedge (stomp its left, centre and right columns in turn).
 std::vector<ObjectRecord> stageZones(const std::string& stage)
 {
     if (stage == "op01") {
+        const Setting pitSeen {"Flag", text("%op01_pit_seen")};
         return {
-            placed("hint_zone", 2, 5,
-                {{"Script", text("hint dig")}, {"Button (left)", choice(1)}, {"Width", number(6)},
-                    {"Height", number(2)}}),
+            placed("hint_zone", 8, 5,
+                {{"Script", text("hint dig")}, {"Button (left)", choice(1)}, {"Width", number(1)},
+                    {"Height", number(2)}, pitSeen}),
+            flagTrigger("%op01_pit_seen", 8, 7, 10, 2),
+            placed("hint_zone", 8, 7,
+                {{"Script", text("hint climb")}, {"Button (left)", choice(0)}, {"Button (right)", choice(2)},
+                    {"Width", number(10)}, {"Height", number(2)}}),
+            placed("hint_zone", 1, 5,
+                {{"Script", text("hint door left")}, {"Button (left)", choice(9)}, {"Width", number(8)},
+                    {"Height", number(2)}, pitSeen, {"Invert flag check", number(1)}}),
             placed("bg_changer", 11, 8, {{"Style", choice(4)}, {"Width", number(5)}}),
             placed("bg_changer", 16, 7, {{"Style", choice(1)}, {"Width", number(2)}}),
             // Rubble on the far ground by the wall, and the map relic before it: owning it opens the
@@ -665,7 +677,7 @@ void storeCellUnder(Objects::GameObject& object)
         *static_cast<uint8_t*>(list[6 + i].target) = bytes[i];
 }
 
-// The hall of shrines, the end of the route: the results panel hangs over the shrines, far enough
+// The hall of shrines, the end of the route: the results panel hangs over its first cells, far enough
 // from the credits at the gallery's end that the two are never in view together. The gallery past
 // the hall's doors: walking in lights its lamps (a counter each entry raises) and walking on to
 // the credits dims them again (one that lowers it); the use button lights a hung lamp, a stomp on
@@ -674,7 +686,7 @@ void storeCellUnder(Objects::GameObject& object)
 // stands far behind it; bounce mushrooms grow out of the walls and the ceiling out of reach. The
 // dirt at the foot of the waterfall grows back once after it is dug, and a trigger notes the dig.
 // The cast of the demo's characters sits along the gallery. Then the credits, while the player stands under them, and
-// at the far wall the hall's last scene.
+// at the far wall the hall's last scene, which ends the demo world.
 std::vector<ObjectRecord> hallGallery(const std::string& stage)
 {
     if (stage != "fast_travel")
@@ -682,8 +694,10 @@ std::vector<ObjectRecord> hallGallery(const std::string& stage)
     const auto style = [](const char* name) { return Setting {"Style", text(name)}; };
     const auto enabledBy = [](const char* flag) { return Setting {"Enabled by Flag\n", text(flag)}; };
     return {
+        // The results panel over the hall's first cells: kept in view, it stops at the view's left
+        // edge, above the player and clear of the HUD's badges at the view's top right.
         sequence("result_screen", 2),
-        marker("result_screen", 10, 1, 9, 4),
+        marker("result_screen", 1, 1, 9, 4),
         sequence("demo_credits", 3),
         marker("credits", 33, 1, 9, 6),
         placed("trig_flag_inc", 20, 4, {{"Flag", text("%gallery_lamps")}, {"Width", number(1)}, {"Height", number(3)}}),
@@ -785,8 +799,10 @@ std::vector<ObjectRecord> openingScene(const std::string& stage)
             sequence("opening_01"),
             marker("fred_start", 5, 6, 1, 1),
             marker("hildi_start", 34, 6, 1, 1),
-            marker("fred_box", 3, 1, 6, 4),
-            marker("hildi_box", 31, 1, 6, 4),
+            // Each hero's panel stands beside the hero, on the side it faces, so the hero being
+            // chosen stays in view under the panel's row.
+            marker("fred_box", 8, 1, 6, 4),
+            marker("hildi_box", 26, 1, 6, 4),
             marker("landmines", 1, 7, 38, 2),
             flagTrigger("%curious", 9, 6, 1, 1),
             flagTrigger("%curious", 30, 6, 1, 1),
@@ -835,7 +851,7 @@ ObjectRecord lamp(int32_t col, int32_t row, const LampLight& light)
 
 // The stages' compiled sequences where a player meets them. The shrine hall has a door to the
 // lift hall, whose cage (two stops in the shaft, the spindle above) carries the player from the
-// floor to the ledge with the results panel; the small title shows as the hall is entered, and a
+// floor to the ledge, over the hall with the results panel; the small title shows as the hall is entered, and a
 // door on the ledge leads to the collapsing cave, whose explosions stop at a return to its post.
 // The doomsday clock runs when op01's pearl is taken.
 std::vector<ObjectRecord> stageSequenceObjects(const std::string& stage)
@@ -862,7 +878,9 @@ std::vector<ObjectRecord> stageSequenceObjects(const std::string& stage)
             lamp(18, 3, kHallLamp),
             marker("cage_stop", 9, 6),
             marker("spindle", 9, 1),
-            marker("result_screen", 13, 1, 10, 5),
+            // The results panel hangs in the hall below the ledge, right of the shaft: kept in view
+            // it stays right of the cage and the floor's stops, and under a player on the ledge.
+            marker("result_screen", 16, 11, 9, 4),
             sequence("cage_elevator", 1),
             sequence("result_screen", 2),
             sequence("minititle", 3),

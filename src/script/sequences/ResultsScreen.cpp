@@ -20,10 +20,9 @@
 #include "script/ScriptHelp.h"
 #include "script/ScriptedSequence.h"
 #include "script/ScriptedSequenceRegistry.h"
+#include "script/sequences/WorldTotals.h"
 #include "world/HudServices.h"
 #include "world/World.h"
-#include "world/WorldMap.h"
-#include "world/WorldMapMeta.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,29 +40,6 @@ constexpr float kLineStep = 21.0f;
 constexpr float kThanksY1 = 84.0f;
 constexpr float kThanksY2 = 105.0f;
 
-struct Totals
-{
-    int32_t gems = 0;
-    int32_t areas = 0;
-    int32_t mysteries = 0;
-};
-
-// The totals of the map that lists the stage, else of the first map in key order; none without
-// world maps.
-Totals worldMapTotals(uint32_t stageHash)
-{
-    const WorldMapMeta* meta = worldMapMeta();
-    if (!meta || meta->maps().empty())
-        return {};
-    const WorldMapInfo* info = meta->infoByKey(meta->mapKeyOfLevel(stageHash));
-    if (!info)
-        info = &meta->maps().begin()->second;
-    WorldMap map(info->fileName);
-    (void)map.load(); // a damaged map keeps what could be read, warned
-    const WorldMapCounters& counters = map.counters();
-    return {counters.gemTotal, counters.stageCount, counters.pearlTotal};
-}
-
 class ResultsScreen final : public ScriptedSequence
 {
 public:
@@ -76,7 +52,7 @@ public:
             width = marker->width();
             height = marker->height();
         }
-        totals = worldMapTotals(stage.stageHash());
+        totals = worldTotalsFor(stage.stageHash());
     }
 
     void update() override { }
@@ -159,7 +135,7 @@ private:
     }
 
     int32_t col = 0, row = 0, width = 0, height = 0;
-    Totals totals;
+    WorldTotals totals;
 };
 
 ScriptedSequence* makeResultsScreen(World& stage) { return new ResultsScreen(stage); }
