@@ -505,9 +505,10 @@ void GameCore::tick()
     }
 
     if (quit) {
-        // The close may be refused; the next tick asks again.
+        // The close may be refused; the next tick asks again, unless the refusal took the request
+        // back (the designer's Cancel).
         if (gMainFrame)
-            gMainFrame->Close(false);
+            gMainFrame->Close(quitUnasked);
     } else {
         // The minimaps that changed are packed and copied before the frame draws with them.
         pumpWorldMapPack();

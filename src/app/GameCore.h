@@ -94,8 +94,16 @@ public:
     void setDeveloperMode(bool on) { developer = on; }
     bool developerMode() const override { return developer; }
 
-    // From the next tick on, every tick asks the main window to close.
+    // From the next tick on, every tick asks the main window to close. The close asks the designer
+    // about an unsaved map in the level editor, and Cancel takes the request back (cancelQuit);
+    // a quit `withoutQuestions` (a signal's) closes the window whatever it holds.
     void requestQuit() override { quit = true; }
+    void requestQuitWithoutQuestions()
+    {
+        quit = true;
+        quitUnasked = true;
+    }
+    void cancelQuit() { quit = quitUnasked; }
     bool quitRequested() const { return quit; }
 
     bool isHudVisible() const override { return hudVisible; }
@@ -177,6 +185,7 @@ private:
     std::optional<Current<WorldMapMeta>::Scope> worldMapsScope;
 
     bool quit = false;
+    bool quitUnasked = false;
     bool developer = false;
     std::string entry;
     std::string from;

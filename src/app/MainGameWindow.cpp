@@ -208,6 +208,14 @@ void MainGameWindow::onFocus(wxFocusEvent& event)
 
 void MainGameWindow::onClose(wxCloseEvent& event)
 {
+    // The close box or the editor's Quit: an unsaved map in the level editor is asked about
+    // first, and Cancel keeps the program running.
+    if (MapEditor* editor = currentMapEditor(); editor && event.CanVeto() && !editor->mayLeaveMap()) {
+        event.Veto();
+        if (gGameCore)
+            gGameCore->cancelQuit();
+        return;
+    }
     closing = true;
     releaseRenderer();
     if (MapEditor* editor = currentMapEditor())

@@ -16,6 +16,7 @@
 #include "input/WXKeyboard.h"
 #include "input/sound/MixerSoundPlayer.h"
 #include "platform/CrashReport.h"
+#include "platform/FileSizeLimit.h"
 #include "platform/LinuxUserSystemSource.h"
 #include "platform/MixerAudioBackend.h"
 #include "platform/QuitSignals.h"
@@ -130,6 +131,8 @@ bool MyApp::OnInit()
 {
     // Before anything starts SDL, whose own handlers would swallow Ctrl+C.
     installQuitSignalHandlers();
+    // A save past the file-size limit fails and says so; the program goes on.
+    failWritesPastFileSizeLimit();
     if (!gComputerInfo.productFolder().DirExists())
         gComputerInfo.ensureUserFolders();
     openLog();
@@ -285,7 +288,8 @@ void MyApp::quitOnSignal(int signal)
     (void)gameplayInput().saveConfigs();
     if (saveGame().saveConfig() == SaveGame::WriteResult::Failed)
         logWarning("settings could not be saved before quitting");
-    gameCore.requestQuit();
+    // Nobody is at the screen to answer a question: the window closes whatever it holds.
+    gameCore.requestQuitWithoutQuestions();
 }
 
 void MyApp::onLogicThreadFrame(wxCommandEvent&)

@@ -122,9 +122,10 @@ const EditorSnapshot* EditorHistory::newestStep() const
 }
 
 EditorSnapshot EditorHistory::snapshotOf(
-    const TileMap& map, std::vector<EditorObjectRecord> objects, const EditorSnapshot* like)
+    const TileMap& map, std::vector<EditorObjectRecord> objects, EditorMapContext context, const EditorSnapshot* like)
 {
-    EditorSnapshot step {TileSnapshot::take(map, like ? &like->tiles : nullptr), nullptr, ++lastSerial};
+    EditorSnapshot step {TileSnapshot::take(map, like ? &like->tiles : nullptr), nullptr, std::move(context),
+        map.stageFlag(), ++lastSerial};
     if (like && like->objects && sameRecords(*like->objects, objects))
         step.objects = like->objects;
     else
@@ -138,20 +139,21 @@ void EditorHistory::keepAtMost(std::deque<EditorSnapshot>& steps)
         steps.pop_front();
 }
 
-void EditorHistory::push(const TileMap& map, std::vector<EditorObjectRecord> objects)
+void EditorHistory::push(const TileMap& map, std::vector<EditorObjectRecord> objects, EditorMapContext context)
 {
     redoSteps.clear();
-    EditorSnapshot step = snapshotOf(map, std::move(objects), newestStep());
+    EditorSnapshot step = snapshotOf(map, std::move(objects), std::move(context), newestStep());
     undoSteps.push_back(std::move(step));
     keepAtMost(undoSteps);
 }
 
-std::optional<EditorSnapshot> EditorHistory::undo(const TileMap& map, std::vector<EditorObjectRecord> objects)
+std::optional<EditorSnapshot> EditorHistory::undo(
+    const TileMap& map, std::vector<EditorObjectRecord> objects, EditorMapContext context)
 {
     if (undoSteps.empty())
         return std::nullopt;
     // The state left behind differs from the one restored only where the edit changed it.
-    EditorSnapshot left = snapshotOf(map, std::move(objects), &undoSteps.back());
+    EditorSnapshot left = snapshotOf(map, std::move(objects), std::move(context), &undoSteps.back());
     redoSteps.push_back(std::move(left));
     keepAtMost(redoSteps);
     EditorSnapshot restored = std::move(undoSteps.back());
@@ -159,11 +161,12 @@ std::optional<EditorSnapshot> EditorHistory::undo(const TileMap& map, std::vecto
     return restored;
 }
 
-std::optional<EditorSnapshot> EditorHistory::redo(const TileMap& map, std::vector<EditorObjectRecord> objects)
+std::optional<EditorSnapshot> EditorHistory::redo(
+    const TileMap& map, std::vector<EditorObjectRecord> objects, EditorMapContext context)
 {
     if (redoSteps.empty())
         return std::nullopt;
-    EditorSnapshot left = snapshotOf(map, std::move(objects), &redoSteps.back());
+    EditorSnapshot left = snapshotOf(map, std::move(objects), std::move(context), &redoSteps.back());
     undoSteps.push_back(std::move(left));
     keepAtMost(undoSteps);
     EditorSnapshot restored = std::move(redoSteps.back());

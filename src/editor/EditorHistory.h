@@ -5,14 +5,17 @@
 // repeated cell keeps that cell once, so a history of small edits costs about one copy of the map.
 // Owned by the map editor task; GUI thread only.
 
+#include "core/FileUtil.h"
 #include "objects/ObjectRecord.h"
 #include "tiles/TileCell.h"
+#include "world/StageSettings.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class TileMap;
@@ -56,12 +59,41 @@ struct TileSnapshot::Block
     std::vector<BackTileCell> back;
 };
 
+// The level file a map in the editor belongs to. The steps of one map share it: an Open or a New
+// starts another, so a step taken before it goes back to the earlier file; Save As renames it, so
+// the steps before the rename are the renamed file's.
+struct EditorMapFile
+{
+    std::string path;
+    // What the file holds as far as the editor knows: the fingerprint of the level bytes it last
+    // wrote there, or would have written right after it read the file.
+    uint64_t savedFingerprint = 0;
+    // The file at `path` as the editor last read or wrote it, to tell whether another program
+    // changed it since; none for a new map.
+    struct Stamp
+    {
+        std::string path;
+        FileStamp identity;
+    };
+    std::optional<Stamp> stamp;
+};
+
+// What a step keeps of a map besides its cells and objects: its file and its stage settings (the
+// tile map carries the stage flag).
+struct EditorMapContext
+{
+    std::shared_ptr<EditorMapFile> file;
+    StageSettings settings;
+};
+
 // One step: the tiles and the object records. The records are shared with the step taken before
 // when the objects did not change (a tile edit), as the unchanged blocks are.
 struct EditorSnapshot
 {
     TileSnapshot tiles;
     std::shared_ptr<const std::vector<EditorObjectRecord>> objects;
+    EditorMapContext context;
+    uint8_t stageFlag = 0;
     // Unique to this step among every step the history ever made (1 is the first), so an edit that
     // took a step can tell later whether it is still the newest.
     uint64_t serial = 0;
@@ -74,12 +106,14 @@ public:
 
     // The state before an edit: the redo steps are forgotten, and the oldest step when there are
     // more than kMaxSteps.
-    void push(const TileMap& map, std::vector<EditorObjectRecord> objects);
+    void push(const TileMap& map, std::vector<EditorObjectRecord> objects, EditorMapContext context);
     // The newest undo step, taken out; the state it replaces (`map`, `objects`) becomes the newest
     // redo step. Nothing, and no change, when there is no undo step.
-    std::optional<EditorSnapshot> undo(const TileMap& map, std::vector<EditorObjectRecord> objects);
+    std::optional<EditorSnapshot> undo(
+        const TileMap& map, std::vector<EditorObjectRecord> objects, EditorMapContext context);
     // The mirror image of undo.
-    std::optional<EditorSnapshot> redo(const TileMap& map, std::vector<EditorObjectRecord> objects);
+    std::optional<EditorSnapshot> redo(
+        const TileMap& map, std::vector<EditorObjectRecord> objects, EditorMapContext context);
     // The newest undo step, left in place; null when there is none.
     const EditorSnapshot* newestUndo() const { return undoSteps.empty() ? nullptr : &undoSteps.back(); }
     // The newest undo step's serial; 0 when there is none.
@@ -98,7 +132,8 @@ public:
 private:
     const EditorSnapshot* newestStep() const;
     // A step of the map and the records; what equals `like` is shared with it.
-    EditorSnapshot snapshotOf(const TileMap& map, std::vector<EditorObjectRecord> objects, const EditorSnapshot* like);
+    EditorSnapshot snapshotOf(const TileMap& map, std::vector<EditorObjectRecord> objects, EditorMapContext context,
+        const EditorSnapshot* like);
     static void keepAtMost(std::deque<EditorSnapshot>& steps);
 
     std::deque<EditorSnapshot> undoSteps;

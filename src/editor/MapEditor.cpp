@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 namespace {
 
@@ -26,6 +27,9 @@ constexpr const char* kLayoutFileName = "LevelEditor.ini";
 constexpr const char* kMapFolder = "./levels/";
 constexpr const char* kMapFilter = "Map files (*.dat)|*.dat";
 constexpr const char* kNewMapFileName = "tempMap.dat";
+constexpr const char* kMapExtension = ".dat";
+constexpr const char* kSaveChangesCaption = "Unsaved Map";
+constexpr const char* kReplaceCaption = "Replace File";
 
 // The view filter categories of the tool window, by kind name; category 0 stays empty.
 const std::array<std::vector<const char*>, MapEditor::kCategoryCount>& categoryKindNames()
@@ -84,6 +88,23 @@ void EditorPrompts::showError(const std::string& text, const std::string& captio
     wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxICON_ERROR);
 }
 
+EditorPrompts::SaveAnswer EditorPrompts::askToSaveChanges(const std::string& fileName)
+{
+    // The toolkit's own box with its own buttons (not the desktop's), so that every answer is a
+    // button a person clicks or reaches with its underlined letter.
+    wxGenericMessageDialog box(nullptr, wxString::FromUTF8("Save changes to " + fileName + "?"),
+        wxString::FromUTF8(kSaveChangesCaption), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    box.SetYesNoCancelLabels("&Save", "&Discard", "&Cancel");
+    switch (box.ShowModal()) {
+    case wxID_YES:
+        return SaveAnswer::Save;
+    case wxID_NO:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
 template <> EditorPrompts& Current<EditorPrompts>::standIn()
 {
     static EditorPrompts dialogs;
@@ -135,7 +156,8 @@ void MapEditor::enter()
         firstEnter = 0;
         std::string first = startMap;
         if (first.empty())
-            first = layout ? layout->Read("LastEditMap", wxString::FromUTF8(mapPath)).utf8_string() : mapPath;
+            first
+                = layout ? layout->Read("LastEditMap", wxString::FromUTF8(mapFile->path)).utf8_string() : mapFile->path;
         // A path that names no file starts a new map quietly; one that names no level says why.
         if (!loadLevel(first.c_str()))
             newLevel();
@@ -146,7 +168,9 @@ void MapEditor::enter()
     }
     if (tools && !tools->IsShown())
         restoreWindowLayout();
-    nameMapInTitle();
+    // Other modes title the window their own way.
+    titleShown.clear();
+    nameMapInTitle(true);
 }
 
 void MapEditor::leave()
@@ -231,7 +255,7 @@ void MapEditor::saveWindowLayout()
         layout->Write("ToolWinW", long(toolRect.width));
         layout->Write("ToolWinH", long(toolRect.height));
     }
-    layout->Write("LastEditMap", wxString::FromUTF8(mapPath));
+    layout->Write("LastEditMap", wxString::FromUTF8(mapFile->path));
     // On disk now, not only when the task goes: a game that ends badly keeps the layout.
     (void)EditorLayoutFile::write(*layout, layoutFile);
 }
@@ -251,59 +275,115 @@ void MapEditor::reportProblem(const std::string& text)
         tools->setStatus(text);
 }
 
-void MapEditor::nameMapInTitle() const
+void MapEditor::nameMapInTitle(bool recheck)
 {
-    if (!mapPath.empty())
-        gameControl().setWindowTitle(wxFileName(wxString::FromUTF8(mapPath)).GetFullName().utf8_string());
+    if (recheck) {
+        unsavedShown = differsFromFile() ? 1 : 0;
+        checkedChanges = mapChanges;
+        checkedSettings = stageSettings();
+    }
+    const std::string name = wxFileName(wxString::FromUTF8(mapFile->path)).GetFullName().utf8_string();
+    if (name.empty())
+        return;
+    const std::string title = (unsavedShown ? "*" : "") + name;
+    if (title == titleShown)
+        return;
+    titleShown = title;
+    gameControl().setWindowTitle(title);
+}
+
+void MapEditor::recheckTitleAfterEdits(bool buttonsDown)
+{
+    if (buttonsDown || (checkedChanges == mapChanges && checkedSettings == stageSettings()))
+        return;
+    nameMapInTitle(true);
+}
+
+bool MapEditor::mayLeaveMap()
+{
+    if (!differsFromFile())
+        return true;
+    const std::string name = wxFileName(wxString::FromUTF8(mapFile->path)).GetFullName().utf8_string();
+    switch (Current<EditorPrompts>::get().askToSaveChanges(name)) {
+    case EditorPrompts::SaveAnswer::Discard:
+        return true;
+    case EditorPrompts::SaveAnswer::Save:
+        commandSave();
+        return !differsFromFile();
+    case EditorPrompts::SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void MapEditor::commandNew()
 {
-    if (Current<EditorPrompts>::get().confirm("Erase everything and start a new map?", "Veziv Azoridedav"))
+    if (mayLeaveMap())
         newLevel();
+    nameMapInTitle(true);
 }
 
 void MapEditor::commandOpen()
 {
-    const std::string path = Current<EditorPrompts>::get().chooseFileToOpen("Open Map file", kMapFolder, kMapFilter);
-    if (path.empty())
-        return;
-    if (loadLevel(path.c_str()))
-        nameMapInTitle();
+    if (mayLeaveMap()) {
+        const std::string path
+            = Current<EditorPrompts>::get().chooseFileToOpen("Open Map file", kMapFolder, kMapFilter);
+        if (!path.empty())
+            (void)loadLevel(path.c_str());
+    }
+    nameMapInTitle(true);
 }
 
 void MapEditor::commandSave()
 {
-    if (mapPath.empty()) {
+    if (mapFile->path.empty()) {
         const std::string path
             = Current<EditorPrompts>::get().chooseFileToSave("Save map file", kMapFolder, kMapFilter);
         if (path.empty())
             return;
-        mapPath = path;
+        mapFile->path = path;
     }
-    if (!saveAndReport())
-        return;
-    const bool temporary = wxFileName(wxString::FromUTF8(mapPath)).GetFullName() == kNewMapFileName;
-    showMessage(temporary ? "Temp Map!? OH NOO!" : "SAVED!");
+    if (saveAndReport()) {
+        const bool temporary = wxFileName(wxString::FromUTF8(mapFile->path)).GetFullName() == kNewMapFileName;
+        showMessage(temporary ? "Temp Map!? OH NOO!" : "SAVED!");
+    }
+    nameMapInTitle(true);
 }
 
 void MapEditor::commandSaveAs()
 {
-    const std::string path = Current<EditorPrompts>::get().chooseFileToSave("Save map file", kMapFolder, kMapFilter);
+    std::string path = Current<EditorPrompts>::get().chooseFileToSave("Save map file", kMapFolder, kMapFilter);
     if (path.empty())
         return;
-    mapPath = path;
-    (void)saveAndReport();
+    // Open lists only the level files: a name the designer gave without an extension gets theirs.
+    // The dialog asked before replacing the name as typed, not the one with ".dat".
+    if (std::filesystem::path(path).extension().empty()) {
+        path += kMapExtension;
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (std::filesystem::exists(path)
+            && !Current<EditorPrompts>::get().confirm(name + " already exists. Replace it?", kReplaceCaption))
+            return;
+    }
+    const std::optional<uint64_t> written = writeMap(path);
+    if (!written) {
+        // The map stays the file it was: F2 writes there, and the title says so.
+        showMessage("SAVE FAILED!");
+        reportProblem("The map could not be saved to " + path + "; it is still " + mapFile->path + " (see Log.txt)");
+        nameMapInTitle(true);
+        return;
+    }
+    mapFile->path = path;
+    mapFile->savedFingerprint = *written;
+    nameMapInTitle(true);
 }
 
 void MapEditor::commandRevert()
 {
-    if (mapPath.empty())
+    if (mapFile->path.empty())
         return;
-    if (!Current<EditorPrompts>::get().confirm("Revert all changes since last save?", "Brofimation Required"))
-        return;
-    if (loadLevel(mapPath.c_str()))
-        nameMapInTitle();
+    if (mayLeaveMap())
+        (void)loadLevel(mapFile->path.c_str());
+    nameMapInTitle(true);
 }
 
 void MapEditor::saveCurrentMap() { (void)saveAndReport(); }
@@ -313,19 +393,22 @@ bool MapEditor::saveAndReport()
     if (!mayOverwriteMapFile()) {
         showMessage("NOT SAVED!");
         reportProblem(
-            "The map was not saved: " + mapPath + " changed on disk since it was opened and is kept as it is");
+            "The map was not saved: " + mapFile->path + " changed on disk since it was opened and is kept as it is");
         return false;
     }
     if (saveToCurrentPath())
         return true;
     showMessage("SAVE FAILED!");
-    const std::string why = isReadOnlyFile(mapPath) ? ": the file is read-only" : "";
-    reportProblem("The map could not be saved to " + mapPath + why + "; the file there is as it was (see Log.txt)");
+    const std::string why = isReadOnlyFile(mapFile->path) ? ": the file is read-only" : "";
+    reportProblem(
+        "The map could not be saved to " + mapFile->path + why + "; the file there is as it was (see Log.txt)");
     return false;
 }
 
 void MapEditor::openMap(const std::string& path)
 {
-    if (loadLevel(path.c_str()))
-        nameMapInTitle();
+    // The widget saved the map first; a save that failed leaves the designer the question.
+    if (mayLeaveMap())
+        (void)loadLevel(path.c_str());
+    nameMapInTitle(true);
 }

@@ -58,6 +58,15 @@ public:
         const std::string& title, const std::string& folder, const std::string& filter);
     // A box with the error icon and an OK button.
     virtual void showError(const std::string& text, const std::string& caption);
+    // "Save changes to <file>?" before the map in hand gives way, with Save, Discard and Cancel
+    // (Escape and the box's close are Cancel).
+    enum class SaveAnswer
+    {
+        Save,
+        Discard,
+        Cancel,
+    };
+    virtual SaveAnswer askToSaveChanges(const std::string& fileName);
 };
 template <> EditorPrompts& Current<EditorPrompts>::standIn();
 
@@ -123,39 +132,55 @@ public:
     void setOwnToolChoices(const EditorToolChoices& choices) { ownChoices = choices; }
 
     // A new map of 20 x 512 empty cells with the new-map stage settings at kNewMapPath. The undo
-    // history and the window title stay.
+    // history stays, and the map in hand before it becomes its newest step (with its file and
+    // stage settings), so that undo goes back to it.
     void newLevel();
     // Opens a level file. A path with no file changes nothing; a folder, FIFO or device, a file
     // that cannot be read or is not a level (a header, tile map or object chunk cut short or lying
     // about its sizes, bytes after the tile map that are not an object chunk) leaves the map being
-    // edited untouched, says why in the log and the message, and answers false.
+    // edited untouched, says why in the log and the message, and answers false. An opened file's
+    // map replaces the one in hand as a new map does, the map before it kept as the newest undo
+    // step.
     [[nodiscard]] bool loadLevel(const char* path);
-    // The same from a level's bytes (`source` names them in the messages); the map's path stays.
+    // The same from a level's bytes (`source` names them in the messages); the map keeps its path,
+    // but not as a file known to hold it.
     [[nodiscard]] bool loadLevelBytes(std::span<const uint8_t> bytes, const std::string& source);
     // Writes the map as a version 9 level file through an atomic write (a temporary file in the
     // same folder, flushed and renamed). False, with the reason in the log, when it could not be
     // written or `path` is a read-only file; the file at `path` is then as it was.
     [[nodiscard]] bool saveLevel(const char* path);
-    [[nodiscard]] bool saveToCurrentPath() { return saveLevel(mapPath.c_str()); }
+    [[nodiscard]] bool saveToCurrentPath() { return saveLevel(mapFile->path.c_str()); }
     // The same, after asking the designer whether to overwrite the map's file when it changed on
     // disk since the editor read or wrote it ("NOT SAVED!" on a no); on failure "SAVE FAILED!" on
     // screen and the reason in the tool window's status line.
     [[nodiscard]] bool saveAndReport();
     // The level file's bytes of the map as it stands.
     Bytes levelBytes() const;
+    // Whether the map differs from its file: the bytes a save would write now are not those the
+    // editor last wrote to the file or, right after opening it, would have written back. A new map
+    // is its file until it is edited. Costs a serialisation of the map.
+    bool differsFromFile() const;
+    // Before the map in hand gives way (quitting, closing the game window, New, Open, Revert): a
+    // map that differs from its file asks "Save changes to <file>?". True to go on: the map did
+    // not differ, or Discard, or Save and it was saved. False for Cancel, and for a save that
+    // failed (which says so as commandSave does).
+    bool mayLeaveMap();
 
-    // The commands of the tool window's menu and the view's function keys.
-    // "Erase everything and start a new map?"; OK makes a new map.
+    // The commands of the tool window's menu and the view's function keys. The window title
+    // names the file a save writes after each.
+    // A new map, once mayLeaveMap agrees.
     void commandNew();
-    // An open dialog in "./levels/"; the chosen file is loaded and named in the title.
+    // Once mayLeaveMap agrees, an open dialog in "./levels/"; the chosen file is loaded.
     void commandOpen();
     // Saves to the map's path (asking for one when it has none) and says so on screen: "SAVED!",
     // "Temp Map!? OH NOO!" for the new-map file, or "SAVE FAILED!" (with the reason in the tool
     // window's status line) when nothing was written.
     void commandSave();
-    // A save dialog in "./levels/"; the map takes the chosen path and is saved there.
+    // A save dialog in "./levels/"; a name without an extension gets ".dat" (asking before it
+    // replaces a file of that name). The map is saved there and takes that path; a save that
+    // fails keeps the map's path, and says so as commandSave does.
     void commandSaveAs();
-    // "Revert all changes since last save?"; OK opens the map's file again.
+    // Once mayLeaveMap agrees, the map's file is opened again.
     void commandRevert();
 
     // Window positions and sizes and the map's path into "LevelEditor.ini", written at once.
@@ -271,7 +296,11 @@ public:
     void attachToolWindow(MapToolWin* window);
     MapToolWin* toolWindow() const { return tools.get(); }
 
-    const std::string& currentMapPath() const { return mapPath; }
+    const std::string& currentMapPath() const { return mapFile->path; }
+    // The game window's title as the editor last set it: the map's file name, after "*" while the
+    // map differs from its file (checked after each command, and after each edit once the mouse's
+    // buttons are up).
+    const std::string& shownTitle() const { return titleShown; }
     int viewX() const { return viewCentre[0]; }
     int viewY() const { return viewCentre[1]; }
     void setViewPosition(int x, int y);
@@ -306,12 +335,25 @@ private:
     // Tells the designer of what a level just opened holds that the editor keeps without standing
     // behind it: a version newer than it writes, a start cell outside the map.
     void reportKeptValues(const LevelLayout& layout, const std::string& source);
-    // Notes which file mapPath names now, after it was read or written.
+    // Notes which file the map's path names now, after it was read or written.
     void stampMapFile();
     // Whether a save may write over the map's file: yes unless the file is another one than the
     // editor last read or wrote there, and the designer, asked, says no.
     bool mayOverwriteMapFile();
-    void nameMapInTitle() const;
+    // The map in hand becomes the newest undo step, with its file, before another file's map
+    // replaces it; nothing before the first map.
+    void keepMapInHistory();
+    EditorMapContext mapContext() const { return {mapFile, stageSettings()}; }
+    // The fingerprint of the bytes a save would write now (never 0, which stands for unknown).
+    uint64_t fingerprint() const;
+    // Writes the map to `path`; the fingerprint of what was written, or nothing when it failed.
+    std::optional<uint64_t> writeMap(const std::string& path);
+    // The window title from the map's path and whether it differs from its file (checked again
+    // when `recheck`); set only when it changed.
+    void nameMapInTitle(bool recheck);
+    // After a frame's edits: the title's mark checked again when the map or its settings changed,
+    // once the mouse's buttons are up (a stroke is checked when it ends, not at every cell).
+    void recheckTitleAfterEdits(bool buttonsDown);
     void restoreWindowLayout();
     // The keyboard focus to the game window, where the view reads its keys.
     void focusGameWindow() const;
@@ -332,14 +374,17 @@ private:
     void drawCursor(const EditorFrame& frame, EditorTool* tool);
     void setToolLayer(int layer);
 
-    std::string mapPath = kNewMapPath;
-    // The file at the map's path as the editor last read or wrote it.
-    struct MapFileStamp
-    {
-        std::string path;
-        FileStamp identity;
-    };
-    std::optional<MapFileStamp> mapFileStamp;
+    std::shared_ptr<EditorMapFile> mapFile
+        = std::make_shared<EditorMapFile>(EditorMapFile {kNewMapPath, 0, std::nullopt});
+    // Set by the first new map or opened file: before it there is no map to keep or ask about.
+    uint8_t holdsMap = 0;
+    std::string titleShown;
+    uint8_t unsavedShown = 0;
+    // Bumped by every step taken, undone, redone or reverted to, and every map replaced: what the
+    // title's mark was last checked against, with the stage settings.
+    uint64_t mapChanges = 0;
+    uint64_t checkedChanges = 0;
+    StageSettings checkedSettings;
     std::string startMap;
     std::string layoutFile;
     std::unique_ptr<wxFileConfig> layout;

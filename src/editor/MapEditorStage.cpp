@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -84,10 +86,15 @@ void MapEditor::focusObject(const ObjectEntry& entry)
     }
 }
 
+void MapEditor::keepMapInHistory()
+{
+    if (holdsMap)
+        pushUndoState();
+}
+
 void MapEditor::newLevel()
 {
-    mapPath = kNewMapPath;
-    mapFileStamp.reset();
+    keepMapInHistory();
     resetSelection();
     setNewMapSettings();
     setViewPosition(kStartViewX, kStartViewY);
@@ -95,6 +102,10 @@ void MapEditor::newLevel()
     tileMap.copyTilesToBackLayer();
     tileMap.setStageFlag(0);
     objectPart.reset();
+    // An untouched new map loses nothing: it counts as its file until it is edited.
+    mapFile = std::make_shared<EditorMapFile>(EditorMapFile {kNewMapPath, fingerprint(), std::nullopt});
+    holdsMap = 1;
+    ++mapChanges;
 }
 
 bool MapEditor::loadLevel(const char* path)
@@ -114,28 +125,30 @@ bool MapEditor::loadLevel(const char* path)
     }
     if (!loadLevelBytes(*bytes, source))
         return false;
-    mapPath = source;
+    // The file holds what a save would write back now, or something that loads as the same map.
+    mapFile->path = source;
+    mapFile->savedFingerprint = fingerprint();
     stampMapFile();
     return true;
 }
 
 void MapEditor::stampMapFile()
 {
-    if (const std::optional<FileStamp> identity = fileStamp(mapPath))
-        mapFileStamp = {mapPath, *identity};
+    if (const std::optional<FileStamp> identity = fileStamp(mapFile->path))
+        mapFile->stamp = EditorMapFile::Stamp {mapFile->path, *identity};
     else
-        mapFileStamp.reset();
+        mapFile->stamp.reset();
 }
 
 bool MapEditor::mayOverwriteMapFile()
 {
-    if (!mapFileStamp || mapFileStamp->path != mapPath)
+    if (!mapFile->stamp || mapFile->stamp->path != mapFile->path)
         return true;
     // A file that is gone loses nothing by the save.
-    const std::optional<FileStamp> now = fileStamp(mapPath);
-    if (!now || *now == mapFileStamp->identity)
+    const std::optional<FileStamp> now = fileStamp(mapFile->path);
+    if (!now || *now == mapFile->stamp->identity)
         return true;
-    return Current<EditorPrompts>::get().confirm(std::filesystem::path(mapPath).filename().string()
+    return Current<EditorPrompts>::get().confirm(std::filesystem::path(mapFile->path).filename().string()
             + " changed on disk since it was opened here (another editor may have saved it).\n"
             + "Overwrite it with the map being edited?",
         kChangedOnDiskCaption);
@@ -168,6 +181,10 @@ bool MapEditor::loadLevelBytes(std::span<const uint8_t> bytes, const std::string
         return false;
     }
 
+    keepMapInHistory();
+    mapFile = std::make_shared<EditorMapFile>(EditorMapFile {mapFile->path, 0, std::nullopt});
+    holdsMap = 1;
+    ++mapChanges;
     resetSelection();
     setViewPosition(kStartViewX, kStartViewY);
     // A file without a header keeps the settings the editor has.
@@ -247,56 +264,110 @@ void MapEditor::restoreObjects(std::span<const EditorObjectRecord> records)
     appendObjects(views);
 }
 
+namespace {
+
+// A 64-bit fingerprint of level bytes, never 0 (0 stands for a file whose bytes are unknown).
+uint64_t fingerprintOf(std::span<const uint8_t> bytes)
+{
+    const uint64_t hash
+        = std::hash<std::string_view> {}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return hash == 0 ? 1 : hash;
+}
+
+// The map's objects that a save writes: those on the map's cells.
+std::vector<EditorObjectRecord> savedRecords(std::vector<EditorObjectRecord> records, const TileMap& map, size_t* left)
+{
+    const auto outside = std::remove_if(
+        records.begin(), records.end(), [&map](const EditorObjectRecord& r) { return !map.contains(r.col, r.row); });
+    *left = size_t(records.end() - outside);
+    records.erase(outside, records.end());
+    return records;
+}
+
+} // namespace
+
 Bytes MapEditor::levelBytes() const
 {
-    std::vector<EditorObjectRecord> records = captureObjects();
-    const auto outside = std::remove_if(records.begin(), records.end(),
-        [this](const EditorObjectRecord& r) { return !tileMap.contains(r.col, r.row); });
-    if (outside != records.end()) {
-        logWarning(mapPath + ": " + std::to_string(records.end() - outside)
+    size_t outside = 0;
+    const std::vector<EditorObjectRecord> records = savedRecords(captureObjects(), tileMap, &outside);
+    if (outside > 0)
+        logWarning(mapFile->path + ": " + std::to_string(outside)
             + " objects outside the map are not saved: no stage could place them");
-        records.erase(outside, records.end());
-    }
     return writeLevelFile(*this, records);
 }
 
-bool MapEditor::saveLevel(const char* path)
+uint64_t MapEditor::fingerprint() const
 {
-    if (!path || !*path) {
+    size_t outside = 0;
+    return fingerprintOf(writeLevelFile(*this, savedRecords(captureObjects(), tileMap, &outside)));
+}
+
+bool MapEditor::differsFromFile() const { return holdsMap && fingerprint() != mapFile->savedFingerprint; }
+
+std::optional<uint64_t> MapEditor::writeMap(const std::string& path)
+{
+    if (path.empty()) {
         logWarning("the map was not saved: it has no file name");
-        return false;
+        return std::nullopt;
     }
     // The atomic write's rename would replace a read-only file all the same, and with the mode of
     // a new file.
     if (isReadOnlyFile(path)) {
-        logWarning(std::string(path) + " is read-only: the map was not saved over it, and it keeps its bytes and mode");
-        return false;
+        logWarning(path + " is read-only: the map was not saved over it, and it keeps its bytes and mode");
+        return std::nullopt;
     }
-    bool saved = false;
+    const Bytes bytes = levelBytes();
+    const uint64_t written = fingerprintOf(bytes);
     // A packed level ("gzip") stays packed: the game inflates what has that extension.
     if (std::filesystem::path(path).extension() == std::string(".") + kGzipExtension) {
-        const std::optional<Bytes> packed = deflateLevel(levelBytes());
-        saved = packed && saveLevelFile(path, *packed);
-    } else {
-        saved = saveLevelFile(path, levelBytes());
+        const std::optional<Bytes> packed = deflateLevel(bytes);
+        if (!packed || !saveLevelFile(path, *packed))
+            return std::nullopt;
+        return written;
     }
-    if (saved && mapPath == path)
-        stampMapFile();
-    return saved;
+    if (!saveLevelFile(path, bytes))
+        return std::nullopt;
+    return written;
 }
 
-void MapEditor::pushUndoState() { undoHistory.push(tileMap, captureObjects()); }
+bool MapEditor::saveLevel(const char* path)
+{
+    const std::optional<uint64_t> written = writeMap(path ? path : "");
+    if (!written)
+        return false;
+    if (mapFile->path == path) {
+        mapFile->savedFingerprint = *written;
+        stampMapFile();
+    }
+    return true;
+}
+
+void MapEditor::pushUndoState()
+{
+    undoHistory.push(tileMap, captureObjects(), mapContext());
+    ++mapChanges;
+}
 
 void MapEditor::restoreSnapshot(const EditorSnapshot& snapshot)
 {
     snapshot.tiles.restoreInto(tileMap);
     restoreObjects(snapshot.objects ? std::span<const EditorObjectRecord>(*snapshot.objects)
                                     : std::span<const EditorObjectRecord>());
+    // A step of another file's map (taken before an Open or a New) brings back that file and the
+    // map's stage settings: a save then writes that map to that file. Within one file the stage
+    // settings are the dialog's and stay.
+    if (snapshot.context.file && snapshot.context.file != mapFile) {
+        mapFile = snapshot.context.file;
+        setStageSettings(snapshot.context.settings);
+        tileMap.setLevelBackTint();
+        tileMap.setStageFlag(snapshot.stageFlag);
+    }
+    ++mapChanges;
 }
 
 void MapEditor::undo()
 {
-    std::optional<EditorSnapshot> step = undoHistory.undo(tileMap, captureObjects());
+    std::optional<EditorSnapshot> step = undoHistory.undo(tileMap, captureObjects(), mapContext());
     if (!step)
         return;
     restoreSnapshot(*step);
@@ -305,7 +376,7 @@ void MapEditor::undo()
 
 void MapEditor::redo()
 {
-    std::optional<EditorSnapshot> step = undoHistory.redo(tileMap, captureObjects());
+    std::optional<EditorSnapshot> step = undoHistory.redo(tileMap, captureObjects(), mapContext());
     if (!step)
         return;
     restoreSnapshot(*step);

@@ -143,6 +143,7 @@ void MapEditor::tick()
     }
     clampView();
     functionKeys();
+    recheckTitleAfterEdits(frame.leftHeld || frame.rightHeld || dragging != 0);
     drawView(frame);
 }
 

@@ -27,14 +27,13 @@
 
 #include <wx/fileconf.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -160,7 +159,8 @@ TEST_F(MapEditorTest, ANewMapIsTwentyByFiveHundredTwelveAtTheTemporaryPathAndKee
     EXPECT_EQ(s.playerLightHeight, 40);
     EXPECT_EQ(s.background, 3) << "the background is kept";
     EXPECT_EQ(s.waterRow, 33) << "the water is kept";
-    EXPECT_EQ(editor.history().undoCount(), 1u) << "the undo history survives a new map";
+    EXPECT_EQ(editor.history().undoCount(), 2u)
+        << "the undo history survives a new map, the map before it its newest step";
 }
 
 TEST_F(MapEditorTest, ASavedMapLoadsBackAsItWasAndSavesToTheSameBytes)
@@ -407,31 +407,20 @@ TEST_F(MapEditorTest, SavingNamesTheTemporaryMapAndAFailureIsNeverShownAsSaved)
     EXPECT_EQ(editor.message(), "SAVED!");
     const Bytes good = readWholeFile("./levels/w1.dat").value();
 
-    // A folder nobody may write in: /proc refuses new files even to the superuser.
+    // A folder nobody may write in: /proc refuses new files even to the superuser. The map stays
+    // the file it was, so F2 writes that file, and the title names it.
+    paint(editor, 2, 2, 2);
     prompts.files = {"/proc/kestrune-level.dat"};
     editor.commandSaveAs();
     EXPECT_EQ(editor.message(), "SAVE FAILED!");
+    EXPECT_EQ(editor.currentMapPath(), "./levels/w1.dat");
+    EXPECT_EQ(control.calls.back(), "title *w1.dat");
+    EXPECT_EQ(readWholeFile("./levels/w1.dat").value(), good);
     editor.commandSave();
-    EXPECT_EQ(editor.message(), "SAVE FAILED!");
-
-    // A full disk: the kernel refuses writes past a small file-size limit.
-    prompts.files = {"./levels/w1.dat"};
-    paint(editor, 2, 2, 2);
-    rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    editor.commandSaveAs();
-    const std::string shown = editor.message();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(shown, "SAVE FAILED!");
-    EXPECT_EQ(readWholeFile("./levels/w1.dat").value(), good) << "the old file is as it was";
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("./levels", ignored))
-        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "no temporary left: " << entry.path();
+    EXPECT_EQ(editor.message(), "SAVED!");
+    EXPECT_EQ(readWholeFile("./levels/w1.dat").value(), editor.levelBytes());
+    EXPECT_FALSE(std::filesystem::exists("/proc/kestrune-level.dat"));
+    EXPECT_EQ(control.calls.back(), "title w1.dat");
 }
 
 TEST_F(MapEditorTest, ValuesTheEditorKeepsWithoutStandingBehindThemAreToldWhenTheLevelOpens)
@@ -594,44 +583,211 @@ TEST_F(MapEditorTest, APackedLevelIsSavedPacked)
     EXPECT_EQ(again.levelBytes(), editor.levelBytes());
 }
 
-TEST_F(MapEditorTest, CommandsAskFirstAndACancelChangesNothing)
+// What "differs from its file" means: the bytes a save would write now are not those the editor
+// last wrote to the file or would have written right after reading it.
+TEST_F(MapEditorTest, TheMapDiffersFromItsFileOnlyWhileASaveWouldWriteOtherBytes)
+{
+    MapEditor editor;
+    EXPECT_FALSE(editor.differsFromFile()) << "no map yet";
+    fill(editor);
+    EXPECT_TRUE(editor.differsFromFile()) << "a new map painted";
+    editor.newLevel();
+    EXPECT_FALSE(editor.differsFromFile()) << "an untouched new map loses nothing";
+    fill(editor);
+    const std::string path = stages.path() + "/levels/kept.dat";
+    ASSERT_TRUE(editor.saveLevel(path.c_str()));
+    EXPECT_TRUE(editor.differsFromFile()) << "a save to another file than the map's";
+    ASSERT_TRUE(editor.loadLevel(path.c_str()));
+    EXPECT_FALSE(editor.differsFromFile()) << "just opened";
+
+    // Each kind of change: the cells without an undo step, an object, the stage settings.
+    editor.pushUndoState();
+    EXPECT_FALSE(editor.differsFromFile()) << "a step alone changes nothing (a pick with the pointer)";
+    const TileCell was = editor.tiles().tileAt(9, 9);
+    paint(editor, 9, 9, 2);
+    EXPECT_TRUE(editor.differsFromFile());
+    editor.tiles().setTileCell(9, 9, was);
+    EXPECT_FALSE(editor.differsFromFile()) << "painted back as it was";
+    place(editor, kDecoStaticBack, 6, 6);
+    EXPECT_TRUE(editor.differsFromFile());
+    editor.undo();
+    EXPECT_FALSE(editor.differsFromFile()) << "undone to the map of the file";
+    StageSettings settings = editor.stageSettings();
+    ++settings.music;
+    editor.setStageSettings(settings);
+    EXPECT_TRUE(editor.differsFromFile());
+    ASSERT_TRUE(editor.saveToCurrentPath());
+    EXPECT_FALSE(editor.differsFromFile()) << "saved";
+    // Back past the open to the painted new map, and forward to the saved one.
+    editor.undo();
+    EXPECT_EQ(editor.currentMapPath(), MapEditor::kNewMapPath);
+    EXPECT_TRUE(editor.differsFromFile());
+    editor.redo();
+    EXPECT_EQ(editor.currentMapPath(), path);
+    EXPECT_FALSE(editor.differsFromFile());
+    ASSERT_TRUE(editor.loadLevelBytes(readWholeFile(path).value(), "bytes"));
+    EXPECT_TRUE(editor.differsFromFile()) << "bytes from elsewhere are not known to be in the file";
+}
+
+// Every way that leaves the map in hand asks about a map that differs from its file, and nothing
+// about one that does not; Cancel keeps the map, Discard leaves it, Save writes it first.
+TEST_F(MapEditorTest, NewOpenAndRevertAskToSaveAMapThatDiffersFromItsFile)
 {
     MapEditor editor;
     fill(editor);
     const std::string path = stages.path() + "/levels/kept.dat";
+    const std::string other = stages.path() + "/levels/other.dat";
+    ASSERT_TRUE(editor.saveLevel(other.c_str()));
     ASSERT_TRUE(editor.saveLevel(path.c_str()));
+    ASSERT_TRUE(editor.loadLevel(path.c_str()));
+    const Bytes kept = readWholeFile(path).value();
+    using Answer = EditorPrompts::SaveAnswer;
+    struct Case
+    {
+        const char* command;
+        std::function<void()> run;
+        std::deque<std::string> files;
+        // Whether the map in hand was left, when the designer lets it go.
+        bool leaves;
+    };
+    const std::vector<Case> cases = {
+        {"New", [&] { editor.commandNew(); }, {}, true},
+        {"Open", [&] { editor.commandOpen(); }, {other}, true},
+        {"Revert", [&] { editor.commandRevert(); }, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(editor.loadLevel(path.c_str()));
+        // Unchanged: no question.
+        prompts.asked.clear();
+        prompts.files = c.files;
+        c.run();
+        EXPECT_TRUE(prompts.asked.size() == c.files.size()) << "asked " << prompts.asked.size();
+        ASSERT_TRUE(editor.loadLevel(path.c_str()));
 
+        paint(editor, 9, 9, 2);
+        const Bytes edited = editor.levelBytes();
+        prompts.asked.clear();
+        prompts.saveAnswers = {Answer::Cancel};
+        c.run();
+        ASSERT_EQ(prompts.asked.size(), 1u) << "no file dialog after Cancel";
+        EXPECT_EQ(prompts.asked.front(), "Save changes to kept.dat?");
+        EXPECT_EQ(editor.levelBytes(), edited);
+        EXPECT_EQ(editor.currentMapPath(), path);
+        EXPECT_EQ(control.calls.back(), "title *kept.dat");
+
+        prompts.saveAnswers = {Answer::Discard};
+        prompts.files = c.files;
+        c.run();
+        EXPECT_NE(editor.levelBytes(), edited) << "the map was let go";
+        EXPECT_EQ(readWholeFile(path).value(), kept) << "and not saved";
+        editor.undo();
+        EXPECT_EQ(editor.levelBytes(), edited) << "undo brings the map back, with its file";
+        EXPECT_EQ(editor.currentMapPath(), path);
+
+        prompts.saveAnswers = {Answer::Save};
+        prompts.files = c.files;
+        c.run();
+        EXPECT_EQ(readWholeFile(path).value(), edited) << "saved before it was let go";
+        // The file as it was for the next case.
+        ASSERT_TRUE(writeFileAtomically(path, kept));
+    }
+    EXPECT_TRUE(prompts.saveAnswers.empty() && prompts.files.empty());
+}
+
+TEST_F(MapEditorTest, SaveAsGivesANameWithoutExtensionTheLevelExtension)
+{
+    MapEditor editor;
+    fill(editor);
+    const std::string folder = stages.path() + "/levels/";
+    prompts.files = {folder + "mystage"};
+    editor.commandSaveAs();
+    EXPECT_EQ(editor.currentMapPath(), folder + "mystage.dat");
+    EXPECT_TRUE(isRegularFile(folder + "mystage.dat"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "mystage"));
+    EXPECT_EQ(control.calls.back(), "title mystage.dat");
+    EXPECT_FALSE(editor.differsFromFile());
+
+    // The dialog asked about "mystage", not "mystage.dat": replacing that one is asked here.
+    const Bytes first = readWholeFile(folder + "mystage.dat").value();
+    paint(editor, 3, 3, 2);
+    prompts.files = {folder + "mystage"};
     prompts.confirms = {false};
-    editor.commandNew();
-    EXPECT_EQ(editor.objects().list().size(), 4u);
+    editor.commandSaveAs();
+    EXPECT_EQ(prompts.asked.back(), "Replace File: mystage.dat already exists. Replace it?");
+    EXPECT_EQ(readWholeFile(folder + "mystage.dat").value(), first);
+    prompts.files = {folder + "mystage"};
     prompts.confirms = {true};
-    editor.commandNew();
-    EXPECT_TRUE(editor.objects().list().empty());
-    EXPECT_EQ(prompts.asked.back(), "Veziv Azoridedav: Erase everything and start a new map?");
+    editor.commandSaveAs();
+    EXPECT_EQ(readWholeFile(folder + "mystage.dat").value(), editor.levelBytes());
 
-    prompts.files = {""};
-    editor.commandOpen();
-    EXPECT_EQ(editor.currentMapPath(), "./levels/tempMap.dat");
-    prompts.files = {path};
-    editor.commandOpen();
-    EXPECT_EQ(prompts.asked.back(), "Open Map file in ./levels/ [Map files (*.dat)|*.dat]");
-    EXPECT_EQ(editor.currentMapPath(), path);
-    EXPECT_EQ(editor.objects().list().size(), 4u);
-    ASSERT_FALSE(control.calls.empty());
-    EXPECT_EQ(control.calls.back(), "title kept.dat");
-
-    paint(editor, 9, 9, 2);
-    prompts.confirms = {false};
-    editor.commandRevert();
-    EXPECT_EQ(editor.tiles().tileAt(9, 9).type, 2);
-    prompts.confirms = {true};
-    editor.commandRevert();
-    EXPECT_EQ(prompts.asked.back(), "Brofimation Required: Revert all changes since last save?");
-    EXPECT_EQ(editor.tiles().tileAt(9, 9).type, 0);
-
+    // Any extension the designer typed is theirs.
+    prompts.files = {folder + "packed.gzip"};
+    editor.commandSaveAs();
+    EXPECT_EQ(editor.currentMapPath(), folder + "packed.gzip");
     prompts.files = {""};
     editor.commandSaveAs();
-    EXPECT_EQ(editor.currentMapPath(), path) << "a cancelled save dialog keeps the path";
+    EXPECT_EQ(editor.currentMapPath(), folder + "packed.gzip") << "a cancelled save dialog keeps the path";
+}
+
+// A step taken before an Open or a New is its own file's: undoing past the Open returns that
+// file's map with its path and stage settings, and a save then writes each map to its own file.
+TEST_F(MapEditorTest, UndoPastAnOpenOrANewReturnsTheEarlierFilesMapAndPath)
+{
+    MapEditor editor;
+    fill(editor);
+    const std::string first = stages.path() + "/levels/first.dat";
+    const std::string second = stages.path() + "/levels/second.dat";
+    ASSERT_TRUE(editor.saveLevel(second.c_str()));
+    const Bytes secondFile = readWholeFile(second).value();
+    paint(editor, 8, 8, 2);
+    StageSettings settings = editor.stageSettings();
+    settings.music = 7;
+    settings.startCol = 5;
+    editor.setStageSettings(settings);
+    ASSERT_TRUE(editor.saveLevel(first.c_str()));
+    ASSERT_TRUE(editor.loadLevel(first.c_str()));
+    editor.pushUndoState();
+    paint(editor, 2, 2, 1);
+    const Bytes firstEdited = editor.levelBytes();
+
+    prompts.saveAnswers = {EditorPrompts::SaveAnswer::Discard};
+    prompts.files = {second};
+    editor.commandOpen();
+    ASSERT_EQ(editor.currentMapPath(), second);
+    EXPECT_EQ(control.calls.back(), "title second.dat");
+    const StageSettings secondSettings = editor.stageSettings();
+    ASSERT_NE(secondSettings.music, 7);
+    editor.pushUndoState();
+    paint(editor, 4, 4, 1);
+
+    editor.undo();
+    EXPECT_EQ(editor.currentMapPath(), second) << "a step of the second file";
+    editor.undo();
+    EXPECT_EQ(editor.currentMapPath(), first) << "past the Open";
+    EXPECT_EQ(editor.levelBytes(), firstEdited) << "the map as it was when the second file was opened";
+    EXPECT_EQ(editor.stageSettings().music, 7);
+    EXPECT_TRUE(editor.differsFromFile()) << "its edit was never saved";
+    editor.commandSave();
+    EXPECT_EQ(readWholeFile(first).value(), firstEdited);
+    EXPECT_EQ(readWholeFile(second).value(), secondFile) << "the second file did not take the first's map";
+
+    // Redo goes forward again to the second file; New is a boundary too.
+    editor.redo();
+    EXPECT_EQ(editor.currentMapPath(), second);
+    EXPECT_EQ(editor.stageSettings(), secondSettings) << "the second file's stage settings come back with its map";
+    editor.commandNew();
+    EXPECT_EQ(editor.currentMapPath(), MapEditor::kNewMapPath);
+    editor.undo();
+    EXPECT_EQ(editor.currentMapPath(), second);
+    // Save As renames the map's file: its earlier steps are saved under the new name.
+    editor.pushUndoState();
+    paint(editor, 6, 6, 2);
+    const std::string renamed = stages.path() + "/levels/renamed.dat";
+    prompts.files = {renamed};
+    editor.commandSaveAs();
+    editor.undo();
+    EXPECT_EQ(editor.currentMapPath(), renamed);
 }
 
 TEST_F(MapEditorTest, UndoKeepsSixteenStepsAndANewEditForgetsTheRedoSteps)

@@ -129,7 +129,12 @@ TEST_F(ToolWindowCommands, EveryFileAndEditMenuItemRunsItsCommandOnTheMap)
     int32_t cropHeight = 0;
 
     const std::vector<MenuCase> cases = {
-        {"New", FileMenu, 0, [&] { prompts.confirms = {true}; },
+        {"New", FileMenu, 0,
+            [&] {
+                reopen();
+                editor->flipMapHorizontally();
+                prompts.saveAnswers = {EditorPrompts::SaveAnswer::Discard};
+            },
             [&] {
                 return editor->currentMapPath() == MapEditor::kNewMapPath
                     && editor->tiles().width() == MapEditor::kNewMapWidth
@@ -140,7 +145,7 @@ TEST_F(ToolWindowCommands, EveryFileAndEditMenuItemRunsItsCommandOnTheMap)
                 opened = reopen();
                 editor->flipMapHorizontally();
                 ASSERT_NE(editor->levelBytes(), opened);
-                prompts.confirms = {true};
+                prompts.saveAnswers = {EditorPrompts::SaveAnswer::Discard};
             },
             [&] { return editor->levelBytes() == opened; }},
         {"Open", FileMenu, 2,
@@ -205,7 +210,8 @@ TEST_F(ToolWindowCommands, EveryFileAndEditMenuItemRunsItsCommandOnTheMap)
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_FALSE(c.done()) << "the effect is not there before the item is chosen";
         EXPECT_TRUE(chooseFromMenuBar(tools, c.menu, c.index, c.done));
-        EXPECT_TRUE(prompts.confirms.empty() && prompts.files.empty()) << "every answer was asked for";
+        EXPECT_TRUE(prompts.confirms.empty() && prompts.files.empty() && prompts.saveAnswers.empty())
+            << "every answer was asked for";
     }
     EXPECT_EQ(cropWidth < width + 6 || cropHeight < height + 5, true) << "the crop had something to cut";
 }

@@ -1,19 +1,22 @@
 // A stage made in the developer build's level editor from nothing and played, the way a new
 // designer does it: the build started in the editor on a home folder where nothing was ever
 // played, and from there every step is a real mouse or key event sent through the X server: File >
-// New (the question answered in the desktop's own box), the size and look set in the "Configure
-// Stage" dialog, ground painted with a wide brush on the "Blocks" page, a shaft cut through it with
+// New (the level it started on is unchanged, so nothing is asked), the size and look set in the
+// "Configure Stage" dialog, ground painted with a wide brush on the "Blocks" page, a shaft cut through it with
 // the right button, crusts laid on the ground's top on the "Crusts" page, the player's start put
 // with T, a crate laid on the "Blocks" page, and on the "Objects" page two gems, a point light, a
 // checkpoint and a door to the demo's first stage placed, each through its "Configure Object"
 // dialog (the gems' numbers and the door's target typed there). The map is saved under a new name
 // with File > Save As (the path typed into the desktop's file chooser), the developer key plays
-// it, and the key script tests/data/stagemaking/<stage>.keys (the play-through's reader) takes
-// both gems and leaves through the door; its claims are checked against the save the door wrote
-// to disk. Back in the editor the file is opened again with File > Open (its path typed into the
-// chooser likewise); the editing history outlives the opening, so three Ctrl+Z take back the last
-// three edits (the door, the checkpoint and the light), and File > Save writes the map with the
-// gems as its last objects.
+// it, and the key script tests/data/stagemaking/<stage>.keys (the play-through's reader), its keys
+// pressed through the X server, takes both gems and leaves through the door; its claims are
+// checked against the save the door wrote to disk. Back in the editor (which opens op01, where the
+// door led, and names it in the title) a second level is opened with File > Open (its path typed
+// into the chooser likewise); the editing history outlives the opening, and a step taken before an
+// opening is its file's: Ctrl+Z goes back past the Open to op01, and past the editor's opening of
+// op01 to the made map and its file, and three more take back the last three edits (the door, the
+// checkpoint and the light). File > Save writes the map with the gems as its last objects to its
+// own file, and the second level's file and op01's keep their maps.
 //
 // The made map must equal the test level kept beside the key script (tests/data/stagemaking/
 // <stage>.dat); KESTRUNE_STAGEMAKING_KEEP=<folder> copies the map and the replay its play recorded
@@ -45,6 +48,7 @@
 #include "support/KeyScriptRunner.h"
 #include "support/ModalDriver.h"
 #include "support/NativeDialogAnswer.h"
+#include "support/PrivateXServer.h"
 #include "support/StageFormByHand.h"
 #include "support/ToolkitPump.h"
 #include "support/WindowDriver.h"
@@ -72,6 +76,11 @@ using namespace WindowDriver;
 using namespace StageFormByHand;
 
 namespace {
+
+// The walk's keys go through the X server: a display of the test's own, so that no other test's
+// window takes them, and whose keys do not repeat while held (a repeat is a press the script did
+// not make).
+PrivateXServer privateDisplay("1920x1080x24");
 
 // The tool window's menus by position, and the items a person reaches in them.
 enum Menu
@@ -106,6 +115,15 @@ constexpr int kDoorCol = 11;
 constexpr const char* kDoorTarget = "op01";
 constexpr int kLightCol = 6;
 constexpr int kLightRow = 4;
+
+// Held keys stay one press: the repeat of the test's own X server turned off.
+void stopKeyRepeat()
+{
+    if (Display* display = XOpenDisplay(nullptr)) {
+        XAutoRepeatOff(display);
+        XCloseDisplay(display);
+    }
+}
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -188,6 +206,19 @@ protected:
         if (!pumpToolkitUntil([&] { return (rawInput().keyState(key) & 1) == 0; }))
             std::printf("stage making: the release of key %d was not heard\n", key);
         frames(2);
+    }
+    // A key of the walk pressed or let go through the X server, as the runner asks between frames;
+    // the next frame runs once the game has it.
+    void sendKey(bool down, int key)
+    {
+        wxUIActionSimulator simulator;
+        const int code = key < 128 && std::isupper(key) ? std::tolower(key) : key;
+        if (down)
+            simulator.KeyDown(code);
+        else
+            simulator.KeyUp(code);
+        EXPECT_TRUE(pumpToolkitUntil([&] { return ((rawInput().keyState(key) & 1) != 0) == down; }))
+            << "key " << key << (down ? " down" : " up");
     }
     // A tile list's or crust list's item chosen with a double click, as the tool window offers.
     void chooseInList(const wxString& text, const std::function<bool()>& chosen)
@@ -321,14 +352,14 @@ TEST_F(StageFromNothing, AStageIsMadeSavedPlayedOpenedAgainAndUndone)
     ASSERT_TRUE(showAndWait(tools));
     keepPicture("01_opened");
 
-    // File > New, and OK in the question it asks.
+    // File > New: the level opened is as its file holds it, so nothing is asked.
     {
         ASSERT_NE(editor->tiles().height(), MapEditor::kNewMapHeight) << "the level opened is no new map";
-        const NativeDialogAnswer ok("Veziv Azoridedav", "");
-        EXPECT_TRUE(chooseFromMenuBar(tools, FileMenu, kNewItem,
-            [&] { return ok.answered() && editor->tiles().height() == MapEditor::kNewMapHeight; }));
-        EXPECT_TRUE(ok.answered());
+        EXPECT_FALSE(editor->differsFromFile());
+        EXPECT_TRUE(chooseFromMenuBar(
+            tools, FileMenu, kNewItem, [&] { return editor->tiles().height() == MapEditor::kNewMapHeight; }));
         ASSERT_EQ(editor->tiles().width(), MapEditor::kNewMapWidth);
+        EXPECT_EQ(editor->currentMapPath(), MapEditor::kNewMapPath);
         ASSERT_TRUE(editor->objects().list().empty());
         frames(3);
     }
@@ -468,13 +499,9 @@ TEST_F(StageFromNothing, AStageIsMadeSavedPlayedOpenedAgainAndUndone)
     std::optional<FrameClock> clock;
     clock.emplace(55'555);
     KeyScriptRunner runner(
-        app->core(),
-        [this](bool down, int code) {
-            EXPECT_TRUE(key(down ? wxEVT_KEY_DOWN : wxEVT_KEY_UP, code))
-                << "the application's filter takes key " << code;
-        },
-        [this] { frame(); });
+        app->core(), [this](bool down, int code) { sendKey(down, code); }, [this] { frame(); });
     focusAsWindowManager(gMainFrame);
+    stopKeyRepeat();
     tapKey('`');
     for (int i = 0; i < 400 && !runner.isPlaying(kStage); ++i)
         runner.step();
@@ -501,33 +528,53 @@ TEST_F(StageFromNothing, AStageIsMadeSavedPlayedOpenedAgainAndUndone)
     }
     keepMadeStage(made);
 
-    // Back to the editor with the developer key, and the made map opened again with File > Open.
+    // Back to the editor with the developer key: the player is in op01, behind the door, and the
+    // editor opens op01's file, which the title names. Then a second level opened with File >
+    // Open; nothing is asked, the map is its file.
+    const std::string levelsFolder = std::string(std::getenv("KESTRUNE_DATA_DIR")) + "/levels/";
+    const Bytes op01File = readWholeFile(levelsFolder + kDoorTarget + ".dat").value();
     focusAsWindowManager(gMainFrame);
     tapKey('`');
     ASSERT_EQ(app->core().mode(), GameMode::MapEditor);
+    frames(2);
+    EXPECT_EQ(std::filesystem::path(editor->currentMapPath()).filename(), std::string(kDoorTarget) + ".dat");
+    EXPECT_EQ(editor->shownTitle(), std::string(kDoorTarget) + ".dat") << "the title names the file opened";
+    const std::string second = (saveFolder / "second.dat").string();
+    ASSERT_TRUE(copyFileAtomically(levelsFolder + "w1.dat", second));
+    const Bytes secondFile = readWholeFile(second).value();
     const auto openingStarted = std::chrono::steady_clock::now();
     {
         focusAsWindowManager(tools);
-        const NativeDialogAnswer chosen("Open Map file", stageFile);
+        const NativeDialogAnswer chosen("Open Map file", second);
         EXPECT_TRUE(chooseFromMenuBar(tools, FileMenu, kOpenItem, [&] {
-            return chosen.answered() && editor->currentMapPath() == stageFile;
+            return chosen.answered() && editor->currentMapPath() == second;
         })) << editor->currentMapPath();
         EXPECT_TRUE(chosen.answered());
     }
     const double openSeconds = secondsSince(openingStarted);
-    EXPECT_EQ(editor->levelBytes(), made) << "the map opened is the map saved";
     EXPECT_EQ(editor->history().undoCount(), EditorHistory::kMaxSteps) << "the history outlives opening a file";
     frames(3);
-    keepPicture("11_opened_again");
+    EXPECT_EQ(editor->shownTitle(), "second.dat");
+    keepPicture("11_second_opened");
 
-    // Ctrl+Z three times: the door, the checkpoint and the light go, the last three edits.
+    // Ctrl+Z: back past the Open to op01, then past the editor's opening of op01 after the play to
+    // the made map and its file; three more take the door, the checkpoint and the light.
     focusAsWindowManager(gMainFrame);
+    typeKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ(editor->shownTitle(), std::string(kDoorTarget) + ".dat");
+    typeKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ(editor->currentMapPath(), stageFile);
+    EXPECT_EQ(editor->levelBytes(), made);
+    EXPECT_EQ(editor->shownTitle(), std::string(kStage) + ".dat");
     for (int i = 0; i < 3; ++i)
         typeKey('Z', wxMOD_CONTROL);
     EXPECT_EQ(editor->levelBytes(), withGems) << "the map as it was before the light was placed";
     EXPECT_EQ(editor->objects().list().size(), kGemCols.size());
+    EXPECT_EQ(editor->currentMapPath(), stageFile);
+    EXPECT_EQ(editor->shownTitle(), "*" + std::string(kStage) + ".dat");
 
-    // File > Save: the file holds the map with the gems as its last objects.
+    // File > Save: the made map's file holds the map with the gems as its last objects, and the
+    // second level's file its own map.
     {
         focusAsWindowManager(tools);
         const std::filesystem::file_time_type before = std::filesystem::last_write_time(stageFile);
@@ -535,6 +582,8 @@ TEST_F(StageFromNothing, AStageIsMadeSavedPlayedOpenedAgainAndUndone)
             tools, FileMenu, kSaveItem, [&] { return std::filesystem::last_write_time(stageFile) != before; }));
     }
     EXPECT_EQ(fileOnDisk(), withGems);
+    EXPECT_EQ(readWholeFile(second).value(), secondFile) << "the second level did not take the made map";
+    EXPECT_EQ(readWholeFile(levelsFolder + kDoorTarget + ".dat").value(), op01File);
     frames(3);
     keepPicture("12_undone_and_saved");
 

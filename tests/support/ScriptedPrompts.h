@@ -1,7 +1,7 @@
 #pragma once
-// The designer's answers to the editor's questions (the yes-or-no boxes and the file dialogs), in
-// order, installed as the current EditorPrompts while the object lives. A question with no answer
-// left fails the test and is answered no (or with no file). Every question asked is recorded.
+// The designer's answers to the editor's questions (the yes-or-no boxes, the question about unsaved
+// changes and the file dialogs), in order, installed as the current EditorPrompts while the object lives. A question
+// with no answer left fails the test and is answered no (or with no file). Every question asked is recorded.
 
 #include "editor/MapEditor.h"
 
@@ -16,6 +16,7 @@ class ScriptedPrompts final : public EditorPrompts
 public:
     std::deque<bool> confirms;
     std::deque<std::string> files;
+    std::deque<SaveAnswer> saveAnswers;
     std::vector<std::string> asked;
 
     bool confirm(const std::string& text, const std::string& caption) override
@@ -25,6 +26,15 @@ public:
         const bool answer = !confirms.empty() && confirms.front();
         if (!confirms.empty())
             confirms.pop_front();
+        return answer;
+    }
+    SaveAnswer askToSaveChanges(const std::string& fileName) override
+    {
+        asked.push_back("Save changes to " + fileName + "?");
+        EXPECT_FALSE(saveAnswers.empty()) << fileName;
+        const SaveAnswer answer = saveAnswers.empty() ? SaveAnswer::Cancel : saveAnswers.front();
+        if (!saveAnswers.empty())
+            saveAnswers.pop_front();
         return answer;
     }
     std::string chooseFileToOpen(
