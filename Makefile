@@ -44,13 +44,18 @@ test: setup
 		xvfb-run -a -s "-screen 0 1920x1080x24" \
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
 
+# `make bench` runs every benchmark and ends with the table of their aims (scripts/bench-aims); an
+# aim not met shows there, while a benchmark that crashes or fails to run fails the command.
 bench: setup
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=$(SHIP_BUILD_TYPE) -DKESTRUNE_BENCH=ON >/dev/null
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@mkdir -p $(BENCH_DIR)/home
-	@for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; \
+	@rm -rf $(BENCH_DIR)/bench/aims
+	@failed=""; for b in $(BENCH_DIR)/bench/bench_*; do echo "== $$b"; \
 		$(call private_home,$(CURDIR)/$(BENCH_DIR)/home) SDL_AUDIODRIVER=dummy \
-		xvfb-run -a -s "-screen 0 1920x1080x24" $$b || exit 1; done
+		xvfb-run -a -s "-screen 0 1920x1080x24" $$b || failed="$$failed $${b##*/}"; done; \
+		scripts/bench-aims $(BENCH_DIR)/bench; \
+		if [ -n "$$failed" ]; then echo "Benchmarks that failed:$$failed"; exit 1; fi
 
 fuzz: setup
 	@test -f build/fuzz/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B build/fuzz $(GENERATOR) \

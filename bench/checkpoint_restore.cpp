@@ -8,6 +8,7 @@
 //   a screen of cells (40 x 23, untimed) since the save; its aim is at most 2 ms: the
 //   "return_ms" counter against "aim_ms", and "within_aim" 1 when it is met;
 // - the save and the return together (the save writes every object's blob and copies the map).
+#include "AimReport.h"
 #include "RatioTimer.h"
 
 #include "characters/Miner.h"
@@ -131,7 +132,8 @@ void BM_CheckpointReturnAgainstMemcpy(benchmark::State& state)
         state, [&] { stage.world.restoreCheckpoint(); }, [&] { copyBlobs(blobs, copy); },
         [&] { digAScreen(stage.world); });
     state.counters["aim_ms"] = kReturnAimMs;
-    state.counters["within_aim"] = state.counters["return_ms"] <= kReturnAimMs ? 1 : 0;
+    state.counters["within_aim"]
+        = reportAim(state, "checkpoint return", state.counters["return_ms"], kReturnAimMs, "ms") ? 1 : 0;
     state.counters["objects"] = double(stage.world.objects().list().size());
     state.counters["blob_bytes"] = double(blobs.size());
 }

@@ -9,6 +9,7 @@
 // against 16 plain copies of the map ("full_copies_mb"). After 16 mirrorings of the whole map the
 // same figures, for edits that change every block ("whole_map_history_mb").
 // Undo of a whole-map edit (a mirror): the time of one undo (the aim: under 50 ms).
+#include "AimReport.h"
 #include "RatioTimer.h"
 
 #include "editor/MapEditor.h"
@@ -115,7 +116,8 @@ void BM_EditorLoadAndSave(benchmark::State& state)
     state.counters["objects"] = double(editor.objects().list().size());
     state.counters["file_mb"] = megabytes(level.size());
     state.counters["aim_ratio"] = kLoadSaveAim;
-    state.counters["within_aim"] = state.counters["ratio"] <= kLoadSaveAim ? 1 : 0;
+    state.counters["within_aim"]
+        = reportAim(state, "load and save / copy", state.counters["ratio"], kLoadSaveAim, "x") ? 1 : 0;
 }
 
 void BM_UndoHistoryMemory(benchmark::State& state)
@@ -147,7 +149,8 @@ void BM_UndoHistoryMemory(benchmark::State& state)
     state.counters["full_copies_mb"] = megabytes(mapCells * EditorHistory::kMaxSteps);
     state.counters["of_map"] = double(strokes) / double(mapCells);
     state.counters["aim_of_map"] = kHistoryAim;
-    state.counters["within_aim"] = double(strokes) <= kHistoryAim * double(mapCells) ? 1 : 0;
+    state.counters["within_aim"]
+        = reportAim(state, "undo history / map cells", state.counters["of_map"], kHistoryAim, "x") ? 1 : 0;
     state.counters["whole_map_history_mb"] = megabytes(mirrors);
     state.counters["whole_map_of_map"] = double(mirrors) / double(mapCells);
 }
@@ -167,7 +170,8 @@ void BM_UndoWholeMapEdit(benchmark::State& state)
     const double undoMs = seconds / double(state.iterations()) * 1e3;
     state.counters["undo_ms"] = undoMs;
     state.counters["aim_ms"] = kUndoAimMs;
-    state.counters["within_aim"] = undoMs < kUndoAimMs ? 1 : 0;
+    state.counters["within_aim"]
+        = reportAim(state, "undo of a whole-map edit", undoMs, kUndoAimMs, "ms", AimBound::Under) ? 1 : 0;
 }
 
 } // namespace

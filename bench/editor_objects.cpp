@@ -7,6 +7,7 @@
 // moved between buckets, the buckets under the view gathered, put in list order and filtered.
 // "ratio" is ours over the grid's (the aim: at most 1, "within_aim" 1 when met); "editor_frame_us"
 // is a whole editor frame (keys, tools, drawing) of the same map, for scale.
+#include "AimReport.h"
 #include "RatioTimer.h"
 #include "SubmitOnlySprites.h"
 
@@ -150,7 +151,8 @@ void BM_EditorObjectsAgainstUniformGrid(benchmark::State& state)
     }
     state.counters["editor_frame_us"] = frameSeconds / kFrames * 1e6;
     state.counters["aim_ratio"] = kAim;
-    state.counters["within_aim"] = state.counters["ratio"] <= kAim ? 1 : 0;
+    state.counters["within_aim"]
+        = reportAim(state, "object step / uniform grid", state.counters["ratio"], kAim, "x") ? 1 : 0;
 }
 BENCHMARK(BM_EditorObjectsAgainstUniformGrid)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

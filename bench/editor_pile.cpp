@@ -5,6 +5,7 @@
 // - one editor frame over the pile (keys, tools, the object index, every drawing pass) against one
 //   over the same map holding only the pile's top 64 waypoints, both submitting into the sprite
 //   render's own queue and timed as this thread's CPU time; "ratio" is the pile's over the top's.
+#include "AimReport.h"
 #include "RatioTimer.h"
 #include "SubmitOnlySprites.h"
 
@@ -67,7 +68,7 @@ void BM_EditorOpensAPile(benchmark::State& state)
     std::filesystem::remove(path);
     state.counters["open_s"] = worst;
     state.counters["aim_s"] = kOpenAimSeconds;
-    state.counters["within_aim"] = worst <= kOpenAimSeconds ? 1 : 0;
+    state.counters["within_aim"] = reportAim(state, "open a pile of 65,536", worst, kOpenAimSeconds, "s") ? 1 : 0;
 }
 
 void BM_EditorFrameOverAPileAgainstItsTop(benchmark::State& state)

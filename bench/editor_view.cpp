@@ -6,6 +6,7 @@
 // cursor; the play frame (no logic tick) its object index, camera, shake and drawing passes. Both
 // submit into the sprite render's own queue and are timed as this thread's CPU time; "ratio" is the
 // editor's over the play frame's (the aim: at most 1.5, "within_aim" 1 when met).
+#include "AimReport.h"
 #include "RatioTimer.h"
 #include "SubmitOnlySprites.h"
 
@@ -159,7 +160,8 @@ void BM_EditorFrameAgainstPlayFrame(benchmark::State& state)
     state.counters["shown_objects"] = double(s.editor->visible.size());
     state.counters["view_x"] = s.editor->viewX();
     state.counters["aim_ratio"] = kAim;
-    state.counters["within_aim"] = state.counters["ratio"] <= kAim ? 1 : 0;
+    state.counters["within_aim"]
+        = reportAim(state, "editor frame / play frame", state.counters["ratio"], kAim, "x") ? 1 : 0;
 }
 BENCHMARK(BM_EditorFrameAgainstPlayFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

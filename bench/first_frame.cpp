@@ -14,6 +14,7 @@
 // Counters: game_ms, bare_ms, decode_ms, aim_ms (2 x bare + decode), "ratio" game over bare,
 // "of_aim" game over aim; warm_game_ms and warm_of_aim with the filled cache; first_frame_images,
 // the number of image files the game made for its first frame.
+#include "AimReport.h"
 #include "core/ComputerInfo.h"
 #include "core/FileUtil.h"
 #include "platform/PngImage.h"
@@ -269,6 +270,8 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
     state.counters["warm_game_ms"] = warmSeconds / n * 1e3;
     state.counters["warm_of_aim"] = warmSeconds / aim;
     state.counters["first_frame_images"] = double(images);
+    reportAim(state, "first frame, cold shader cache", gameSeconds / n * 1e3, aim / n * 1e3, "ms");
+    reportAim(state, "first frame, warm shader cache", warmSeconds / n * 1e3, aim / n * 1e3, "ms");
 }
 // Each start takes about a second: a fixed count keeps the run short.
 BENCHMARK(BM_FirstFrameAgainstBareGLProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,7 +6,8 @@
 // at most 3x). The yardstick copies into the same buffer every time, so page faults, which on a
 // virtual machine swing a copy into fresh memory by several times, stay out of it; a load pays
 // for the fresh memory of its grids and objects, as a load in the game does.
-// Gzip: zlib's inflate plus that copy, both into memory touched before the clock starts.
+// Gzip: zlib's inflate plus that copy, both into memory touched before the clock starts (the aim:
+// at most 1.3x).
 // Both run in the same iterations, timed as this thread's CPU time (the shared machine's other
 // load stays out); "ratio" is ours over the yardstick's. The recording shares the level's bytes
 // and writes them on its own thread while the stage plays, so that write, like the kernel's later
@@ -14,6 +15,7 @@
 // CPU time for a load ("load_all_threads_ms", the stage's end in the benchmark waits for the
 // recording's thread, so it holds the write as well) and its ratio to the copy
 // ("all_threads_ratio").
+#include "AimReport.h"
 #include "RatioTimer.h"
 
 #include "input/InputManager.h"
@@ -36,6 +38,8 @@ namespace {
 
 constexpr int32_t kSide = 1024;
 constexpr int kObjects = 5'000;
+constexpr double kRawAim = 3.0;
+constexpr double kGzipAim = 1.3;
 // The kind the table keeps free ("reserved"), lent to the benchmark's objects.
 constexpr ObjectType kBenchKind = 13;
 
@@ -161,6 +165,7 @@ void BM_LoadRawLevel(benchmark::State& state)
     state.counters["load_all_threads_ms"] = allThreadsMs;
     const double copyMs = state.counters["memcpy_ms"];
     state.counters["all_threads_ratio"] = copyMs > 0 ? allThreadsMs / copyMs : 0;
+    reportAim(state, "raw load / copy", state.counters["ratio"], kRawAim, "x");
 }
 
 void BM_LoadGzipLevel(benchmark::State& state)
@@ -184,6 +189,7 @@ void BM_LoadGzipLevel(benchmark::State& state)
         },
         [&] { removeRecording(std::exchange(recorded, {})); });
     removeRecording(recorded);
+    reportAim(state, "gzip load / inflate and copy", state.counters["ratio"], kGzipAim, "x");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // drawn particle becomes into a vector (aim: at most 1.5x); and the tile collision of 5,000 live
 // particles scattered over a 64 x 64 map of ground with open caves, against a loop that only looks
 // up each particle's cell and the cell below it. "ratio" is ours over the yardstick.
+#include "AimReport.h"
 #include "RatioTimer.h"
 #include "SubmitOnlySprites.h"
 #include "effects/ParticleEmitter.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr float kFadeFrames = 15.0f;
+constexpr double kStepAndDrawAim = 1.5;
 
 // The particles as plain arrays, with what drawing one needs.
 struct PlainParticles
@@ -113,6 +115,7 @@ void BM_PoolStepAndDrawAgainstPlainLoop(benchmark::State& state)
         },
         [&] { sprites.clear(); });
     benchmark::DoNotOptimize(pool.x[0]);
+    reportAim(state, "step and draw / plain loop", state.counters["ratio"], kStepAndDrawAim, "x");
 }
 
 void BM_TileCollisionOf5000Particles(benchmark::State& state)

@@ -7,6 +7,7 @@
 // per image over the decode-only time (aim for the first load: at most 1.5). Both are timed as the
 // whole process's CPU time: the software GL driver uploads on this thread, and the decoding helpers
 // would count too if the manager handed them the file; the shared machine's other load stays out.
+#include "AimReport.h"
 #include "core/FileUtil.h"
 #include "platform/PngImage.h"
 #include "platform/gl/GLHeaders.h"
@@ -22,6 +23,8 @@
 #include <string>
 
 namespace {
+
+constexpr double kFirstLoadAim = 1.5;
 
 constexpr int kSide = 1024;
 
@@ -116,6 +119,8 @@ void pngLoadAndUpload(benchmark::State& state, bool fresh)
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
     state.counters["decode_ms"] = decodeSeconds / double(state.iterations()) * 1e3;
     state.counters["ratio"] = decodeSeconds > 0 ? loadSeconds / decodeSeconds : 0;
+    if (fresh)
+        reportAim(state, "first load / decode", state.counters["ratio"], kFirstLoadAim, "x");
     textures.releaseTextures();
 }
 void BM_PngFirstLoad(benchmark::State& state) { pngLoadAndUpload(state, true); }

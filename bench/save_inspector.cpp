@@ -4,6 +4,7 @@
 // filter), and a refresh after the save gained a flag of a new name (the flags sorted again). Each
 // is timed as wall time; the aim is under a second each ("aim_s", "within_aim" 1 when met).
 // "kept_mb" is what the process's heap holds after the last refresh beyond what it held before it.
+#include "AimReport.h"
 #include "core/SaveGame.h"
 #include "editor/SaveEditorWindow.h"
 
@@ -77,7 +78,8 @@ struct Stage
 };
 
 // Each iteration's `step` timed alone, after its untimed `prepare`.
-template <typename Prepare, typename Step> void timeEach(benchmark::State& state, Prepare prepare, Step step)
+template <typename Prepare, typename Step>
+void timeEach(benchmark::State& state, const char* name, Prepare prepare, Step step)
 {
     double worst = 0;
     for (auto _ : state) {
@@ -90,7 +92,7 @@ template <typename Prepare, typename Step> void timeEach(benchmark::State& state
     }
     state.counters["worst_s"] = worst;
     state.counters["aim_s"] = kAimSeconds;
-    state.counters["within_aim"] = worst < kAimSeconds ? 1 : 0;
+    state.counters["within_aim"] = reportAim(state, name, worst, kAimSeconds, "s", AimBound::Under) ? 1 : 0;
 }
 
 void BM_SaveInspectorRefresh(benchmark::State& state)
@@ -98,7 +100,7 @@ void BM_SaveInspectorRefresh(benchmark::State& state)
     Stage stage;
     size_t before = 0;
     timeEach(
-        state, [&] { before = heapBytes(); }, [&] { stage.window->refresh(); });
+        state, "refresh", [&] { before = heapBytes(); }, [&] { stage.window->refresh(); });
     const size_t kept = heapBytes() - std::min(before, heapBytes());
     state.counters["kept_mb"] = double(kept) / double(1 << 20);
     state.counters["rows"] = double(stage.window->rowCount());
@@ -110,7 +112,7 @@ void BM_SaveInspectorFilterKey(benchmark::State& state)
     bool longer = false;
     // Typed and taken back, as a developer narrows and widens the list.
     timeEach(
-        state, [&] { longer = !longer; },
+        state, "filter key", [&] { longer = !longer; },
         [&] { stage.window->filterText->SetValue(longer ? "story_flag_00012" : "story_flag_0001"); });
     state.counters["rows"] = double(stage.window->rowCount());
 }
@@ -120,7 +122,8 @@ void BM_SaveInspectorRefreshWithANewName(benchmark::State& state)
     Stage stage;
     int added = 0;
     timeEach(
-        state, [&] { stage.save.setFlag("new_flag_" + std::to_string(added++), 1); }, [&] { stage.window->refresh(); });
+        state, "refresh with a new name", [&] { stage.save.setFlag("new_flag_" + std::to_string(added++), 1); },
+        [&] { stage.window->refresh(); });
     state.counters["sorts"] = double(stage.window->sortsDone());
 }
 

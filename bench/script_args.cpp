@@ -6,6 +6,7 @@
 // same run; "ratio" is ours over the split; the aim is at most 3. For the reader alone, each line is
 // read against its command's argument list from the command table, as the stand-ins and the
 // commands read them, into members made once per list.
+#include "AimReport.h"
 #include "RatioTimer.h"
 
 #include "core/FileUtil.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double kAim = 3.0;
 
 // Members for one argument list, reused line after line (a string list is emptied first).
 struct Members
@@ -145,6 +148,7 @@ void BM_ScriptOf1000Lines(benchmark::State& state)
             for (const Line& line : lines)
                 benchmark::DoNotOptimize(splitOnBlanks(line.arguments));
         });
+    reportAim(state, "1,000 lines' arguments / split", state.counters["ratio"], kAim, "x");
 }
 
 // A data folder with the script as a loose file, installed as the game's data store while it lives.
@@ -210,6 +214,7 @@ void BM_ScriptLoadOf1000Lines(benchmark::State& state)
     if (entries != 1000)
         state.SkipWithError("the script did not load every line");
     state.counters["lines"] = double(entries);
+    reportAim(state, "whole load / read and split", state.counters["ratio"], kAim, "x");
 }
 
 void BM_One10KBArgumentLine(benchmark::State& state)
@@ -223,6 +228,7 @@ void BM_One10KBArgumentLine(benchmark::State& state)
     timer.run(
         state, [&] { benchmark::DoNotOptimize(members.read(text)); },
         [&] { benchmark::DoNotOptimize(splitOnBlanks(text)); });
+    reportAim(state, "one 10 KB argument line / split", state.counters["ratio"], kAim, "x");
 }
 
 // Openers without closers, blank-separated: every token starts a search for its closer, which a
@@ -237,6 +243,7 @@ void BM_Unclosed10KBArgumentLine(benchmark::State& state)
     timer.run(
         state, [&] { benchmark::DoNotOptimize(members.read(text)); },
         [&] { benchmark::DoNotOptimize(splitOnBlanks(text)); });
+    reportAim(state, "10 KB of unclosed openers / split", state.counters["ratio"], kAim, "x");
 }
 
 } // namespace
