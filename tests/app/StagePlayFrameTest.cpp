@@ -1010,7 +1010,8 @@ TEST_F(StagePlayFrame, Op01WakesWhenThePlayerWalksIntoItsCutscene)
     // This one and the first pit's, where the rival digs.
     ASSERT_EQ(shown().objects().ofType(kObjectCutsceneTrigger).size(), 2u);
 
-    shown().player().placeAt(19, 6);
+    // Where the mine lift by the start lands: the lever the scene steps the hero to first.
+    shown().player().placeAt(20, 6);
     WorldCamera& camera = shown().camera();
     runTicks(4);
     EXPECT_EQ(sound.currentMusic(), "hype_theme");
