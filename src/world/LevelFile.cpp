@@ -234,6 +234,35 @@ std::optional<Bytes> readNamedLevel(std::string_view name)
     return readStream(*stream, name);
 }
 
+namespace {
+
+// The most bytes a deflate stream can give for each byte of it: a run coded as the longest
+// match in the shortest codes.
+constexpr size_t kMostInflatedPerByte = 1032;
+// A gzip member's ten-byte header and eight-byte trailer (the data's CRC, then its length).
+constexpr size_t kGzipFrameBytes = 18;
+
+// The size the output starts at. A gzip stream ends with its length (modulo 2^32), which lets the
+// output be sized once; the trailer is believed only where the stream could inflate to it and the
+// limit allows it, so one that lies costs no large allocation. Otherwise (a zlib header, a length
+// of nothing) a guess from the usual ratio of a level. Either way the inflate below grows or trims
+// the output to what the stream really gives, so a wrong start costs time, never a wrong result.
+size_t firstOutputSize(std::span<const uint8_t> compressed, size_t maxBytes)
+{
+    const size_t guess = std::min(maxBytes, std::max<size_t>(compressed.size() * 4, 4096));
+    if (compressed.size() < kGzipFrameBytes || compressed[0] != 0x1F || compressed[1] != 0x8B)
+        return guess;
+    ByteReader trailer(compressed.last(4));
+    uint32_t told = 0;
+    if (!trailer.read(told) || told == 0 || told > maxBytes)
+        return guess;
+    const size_t possible
+        = compressed.size() > SIZE_MAX / kMostInflatedPerByte ? SIZE_MAX : compressed.size() * kMostInflatedPerByte;
+    return told <= possible ? size_t(told) : guess;
+}
+
+} // namespace
+
 std::optional<Bytes> inflateLevel(std::span<const uint8_t> compressed, std::string_view source, size_t maxBytes)
 {
     z_stream z {};
@@ -243,13 +272,13 @@ std::optional<Bytes> inflateLevel(std::span<const uint8_t> compressed, std::stri
         return std::nullopt;
     }
     Bytes out;
-    // A guess from the usual ratio of a level, doubled as needed. Each size is reserved exactly
-    // before the resize: a plain resize may let the vector take twice what it grows to.
+    // Doubled from the first size as needed. Each size is reserved exactly before the resize: a
+    // plain resize may let the vector take twice what it grows to.
     const auto growTo = [&out](size_t size) {
         out.reserve(size);
         out.resize(size);
     };
-    growTo(std::min(maxBytes, std::max<size_t>(compressed.size() * 4, 4096)));
+    growTo(firstOutputSize(compressed, maxBytes));
     z.next_in = const_cast<Bytef*>(compressed.data());
     z.avail_in = uInt(std::min<size_t>(compressed.size(), UINT32_MAX));
     int result = Z_OK;
@@ -278,6 +307,9 @@ std::optional<Bytes> inflateLevel(std::span<const uint8_t> compressed, std::stri
         return std::nullopt;
     }
     out.resize(produced);
+    // A trailer that claimed more than the stream gave leaves no more than the data's size unused.
+    if (out.capacity() / 2 > produced)
+        out.shrink_to_fit();
     return out;
 }
 

@@ -119,8 +119,9 @@ std::optional<Bytes> readNamedLevel(std::string_view name);
 // a broken compressed stream; a missing file is nothing without a warning (the caller falls back).
 std::optional<Bytes> readLevelPath(const std::string& path);
 // Inflates a zlib or gzip stream; nothing (warned, naming `source`) for a broken stream or one
-// that inflates past `maxBytes`. Memory is reserved exactly as the output grows (in doublings
-// from a guess), never past `maxBytes`, whatever the stream claims.
+// that inflates past `maxBytes`. A gzip stream's output is sized once from the length its trailer
+// gives, where the stream could really inflate to it; other output grows in doublings from a
+// guess. Memory is reserved exactly, never past `maxBytes`, whatever the stream claims.
 std::optional<Bytes> inflateLevel(
     std::span<const uint8_t> compressed, std::string_view source, size_t maxBytes = kMaxLevelBytes);
 // The header a packed level starts with; the reader takes either.

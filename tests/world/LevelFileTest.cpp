@@ -252,6 +252,70 @@ TEST(LevelFile, InflatingPastTheLimitNeverAllocatesPastIt)
     }
 }
 
+// A gzip level's output is sized once from the length its trailer gives. The trailer is the
+// file's to lie about: a wrong one must cost neither a wrong level nor an allocation larger than
+// the stream could fill (zlib refuses a stream whose trailer does not match what it inflated).
+TEST(LevelFile, GzipTrailerSizesTheOutputOnceAndALyingOneCostsNothing)
+{
+    TileMap map(256, 256);
+    for (int32_t row = 0; row < 256; ++row)
+        for (int32_t col = 0; col < 256; ++col) {
+            TileCell cell;
+            cell.type = uint16_t((col * 7 + row) % 5);
+            map.setTileCell(col, row, cell);
+        }
+    const Bytes level = writeLevelFile(LevelHeader(), map, {});
+    const Bytes packed = deflated(level, 31);
+    const auto size = uint32_t(level.size());
+    const auto claiming = [](Bytes file, uint32_t length) {
+        putWord(file, file.size() - 4, length);
+        return file;
+    };
+    const Bytes tiny = deflated(Bytes(64, 7), 31);
+    // A second member after the level: the reader takes the first, the trailer is the second's.
+    Bytes twoMembers = packed;
+    twoMembers.insert(twoMembers.end(), tiny.begin(), tiny.end());
+    ASSERT_LT(packed.size() * 4, size_t(size) / 3) << "the guess alone would not reach the level's size";
+    struct Case
+    {
+        const char* what;
+        Bytes file;
+        bool read;
+        size_t mostAllocated;
+    };
+    const Case cases[] = {
+        {"the true length", packed, true, size},
+        {"a shorter length", claiming(packed, size / 3), false, size_t(size) * 2},
+        {"a longer length", claiming(packed, size * 3), false, size_t(size) * 3},
+        {"no length", claiming(packed, 0), false, size_t(size) * 2},
+        {"a length past the size limit", claiming(packed, uint32_t(kMaxLevelBytes) + 1), false, size_t(size) * 2},
+        {"a length the stream could not give", claiming(tiny, uint32_t(kMaxLevelBytes)), false, 1 << 16},
+        {"the length of a second member", twoMembers, true, size_t(size) * 2},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        folder.write("t.gzip", std::string(c.file.begin(), c.file.end()));
+        LogCapture log;
+        AllocationWatch watch;
+        const auto read = readLevelPath(folder.file("t.gzip"));
+        const size_t largest = watch.largestAllocation();
+        if (c.read) {
+            EXPECT_EQ(read, level) << c.what;
+        } else {
+            EXPECT_FALSE(read) << c.what;
+            EXPECT_TRUE(log.contains("t.gzip: the compressed level is broken")) << c.what << ": " << log.joined();
+        }
+        if (AllocationWatch::available()) {
+            EXPECT_LE(largest, c.mostAllocated) << c.what;
+        }
+    }
+    if (AllocationWatch::available()) {
+        AllocationWatch watch;
+        ASSERT_TRUE(inflateLevel(packed, "t.gzip"));
+        EXPECT_EQ(watch.largestAllocation(), level.size()) << "a true length is allocated once, exactly";
+    }
+}
+
 // A count past the most objects a stage may hold is refused before a record is read or any
 // memory is reserved for them, even when the records are really there.
 TEST(LevelFile, ObjectCountPastTheStageLimitIsRefusedUnread)
