@@ -4,6 +4,7 @@
 #include "render/ResyncInOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -668,10 +669,18 @@ IntRect joined(const IntRect& a, const IntRect& b)
 
 } // namespace
 
-void joinAreas(std::vector<IntRect>& areas, size_t maxCount)
+namespace {
+
+// Up to this many areas every pair is weighed in every round (the cost grows with the cube of the
+// count: 128 areas take well under a millisecond).
+constexpr size_t kExactJoinMost = 128;
+// Past it the areas are first gathered into this many columns and as many rows over their bounds.
+constexpr int kGatherSide = 8;
+
+// The pair that overlaps, or whose join covers no more than the two did, is joined at once; then,
+// while more than `maxCount` remain, the pair whose join adds least.
+void joinExactly(std::vector<IntRect>& areas, size_t maxCount)
 {
-    std::erase_if(areas, [](const IntRect& r) { return !r.hasArea(); });
-    maxCount = std::max<size_t>(maxCount, 1);
     for (;;) {
         size_t bestA = 0, bestB = 0;
         int64_t bestCost = 0;
@@ -697,6 +706,44 @@ void joinAreas(std::vector<IntRect>& areas, size_t maxCount)
         areas[bestA] = joined(areas[bestA], areas[bestB]);
         areas.erase(areas.begin() + std::ptrdiff_t(bestB));
     }
+}
+
+// Many areas (a frame of many small moving sprites) become at most kGatherSide squared: each goes
+// to the cell of a grid over their bounds that holds its centre, and each cell's areas become the
+// rectangle around them. Every pixel stays held; a cell's rectangle may hold pixels between its
+// areas, drawn again for nothing, but the frame's picture is the same.
+void gatherIntoCells(std::vector<IntRect>& areas)
+{
+    IntRect bounds = areas.front();
+    for (const IntRect& r : areas)
+        bounds = joined(bounds, r);
+    const int64_t width = bounds.width(), height = bounds.height();
+    std::array<IntRect, size_t(kGatherSide) * kGatherSide> cells {};
+    std::array<bool, cells.size()> used {};
+    for (const IntRect& r : areas) {
+        // Twice the centre, so an odd width needs no rounding.
+        const int64_t cx = int64_t(r.x0) + r.x1 - 2 * int64_t(bounds.x0);
+        const int64_t cy = int64_t(r.y0) + r.y1 - 2 * int64_t(bounds.y0);
+        const auto column = size_t(std::min<int64_t>(cx * kGatherSide / (2 * width), kGatherSide - 1));
+        const auto row = size_t(std::min<int64_t>(cy * kGatherSide / (2 * height), kGatherSide - 1));
+        const size_t cell = row * kGatherSide + column;
+        cells[cell] = used[cell] ? joined(cells[cell], r) : r;
+        used[cell] = true;
+    }
+    areas.clear();
+    for (size_t cell = 0; cell < cells.size(); ++cell)
+        if (used[cell])
+            areas.push_back(cells[cell]);
+}
+
+} // namespace
+
+void joinAreas(std::vector<IntRect>& areas, size_t maxCount)
+{
+    std::erase_if(areas, [](const IntRect& r) { return !r.hasArea(); });
+    if (areas.size() > kExactJoinMost)
+        gatherIntoCells(areas);
+    joinExactly(areas, std::max<size_t>(maxCount, 1));
 }
 
 size_t QuietBottom::next(size_t quiet)

@@ -202,5 +202,7 @@ private:
 // Makes `areas` (target pixels) a few rectangles that do not overlap and hold every pixel they
 // held: overlapping ones are joined (a pixel drawn in two of them would be drawn twice), so are
 // ones whose join covers no more than the two did, and then the pair whose join adds least until
-// at most `maxCount` remain. Empty rectangles are dropped.
+// at most `maxCount` remain. Empty rectangles are dropped. Past 128 rectangles they are first
+// gathered into the cells of an 8 x 8 grid over their bounds (each cell's rectangles become the
+// one around them), so that a frame of many small changes stays well under a millisecond.
 void joinAreas(std::vector<IntRect>& areas, size_t maxCount);

@@ -440,29 +440,48 @@ TEST(LayerChanges, AMovedRecordCountsOnlyTheBandsItsTexelStepsAndEdgesCrossed)
 
 TEST(LayerChanges, JoinedAreasNeverOverlapHoldEveryPixelAndStayFew)
 {
-    std::mt19937 random(84);
-    for (int round = 0; round < 200; ++round) {
-        std::vector<IntRect> areas;
-        const int count = int(random() % 20);
-        for (int i = 0; i < count; ++i) {
-            const int x = int(random() % 1200), y = int(random() % 700);
-            areas.emplace_back(x, y, x + int(random() % 200), y + int(random() % 100));
-        }
-        const std::vector<IntRect> given = areas;
-        joinAreas(areas, 6);
-        EXPECT_LE(areas.size(), 6u);
-        for (size_t a = 0; a < areas.size(); ++a) {
-            EXPECT_TRUE(areas[a].hasArea());
-            for (size_t b = a + 1; b < areas.size(); ++b)
-                EXPECT_FALSE(areas[a].overlaps(areas[b])) << "round " << round;
-        }
-        for (const IntRect& g : given) {
-            if (!g.hasArea())
-                continue;
-            bool held = false;
-            for (const IntRect& a : areas)
-                held |= a.x0 <= g.x0 && a.y0 <= g.y0 && g.x1 <= a.x1 && g.y1 <= a.y1;
-            EXPECT_TRUE(held) << "round " << round;
+    // Few areas have every pair weighed; past 128 they are gathered into cells first.
+    struct Case
+    {
+        uint32_t seed;
+        int rounds;
+        int fewest, most; // areas a round
+        int width, height; // the largest area
+        size_t maxCount;
+    };
+    const Case cases[] = {
+        {84, 200, 0, 20, 200, 100, 6},
+        {85, 4, 100, 128, 24, 24, 6},
+        {86, 10, 129, 400, 24, 24, 6},
+        {87, 10, 129, 400, 200, 100, 64},
+        {88, 3, 2048, 2048, 16, 16, 16},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(c.seed);
+        for (int round = 0; round < c.rounds; ++round) {
+            const std::string where = "seed " + std::to_string(c.seed) + ", round " + std::to_string(round);
+            std::vector<IntRect> areas;
+            const int count = c.fewest + int(random() % uint32_t(c.most - c.fewest + 1));
+            for (int i = 0; i < count; ++i) {
+                const int x = int(random() % 1200), y = int(random() % 700);
+                areas.emplace_back(x, y, x + int(random() % uint32_t(c.width)), y + int(random() % uint32_t(c.height)));
+            }
+            const std::vector<IntRect> given = areas;
+            joinAreas(areas, c.maxCount);
+            EXPECT_LE(areas.size(), c.maxCount) << where;
+            for (size_t a = 0; a < areas.size(); ++a) {
+                EXPECT_TRUE(areas[a].hasArea()) << where;
+                for (size_t b = a + 1; b < areas.size(); ++b)
+                    EXPECT_FALSE(areas[a].overlaps(areas[b])) << where;
+            }
+            for (const IntRect& g : given) {
+                if (!g.hasArea())
+                    continue;
+                bool held = false;
+                for (const IntRect& a : areas)
+                    held |= a.x0 <= g.x0 && a.y0 <= g.y0 && g.x1 <= a.x1 && g.y1 <= a.y1;
+                EXPECT_TRUE(held) << where;
+            }
         }
     }
     // Two far apart stay two; two that touch edge to edge become one.
@@ -748,6 +767,37 @@ TEST_F(KeptGBuffer, WhatCameOrWentAnywhereInTheListsIsDrawnAgainAlone)
         EXPECT_LE(pixelsIn(areas, row), step.rowPixels) << step.what;
         EXPECT_LE(pixelsIn(areas, block), step.blockPixels) << step.what;
     }
+}
+
+// A swarm of small sprites that all move gives more changed rectangles than are weighed pair by
+// pair; gathered into cells and joined, they are drawn again in parts, and the G-buffer and the
+// lit picture stay those of the frame drawn whole.
+TEST_F(KeptGBuffer, ASwarmOfSmallMovingSpritesGivesTheWholeFramesPicture)
+{
+    SpriteFrame small = f;
+    small.width = 3;
+    small.height = 3;
+    const auto swarm = [&](int step) {
+        return [&, step](Side& side) {
+            SpriteRender* r = overBackdrop(side);
+            for (int i = 0; i < 240; ++i) {
+                const float x = 100 + 7 * float(i % 20) + float((i * 7 + step) % 3);
+                const float y = 60 + 7 * float(i / 20) + float((i * 3 + step) % 2);
+                r->addComplex(x, y, 0, side.dean, &small, i % 3 == 0 ? 0xFF80C0FF : 0xFFFFFFFF);
+            }
+        };
+    };
+    frameOf(swarm(0), "first frame");
+    frameOf(swarm(0), "nothing changed");
+    // The images' textures are made on helper threads, each a change of its own, over the first
+    // frames; every frame is compared, and most of the later ones are drawn in parts.
+    int inParts = 0;
+    for (int step = 1; step <= 8; ++step) {
+        const auto areas = frameOf(swarm(step), "step " + std::to_string(step));
+        EXPECT_LE(areas.size(), GLSpriteRender::kMaxSceneAreas);
+        inParts += areas.empty() ? 0 : 1;
+    }
+    EXPECT_GE(inParts, 4);
 }
 
 // A translucent body drawn from the water's texels of the game's tiles sheet (a gradient of one
