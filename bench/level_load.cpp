@@ -7,7 +7,8 @@
 // virtual machine swing a copy into fresh memory by several times, stay out of it; a load pays
 // for the fresh memory of its grids and objects, as a load in the game does.
 // Gzip: zlib's inflate plus that copy, both into memory touched before the clock starts (the aim:
-// at most 1.3x).
+// at most 1.3x); "inflate_ms" and "inflate_ratio" give the load's inflate alone, which makes the
+// level's bytes in fresh memory.
 // Both run in the same iterations, timed as this thread's CPU time (the shared machine's other
 // load stays out); "ratio" is ours over the yardstick's. The recording shares the level's bytes
 // and writes them on its own thread while the stage plays, so that write, like the kernel's later
@@ -31,6 +32,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -179,8 +181,17 @@ void BM_LoadGzipLevel(benchmark::State& state)
     Bytes inflated(size, 0xA5);
     Bytes copy(size, 0xA5);
     std::string recorded;
+    double inflateSeconds = 0;
+    int loads = 0;
     timer.run(
-        state, [&] { recorded = loadIntoWorld(std::make_shared<const Bytes>(*inflateLevel(packed, "bench.gzip"))); },
+        state,
+        [&] {
+            // As a stage change reads a packed level: the inflated bytes moved into the shared level.
+            std::optional<Bytes> inflated;
+            inflateSeconds += RatioTimer::cpuSecondsOf([&] { inflated = inflateLevel(packed, "bench.gzip"); });
+            ++loads;
+            recorded = loadIntoWorld(std::make_shared<const Bytes>(std::move(inflated.value())));
+        },
         [&] {
             inflateInto(packed, inflated);
             std::memcpy(copy.data(), inflated.data(), size);
@@ -189,6 +200,11 @@ void BM_LoadGzipLevel(benchmark::State& state)
         },
         [&] { removeRecording(std::exchange(recorded, {})); });
     removeRecording(recorded);
+    // Over every load, the warm-up's included.
+    const double inflateMs = loads > 0 ? inflateSeconds / loads * 1e3 : 0;
+    state.counters["inflate_ms"] = inflateMs;
+    const double yardstickMs = state.counters["inflate_memcpy_ms"];
+    state.counters["inflate_ratio"] = yardstickMs > 0 ? inflateMs / yardstickMs : 0;
     reportAim(state, "gzip load / inflate and copy", state.counters["ratio"], kGzipAim, "x");
 }
 
