@@ -1,10 +1,10 @@
 // The change joiner of a frame with many small moving sprites: 256, 1,024 and 2,048 changed
-// rectangles (half as many sprites of 8 to 32 pixels on a 1280x720 target, each where it was and
-// where it is after a step of a few pixels; fixed seed) joined into the few the sprite render draws
-// again (GLSpriteRender::kMaxChangedAreas), against the least any join does: one pass that reads
-// every rectangle into their bounds. Both timed as this thread's CPU time; "join_ms" against the
-// aim of at most 1 ms a frame, "ratio" ours over the pass. "drawn_share" is the part of the target
-// the joined areas cover, "changed_share" the part the rectangles themselves cover.
+// rectangles (half as many sprites of 8 to 32 pixels in eight swarms on a 1280x720 target, each
+// where it was and where it is after a step of a few pixels; fixed seed) joined into the few the
+// sprite render draws again (GLSpriteRender::kMaxChangedAreas), against the least any join does:
+// one pass that reads every rectangle into their bounds. Both timed as this thread's CPU time;
+// "join_ms" against the aim of at most 1 ms a frame, "ratio" ours over the pass. "drawn_share" is
+// the part of the target the joined areas cover, "changed_share" the part the rectangles cover.
 #include "AimReport.h"
 #include "RatioTimer.h"
 
@@ -27,10 +27,19 @@ constexpr double kAimMs = 1.0;
 std::vector<IntRect> movedSprites(int rectangles)
 {
     std::mt19937 random(2048);
+    // Eight swarms of 240 x 160 pixels over the target, as sparks and debris gather where things
+    // happen: joined, they stay apart.
+    std::vector<IntRect> swarms;
+    for (int i = 0; i < 8; ++i) {
+        const int x = int(random() % uint32_t(kWidth - 240)), y = int(random() % uint32_t(kHeight - 160));
+        swarms.emplace_back(x, y, x + 240, y + 160);
+    }
     std::vector<IntRect> out;
     for (int i = 0; i < rectangles / 2; ++i) {
+        const IntRect& swarm = swarms[size_t(i) % swarms.size()];
         const int side = 8 + int(random() % 25);
-        const int x = int(random() % uint32_t(kWidth - side)), y = int(random() % uint32_t(kHeight - side));
+        const int x = swarm.x0 + int(random() % uint32_t(swarm.width() - side));
+        const int y = swarm.y0 + int(random() % uint32_t(swarm.height() - side));
         const int dx = int(random() % 9) - 4, dy = int(random() % 9) - 4;
         out.emplace_back(x, y, x + side, y + side);
         out.emplace_back(x + dx, y + dy, x + dx + side, y + dy + side);
