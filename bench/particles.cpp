@@ -3,7 +3,8 @@
 // same work: one pass over plain arrays that moves each particle, ages it, and writes the record a
 // drawn particle becomes into a vector (aim: at most 1.5x); and the tile collision of 5,000 live
 // particles scattered over a 64 x 64 map of ground with open caves, against a loop that only looks
-// up each particle's cell and the cell below it. "ratio" is ours over the yardstick.
+// up each particle's cell and the cell below it. "ratio" is ours over the yardstick; the frame is
+// timed as this thread's CPU time, so the shared machine's other load stays out of its ratio.
 #include "AimReport.h"
 #include "RatioTimer.h"
 #include "SubmitOnlySprites.h"
@@ -103,6 +104,7 @@ void BM_PoolStepAndDrawAgainstPlainLoop(benchmark::State& state)
     const Current<GameRenderer>::Scope installed(renderer);
     RatioTimer timer;
     timer.theirs = "plain_loop";
+    timer.threadCpuTime = true;
     timer.run(
         state,
         [&] {

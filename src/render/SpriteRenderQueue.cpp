@@ -71,12 +71,16 @@ BaseRenderList* SpriteRenderQueue::newBatch(SpriteTechniqueId technique, uint32_
 template <typename Record>
 void SpriteRenderQueue::append(SpriteTechniqueId technique, uint32_t texture, const Record& record)
 {
-    BaseRenderList* batch = current->empty() ? nullptr : current->back().get();
-    if (!batch || batch->count() >= kMaxBatchInstances || batch->technique != &SpriteTechnique::get(technique)
-        || batch->texture != texture || batch->groupFlag != groupFlag || batch->blendMode != blendMode)
-        batch = newBatch(technique, texture);
-    // The technique fixes the record type, so the batch is a DrawList of this record.
-    static_cast<DrawList<Record>*>(batch)->push(record);
+    // Once per sprite: the technique fixes the record type (a kept block has none), so a batch of
+    // the technique is a DrawList of this record, whose count needs no virtual call.
+    BaseRenderList* last = current->empty() ? nullptr : current->back().get();
+    auto* batch = last && last->technique && last->technique->id == technique && last->texture == texture
+            && last->groupFlag == groupFlag && last->blendMode == blendMode
+        ? static_cast<DrawList<Record>*>(last)
+        : nullptr;
+    if (!batch || batch->count() >= kMaxBatchInstances)
+        batch = static_cast<DrawList<Record>*>(newBatch(technique, texture));
+    batch->push(record);
 }
 
 void SpriteRenderQueue::recycle(BatchList& list)
@@ -343,8 +347,10 @@ void SpriteRenderQueue::addComplexAlpha(
     addComplex(x, y, rotation, texture, frame, ((static_cast<uint32_t>(alpha) & 0xFFu) << 24) | 0xFFFFFFu);
 }
 
-void SpriteRenderQueue::addComplexOvr(float x, float y, float rotation, uint32_t texture, const SpriteFrame* frame,
-    float overlayA, float overlayB, uint32_t colour)
+// Every particle of every pool comes through here, ten thousand a frame in a big burst: the
+// append is inlined whole (the batch check and the record's store), not called per particle.
+[[gnu::flatten]] void SpriteRenderQueue::addComplexOvr(float x, float y, float rotation, uint32_t texture,
+    const SpriteFrame* frame, float overlayA, float overlayB, uint32_t colour)
 {
     ComplexOverlaySpriteInstanceData r;
     toView(x, y);
