@@ -191,6 +191,7 @@ void BM_ScriptLoadOf1000Lines(benchmark::State& state)
     stage.objects().reset();
     size_t entries = 0;
     RatioTimer timer {"load", "read_split", 1e6, "us"};
+    timer.threadCpuTime = true;
     timer.run(
         state,
         [&] {

@@ -187,6 +187,9 @@ void CutsceneController::parseScriptLine(std::string_view line)
     entry.commandHash = hash.value;
     entry.nonBlocking = nonBlocking ? 1 : 0;
     serializeFields(entry.fieldBytes, *command);
+    // The writer leaves room for 512 more bytes, meant for a buffer of many records; an entry
+    // holds one, and a long script's entries would each keep that room (and a load pay for it).
+    entry.fieldBytes.shrink_to_fit();
     entries.push_back(std::move(entry));
 }
 
