@@ -3,8 +3,9 @@
 // where it was and where it is after a step of a few pixels; fixed seed) joined into the few the
 // sprite render draws again (GLSpriteRender::kMaxChangedAreas), against the least any join does:
 // one pass that reads every rectangle into their bounds. Both timed as this thread's CPU time;
-// "join_ms" against the aim of at most 1 ms a frame, "ratio" ours over the pass. "drawn_share" is
-// the part of the target the joined areas cover, "changed_share" the part the rectangles cover.
+// "join_us" against the aim of at most 1 ms (1,000 us) a frame, "ratio" ours over the pass.
+// "drawn_share" is the part of the target the joined areas cover, "changed_share" the part the
+// rectangles cover.
 #include "AimReport.h"
 #include "RatioTimer.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr double kAimMs = 1.0;
+constexpr double kAimUs = 1000.0;
 
 std::vector<IntRect> movedSprites(int rectangles)
 {
@@ -65,7 +66,7 @@ void BM_JoinChangedAreas(benchmark::State& state)
     const std::vector<IntRect> changed = movedSprites(int(state.range(0)));
     std::vector<IntRect> areas;
     IntRect bounds;
-    RatioTimer timer {"join", "bounds", 1e3, "ms"};
+    RatioTimer timer {"join", "bounds", 1e6, "us"};
     timer.threadCpuTime = true;
     timer.run(
         state, [&] { joinAreas(areas, GLSpriteRender::kMaxChangedAreas); },
@@ -80,7 +81,7 @@ void BM_JoinChangedAreas(benchmark::State& state)
     state.counters["areas"] = double(areas.size());
     state.counters["drawn_share"] = shareOfTarget(areas);
     state.counters["changed_share"] = shareOfTarget(changed);
-    reportAim(state, std::to_string(changed.size()) + " rectangles", state.counters["join_ms"], kAimMs, "ms");
+    reportAim(state, std::to_string(changed.size()) + " rectangles", state.counters["join_us"], kAimUs, "us");
 }
 
 } // namespace
