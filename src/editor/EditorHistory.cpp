@@ -3,6 +3,9 @@
 #include "tiles/TileMap.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
+#include <type_traits>
 #include <unordered_set>
 
 namespace {
@@ -15,20 +18,28 @@ struct BlockArea
     int32_t height = 0;
 };
 
-// The block's cell at (x, y) of its area, whether it is kept whole or as one repeated cell.
-template <class Cell> const Cell& blockCell(const std::vector<Cell>& cells, const BlockArea& area, int32_t x, int32_t y)
+// The cells are compared and copied as bytes, row by row: a snapshot of a 1024 x 1024 map passes
+// a million cells of each layer, and the map's rows lie contiguous in memory.
+static_assert(std::has_unique_object_representations_v<TileCell>);
+static_assert(std::has_unique_object_representations_v<BackTileCell>);
+
+// The block's row `y` of one layer against the map's row: equal cells, whether the block keeps the
+// row whole or one repeated cell.
+template <class Cell>
+bool sameRow(std::span<const Cell> mapRow, const std::vector<Cell>& cells, const BlockArea& area, int32_t y)
 {
-    return cells.size() == 1 ? cells.front() : cells[size_t(y) * size_t(area.width) + size_t(x)];
+    const Cell* from = mapRow.data() + area.col;
+    if (cells.size() == 1)
+        return std::all_of(from, from + area.width, [&](const Cell& c) { return c == cells.front(); });
+    return std::memcmp(from, cells.data() + size_t(y) * size_t(area.width), size_t(area.width) * sizeof(Cell)) == 0;
 }
 
 bool sameCells(const TileMap& map, const BlockArea& area, const TileSnapshot::Block& block)
 {
     for (int32_t y = 0; y < area.height; ++y) {
-        for (int32_t x = 0; x < area.width; ++x) {
-            if (!(map.tileAt(area.col + x, area.row + y) == blockCell(block.front, area, x, y))
-                || !(map.backCellAt(area.col + x, area.row + y) == blockCell(block.back, area, x, y)))
-                return false;
-        }
+        if (!sameRow(map.frontRow(area.row + y), block.front, area, y)
+            || !sameRow(map.backRow(area.row + y), block.back, area, y))
+            return false;
     }
     return true;
 }
@@ -43,18 +54,29 @@ template <class Cell> void keepOnceWhenRepeated(std::vector<Cell>& cells)
 std::shared_ptr<const TileSnapshot::Block> copyBlock(const TileMap& map, const BlockArea& area)
 {
     auto block = std::make_shared<TileSnapshot::Block>();
-    const size_t cells = size_t(area.width) * size_t(area.height);
-    block->front.reserve(cells);
-    block->back.reserve(cells);
+    const size_t width = size_t(area.width);
+    block->front.resize(width * size_t(area.height));
+    block->back.resize(width * size_t(area.height));
     for (int32_t y = 0; y < area.height; ++y) {
-        for (int32_t x = 0; x < area.width; ++x) {
-            block->front.push_back(map.tileAt(area.col + x, area.row + y));
-            block->back.push_back(map.backCellAt(area.col + x, area.row + y));
-        }
+        std::memcpy(block->front.data() + size_t(y) * width, map.frontRow(area.row + y).data() + area.col,
+            width * sizeof(TileCell));
+        std::memcpy(block->back.data() + size_t(y) * width, map.backRow(area.row + y).data() + area.col,
+            width * sizeof(BackTileCell));
     }
     keepOnceWhenRepeated(block->front);
     keepOnceWhenRepeated(block->back);
     return block;
+}
+
+// Writes the block's row `y` of one layer into the map's row.
+template <class Cell>
+void writeRow(std::span<Cell> mapRow, const std::vector<Cell>& cells, const BlockArea& area, int32_t y)
+{
+    Cell* to = mapRow.data() + area.col;
+    if (cells.size() == 1)
+        std::fill(to, to + area.width, cells.front());
+    else
+        std::memcpy(to, cells.data() + size_t(y) * size_t(area.width), size_t(area.width) * sizeof(Cell));
 }
 
 bool sameRecords(const std::vector<EditorObjectRecord>& a, const std::vector<EditorObjectRecord>& b)
@@ -93,7 +115,8 @@ TileSnapshot TileSnapshot::take(const TileMap& map, const TileSnapshot* like)
 
 void TileSnapshot::restoreInto(TileMap& map) const
 {
-    map.resize(mapWidth, mapHeight);
+    // Every cell is written below.
+    map.resizeForOverwrite(mapWidth, mapHeight);
     for (size_t i = 0; i < blockList.size(); ++i) {
         const int32_t bx = int32_t(i % size_t(blocksAcross));
         const int32_t by = int32_t(i / size_t(blocksAcross));
@@ -101,10 +124,8 @@ void TileSnapshot::restoreInto(TileMap& map) const
             std::min(kBlockSide, mapHeight - by * kBlockSide)};
         const Block& block = *blockList[i];
         for (int32_t y = 0; y < area.height; ++y) {
-            for (int32_t x = 0; x < area.width; ++x) {
-                map.setTileCell(area.col + x, area.row + y, blockCell(block.front, area, x, y));
-                map.backTileDataAt(area.col + x, area.row + y) = blockCell(block.back, area, x, y);
-            }
+            writeRow(map.frontRowForWriting(area.row + y), block.front, area, y);
+            writeRow(map.backRowForWriting(area.row + y), block.back, area, y);
         }
     }
 }

@@ -53,6 +53,22 @@ void TileMap::takeContents(TileMap& other)
 
 void TileMap::resize(int32_t width, int32_t height) { resizeGrids(width, height, false); }
 
+void TileMap::resizeForOverwrite(int32_t width, int32_t height) { resizeGrids(width, height, true); }
+
+std::span<const TileCell> TileMap::frontRow(int32_t row) const { return {&front.at(0, row), std::size_t(mapWidth)}; }
+
+std::span<const BackTileCell> TileMap::backRow(int32_t row) const
+{
+    return {&back.get().at(0, row), std::size_t(mapWidth)};
+}
+
+std::span<TileCell> TileMap::frontRowForWriting(int32_t row) { return {&front.at(0, row), std::size_t(mapWidth)}; }
+
+std::span<BackTileCell> TileMap::backRowForWriting(int32_t row)
+{
+    return {&back.edit().at(0, row), std::size_t(mapWidth)};
+}
+
 void TileMap::resizeGrids(int32_t width, int32_t height, bool overwrite)
 {
     if (overwrite) {

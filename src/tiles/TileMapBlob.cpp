@@ -292,12 +292,20 @@ void TileMap::appendBlobTo(Bytes& bytes) const
     out.write(kCurrentVersion);
     out.write(uint32_t(front.width()));
     out.write(uint32_t(front.height()));
-    bytes.resize(start + blobBytes());
-    SizedCursor cells {bytes.data() + start + kBlobHeaderBytes};
-    for (std::size_t i = 0; i < frontCells; ++i)
-        frontFields(front.data()[i], cells);
-    for (std::size_t i = 0; i < backCells; ++i)
-        backFields(backLayer.data()[i], cells);
+    if constexpr (kCellsAreTheirBytes) {
+        // Appended as they lie: one copy each, without clearing the bytes first.
+        const auto* frontBytes = reinterpret_cast<const uint8_t*>(front.data());
+        const auto* backBytes = reinterpret_cast<const uint8_t*>(backLayer.data());
+        bytes.insert(bytes.end(), frontBytes, frontBytes + frontCells * sizeof(TileCell));
+        bytes.insert(bytes.end(), backBytes, backBytes + backCells * sizeof(BackTileCell));
+    } else {
+        bytes.resize(start + blobBytes());
+        SizedCursor cells {bytes.data() + start + kBlobHeaderBytes};
+        for (std::size_t i = 0; i < frontCells; ++i)
+            frontFields(front.data()[i], cells);
+        for (std::size_t i = 0; i < backCells; ++i)
+            backFields(backLayer.data()[i], cells);
+    }
 }
 
 std::optional<std::size_t> TileMap::load(std::span<const uint8_t> buffer, std::size_t offset, TileMap* copy)
