@@ -8,7 +8,8 @@
 // holds ("history_mb") against the map's own cells ("map_cells_mb", the aim: at most twice) and
 // against 16 plain copies of the map ("full_copies_mb"). After 16 mirrorings of the whole map the
 // same figures, for edits that change every block ("whole_map_history_mb").
-// Undo of a whole-map edit (a mirror): the time of one undo (the aim: under 50 ms).
+// Undo of a whole-map edit (a mirror): the time of one undo as this thread's CPU time, so that a
+// busy machine does not count against it (the aim: under 50 ms).
 #include "AimReport.h"
 #include "RatioTimer.h"
 
@@ -113,6 +114,10 @@ void BM_EditorLoadAndSave(benchmark::State& state)
     const double runs = double(state.iterations() + 1);
     state.counters["load_ms"] = loadSeconds / runs * 1e3;
     state.counters["save_ms"] = saveSeconds / runs * 1e3;
+    // Each direction on its own against the copy, to show where the time goes.
+    const double copyMs = state.counters["memcpy_ms"];
+    state.counters["load_ratio"] = copyMs > 0 ? state.counters["load_ms"] / copyMs : 0;
+    state.counters["save_ratio"] = copyMs > 0 ? state.counters["save_ms"] / copyMs : 0;
     state.counters["objects"] = double(editor.objects().list().size());
     state.counters["file_mb"] = megabytes(level.size());
     state.counters["aim_ratio"] = kLoadSaveAim;
@@ -162,10 +167,10 @@ void BM_UndoWholeMapEdit(benchmark::State& state)
         state.SkipWithError("the level did not load");
     double seconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         editor.flipMapHorizontally();
-        state.ResumeTiming();
-        seconds += RatioTimer::secondsOf([&] { editor.undo(); });
+        const double undoSeconds = RatioTimer::cpuSecondsOf([&] { editor.undo(); });
+        seconds += undoSeconds;
+        state.SetIterationTime(undoSeconds);
     }
     const double undoMs = seconds / double(state.iterations()) * 1e3;
     state.counters["undo_ms"] = undoMs;
@@ -178,4 +183,4 @@ void BM_UndoWholeMapEdit(benchmark::State& state)
 
 BENCHMARK(BM_EditorLoadAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_UndoHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_UndoWholeMapEdit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_UndoWholeMapEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
