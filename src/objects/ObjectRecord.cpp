@@ -2,9 +2,13 @@
 
 Bytes objectBlob(Objects::GameObject& object)
 {
-    Bytes blob;
-    serializeFields(blob, object);
-    return blob;
+    // Written into a buffer the thread keeps and copied out at its size: a blob written on its own
+    // would keep the room the writer reserves ahead (hundreds of bytes), in each of the thousands of
+    // records an undo step or a save holds.
+    thread_local Bytes scratch;
+    scratch.clear();
+    serializeFields(scratch, object);
+    return Bytes(scratch.begin(), scratch.end());
 }
 
 ObjectRecord makeObjectRecord(ObjectType kind, Objects::GameObject& object)

@@ -887,6 +887,51 @@ TEST_F(MapEditorTest, SixteenEditsOfALargeMapCostLessThanTwiceItsCells)
     EXPECT_LE(editor.history().memoryBytes(), 2 * mapCells);
 }
 
+TEST_F(MapEditorTest, UndoAndRedoOfAWholeMapEditGiveBackEveryCellOfAMapOfUnevenBlocks)
+{
+    // 100 x 70 cells: the blocks on the right and at the bottom are part blocks. Every byte of a
+    // cell depends on its column and row, but for one block of a single repeated cell and the
+    // empty bottom-right corner, so that a cell put back at the wrong place, a block shared with a
+    // step it differs from, or a repeated block written wrong all show in the bytes.
+    MapEditor editor;
+    editor.newLevel();
+    editor.resizeStage(100, 70, false, false);
+    for (int row = 0; row < 70; ++row) {
+        for (int col = 0; col < 100; ++col) {
+            if (col >= 64 && row >= 64)
+                continue;
+            const bool repeated = col >= 64 && row < 64;
+            TileCell cell;
+            cell.type = uint16_t(repeated ? 2 : 1 + (col * 7 + row * 13) % 5);
+            cell.health = uint16_t(repeated ? 9 : col * 100 + row);
+            cell.image = uint8_t(repeated ? 1 : col % 4);
+            cell.crust[2] = uint8_t(repeated ? 0 : row % 3);
+            editor.tiles().setTileCell(col, row, cell);
+            BackTileCell& back = editor.tiles().backTileDataAt(col, row);
+            back.type = uint16_t(repeated ? 3 : row * 100 + col);
+            back.spare = uint16_t(repeated ? 0 : col ^ row);
+        }
+    }
+    const Bytes original = editor.levelBytes();
+    editor.flipMapHorizontally();
+    const Bytes mirrored = editor.levelBytes();
+    ASSERT_NE(mirrored, original);
+    editor.undo();
+    EXPECT_EQ(editor.levelBytes(), original) << "undo brings back every cell";
+    editor.redo();
+    EXPECT_EQ(editor.levelBytes(), mirrored) << "redo brings back every mirrored cell";
+    editor.flipMapHorizontally();
+    EXPECT_EQ(editor.levelBytes(), original) << "mirrored twice";
+    editor.undo();
+    EXPECT_EQ(editor.levelBytes(), mirrored);
+    editor.undo();
+    EXPECT_EQ(editor.levelBytes(), original);
+    editor.redo();
+    EXPECT_EQ(editor.levelBytes(), mirrored);
+    editor.revertToSnapshot();
+    EXPECT_EQ(editor.levelBytes(), original) << "the newest undo step, restored in place";
+}
+
 TEST_F(MapEditorTest, ResizeKeepsAMinimumAndMovesObjectsWithTheAlignment)
 {
     MapEditor editor;
