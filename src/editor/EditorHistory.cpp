@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <type_traits>
 #include <unordered_set>
 
@@ -18,17 +17,16 @@ struct BlockArea
     int32_t height = 0;
 };
 
-// The cells are compared and copied as bytes, row by row: a snapshot of a 1024 x 1024 map passes
-// a million cells of each layer, and the map's rows lie contiguous in memory.
+// The cells are compared and copied as bytes, a block's row at a time: a snapshot of a 1024 x 1024
+// map passes a million cells of each layer. Each layer of the map is one row-major array (Grid2D),
+// so the cells of a row follow the one the accessor hands out, to the end of the row.
 static_assert(std::has_unique_object_representations_v<TileCell>);
 static_assert(std::has_unique_object_representations_v<BackTileCell>);
 
-// The block's row `y` of one layer against the map's row: equal cells, whether the block keeps the
-// row whole or one repeated cell.
-template <class Cell>
-bool sameRow(std::span<const Cell> mapRow, const std::vector<Cell>& cells, const BlockArea& area, int32_t y)
+// The block's row `y` of one layer against the map's cells from the block's first column on: equal
+// cells, whether the block keeps the row whole or one repeated cell.
+template <class Cell> bool sameRow(const Cell* from, const std::vector<Cell>& cells, const BlockArea& area, int32_t y)
 {
-    const Cell* from = mapRow.data() + area.col;
     if (cells.size() == 1)
         return std::all_of(from, from + area.width, [&](const Cell& c) { return c == cells.front(); });
     return std::memcmp(from, cells.data() + size_t(y) * size_t(area.width), size_t(area.width) * sizeof(Cell)) == 0;
@@ -37,8 +35,8 @@ bool sameRow(std::span<const Cell> mapRow, const std::vector<Cell>& cells, const
 bool sameCells(const TileMap& map, const BlockArea& area, const TileSnapshot::Block& block)
 {
     for (int32_t y = 0; y < area.height; ++y) {
-        if (!sameRow(map.frontRow(area.row + y), block.front, area, y)
-            || !sameRow(map.backRow(area.row + y), block.back, area, y))
+        if (!sameRow(&map.tileAt(area.col, area.row + y), block.front, area, y)
+            || !sameRow(&map.backCellAt(area.col, area.row + y), block.back, area, y))
             return false;
     }
     return true;
@@ -58,9 +56,9 @@ std::shared_ptr<const TileSnapshot::Block> copyBlock(const TileMap& map, const B
     block->front.resize(width * size_t(area.height));
     block->back.resize(width * size_t(area.height));
     for (int32_t y = 0; y < area.height; ++y) {
-        std::memcpy(block->front.data() + size_t(y) * width, map.frontRow(area.row + y).data() + area.col,
-            width * sizeof(TileCell));
-        std::memcpy(block->back.data() + size_t(y) * width, map.backRow(area.row + y).data() + area.col,
+        std::memcpy(
+            block->front.data() + size_t(y) * width, &map.tileAt(area.col, area.row + y), width * sizeof(TileCell));
+        std::memcpy(block->back.data() + size_t(y) * width, &map.backCellAt(area.col, area.row + y),
             width * sizeof(BackTileCell));
     }
     keepOnceWhenRepeated(block->front);
@@ -68,11 +66,9 @@ std::shared_ptr<const TileSnapshot::Block> copyBlock(const TileMap& map, const B
     return block;
 }
 
-// Writes the block's row `y` of one layer into the map's row.
-template <class Cell>
-void writeRow(std::span<Cell> mapRow, const std::vector<Cell>& cells, const BlockArea& area, int32_t y)
+// Writes the block's row `y` of one layer into the map's cells from the block's first column on.
+template <class Cell> void writeRow(Cell* to, const std::vector<Cell>& cells, const BlockArea& area, int32_t y)
 {
-    Cell* to = mapRow.data() + area.col;
     if (cells.size() == 1)
         std::fill(to, to + area.width, cells.front());
     else
@@ -115,8 +111,7 @@ TileSnapshot TileSnapshot::take(const TileMap& map, const TileSnapshot* like)
 
 void TileSnapshot::restoreInto(TileMap& map) const
 {
-    // Every cell is written below.
-    map.resizeForOverwrite(mapWidth, mapHeight);
+    map.resize(mapWidth, mapHeight);
     for (size_t i = 0; i < blockList.size(); ++i) {
         const int32_t bx = int32_t(i % size_t(blocksAcross));
         const int32_t by = int32_t(i / size_t(blocksAcross));
@@ -124,8 +119,10 @@ void TileSnapshot::restoreInto(TileMap& map) const
             std::min(kBlockSide, mapHeight - by * kBlockSide)};
         const Block& block = *blockList[i];
         for (int32_t y = 0; y < area.height; ++y) {
-            writeRow(map.frontRowForWriting(area.row + y), block.front, area, y);
-            writeRow(map.backRowForWriting(area.row + y), block.back, area, y);
+            // Handing out the row's first cell for writing marks the row written, as a tile map
+            // expects of every write.
+            writeRow(&map.tileDataAt(area.col, area.row + y), block.front, area, y);
+            writeRow(&map.backTileDataAt(area.col, area.row + y), block.back, area, y);
         }
     }
 }

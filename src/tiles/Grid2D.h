@@ -84,19 +84,14 @@ public:
         h = height;
     }
     // The new size with cells of unspecified content, for a caller that writes every cell before
-    // anything reads one; costs no writes, and an allocation only when the cell count changes (the
-    // storage of a grid that keeps its count is already touched, where fresh memory would fault
-    // in page by page). Stops on a negative size.
+    // anything reads one; costs an allocation and no writes. Stops on a negative size.
     void resizeForOverwrite(int32_t width, int32_t height)
     {
         if (width < 0 || height < 0)
             fatalError("tile grid resized to " + std::to_string(width) + " x " + std::to_string(height));
-        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        if (count != cells.size()) {
-            Cells fresh;
-            fresh.resize(count);
-            cells.swap(fresh);
-        }
+        Cells fresh;
+        fresh.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        cells.swap(fresh);
         w = width;
         h = height;
     }

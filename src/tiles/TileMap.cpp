@@ -53,30 +53,29 @@ void TileMap::takeContents(TileMap& other)
 
 void TileMap::resize(int32_t width, int32_t height) { resizeGrids(width, height, false); }
 
-void TileMap::resizeForOverwrite(int32_t width, int32_t height) { resizeGrids(width, height, true); }
-
-std::span<const TileCell> TileMap::frontRow(int32_t row) const { return {&front.at(0, row), std::size_t(mapWidth)}; }
-
-std::span<const BackTileCell> TileMap::backRow(int32_t row) const
-{
-    return {&back.get().at(0, row), std::size_t(mapWidth)};
-}
-
-std::span<TileCell> TileMap::frontRowForWriting(int32_t row) { return {&front.at(0, row), std::size_t(mapWidth)}; }
-
-std::span<BackTileCell> TileMap::backRowForWriting(int32_t row)
-{
-    return {&back.edit().at(0, row), std::size_t(mapWidth)};
-}
-
 void TileMap::resizeGrids(int32_t width, int32_t height, bool overwrite)
 {
-    if (overwrite) {
+    // A layer that keeps its size keeps its storage (cleared unless the caller writes every cell):
+    // a million cells of fresh memory fault in page by page, at many times the cost of a pass
+    // over memory already touched (the editor loads and restores maps of the same size over and
+    // over). Cells handed out through data() count as written, so the front layer's sync with a
+    // copy ends as a resize would end it.
+    if (front.width() == width && front.height() == height) {
+        if (!overwrite)
+            std::fill_n(front.data(), front.cellCount(), TileCell {});
+    } else if (overwrite) {
         front.resizeForOverwrite(width, height);
-        back.replace().resizeForOverwrite(width, height);
     } else {
         front.resize(width, height);
-        back.replace().resize(width, height);
+    }
+    Grid2D<BackTileCell>& backCells = back.replace();
+    if (backCells.width() == width && backCells.height() == height) {
+        if (!overwrite)
+            backCells.reset();
+    } else if (overwrite) {
+        backCells.resizeForOverwrite(width, height);
+    } else {
+        backCells.resize(width, height);
     }
     activity.resize(width, height);
     prevActivity.resize(width, height);

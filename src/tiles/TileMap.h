@@ -84,10 +84,6 @@ public:
     // Sets the size and re-makes all four grids empty at that size; the behaviours' stage state
     // starts afresh, as for a new stage.
     void resize(int32_t width, int32_t height);
-    // The same with the front and back cells left unspecified, for a caller that writes every one
-    // of them before anything reads a cell (a restore); a map that keeps its cell count keeps its
-    // storage, so no cell memory is allocated or cleared.
-    void resizeForOverwrite(int32_t width, int32_t height);
 
     int32_t width() const { return mapWidth; }
     int32_t height() const { return mapHeight; }
@@ -115,14 +111,6 @@ public:
     // The back cell for writing everything but its type.
     BackTileCell& backTileDataAt(int32_t col, int32_t row) { return back.edit().at(col, row); }
     void setBackTile(int32_t col, int32_t row, uint16_t type) { back.edit().at(col, row).type = type; }
-
-    // Whole rows of cells, left to right, for the callers that copy or compare many cells at once
-    // (the editor's undo snapshots). Stop outside the map. A front row handed out for writing
-    // counts as written, as any front cell does.
-    std::span<const TileCell> frontRow(int32_t row) const;
-    std::span<const BackTileCell> backRow(int32_t row) const;
-    std::span<TileCell> frontRowForWriting(int32_t row);
-    std::span<BackTileCell> backRowForWriting(int32_t row);
 
     // The activity records of the current and the previous tick; stop outside the grid.
     TileActivity& activityAt(int32_t col, int32_t row) { return activity.at(col, row); }
