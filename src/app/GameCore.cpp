@@ -512,6 +512,9 @@ void GameCore::tick()
     } else {
         // The minimaps that changed are packed and copied before the frame draws with them.
         pumpWorldMapPack();
+        // What the renderer builds behind the title is all built before a frame of anything else.
+        if (modeValue != GameMode::Title)
+            gameRenderer().prepareForPlay();
         gameRenderer().renderFrame();
     }
     const World* shown = modeValue == GameMode::Title ? static_cast<const World*>(title.get()) : world.get();

@@ -37,8 +37,9 @@ GLRenderer::GLRenderer(std::unique_ptr<GLDisplay> display, Options options)
     applyWindowMode(options.screenMode);
     createRenderer();
     setFrameSavings(options.savings);
-    if (options.warmDrawStates)
-        warmDrawStates();
+    // Only counted here: the first picture waits for none of them.
+    if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get()); sprites && options.warmDrawStates)
+        drawStatesToWarm_ = sprites->warmDrawStates(0, 0);
 }
 
 void GLRenderer::warmDrawStates()
@@ -46,6 +47,20 @@ void GLRenderer::warmDrawStates()
     if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get()))
         sprites->warmDrawStates();
 }
+
+void GLRenderer::warmNextDrawStates(size_t count)
+{
+    if (drawStatesWarmed_ >= drawStatesToWarm_)
+        return;
+    count = std::min(count, drawStatesToWarm_ - drawStatesWarmed_);
+    if (!frame_.display().makeCurrent())
+        return;
+    if (auto* sprites = dynamic_cast<GLSpriteRender*>(spriteRender_.get()))
+        sprites->warmDrawStates(drawStatesWarmed_, count);
+    drawStatesWarmed_ += count;
+}
+
+void GLRenderer::prepareForPlay() { warmNextDrawStates(drawStatesLeftToWarm()); }
 
 bool GLRenderer::drawsOnTheCpu(std::string_view rendererName)
 {
@@ -245,7 +260,11 @@ void GLRenderer::renderFrame()
 
     frame_.projection = Matrix4::orthoOffCenter(0.0f, float(kScreenWidth), float(kScreenHeight), 0.0f, -1.0f, 1.0f);
     frame_.view = Matrix4::identity();
+    drawStatesLeftAtLastFrame_ = drawStatesLeftToWarm();
     frame_.runFrame();
+    // Behind the picture this frame presented: none behind the first, which waits for nothing.
+    if (firstFrameDone_)
+        warmNextDrawStates(kDrawStatesWarmedPerFrame);
     if (!firstFrameDone_) {
         // What the first picture cost in images: start-up time is measured against their decoding.
         firstFrameDone_ = true;

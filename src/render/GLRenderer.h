@@ -43,8 +43,10 @@ public:
         PointerView* pointerView = nullptr;
         // The drawing savings in effect (all by default).
         FrameSavings savings;
-        // Draw every state combination of the frame once when the renderer starts
-        // (warmDrawStates), so that no frame of play waits for the driver to build its code.
+        // Draw every state combination of the sprite render once ahead of play (warmDrawStates),
+        // so that no frame of play waits for the driver to build its code: a few after each frame
+        // from the second on (the first picture waits for none of them), the rest at
+        // prepareForPlay. Off, none is drawn ahead.
         bool warmDrawStates = true;
     };
 
@@ -56,6 +58,7 @@ public:
     void renderFrame() override;
     bool isResetBlocked() override { return false; }
     void prepareForLoading() override { }
+    void prepareForPlay() override;
     bool needsDeviceReset() override;
     void resetDevice() override;
     void setScreenMode(bool on) override { requestedScreenMode_ = on; }
@@ -92,6 +95,12 @@ public:
     // Draws each state combination the sprite render can draw with once, into targets of its own
     // (GLSpriteRender::warmDrawStates); the frame's pictures stay as they are.
     void warmDrawStates();
+    // The sprite render's state combinations the warm-up ahead of play has still to draw, now and
+    // when the last frame began drawing (0 with the warm-up off).
+    size_t drawStatesLeftToWarm() const { return drawStatesToWarm_ - drawStatesWarmed_; }
+    size_t drawStatesLeftAtLastFrame() const { return drawStatesLeftAtLastFrame_; }
+    // Combinations the warm-up draws after each frame from the second on.
+    static constexpr size_t kDrawStatesWarmedPerFrame = 2;
     // Whether a driver of this GL_RENDERER name draws on the CPU (Mesa's software drivers).
     static bool drawsOnTheCpu(std::string_view rendererName);
     const FrameSavings& frameSavings() const { return savings_; }
@@ -109,6 +118,8 @@ public:
 
 private:
     void applyWindowMode(bool on);
+    // Draws the next `count` combinations of the warm-up ahead of play.
+    void warmNextDrawStates(size_t count);
     void createRenderer();
     void createDevice();
     void releaseDeviceResources();
@@ -141,4 +152,9 @@ private:
     DeferredLighting lighting_;
     FrameSavings savings_;
     bool drawsOnTheCpu_ = true;
+    // The warm-up ahead of play: combinations in all, drawn so far, and left when the last frame
+    // began.
+    size_t drawStatesToWarm_ = 0;
+    size_t drawStatesWarmed_ = 0;
+    size_t drawStatesLeftAtLastFrame_ = 0;
 };

@@ -1145,14 +1145,52 @@ void GLSpriteRender::makeKeptResources()
     keptMade = true;
 }
 
-void GLSpriteRender::warmDrawStates()
+size_t GLSpriteRender::warmDrawStates(size_t first, size_t count)
 {
     if (!resourcesMade)
-        return;
+        return 0;
+    // The combinations are numbered in the order below; only those in [first, first + count) are
+    // drawn, and the rest only counted.
+    size_t index = 0;
+    const auto take = [&index, first, count] {
+        const size_t at = index++;
+        return at >= first && at - first < count;
+    };
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
     std::array<GLint, 4> viewport {};
     glGetIntegerv(GL_VIEWPORT, viewport.data());
+    // Between frames, the texture units are left as the frame left them: a pass that binds its
+    // image once and samples it again in later frames (the scaled picture) finds it as it was.
+    struct Units
+    {
+        GLint active = GL_TEXTURE0;
+        std::array<GLint, 3> textures {}, samplers {};
+        GLboolean scissor = GL_FALSE;
+        Units()
+        {
+            glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+            scissor = glIsEnabled(GL_SCISSOR_TEST);
+            for (GLuint unit = 0; unit < 3; ++unit) {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                glGetIntegerv(GL_TEXTURE_BINDING_2D, &textures[unit]);
+                glGetIntegerv(GL_SAMPLER_BINDING, &samplers[unit]);
+            }
+        }
+        Units(const Units&) = delete;
+        Units& operator=(const Units&) = delete;
+        ~Units()
+        {
+            for (GLuint unit = 0; unit < 3; ++unit) {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                glBindTexture(GL_TEXTURE_2D, GLuint(textures[unit]));
+                glBindSampler(unit, GLuint(samplers[unit]));
+            }
+            glActiveTexture(GLenum(active));
+            if (scissor == GL_TRUE)
+                glEnable(GL_SCISSOR_TEST);
+        }
+    } const units;
     // Targets of the formats draw() draws into: the G-buffer's three with a depth buffer (the
     // G-buffer, the quiet bottom's picture), the same without (a kept picture) and one alone (the
     // HUD's picture, or the lit picture it is drawn straight onto).
@@ -1160,15 +1198,17 @@ void GLSpriteRender::warmDrawStates()
     GLFramebuffer deep, flat, single;
     if (!deep.create(kSide, kSide, kGBufferTargets) || !deep.attachDepth()
         || !flat.create(kSide, kSide, kGBufferTargets) || !single.create(kSide, kSide, 1))
-        return;
+        return 0;
     // The text kind reads a glyph atlas (one alpha byte a texel); the others an image's colours.
     const uint8_t clear[1] = {0};
     GLTexture glyphs;
     if (!glyphs.create(1, 1, GLTexture::Format::Alpha8, GLTexture::Pixels::AlphaBytes, clear))
-        return;
+        return 0;
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_FALSE);
-    for (const GLFramebuffer* target : {&deep, &flat, &single}) {
+    // The G-buffer's formats first (every stage draws there), then the HUD's, then a kept
+    // picture's.
+    for (const GLFramebuffer* target : {&deep, &single, &flat}) {
         target->bindForDrawing();
         DrawState state;
         beginSprites(state);
@@ -1187,6 +1227,8 @@ void GLSpriteRender::warmDrawStates()
                 useGBufferBlend(additive);
                 bindUnit(kNormalUnit, additive ? noLuminance.id() : flatNormal.id());
                 for (int t = 0; t < tests; ++t) {
+                    if (!take())
+                        continue;
                     if (t == 1) {
                         glEnable(GL_DEPTH_TEST);
                         glDepthFunc(GL_GREATER);
@@ -1206,6 +1248,7 @@ void GLSpriteRender::warmDrawStates()
     glBindVertexArray(0);
 
     // The occluders' marks, on the G-buffer's formats.
+    const bool marks = take();
     deep.bindForDrawing();
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -1213,8 +1256,10 @@ void GLSpriteRender::warmDrawStates()
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     occluderProgram.use();
     occluderArray.bind();
-    GLDrawStates::note(kDrawStatePart);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (marks) {
+        GLDrawStates::note(kDrawStatePart);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
@@ -1236,7 +1281,7 @@ void GLSpriteRender::warmDrawStates()
     const bool laid = keptCorners.write(0, bytesOf(&corners[0][0], sizeof corners));
     for (const auto& [width, height] : {std::pair {2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
         GLFramebuffer picture;
-        if (!laid || !picture.create(width, height, kGBufferTargets))
+        if (!take() || !laid || !picture.create(width, height, kGBufferTargets))
             continue;
         picture.bindForDrawing();
         picture.clear(1, 1, 1, 1);
@@ -1254,6 +1299,7 @@ void GLSpriteRender::warmDrawStates()
     glDepthMask(GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return index;
 }
 
 void GLSpriteRender::layKept(const KeptBlockBatch& kept)

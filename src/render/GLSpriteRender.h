@@ -182,7 +182,11 @@ public:
     // compiles for tens of milliseconds) builds them all now, not in the middle of play (the first
     // depth-tested particles, the first kept picture of another size). Touches no target the frame
     // draws into; leaves the GL state as draw() expects it (no framebuffer of its own bound).
-    void warmDrawStates();
+    // The combinations are numbered in the order frames need them (the G-buffer's, the HUD's, then
+    // the depth marks' and the kept pictures'); only those numbered [first, first + count) are
+    // drawn, so that the work can be spread over frames. Returns how many there are in all (0 when
+    // there is nothing to draw them with).
+    size_t warmDrawStates(size_t first = 0, size_t count = SIZE_MAX);
 
     const Matrix4& projection() const { return viewProjection; }
     // The binding chosen at createResources (Automatic resolved).

@@ -55,6 +55,10 @@ public:
     // When true, `resetDevice` returns at once.
     virtual bool isResetBlocked() = 0;
     virtual void prepareForLoading() = 0;
+    // Called before each frame of play (a stage, the editor, a menu over them): whatever the
+    // renderer builds ahead of play behind the first frames (the title) and has not built yet is
+    // built now, so that no frame of play waits for it. Cheap once it is all built.
+    virtual void prepareForPlay() = 0;
     // True when the requested screen mode or vsync differs from the applied one.
     virtual bool needsDeviceReset() = 0;
     // Applies the requested screen mode and vsync.

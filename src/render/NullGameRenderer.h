@@ -15,6 +15,7 @@ public:
     void renderFrame() override { ++framesRendered_; }
     bool isResetBlocked() override { return false; }
     void prepareForLoading() override { }
+    void prepareForPlay() override { }
     bool needsDeviceReset() override
     {
         return requestedScreenMode_ != appliedScreenMode_ || requestedVSync_ != appliedVSync_;

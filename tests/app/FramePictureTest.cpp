@@ -294,4 +294,45 @@ TEST_F(FramePicture, DrawStatesWarmedAheadCoverTheFramesSpritesAndChangeNoPictur
     EXPECT_GT(sprites, 4u);
 }
 
+// As the game starts: the first picture (the title's) waits for none of the sprite render's state
+// combinations drawn ahead, a few are drawn behind each later frame of the title, and entering a
+// stage draws all that are left before its first frame, so no frame of play meets one the driver
+// has yet to build. Drawn piece by piece, they are the same combinations as drawn at once.
+TEST_F(FramePicture, DrawStatesAreWarmedBehindTheTitleAndAllBeforeTheFirstFrameOfPlay)
+{
+    Game game(dataDir, clock);
+    GLRenderer& renderer = *game.renderer;
+    const size_t all = renderer.drawStatesLeftToWarm();
+    ASSERT_GT(all, 3 * GLRenderer::kDrawStatesWarmedPerFrame);
+    std::set<std::string> pieces;
+    {
+        const GLDrawStates::Recording recording;
+        game.core->tick(); // the loading frame draws the title's first picture
+        ASSERT_EQ(game.core->mode(), GameMode::Title);
+        EXPECT_EQ(renderer.drawStatesLeftToWarm(), all) << "the first picture waited for the warm-up";
+        game.core->tick(); // presents it, draws the next, warms behind it
+        EXPECT_EQ(renderer.drawStatesLeftAtLastFrame(), all);
+        EXPECT_EQ(renderer.drawStatesLeftToWarm(), all - GLRenderer::kDrawStatesWarmedPerFrame);
+        pieces = recording.keys();
+    }
+    ASSERT_TRUE(game.core->goToStage(nullptr, "op01", false));
+    {
+        const GLDrawStates::Recording recording;
+        game.core->tick();
+        ASSERT_EQ(game.core->mode(), GameMode::Play);
+        EXPECT_EQ(renderer.drawStatesLeftAtLastFrame(), 0u) << "the first frame of play began before the warm-up ended";
+        EXPECT_EQ(renderer.drawStatesLeftToWarm(), 0u);
+        pieces.insert(recording.keys().begin(), recording.keys().end());
+    }
+    std::set<std::string> whole;
+    {
+        const GLDrawStates::Recording recording;
+        renderer.warmDrawStates();
+        whole = recording.keys();
+    }
+    ASSERT_FALSE(whole.empty());
+    for (const std::string& key : whole)
+        EXPECT_TRUE(pieces.contains(key)) << "drawn at once, not piece by piece: " << key;
+}
+
 } // namespace

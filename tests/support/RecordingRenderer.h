@@ -38,6 +38,7 @@ public:
 
     void renderFrame() override { calls.push_back("renderFrame"); }
     void prepareForLoading() override { calls.push_back("prepareForLoading"); }
+    void prepareForPlay() override { calls.push_back("prepareForPlay"); }
     void resetDevice() override;
     void onLogicThreadStart() override { calls.push_back("onLogicThreadStart"); }
     void clearSprites() override { calls.push_back("clearSprites"); }
