@@ -6,7 +6,8 @@
 // - the return alone (objects made by their kinds and read from their blobs, reset and filed,
 //   the tile map's changed rows copied back, the camera, flags and lighting), after play has dug
 //   a screen of cells (40 x 23, untimed) since the save; its aim is at most 2 ms: the
-//   "return_ms" counter against "aim_ms", and "within_aim" 1 when it is met;
+//   "return_ms" counter against "aim_ms", and "within_aim" 1 when it is met; timed as this
+//   thread's CPU time, so that the figure holds on a busy machine;
 // - the save and the return together (the save writes every object's blob and copies the map).
 #include "AimReport.h"
 #include "RatioTimer.h"
@@ -128,6 +129,7 @@ void BM_CheckpointReturnAgainstMemcpy(benchmark::State& state)
     const Bytes& blobs = stage.world.checkpoints().blobs();
     Bytes copy(blobs.size());
     RatioTimer timer {"return", "memcpy", 1e3, "ms"};
+    timer.threadCpuTime = true;
     timer.run(
         state, [&] { stage.world.restoreCheckpoint(); }, [&] { copyBlobs(blobs, copy); },
         [&] { digAScreen(stage.world); });
@@ -143,6 +145,7 @@ void BM_CheckpointSaveAndReturnAgainstMemcpy(benchmark::State& state)
     Stage stage;
     Bytes copy(stage.world.checkpoints().blobs().size());
     RatioTimer timer {"save_return", "memcpy", 1e3, "ms"};
+    timer.threadCpuTime = true;
     timer.run(
         state,
         [&] {

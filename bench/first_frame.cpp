@@ -11,9 +11,14 @@
 // frame's shaders for the CPU takes longer than everything else together. The main figures are a
 // first start's, with the cache off for both programs; the game is also started with a cache of
 // the benchmark's own that its earlier starts have filled, as every later start on a machine is.
+// The figures set against the aim are CPU times, so that they hold on a machine that other work
+// keeps busy: each program's whole process (all its threads, the driver's among them) from its
+// start to that line, read from /proc the moment the line is seen; the decode as this thread's.
 // Counters: game_ms, bare_ms, decode_ms, aim_ms (2 x bare + decode), "ratio" game over bare,
-// "of_aim" game over aim; warm_game_ms and warm_of_aim with the filled cache; first_frame_images,
-// the number of image files the game made for its first frame.
+// "of_aim" game over aim, "within_aim" 1 when of_aim is at most 1 on a cold and on a warm cache;
+// warm_game_ms and warm_of_aim with the filled cache; first_frame_images, the number of image
+// files the game made for its first frame; and, for information, the wall times (wall_game_ms,
+// wall_bare_ms, wall_warm_game_ms).
 #include "AimReport.h"
 #include "core/ComputerInfo.h"
 #include "core/FileUtil.h"
@@ -42,13 +47,34 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // What one start of a program showed: seconds from the fork to the first "First frame drawn" line
-// (negative when the child ended, or went a minute without one), and the image files it named as
-// made for that frame. The child is stopped after.
+// (negative when the child ended, or went a minute without one), the CPU seconds its process had
+// used by then, and the image files it named as made for that frame. The child is stopped after.
 struct Start
 {
     double seconds = -1;
+    double cpuSeconds = 0;
     std::vector<std::string> images;
 };
+
+// The user and system CPU time a process has used, all its threads together (0 when unknown).
+double processCpuSeconds(pid_t pid)
+{
+    const auto text = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!text)
+        return 0;
+    const std::string stat(text->begin(), text->end());
+    // The command name may hold spaces: the fields are counted from the parenthesis that ends it.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // Fields 3 to 13, then utime (14) and stime (15).
+    for (int i = 3; i <= 13 && fields >> field; ++i) { }
+    fields >> user >> system;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
 
 // Text arriving from one source of a child's lines, read as whole lines.
 class LineReader
@@ -180,6 +206,8 @@ Start startUntilFirstFrame(const std::vector<std::string>& command, const std::s
             break;
         }
     }
+    if (result.seconds >= 0 && pid > 0)
+        result.cpuSeconds = processCpuSeconds(pid);
     if (pid > 0 && !reaped) {
         kill(pid, SIGTERM);
         // The child's last messages are drained so that it never blocks on a full pipe.
@@ -200,10 +228,17 @@ Start startUntilFirstFrame(const std::vector<std::string>& command, const std::s
     return result;
 }
 
-// One thread reading and decoding the images the first frame needed.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// This thread's CPU time reading and decoding the images the first frame needed.
 double secondsToDecode(const std::string& imageFolder, const std::vector<std::string>& files)
 {
-    const Clock::time_point start = Clock::now();
+    const double start = threadCpuSeconds();
     for (const std::string& file : files) {
         RgbaImage image;
         std::string error;
@@ -212,7 +247,7 @@ double secondsToDecode(const std::string& imageFolder, const std::vector<std::st
             std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
         benchmark::DoNotOptimize(image.pixels.data());
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return threadCpuSeconds() - start;
 }
 
 void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
@@ -242,6 +277,7 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
         return;
     }
     double gameSeconds = 0, bareSeconds = 0, decodeSeconds = 0, warmSeconds = 0;
+    double gameWall = 0, bareWall = 0, warmWall = 0;
     size_t images = 0;
     for (auto _ : state) {
         const Start ours = startUntilFirstFrame(game, data, gameCold, gameLog);
@@ -251,12 +287,15 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
             state.SkipWithError("a program ended or stayed silent before its first frame");
             break;
         }
-        gameSeconds += ours.seconds;
-        bareSeconds += yardstick.seconds;
-        warmSeconds += oursWarm.seconds;
+        gameSeconds += ours.cpuSeconds;
+        bareSeconds += yardstick.cpuSeconds;
+        warmSeconds += oursWarm.cpuSeconds;
+        gameWall += ours.seconds;
+        bareWall += yardstick.seconds;
+        warmWall += oursWarm.seconds;
         decodeSeconds += secondsToDecode(data + "/images/", ours.images);
         images = ours.images.size();
-        state.SetIterationTime(ours.seconds);
+        state.SetIterationTime(ours.cpuSeconds);
     }
     std::filesystem::remove_all(own);
     const double n = double(state.iterations());
@@ -269,9 +308,15 @@ void BM_FirstFrameAgainstBareGLProgram(benchmark::State& state)
     state.counters["of_aim"] = gameSeconds / aim;
     state.counters["warm_game_ms"] = warmSeconds / n * 1e3;
     state.counters["warm_of_aim"] = warmSeconds / aim;
+    const bool coldMet
+        = reportAim(state, "first frame, cold shader cache (CPU)", gameSeconds / n * 1e3, aim / n * 1e3, "ms");
+    const bool warmMet
+        = reportAim(state, "first frame, warm shader cache (CPU)", warmSeconds / n * 1e3, aim / n * 1e3, "ms");
+    state.counters["within_aim"] = coldMet && warmMet ? 1 : 0;
     state.counters["first_frame_images"] = double(images);
-    reportAim(state, "first frame, cold shader cache", gameSeconds / n * 1e3, aim / n * 1e3, "ms");
-    reportAim(state, "first frame, warm shader cache", warmSeconds / n * 1e3, aim / n * 1e3, "ms");
+    state.counters["wall_game_ms"] = gameWall / n * 1e3;
+    state.counters["wall_bare_ms"] = bareWall / n * 1e3;
+    state.counters["wall_warm_game_ms"] = warmWall / n * 1e3;
 }
 // Each start takes about a second: a fixed count keeps the run short.
 BENCHMARK(BM_FirstFrameAgainstBareGLProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

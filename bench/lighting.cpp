@@ -7,7 +7,9 @@
 // triangle, the tiers' circle meshes in one instanced draw per mesh, the 16 fans) drawn with a
 // minimal additive shader that reads the G-buffer's colour under each pixel and adds it times the
 // light's colour: the least a light can do that lights what is there. Both wait for the GPU
-// (glFinish). "ratio" is ours over the yardstick.
+// (glFinish). "ratio" is ours over the yardstick. Both are timed as the whole process's CPU time
+// (the driver shades on threads of its own), the CPU side as this thread's: the figures hold on a
+// machine that other work keeps busy.
 // The second argument says where ours composes the image: 1 onto the G-buffer's emitted target,
 // as a frame that stretches its image does (the target's emitted light is put back first, as the
 // yardstick clears its image); 0 onto a cleared image, reading the emitted light, as a frame lit
@@ -115,7 +117,9 @@ void BM_LightingAgainstMinimalCircles(benchmark::State& state)
         minimal.draw(projection, gBuffer.target(0).id());
         glFinish();
     };
-    RatioTimer {"ours", "minimal", 1e3, "ms"}.run(state, ours, theirs);
+    RatioTimer timer {"ours", "minimal", 1e3, "ms"};
+    timer.processCpuTime = true;
+    timer.run(state, ours, theirs);
 }
 BENCHMARK(BM_LightingAgainstMinimalCircles)
     ->ArgNames({"lights", "over_emitted"})
@@ -158,7 +162,9 @@ void BM_SortAndCullAgainstPlainLoop(benchmark::State& state)
                 plain.push_back(DeferredLighting::makeInstance(light));
         benchmark::DoNotOptimize(plain.data());
     };
-    RatioTimer {"ours", "plain"}.run(state, ours, theirs, submit);
+    RatioTimer timer {"ours", "plain"};
+    timer.threadCpuTime = true;
+    timer.run(state, ours, theirs, submit);
 }
 BENCHMARK(BM_SortAndCullAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
