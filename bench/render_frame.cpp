@@ -1,12 +1,15 @@
-// The renderer's fixed cost per frame: an empty GLRenderer frame (present, texture update, G-buffer
-// clear, ambient pass into the composed image, letterboxed stretch onto the back buffer) against
-// two yardsticks timed in the same loop on the same headless context: the bare frame, the least a
-// frame of the same size can do here (clear one 1280x720 target and blit it onto the back buffer,
-// then present), and the equal-work frame, the same passes as ours written plainly with the game's
-// own two programs (clear a three-target G-buffer, clear the composed image and add the ambient
-// pass into it, the letterboxed stretch onto the back buffer). All wait for the GPU (glFinish) so the
-// times are whole frames. "ratio" is the empty frame's time over the bare frame's, "ratio_equal"
-// over the equal-work frame's.
+// The renderer's fixed cost per frame: an empty GLRenderer frame drawn in full (present, texture
+// update, G-buffer clear, ambient pass into the composed image, letterboxed stretch onto the back
+// buffer) against the equal-work frame, the same passes written plainly with the game's own two
+// programs (clear a three-target G-buffer, clear the composed image and add the ambient pass into
+// it, the letterboxed stretch onto the back buffer), timed in the same loop on the same headless
+// context. The renderer draws with no saving (FrameSavings::none()): with its savings an unchanged
+// frame draws next to nothing and would be timed against work it skips. The aim: at most
+// kEqualWorkAim times the equal-work frame ("ratio_equal", "within_aim" 1 when met). Beside them,
+// for information, the bare frame, the least a frame of the same size can do here (clear one
+// 1280x720 target and blit it onto the back buffer, then present): "ratio" is ours over it. All
+// wait for the GPU (glFinish) so the times are whole frames, and are timed as the whole process's
+// CPU time (the driver draws on threads of its own), so the figures hold on a busy machine.
 #include "platform/gl/EmbeddedShaders.h"
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLFramebuffer.h"
@@ -18,7 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +30,9 @@ namespace {
 
 constexpr int kBackWidth = 1920;
 constexpr int kBackHeight = 1080;
+// The renderer's frame may cost this much more than the same passes drawn plainly: the state it
+// sets and checks around them.
+constexpr double kEqualWorkAim = 1.25;
 
 struct BareFrame
 {
@@ -103,11 +109,18 @@ struct EqualWorkFrame
     }
 };
 
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double secondsOf(const std::function<void()>& work)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return cpuSeconds() - start;
 }
 
 void BM_EmptyFrameAgainstBareFrame(benchmark::State& state)
@@ -117,7 +130,9 @@ void BM_EmptyFrameAgainstBareFrame(benchmark::State& state)
     GLRenderer::Options options;
     options.watchImages = false;
     options.imageFolder = "./";
+    options.savings = FrameSavings::none();
     GLRenderer renderer(std::move(headless), std::move(options));
+    renderer.prepareForPlay();
     BareFrame bare {display, {}};
     EqualWorkFrame equal;
     equal.display = display;
@@ -150,6 +165,8 @@ void BM_EmptyFrameAgainstBareFrame(benchmark::State& state)
     state.counters["equal_us"] = equalSeconds / n * 1e6;
     state.counters["ratio"] = bareSeconds > 0 ? emptySeconds / bareSeconds : 0;
     state.counters["ratio_equal"] = equalSeconds > 0 ? emptySeconds / equalSeconds : 0;
+    state.counters["aim_ratio"] = kEqualWorkAim;
+    state.counters["within_aim"] = state.counters["ratio_equal"] <= kEqualWorkAim ? 1 : 0;
 }
 BENCHMARK(BM_EmptyFrameAgainstBareFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -5,14 +5,18 @@
 // the present, a three-target G-buffer cleared and the frame's sprites (the same count, each
 // quad where ours lies, one texture) drawn with one instanced call, then the back buffer cleared
 // and lit by the same lights (MinimalLights.h). Both wait for the GPU (glFinish), as a frame
-// presented at the display's rate does before the next one.
+// presented at the display's rate does before the next one. Like with like: the minimal program
+// draws every sprite and light each frame, so ours is timed drawing every one too (no saving,
+// FrameSavings::none()); its savings keep pictures from frame to frame, which the yardstick has no
+// counterpart for. The aim: at most kMinimalAim times the minimal passes ("within_aim" 1 when met).
 // The driver rasterises on threads of its own (LP_NUM_THREADS), so both are timed as the whole
 // process's CPU time ("ratio" is ours over the yardstick's) and as wall time; "fps" is the frame
 // rate ours allows on this machine, "cpu_cores" how many cores a frame keeps busy.
-// Beside it, a frame of the title and of each of two demo stages (op01, the first to walk and dig
-// in, and w2, the flooded cave with its waterfall) timed the same way with the frame's drawing
-// savings on and off (FrameSavings): the whole process's CPU a frame, the figure a frame must bring
-// down to run on two cores of the software driver, against the plain frame's.
+// Beside it, for information (no aim: the ratio shows what the savings save, not what the picture
+// costs against what it needs), a frame of the title and of every demo stage timed the same way
+// with the frame's drawing savings on and off (FrameSavings): the whole process's CPU a frame, the
+// figure a frame must bring down to run on two cores of the software driver, against the plain
+// frame's.
 #include "app/GameCore.h"
 #include "core/FrameSleep.h"
 #include "core/GameMode.h"
@@ -67,6 +71,9 @@ private:
 
 constexpr int kWidth = GameRenderer::kScreenWidth;
 constexpr int kHeight = GameRenderer::kScreenHeight;
+// The game's frame, drawn in full, may cost this much more than the same sprites and lights drawn
+// by the minimal program: its sprites' several techniques and textures, the HUD's own pass.
+constexpr double kMinimalAim = 2.0;
 
 double processCpuSeconds()
 {
@@ -246,6 +253,9 @@ struct TitleGame
         core->tick(); // the loading frame enters the title
         if (core->mode() != GameMode::Title)
             error = "the game did not reach the title";
+        // What the renderer builds ahead of play behind the title is built before any frame is
+        // timed.
+        renderer->prepareForPlay();
         if (stage != nullptr && error.empty()) {
             if (!core->goToStage(nullptr, stage, false) || (core->tick(), core->mode() != GameMode::Play))
                 error = std::string("the game did not enter the stage ") + stage;
@@ -307,6 +317,7 @@ void BM_TitleFrameAgainstMinimalPasses(benchmark::State& state)
         state.SkipWithError(game.error.c_str());
         return;
     }
+    game.renderer->setFrameSavings(FrameSavings::none());
     // The first frames make the programs and textures; then the backdrop runs steadily.
     for (int i = 0; i < 30; ++i)
         game.frame();
@@ -341,6 +352,8 @@ void BM_TitleFrameAgainstMinimalPasses(benchmark::State& state)
     state.counters["wall_ms"] = oursWall / n * 1e3;
     state.counters["minimal_wall_ms"] = minimalWall / n * 1e3;
     state.counters["ratio"] = minimalCpu > 0 ? oursCpu / minimalCpu : 0;
+    state.counters["aim_ratio"] = kMinimalAim;
+    state.counters["within_aim"] = state.counters["ratio"] <= kMinimalAim ? 1 : 0;
     state.counters["fps"] = oursWall > 0 ? n / oursWall : 0;
     state.counters["cpu_cores"] = oursWall > 0 ? oursCpu / oursWall : 0;
     state.counters["sprites"] = double(sprites.size());
