@@ -510,11 +510,13 @@ void GameCore::tick()
         if (gMainFrame)
             gMainFrame->Close(quitUnasked);
     } else {
+        // The title draws no minimap and no state the renderer builds ahead of play: both wait,
+        // so that the title's first pictures do not, and are made before a frame of anything else.
         // The minimaps that changed are packed and copied before the frame draws with them.
-        pumpWorldMapPack();
-        // What the renderer builds behind the title is all built before a frame of anything else.
-        if (modeValue != GameMode::Title)
+        if (modeValue != GameMode::Title) {
+            pumpWorldMapPack();
             gameRenderer().prepareForPlay();
+        }
         gameRenderer().renderFrame();
     }
     const World* shown = modeValue == GameMode::Title ? static_cast<const World*>(title.get()) : world.get();

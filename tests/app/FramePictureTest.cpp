@@ -37,6 +37,7 @@
 #include "tiles/TileDefs.h"
 #include "ui/TitleMenu.h"
 #include "world/World.h"
+#include "world/WorldMapMeta.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,8 @@ TEST_F(FramePicture, DrawStatesWarmedAheadCoverTheFramesSpritesAndChangeNoPictur
 // As the game starts: the first picture (the title's) waits for none of the sprite render's state
 // combinations drawn ahead, a few are drawn behind each later frame of the title, and entering a
 // stage draws all that are left before its first frame, so no frame of play meets one the driver
-// has yet to build. Drawn piece by piece, they are the same combinations as drawn at once.
+// has yet to build. Drawn piece by piece, they are the same combinations as drawn at once. The
+// minimaps, which the title does not draw, are packed before that frame too, not in the title's.
 TEST_F(FramePicture, DrawStatesAreWarmedBehindTheTitleAndAllBeforeTheFirstFrameOfPlay)
 {
     Game game(dataDir, clock);
@@ -314,6 +316,8 @@ TEST_F(FramePicture, DrawStatesAreWarmedBehindTheTitleAndAllBeforeTheFirstFrameO
         EXPECT_EQ(renderer.drawStatesLeftAtLastFrame(), all);
         EXPECT_EQ(renderer.drawStatesLeftToWarm(), all - GLRenderer::kDrawStatesWarmedPerFrame);
         pieces = recording.keys();
+        ASSERT_NE(worldMapMeta(), nullptr);
+        EXPECT_TRUE(worldMapMeta()->minimapPackDirty()) << "the title's frames packed the minimaps";
     }
     ASSERT_TRUE(game.core->goToStage(nullptr, "op01", false));
     {
@@ -322,6 +326,7 @@ TEST_F(FramePicture, DrawStatesAreWarmedBehindTheTitleAndAllBeforeTheFirstFrameO
         ASSERT_EQ(game.core->mode(), GameMode::Play);
         EXPECT_EQ(renderer.drawStatesLeftAtLastFrame(), 0u) << "the first frame of play began before the warm-up ended";
         EXPECT_EQ(renderer.drawStatesLeftToWarm(), 0u);
+        EXPECT_FALSE(worldMapMeta()->minimapPackDirty()) << "the minimaps were not packed before play";
         pieces.insert(recording.keys().begin(), recording.keys().end());
     }
     std::set<std::string> whole;
