@@ -10,6 +10,8 @@
 // 1280x720 target and blit it onto the back buffer, then present): "ratio" is ours over it. All
 // wait for the GPU (glFinish) so the times are whole frames, and are timed as the whole process's
 // CPU time (the driver draws on threads of its own), so the figures hold on a busy machine.
+#include "AimReport.h"
+
 #include "platform/gl/EmbeddedShaders.h"
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLFramebuffer.h"
@@ -166,7 +168,9 @@ void BM_EmptyFrameAgainstBareFrame(benchmark::State& state)
     state.counters["ratio"] = bareSeconds > 0 ? emptySeconds / bareSeconds : 0;
     state.counters["ratio_equal"] = equalSeconds > 0 ? emptySeconds / equalSeconds : 0;
     state.counters["aim_ratio"] = kEqualWorkAim;
-    state.counters["within_aim"] = state.counters["ratio_equal"] <= kEqualWorkAim ? 1 : 0;
+    const bool met = reportAim(
+        state, "empty frame in full / equal-work frame (CPU)", state.counters["ratio_equal"], kEqualWorkAim, "x");
+    state.counters["within_aim"] = met ? 1 : 0;
 }
 BENCHMARK(BM_EmptyFrameAgainstBareFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

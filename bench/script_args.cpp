@@ -3,9 +3,10 @@
 // arguments read into the command's fields), against reading the same file into memory and
 // splitting each line on blanks into a list of words; and the script argument reader alone on the
 // same lines and on one 10 KB argument line, against the same split of the same text. All in the
-// same run; "ratio" is ours over the split; the aim is at most 3. For the reader alone, each line is
-// read against its command's argument list from the command table, as the stand-ins and the
-// commands read them, into members made once per list.
+// same run, timed as this thread's CPU time so that the figures hold on a busy machine; "ratio" is
+// ours over the split; the aim is at most 3. For the reader alone, each line is read against its
+// command's argument list from the command table, as the stand-ins and the commands read them, into
+// members made once per list.
 #include "AimReport.h"
 #include "RatioTimer.h"
 
@@ -138,6 +139,7 @@ void BM_ScriptOf1000Lines(benchmark::State& state)
     for (const Line& line : lines)
         members.emplace_back(findCutCom(line.command)->arguments);
     RatioTimer timer {"parse", "split", 1e6, "us"};
+    timer.threadCpuTime = true;
     timer.run(
         state,
         [&] {
@@ -226,6 +228,7 @@ void BM_One10KBArgumentLine(benchmark::State& state)
     text += "\"end\"] 3 true";
     Members members(findCutCom("SpeakActor")->arguments);
     RatioTimer timer {"parse", "split", 1e6, "us"};
+    timer.threadCpuTime = true;
     timer.run(
         state, [&] { benchmark::DoNotOptimize(members.read(text)); },
         [&] { benchmark::DoNotOptimize(splitOnBlanks(text)); });
@@ -241,6 +244,7 @@ void BM_Unclosed10KBArgumentLine(benchmark::State& state)
         text += "[ ( \" ";
     Members members("list? list? list? list? list? list? list? list? list? list? list? list? list? list? list? list?");
     RatioTimer timer {"parse", "split", 1e6, "us"};
+    timer.threadCpuTime = true;
     timer.run(
         state, [&] { benchmark::DoNotOptimize(members.read(text)); },
         [&] { benchmark::DoNotOptimize(splitOnBlanks(text)); });

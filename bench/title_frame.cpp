@@ -17,6 +17,8 @@
 // with the frame's drawing savings on and off (FrameSavings): the whole process's CPU a frame, the
 // figure a frame must bring down to run on two cores of the software driver, against the plain
 // frame's.
+#include "AimReport.h"
+
 #include "app/GameCore.h"
 #include "core/FrameSleep.h"
 #include "core/GameMode.h"
@@ -353,7 +355,9 @@ void BM_TitleFrameAgainstMinimalPasses(benchmark::State& state)
     state.counters["minimal_wall_ms"] = minimalWall / n * 1e3;
     state.counters["ratio"] = minimalCpu > 0 ? oursCpu / minimalCpu : 0;
     state.counters["aim_ratio"] = kMinimalAim;
-    state.counters["within_aim"] = state.counters["ratio"] <= kMinimalAim ? 1 : 0;
+    const bool met
+        = reportAim(state, "title frame in full / minimal passes (CPU)", state.counters["ratio"], kMinimalAim, "x");
+    state.counters["within_aim"] = met ? 1 : 0;
     state.counters["fps"] = oursWall > 0 ? n / oursWall : 0;
     state.counters["cpu_cores"] = oursWall > 0 ? oursCpu / oursWall : 0;
     state.counters["sprites"] = double(sprites.size());
