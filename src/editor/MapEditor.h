@@ -286,6 +286,8 @@ public:
     std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypoints() override;
     std::vector<std::shared_ptr<Objects::NPCRivalWaypoint>> rivalWaypointsAt() override;
     int32_t largestRivalWaypointId() override;
+    // The objects made for this map reach this editor, whichever other editor is alive.
+    EditorMapFiles* mapEditor() override { return this; }
 
     // The level file the first entry opens (the one the command line names), in place of the
     // map edited last.
@@ -455,5 +457,4 @@ private:
     std::vector<std::pair<uint32_t, const ObjectIndexEntry*>> nearEntries;
     std::unordered_map<uint64_t, size_t> pileCounts;
     wxWeakRef<MapToolWin> tools;
-    const Current<EditorMapFiles>::Scope installed {*this};
 };

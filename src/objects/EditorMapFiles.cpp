@@ -5,13 +5,16 @@
 #include "objects/BaseDoor.h"
 #include "objects/NPCRivalWaypoint.h"
 #include "world/LevelFile.h"
+#include "world/ObjectHost.h"
+#include "world/WorldMember.h"
 
 #include <algorithm>
 
-template <> EditorMapFiles& Current<EditorMapFiles>::standIn()
+EditorMapFiles& editorOf(const WorldMember& member)
 {
     static EditorMapFiles none;
-    return none;
+    EditorMapFiles* editor = member.host() ? member.host()->mapEditor() : nullptr;
+    return editor ? *editor : none;
 }
 
 int32_t EditorMapFiles::largestRivalWaypointId()
@@ -25,7 +28,7 @@ int32_t EditorMapFiles::largestRivalWaypointId()
 
 namespace Objects {
 
-bool openTargetLevelOnKey(const std::string& target)
+bool openTargetLevelOnKey(const WorldMember& object, const std::string& target)
 {
     if (!rawInput().wasKeyPressed('G'))
         return false;
@@ -34,7 +37,7 @@ bool openTargetLevelOnKey(const std::string& target)
         logWarning("\"" + stage + "\" is not a plain stage name; the editor opens nothing for it");
         return true;
     }
-    EditorMapFiles& editor = Current<EditorMapFiles>::get();
+    EditorMapFiles& editor = editorOf(object);
     editor.saveCurrentMap();
     editor.openMap("./levels/" + stage + ".dat");
     return true;

@@ -1,10 +1,9 @@
 #pragma once
 // What the objects' editor widgets need of the level editor, a layer above: saving the map being
 // edited and opening another, an undo step before an edit, and the rival waypoints among its
-// objects. The editor installs itself as `Current<EditorMapFiles>` while it exists; the stand-in
-// does nothing. GUI thread only.
+// objects. An object reaches the editor whose map holds it through its host (`editorOf`); an
+// object no editor holds reaches a stand-in that does nothing. GUI thread only.
 
-#include "core/Current.h"
 #include "objects/GameObjectEditorWidget.h"
 
 #include <cstdint>
@@ -35,20 +34,28 @@ public:
     virtual int32_t largestRivalWaypointId();
 };
 
-template <> EditorMapFiles& Current<EditorMapFiles>::standIn();
+class WorldMember;
+
+// The editor whose map holds the member (its host's), or the stand-in for a member of a play
+// world or of no stage.
+EditorMapFiles& editorOf(const WorldMember& member);
 
 namespace Objects {
 
-// The editor widgets of doors, exits and entries: with the key "G" the editor saves its map and
-// opens the level the target names ("./levels/<stage>.dat"). True when it did; a target whose
-// stage is not a plain name opens nothing (warned) and answers true, as the key was taken.
-bool openTargetLevelOnKey(const std::string& target);
+// The editor widgets of doors, exits and entries: with the key "G" the editor that holds `object`
+// saves its map and opens the level the target names ("./levels/<stage>.dat"). True when it did; a
+// target whose stage is not a plain name opens nothing (warned) and answers true, as the key was
+// taken.
+bool openTargetLevelOnKey(const WorldMember& object, const std::string& target);
 
 // The widget of an object with a `target`: "G" opens the level it names; it draws nothing.
 template <typename T> class TargetLevelWidget final : public GameObjectEditorWidget<T>
 {
 public:
-    bool handleInput() override { return this->object() && openTargetLevelOnKey(this->object()->target); }
+    bool handleInput() override
+    {
+        return this->object() && openTargetLevelOnKey(*this->object(), this->object()->target);
+    }
     void draw(float alpha) override { (void)alpha; }
 };
 

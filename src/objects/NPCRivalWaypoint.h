@@ -77,8 +77,9 @@ public:
     // kLabelLength characters in all; empty without a flag.
     std::string labelText() const;
 
-    // One more than the largest id among the level editor's waypoints; 0 without any.
-    static int32_t newWaypointId();
+    // One more than the largest id among the waypoints of the level editor that holds this one; 0
+    // without any, and for a waypoint no editor holds.
+    int32_t newWaypointId() const;
 
     int32_t id = kNoWaypoint;
     int32_t action = ActionNothing;

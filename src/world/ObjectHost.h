@@ -4,10 +4,13 @@
 // (`MapEditor`) are hosts; both derive it through `BaseWorld`. An object is made for a host (the
 // kind's factory is handed it) and knows it from then on (`WorldMember::host()`); what only play
 // has (miners, camera, sequences, effects, stage-local flags) it reaches through `playWorld()`,
-// which the editor answers with null. GUI thread only.
+// which the editor answers with null; what only editing has (the map's file, its undo steps, the
+// rival waypoints under the cursor) through `mapEditor()`, which a play world answers with null.
+// GUI thread only.
 
 #include <cstdint>
 
+class EditorMapFiles;
 struct StageSettings;
 class TileMap;
 class World;
@@ -35,6 +38,10 @@ public:
     // The play world this host is, or null for a host that is not played (the editor's map).
     virtual World* playWorld() = 0;
     virtual const World* playWorld() const = 0;
+    // The level editor this host is the map of, or null for a host that is not edited (a play
+    // world): an object's editor widget works on the editor that holds the object, whichever other
+    // editor is alive.
+    virtual EditorMapFiles* mapEditor() { return nullptr; }
 
 protected:
     ObjectHost() = default;

@@ -11,6 +11,7 @@
 #include "objects/NPCRivalWaypoint.h"
 #include "objects/kinds/NPCRivalDropper.h"
 #include "script/NamedFlags.h"
+#include "support/EditedStage.h"
 #include "support/GameplayFakeDevice.h"
 #include "support/LogCapture.h"
 #include "support/ObjectStage.h"
@@ -469,17 +470,18 @@ void release(int key)
 // widget draws an arrow pair for each link, the flag link's in yellow.
 TEST(RivalWaypoint, TheWidgetLinksByKeyAndDrawsTheLinks)
 {
-    EditorWaypoints editor;
-    const Current<EditorMapFiles>::Scope installed {editor};
+    EditedStage<EditorWaypoints> editor;
     const auto make = [&](int col, int row, int id) {
         auto w = std::make_shared<NPCRivalWaypoint>(col, row);
+        w->attachTo(editor);
         w->id = id;
         editor.all.push_back(w);
         return w;
     };
     auto a = make(1, 1, 3);
     auto b = make(4, 1, 7);
-    EXPECT_EQ(NPCRivalWaypoint::newWaypointId(), 8);
+    EXPECT_EQ(a->newWaypointId(), 8);
+    EXPECT_EQ(NPCRivalWaypoint(0, 0).newWaypointId(), 0) << "a waypoint no editor holds";
 
     std::shared_ptr<Objects::BaseGameObjectEditorWidget> widget;
     ASSERT_TRUE(a->createEditorWidget(widget));

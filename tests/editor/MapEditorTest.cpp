@@ -567,6 +567,35 @@ TEST_F(MapEditorTest, AThousandsObjectPileOpensAtTheCostOfItsObjectsAndIsDrawnBy
     EXPECT_EQ(spread.drawn.size(), spread.visible.size());
 }
 
+// Two editors alive at once: each object works on the editor whose map holds it, not on the one
+// made last. A new rival waypoint takes the id after the largest of its own map, and so do the
+// waypoints of a level the first editor opens.
+TEST_F(MapEditorTest, ObjectsReachTheEditorThatHoldsThemWhileAnotherLives)
+{
+    MapEditor first;
+    first.newLevel();
+    place(first, kRivalWaypoint, 1, 1);
+    MapEditor second;
+    second.newLevel();
+    for (int i = 0; i < 5; ++i)
+        place(second, kRivalWaypoint, 2 + i, 1);
+    const auto idOf = [](const std::shared_ptr<Objects::GameObject>& object) {
+        return std::static_pointer_cast<Objects::NPCRivalWaypoint>(object)->id;
+    };
+    const auto made = place(first, kRivalWaypoint, 3, 3);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(idOf(made), 1) << "after the first map's own waypoint";
+    EXPECT_EQ(&editorOf(*made), static_cast<EditorMapFiles*>(&first));
+    EXPECT_EQ(idOf(place(second, kRivalWaypoint, 9, 1)), 5);
+
+    const std::vector<ObjectRecord> level(3, ObjectRecord {kRivalWaypoint, 5, 5, {}});
+    ASSERT_TRUE(first.loadLevelBytes(fileOf(LevelHeader {}, smallMap(20, 12), level), "three waypoints"));
+    const auto& list = first.objects().list();
+    ASSERT_EQ(list.size(), 3u);
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(idOf(list[i].object), int32_t(i)) << "numbered on the map that opened them";
+}
+
 TEST_F(MapEditorTest, APackedLevelIsSavedPacked)
 {
     const std::string packed = std::string(std::getenv("KESTRUNE_DATA_DIR")) + "/testlevels/v9_gzip.gzip";

@@ -217,7 +217,7 @@ void LightPoint::Widget::startHandleDrag(const LightWidgetInput& input, float di
     else if (squaredDistance(ex, ey, input) < float(kAngleReachSquared))
         mode = kEndAngle;
     if (mode != kNone)
-        Current<EditorMapFiles>::get().pushUndoState();
+        editorOf(light).pushUndoState();
 }
 
 void LightPoint::Widget::dragAngle(const LightWidgetInput& input, bool start)

@@ -137,9 +137,9 @@ std::string NPCRivalWaypoint::labelText() const
     return text;
 }
 
-int32_t NPCRivalWaypoint::newWaypointId()
+int32_t NPCRivalWaypoint::newWaypointId() const
 {
-    const int32_t largest = Current<EditorMapFiles>::get().largestRivalWaypointId();
+    const int32_t largest = editorOf(*this).largestRivalWaypointId();
     return largest < INT32_MAX ? largest + 1 : INT32_MAX;
 }
 
@@ -178,7 +178,7 @@ bool NPCRivalWaypoint::Widget::handleInput()
     const bool linkNext = rawInput().wasKeyPressed(kNextKey);
     if (!linkNext && !rawInput().wasKeyPressed(kFlagNextKey))
         return false;
-    const auto under = Current<EditorMapFiles>::get().rivalWaypointsAt();
+    const auto under = editorOf(*object()).rivalWaypointsAt();
     if (under.empty() || !under.front())
         return false;
     (linkNext ? object()->next : object()->flagNext) = under.front()->id;
@@ -188,8 +188,10 @@ bool NPCRivalWaypoint::Widget::handleInput()
 void NPCRivalWaypoint::Widget::draw(float alpha)
 {
     (void)alpha;
+    if (!object())
+        return;
     std::map<int32_t, std::shared_ptr<NPCRivalWaypoint>> byId;
-    for (const auto& waypoint : Current<EditorMapFiles>::get().rivalWaypoints())
+    for (const auto& waypoint : editorOf(*object()).rivalWaypoints())
         if (waypoint)
             byId[waypoint->id] = waypoint;
     for (const auto& [id, source] : byId) {

@@ -16,6 +16,7 @@
 #include "input/RawInputState.h"
 #include "objects/ObjectTypeRegistry.h"
 #include "render/TextTable.h"
+#include "support/EditedStage.h"
 #include "support/LogCapture.h"
 #include "support/RecordingFonts.h"
 #include "support/RecordingGameControl.h"
@@ -440,14 +441,15 @@ TEST_F(Doors, RefusedExitLetsThePlayerGo)
 
 TEST_F(Doors, EditorWidgetsOpenTheLevelTheTargetNames)
 {
-    class Editor : public EditorMapFiles
+    class Recorder : public EditorMapFiles
     {
     public:
         void saveCurrentMap() override { calls += "save "; }
         void openMap(const std::string& path) override { calls += "open " + path + " "; }
         std::string calls;
-        const Current<EditorMapFiles>::Scope installed {*this};
-    } editor;
+    };
+    // The editor that holds the doors.
+    EditedStage<Recorder> editor;
     const struct
     {
         ObjectType kind;
@@ -460,8 +462,9 @@ TEST_F(Doors, EditorWidgetsOpenTheLevelTheTargetNames)
         {kObjectModeDoor, "../../etc", ""},
     };
     for (const auto& c : cases) {
-        auto made = std::shared_ptr<Objects::GameObject>(
-            ObjectTypeRegistry::instance().factoryOf(c.kind)(scratchStage(), 0, 0));
+        auto made
+            = std::shared_ptr<Objects::GameObject>(ObjectTypeRegistry::instance().factoryOf(c.kind)(editor, 0, 0));
+        made->attachTo(editor);
         dynamic_cast<Objects::BaseDoor&>(*made).target = c.target;
         std::shared_ptr<Objects::BaseGameObjectEditorWidget> widget;
         ASSERT_TRUE(made->createEditorWidget(widget));

@@ -3,6 +3,7 @@
 // the shape key and the colour keys' ramp.
 #include "objects/EditorMapFiles.h"
 #include "objects/kinds/LightPoint.h"
+#include "support/EditedStage.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ class LightPointWidgetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        light->attachTo(undo);
         std::shared_ptr<Objects::BaseGameObjectEditorWidget> made;
         ASSERT_TRUE(light->createEditorWidget(made));
         widget = std::dynamic_pointer_cast<LightPoint::Widget>(made);
@@ -49,8 +51,8 @@ protected:
 
     std::shared_ptr<LightPoint> light = std::make_shared<LightPoint>(3, 2);
     std::shared_ptr<LightPoint::Widget> widget;
-    UndoCounter undo;
-    const Current<EditorMapFiles>::Scope installed {undo};
+    // The editor that holds the light.
+    EditedStage<UndoCounter> undo;
 };
 
 TEST_F(LightPointWidgetTest, ThePressPicksTheRingOrHandleAndRecordsOneUndoStep)
