@@ -1,8 +1,9 @@
 // The "Configure Object" dialog's rows from arbitrary bytes: an object of the kind the first byte
 // names is made, each of its property rows is given a value drawn from the input as its control
 // would hand it over, and the value read back from the member is the one written (a number kept to
-// the row's range, a text cut to its limit, a choice of the row's entries). The object's fields then
-// write a blob that makes the object again, and what that one keeps survives every later load.
+// the row's range, a text cut to its limit, a choice of the row's entries), unless the row refuses
+// it as the dialog's OK does (a script name that is not a plain name). The object's fields then
+// write a blob that makes the same object again: the dialog takes nothing that a load would drop.
 #include "objects/GameObject.h"
 #include "objects/ObjectRecord.h"
 #include "objects/ObjectTypeRegistry.h"
@@ -103,19 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         given.number = input.number();
         given.text = input.text();
         given.choice = int32_t(input.byte()) - 2;
+        // A text control holds no more than the row's limit.
+        if (row.kind == PropString && row.max > 0 && given.text.size() > size_t(row.max))
+            given.text.resize(size_t(row.max));
+        if (!refusalOf(row, given).empty())
+            continue;
         applyPropertyValue(row, given);
         if (!readsBack(row, given, before))
             std::abort();
     }
-    // What the rows wrote is the object's blob, which makes it again; a load may still refuse a
-    // value a row took (a script name that is not a plain name is dropped, warned), but what one
-    // load keeps, the next keeps as it is.
+    // What the rows wrote is the object's blob, which makes the same object again.
+    const Bytes blob = objectBlob(*object);
     std::shared_ptr<Objects::GameObject> again;
-    if (!registry.createFromProperties(stage, kind, 3, 4, objectBlob(*object), again, false))
-        return 0;
-    const Bytes kept = objectBlob(*again);
-    std::shared_ptr<Objects::GameObject> third;
-    if (registry.createFromProperties(stage, kind, 3, 4, kept, third, false) && objectBlob(*third) != kept)
+    if (registry.createFromProperties(stage, kind, 3, 4, blob, again, false) && objectBlob(*again) != blob)
         std::abort();
     return 0;
 }

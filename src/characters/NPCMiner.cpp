@@ -198,8 +198,8 @@ std::vector<PropertyDescriptor> NPCMiner::editorProperties()
 {
     return {textProperty("Spawn only when flag", kScriptNameLength, &spawnFlag, kDefaultSpawnFlag),
         numberProperty(PropBool, "...is False", 0, 1, &spawnIfFalse, 0),
-        textProperty("Exectute Script on Talk", kScriptNameLength, &talkScript, ""),
-        textProperty("Exectute Script on Touch", kScriptNameLength, &touchScript, ""),
+        scriptNameProperty("Exectute Script on Talk", kScriptNameLength, &talkScript),
+        scriptNameProperty("Exectute Script on Touch", kScriptNameLength, &touchScript),
         choiceProperty("Facing:\n1=Right 2=Left", &facing, 0, {{"Right", kFacingRight}, {"Left", kFacingLeft}})};
 }
 

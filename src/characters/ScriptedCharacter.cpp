@@ -7,8 +7,8 @@ ScriptedCharacter::ScriptedCharacter(int32_t col, int32_t row, const char* sheet
 
 std::vector<PropertyDescriptor> ScriptedCharacter::editorProperties()
 {
-    return {textProperty("Exectute Script on Talk", kScriptNameLength, &talkScript, ""),
-        textProperty("Exectute Script on Touch", kScriptNameLength, &touchScript, "")};
+    return {scriptNameProperty("Exectute Script on Talk", kScriptNameLength, &talkScript),
+        scriptNameProperty("Exectute Script on Touch", kScriptNameLength, &touchScript)};
 }
 
 void ScriptedCharacter::afterLoad()

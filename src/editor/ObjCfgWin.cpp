@@ -55,6 +55,10 @@ void ObjCfgWin::Picker::onImageDoubleClick(wxMouseEvent& event)
 ObjCfgWin::ObjCfgWin(wxWindow* parent)
     : CfgWindow(parent, kTitle, wxSize(kWidth, kHeight))
 {
+    // Between the rows and the buttons, where the designer looks on pressing OK.
+    statusLine = Designer::plainText(this, wxEmptyString);
+    statusLine->SetForegroundColour(*wxRED);
+    GetSizer()->Insert(2, statusLine, 0, wxEXPAND | wxALL, kBorder);
 }
 
 ObjCfgWin::~ObjCfgWin()
@@ -159,6 +163,14 @@ wxWindow* ObjCfgWin::makeControl(size_t index, wxSizer* row, bool useCurrentValu
 
 wxWindow* ObjCfgWin::panel() const { return propertyPanel; }
 
+std::string ObjCfgWin::statusText() const
+{
+    // Wrapping turned spaces into line breaks.
+    std::string text = statusLine->GetLabel().utf8_string();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 PropertyValue ObjCfgWin::readControl(size_t index) const
 {
     const PropertyDescriptor& d = properties[index];
@@ -183,8 +195,28 @@ PropertyValue ObjCfgWin::readControl(size_t index) const
 
 void ObjCfgWin::onOk(wxCommandEvent&)
 {
+    std::vector<PropertyValue> read(properties.size());
+    std::string refused;
     for (size_t i = 0; i < properties.size(); ++i) {
-        values[i] = readControl(i);
+        read[i] = readControl(i);
+        const std::string why = refusalOf(properties[i], read[i]);
+        if (why.empty())
+            continue;
+        markRow(i, why);
+        if (refused.empty())
+            refused = "Nothing written: \"" + std::string(properties[i].label)
+                + "\" takes only a plain name (no '/' or "
+                  "\"..\"); its label's tip says more";
+    }
+    if (!refused.empty()) {
+        statusLine->SetLabel(wxString::FromUTF8(refused));
+        statusLine->SetToolTip(wxString::FromUTF8(refused));
+        statusLine->Wrap(GetClientSize().x - 2 * kBorder);
+        Layout();
+        return;
+    }
+    for (size_t i = 0; i < properties.size(); ++i) {
+        values[i] = std::move(read[i]);
         applyPropertyValue(properties[i], values[i]);
     }
     if (valuesOut && valuesOut != &values)

@@ -1,7 +1,9 @@
 #pragma once
 // The "Configure Object" dialog: one row per editor property of an object, each row's control
 // starting from the property's default (a new object) or from the member it edits (an object placed
-// before); OK writes every row into its member, Cancel writes nothing. Made by its caller for one
+// before); OK writes every row into its member, Cancel writes nothing. OK while a row holds what it
+// refuses (a script name that is not a plain name) writes nothing either: the row is marked, the
+// dialog's status line says why, and the dialog stays open. Made by its caller for one
 // modal run and destroyed afterwards; it never outlives the object its rows point into. GUI thread
 // only.
 
@@ -86,6 +88,8 @@ public:
     // Why row `index` is marked (a value it cannot show, a pick it refused), or empty.
     std::string rowMark(size_t index) const { return index < marks.size() ? marks[index] : std::string(); }
     wxWindow* panel() const;
+    // The line above the buttons: why the last OK wrote nothing, or empty.
+    std::string statusText() const;
 
 protected:
     void onOk(wxCommandEvent& event) override;
@@ -109,4 +113,5 @@ private:
     std::vector<wxStaticText*> labels;
     std::vector<std::string> marks;
     std::string typeName;
+    wxStaticText* statusLine = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "objects/PropertyDescriptor.h"
 
+#include "core/SafeName.h"
 #include "objects/CustomSettingObject.h"
 
 #include <algorithm>
@@ -152,6 +153,22 @@ PropertyDescriptor textProperty(const char* label, int32_t maxLength, std::strin
     row.target = target;
     row.defaultText = std::move(defaultText);
     return row;
+}
+
+PropertyDescriptor scriptNameProperty(const char* label, int32_t maxLength, std::string* target)
+{
+    PropertyDescriptor row = textProperty(label, maxLength, target, "");
+    row.plainName = 1;
+    return row;
+}
+
+std::string refusalOf(const PropertyDescriptor& descriptor, const PropertyValue& value)
+{
+    if (descriptor.kind != PropString || !descriptor.plainName || value.text.empty() || isSafeDataName(value.text))
+        return {};
+    return "\"" + value.text
+        + "\" is not a plain name (letters, digits, '_', '-', '.' and spaces, no '/' or \"..\"); no script of it "
+          "would run, and the level would drop it when opened";
 }
 
 PropertyDescriptor choiceProperty(

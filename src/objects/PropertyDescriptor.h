@@ -51,6 +51,9 @@ struct PropertyDescriptor
     // Shown for a new object in a PropString row. Kept apart from `defaultValue`: a text never
     // travels through a 32-bit integer.
     std::string defaultText;
+    // A PropString row whose text names a file the game reads (a script): empty or a plain name.
+    // The dialog refuses another text, which the next load of the level would drop.
+    uint8_t plainName = 0;
     std::shared_ptr<Objects::CustomSettingObject> custom;
     std::vector<PropertyChoice> choices;
 };
@@ -60,6 +63,8 @@ PropertyDescriptor numberProperty(
     int32_t kind, const char* label, int32_t min, int32_t max, void* target, int32_t defaultValue);
 // A text row of at most `maxLength` characters.
 PropertyDescriptor textProperty(const char* label, int32_t maxLength, std::string* target, std::string defaultText);
+// A text row naming a script: empty or a plain name (core/SafeName.h), at most `maxLength` long.
+PropertyDescriptor scriptNameProperty(const char* label, int32_t maxLength, std::string* target);
 // A PropChoice row over the entries; `defaultIndex` is the entry a new object starts with.
 PropertyDescriptor choiceProperty(
     const char* label, int32_t* target, int32_t defaultIndex, std::vector<PropertyChoice> choices);
@@ -81,6 +86,9 @@ struct PropertyValue
 // current value when an existing object is edited. A PropChoice whose member matches no entry, and
 // a PropChoiceString whose member matches no label, start with no selection.
 PropertyValue initialPropertyValue(const PropertyDescriptor& descriptor, bool editing);
+// Why a row refuses the value its control holds (a name row's text that is not a plain name), or
+// empty when the row takes it.
+std::string refusalOf(const PropertyDescriptor& descriptor, const PropertyValue& value);
 // Writes a control's value into the member with the member's width. Numbers are clamped to
 // [min, max] as the spin control would, texts cut to `max` characters (a `max` of 0 or less is no
 // limit, as for the text control), a choice row without a

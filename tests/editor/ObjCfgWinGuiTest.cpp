@@ -269,6 +269,34 @@ TEST_F(ObjectConfiguration, EveryKindOfRowWritesItsFieldOnOkAndNothingOnCancel)
     EXPECT_EQ(kindsSeen.size(), 9u) << "every kind of row";
 }
 
+// A script name that the next load of the level would drop (not a plain name) is refused on OK:
+// nothing is written, the row turns red and the line above the buttons says why, and the dialog
+// stays; a plain name then goes through.
+TEST_F(ObjectConfiguration, AScriptNameThatIsNotPlainIsRefusedWithAWord)
+{
+    constexpr const char* kTalk = "Exectute Script on Talk";
+    std::shared_ptr<Objects::GameObject> object = make("npc_archer");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(configure(
+                  "npc_archer", object,
+                  [&](ObjCfgWin& d) {
+                      auto* field = rowControl<wxTextCtrl>(d, kTalk);
+                      typeInto(d, field, "../x");
+                      click(d.FindWindow(wxID_OK), wxDefaultPosition, [&] { return !d.statusText().empty(); });
+                      pumpFor(200);
+                      EXPECT_TRUE(d.IsModal()) << "the dialog stays";
+                      EXPECT_NE(d.statusText().find(kTalk), std::string::npos) << d.statusText();
+                      EXPECT_NE(d.statusText().find("plain name"), std::string::npos) << d.statusText();
+                      EXPECT_EQ(d.rowLabel(rowIndex(d, kTalk))->GetForegroundColour(), *wxRED);
+                      EXPECT_NE(d.rowMark(rowIndex(d, kTalk)).find("../x"), std::string::npos);
+                      EXPECT_EQ(memberOf(*object, kTalk).text, "") << "nothing written";
+                      typeInto(d, field, "talk 1.b");
+                  },
+                  "OK"),
+        ObjectTypeRegistry::kEditorDone);
+    EXPECT_EQ(memberOf(*object, kTalk).text, "talk 1.b");
+}
+
 } // namespace
 
 namespace {
