@@ -3,8 +3,10 @@
 // ".gzip" file the editor inflates, whatever stream it holds); 2, the bytes packed into a ".gzip"
 // file first, so that the level reader behind the inflater sees them whole. Whatever the bytes,
 // the editor either refuses them and keeps its map, or takes them; what it took saves to a level
-// that opens again and saves to the same bytes. The editor lives across inputs (a new one writes
-// its layout file, flushed to disk, when it goes): each input starts from a new map.
+// that opens again and saves to the same bytes. One editor lives across inputs (a new one reads
+// and writes its layout file, flushed to disk): each input starts from the same small map, opened
+// from its bytes, so that what an input finds does not depend on the inputs before it and no
+// input pays for the new map's 20 x 512 cells.
 #include "core/FileUtil.h"
 #include "editor/MapEditor.h"
 #include "world/LevelFile.h"
@@ -37,20 +39,27 @@ void writePlain(const std::string& path, std::span<const uint8_t> bytes)
         std::abort();
 }
 
+// The map every input starts from: the smallest the editor makes, empty, with every stage setting
+// in its header.
+const Bytes& startingLevel()
+{
+    static const Bytes level = writeLevelFile(LevelHeader {}, TileMap(MapEditor::kMinWidth, MapEditor::kMinHeight), {});
+    return level;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     wxLogNull quiet;
-    // One editor: objects ask the editor installed last about the map they join.
     static MapEditor editor;
     if (size == 0)
         return 0;
     const std::span<const uint8_t> level(data + 1, size - 1);
-    // A new map keeps some stage settings of the one before it: the map as it stands is the one a
-    // refusal must leave.
-    editor.newLevel();
-    const Bytes fresh = editor.levelBytes();
+    if (!editor.loadLevelBytes(startingLevel(), "start"))
+        std::abort();
+    // What the starting map saves to; the same for every input, since its file sets it all.
+    static const Bytes fresh = editor.levelBytes();
     bool taken = false;
     switch (data[0] % 3) {
     case 0:
@@ -74,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
+    // Opened over the map it saved from: a level's file replaces every part of the map.
     const Bytes saved = editor.levelBytes();
-    editor.newLevel();
     if (!editor.loadLevelBytes(saved, "fuzz saved") || editor.levelBytes() != saved)
         std::abort();
     return 0;
