@@ -535,4 +535,46 @@ const bool kEveryStageRegistered = [] {
     return true;
 }();
 
+// One saving off against every saving on, in turns in the same run ("ratio": all on over the one
+// off; below 1, the saving pays): what each saving still brings beside the others.
+struct SavingSwitch
+{
+    const char* name;
+    bool FrameSavings::*member;
+};
+// "allOn" turns nothing off: both blocks draw the same way, and its ratio is the run's own bias
+// (the second block of an iteration draws other moments of the stage than the first).
+constexpr SavingSwitch kLeaveOneOut[] = {{"allOn", nullptr}, {"skipHidden", &FrameSavings::skipHidden},
+    {"trimHidden", &FrameSavings::trimHidden}, {"opaqueParts", &FrameSavings::opaqueParts},
+    {"dropClearSprites", &FrameSavings::dropClearSprites}, {"cacheTileChunks", &FrameSavings::cacheTileChunks},
+    {"tiledLights", &FrameSavings::tiledLights}, {"lightTermsByCount", &FrameSavings::lightTermsByCount},
+    {"joinLightTiles", &FrameSavings::joinLightTiles}, {"redrawChangesOnly", &FrameSavings::redrawChangesOnly},
+    {"relightChangesOnly", &FrameSavings::relightChangesOnly}, {"keepHud", &FrameSavings::keepHud},
+    {"keepScaledPicture", &FrameSavings::keepScaledPicture}};
+const bool kLeaveOneOutRegistered = [] {
+    struct Scene
+    {
+        const char* name;
+        const char* stage;
+        bool walk;
+    };
+    constexpr Scene kScenes[] = {{"title", nullptr, false}, {"w2", "w2", false}, {"w2_walk", "w2", true},
+        {"office_vault", "office_vault", false}};
+    for (const SavingSwitch& saving : kLeaveOneOut)
+        for (const Scene& scene : kScenes) {
+            const std::string name = std::string("BM_FrameCpuWithoutSaving/") + saving.name + "/" + scene.name;
+            benchmark::RegisterBenchmark(name.c_str(),
+                [saving, scene](benchmark::State& state) {
+                    FrameSavings old;
+                    if (saving.member != nullptr)
+                        old.*saving.member = false;
+                    frameCpuAgainst(state, scene.stage, old, scene.walk);
+                })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(4);
+        }
+    return true;
+}();
+
 } // namespace

@@ -41,10 +41,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr size_t kMaxRelitAreas = 8;
 // With the tiled pass only the arcs are drawn per area (and only over the areas they reach).
 constexpr size_t kMaxTiledAreas = 24;
-// With the tiled pass cut to the areas the areas cost only the arcs that reach them and a few
-// quads more: rows of the G-buffer's changes are kept apart rather than joined over what did not
-// change.
-constexpr size_t kMaxExactAreas = 64;
 // A position beyond this many pixels is off every screen; it also keeps the truncation to int
 // defined for any float the game hands in.
 constexpr float kFarAway = 1.0e8f;
@@ -306,24 +302,6 @@ void DeferredLighting::relightAreas(
     if (!relightChangesOnly_ || !imageKept || emitted_ != Emitted::Read)
         return;
     // Never overlapping: the light passes add over each area, and a pixel in two would be lit twice.
-    if (nextPrint_->tiled && exactChanges_) {
-        // The tiled pass cuts its quads to the areas: where the changed lights reach (their squares,
-        // or the tiles their circles meet, whole), then what the G-buffer's changes hold beyond
-        // them, pixel for pixel.
-        lightOnlyAreas_.clear();
-        if (lightSquares_) {
-            if (!changedLightPixels(*drawnPrint_, *nextPrint_, width, height, lightOnlyAreas_))
-                return;
-            areas = lightOnlyAreas_;
-        } else {
-            if (!changedLightAreas(*drawnPrint_, *nextPrint_, width, height, lightOnlyAreas_))
-                return;
-            tilesOf(lightOnlyAreas_, LightTiles::kTilePixels, width, height, areas);
-        }
-        addUncovered(changed, width, height, areas);
-        joinAreas(areas, kMaxExactAreas);
-        return;
-    }
     lightAreas_.assign(changed.begin(), changed.end());
     if (!changedLightAreas(*drawnPrint_, *nextPrint_, width, height, lightAreas_))
         return;
@@ -611,13 +589,7 @@ bool DeferredLighting::drawTiled(std::span<const IntRect> areas)
 
     if (!tiles_)
         tiles_ = std::make_unique<LightTiles>();
-    // Areas that are not whole tiles cut the quads to them.
-    const bool cut = exactChanges_ && std::ranges::any_of(areas, [](const IntRect& a) {
-        return a.x0 % LightTiles::kTilePixels != 0 || a.y0 % LightTiles::kTilePixels != 0
-            || (a.x1 % LightTiles::kTilePixels != 0 && a.x1 != GameRenderer::kScreenWidth)
-            || (a.y1 % LightTiles::kTilePixels != 0 && a.y1 != GameRenderer::kScreenHeight);
-    });
-    tiles_->binWithin(tiledLights_, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, areas, joinTiles_, cut);
+    tiles_->binWithin(tiledLights_, GameRenderer::kScreenWidth, GameRenderer::kScreenHeight, areas, joinTiles_);
     // Every quad of the frame in one upload, the base quads by the terms their program adds; each
     // draw points the instances at its own part.
     std::vector<TileQuadRecord>& records = tileRecords_;

@@ -112,15 +112,6 @@ public:
     // Whether neighbouring tiles of the tiled pass that hold the same lights are drawn as one quad
     // (LightTiles::binWithin): the same terms added to the same pixels, in fewer, larger quads.
     void setJoinLightTiles(bool on) { joinTiles_ = on; }
-    // Whether relightAreas() gives the tiled pass the G-buffer's changed pixels as they are, not
-    // grown to the tiles they touch (the pass cuts its quads to them); tiles a changed light
-    // reaches stay whole.
-    void setRelightExactChanges(bool on) { exactChanges_ = on; }
-    bool relightExactChanges() const { return exactChanges_; }
-    // With setRelightExactChanges: whether a changed point light is lit again only over its
-    // circle's square (where it was and where it is), not over the whole tiles its circle meets;
-    // tiles whose program changes with their lights stay whole (changedLightPixels).
-    void setRelightLightSquaresOnly(bool on) { lightSquares_ = on; }
     // Whether the frame keeps the lit image between frames and asks relightAreas() where to light
     // it again (the frame runner keeps the image); off, every frame lights the whole image.
     void setRelightChangesOnly(bool on) { relightChangesOnly_ = on; }
@@ -155,8 +146,7 @@ public:
     // from the one that picture was lit from; the whole target when drawn whole) and the reach of
     // every light that moved, came, went or changed, old and new; the whole image when the ambient,
     // multiplier, matrices or pass changed, the image was not kept, or the saving is off. Whole
-    // tiles of the tiled pass (with setRelightExactChanges, the G-buffer's changes as they are and
-    // the changed lights' tiles whole); areas that never overlap. Called after setGBuffer and the matrices,
+    // tiles of the tiled pass; areas that never overlap. Called after setGBuffer and the matrices,
     // before draw(areas); width x height is the image's size.
     void relightAreas(
         std::span<const IntRect> changed, bool imageKept, int width, int height, std::vector<IntRect>& areas);
@@ -265,8 +255,6 @@ private:
     std::array<TiledProgram, 9> tiledPrograms_;
     bool termsByCount_ = false;
     bool joinTiles_ = false;
-    bool exactChanges_ = false;
-    bool lightSquares_ = false;
     GLVertexArray tileArray_;
     GLBuffer tileCorners_, tileBuffer_;
     std::vector<LightInstance> tiledLights_;
@@ -278,6 +266,4 @@ private:
     std::unique_ptr<LightPrint> drawnPrint_, nextPrint_;
     bool nextPrinted_ = false;
     std::vector<IntRect> lightAreas_;
-    // With exactChanges_, where the lights alone change the picture.
-    std::vector<IntRect> lightOnlyAreas_;
 };

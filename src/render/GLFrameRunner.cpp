@@ -33,13 +33,6 @@ constexpr size_t kHudCornerBytes = kHudLaidRects * 6 * 2 * sizeof(float);
 // buffer instead of into the kept scaled picture: copying the kept picture onto the back buffer
 // costs about a fifth of scaling the whole picture smoothly on the software driver.
 constexpr int64_t kMostOfThePictureTenths = 8;
-// The G-buffer's copy for comparing is taken once it has been drawn in parts this many frames
-// running.
-constexpr int kPartialFramesBeforeCopy = 4;
-// After this many reads in a row that found at least nine tenths of what was drawn changed, the
-// copy is dropped and not taken again for this many frames.
-constexpr int kFruitlessReads = 8;
-constexpr int kRestFrames = 240;
 // The framed picture is made again in cells of this many pixels: the HUD's changes come in such
 // cells, and the lit picture's in tiles of twice the size.
 constexpr int kFramedCellPixels = 16;
@@ -104,89 +97,6 @@ bool GLFrameRunner::createLitTarget()
     }
     litKept_ = false;
     framedKept_ = false;
-    return true;
-}
-
-void GLFrameRunner::setRelightChangedPixelsOnly(bool on)
-{
-    relightChangedPixels_ = on;
-    if (!on)
-        copyHeld_ = false;
-}
-
-bool GLFrameRunner::compareGBuffer(std::span<const IntRect> drawn, bool partial)
-{
-    static_assert(std::size(decltype(gBufferCopy_) {}) == size_t(kGBufferTargets));
-    changedTiles_.clear();
-    partialRun_ = partial ? partialRun_ + 1 : 0;
-    if (restFrames_ > 0)
-        --restFrames_;
-    if (!relightChangedPixels_ || !partial || restFrames_ > 0) {
-        // Drawn whole from anything: the copy no longer tells what the G-buffer holds.
-        copyHeld_ = false;
-        return false;
-    }
-    const size_t row = size_t(renderWidth) * 4;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gBuffer_.id());
-    if (!copyHeld_) {
-        // Taken whole once the G-buffer has been drawn in parts for a few frames running: a view
-        // that moves in most frames would pay for it again and again.
-        if (partialRun_ < kPartialFramesBeforeCopy)
-            return false;
-        for (int t = 0; t < kGBufferTargets; ++t) {
-            gBufferCopy_[t].resize(row * size_t(renderHeight));
-            glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + t));
-            glReadPixels(0, 0, renderWidth, renderHeight, GL_RGBA, GL_UNSIGNED_BYTE, gBufferCopy_[t].data());
-        }
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        copyHeld_ = true;
-        return false;
-    }
-    // Tiles of the lighting's size, counted from the target's top-left corner.
-    constexpr int kTile = LightTiles::kTilePixels;
-    const int columns = (renderWidth + kTile - 1) / kTile, rows = (renderHeight + kTile - 1) / kTile;
-    std::vector<uint8_t> changed(size_t(columns) * size_t(rows), 0);
-    int64_t drawnPixels = 0;
-    for (const IntRect& area : drawn) {
-        IntRect r = area;
-        r.clipTo(IntRect(0, 0, renderWidth, renderHeight));
-        if (!r.hasArea())
-            continue;
-        drawnPixels += int64_t(r.width()) * r.height();
-        const size_t span = size_t(r.width()) * 4;
-        readBack_.resize(span * size_t(r.height()));
-        for (int t = 0; t < kGBufferTargets; ++t) {
-            glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + t));
-            // GL counts rows from the bottom; the rows read are packed tightly.
-            glReadPixels(r.x0, renderHeight - r.y1, r.width(), r.height(), GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
-            for (int y = r.y0; y < r.y1; ++y) {
-                const uint8_t* now = readBack_.data() + size_t(r.y1 - 1 - y) * span;
-                uint8_t* held = gBufferCopy_[t].data() + size_t(renderHeight - 1 - y) * row + size_t(r.x0) * 4;
-                uint8_t* tiles = changed.data() + size_t(y / kTile) * size_t(columns);
-                for (int x = r.x0; x < r.x1;) {
-                    const int end = std::min(r.x1, (x / kTile + 1) * kTile);
-                    const size_t from = size_t(x - r.x0) * 4, bytes = size_t(end - x) * 4;
-                    if (tiles[x / kTile] == 0 && std::memcmp(now + from, held + from, bytes) != 0)
-                        tiles[x / kTile] = 1;
-                    x = end;
-                }
-                std::memcpy(held, now, span);
-            }
-        }
-    }
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    cellRuns(changed, columns, kTile, renderWidth, renderHeight, changedTiles_);
-    int64_t changedPixels = 0;
-    for (const IntRect& r : changedTiles_)
-        changedPixels += int64_t(r.width()) * r.height();
-    // A read that finds nearly all it read changed costs without saving: after a few in a row the
-    // copy goes, for a while.
-    fruitlessReads_ = drawnPixels > 0 && changedPixels * 10 >= drawnPixels * 9 ? fruitlessReads_ + 1 : 0;
-    if (fruitlessReads_ >= kFruitlessReads) {
-        fruitlessReads_ = 0;
-        restFrames_ = kRestFrames;
-        copyHeld_ = false;
-    }
     return true;
 }
 
@@ -444,27 +354,9 @@ void GLFrameRunner::runFrame()
             emittedRead ? DeferredLighting::Emitted::Read : DeferredLighting::Emitted::InTarget);
         if (keepLit) {
             // The lighting pays per pixel, not per pass: it takes the sprites' changes as finely as
-            // they are known, though the G-buffer pass drew more, and of those, where the G-buffer
-            // was kept, only the tiles whose bytes changed (a sprite may move and draw the very
-            // same pixels).
+            // they are known, though the G-buffer pass drew more.
             const bool finer = sprites_ != nullptr && !linesNow && sprites_->finerChangedAreas(finerAreas_);
-            const std::vector<IntRect>& drawnAreas = finer ? finerAreas_ : areas_;
-            const bool partial = kept && gBufferKept_ && !(drawnAreas.size() == 1 && drawnAreas[0] == whole);
-            const bool compared = compareGBuffer(drawnAreas, partial && litKept_);
-            if (compared && lighting_->relightExactChanges()) {
-                // A changed tile changed only where it was drawn.
-                changedDrawn_.clear();
-                for (const IntRect& t : changedTiles_)
-                    for (IntRect a : drawnAreas) {
-                        a.clipTo(t);
-                        if (a.hasArea())
-                            changedDrawn_.push_back(a);
-                    }
-            }
-            const std::vector<IntRect>& changed = !compared ? drawnAreas
-                : lighting_->relightExactChanges()          ? changedDrawn_
-                                                            : changedTiles_;
-            lighting_->relightAreas(changed, litKept_, renderWidth, renderHeight, relit_);
+            lighting_->relightAreas(finer ? finerAreas_ : areas_, litKept_, renderWidth, renderHeight, relit_);
             lighting_->draw(relit_);
         } else {
             lighting_->draw();
@@ -491,8 +383,6 @@ void GLFrameRunner::runFrame()
             glViewport(0, 0, backWidth, backHeight);
         }
     } else {
-        copyHeld_ = false;
-        partialRun_ = 0;
         framedKept_ = false;
         pictureAreas_.assign(1, whole);
         // The lighting left the picture's target bound: the back buffer, or the composed image.

@@ -11,10 +11,8 @@
 // picture of its own only where it changed. The framed picture, the kept image with the HUD laid
 // over it, is made again only where either changed, then copied onto the back buffer or scaled
 // onto it (FrameSavings::keepScaledPicture: into a kept scaled picture, only where the framed one
-// changed, which is then copied onto the back buffer). The G-buffer has a depth buffer for the sprites to mark what
-// opaque sprites hide (GLSpriteRender). While the G-buffer is drawn again in parts, the parts are
-// read back and compared with a copy of what they held, and the lighting takes only the tiles
-// whose bytes changed (FrameSavings::relightChangedPixelsOnly). Part of GLRenderer; GUI thread only.
+// changed, which is then copied onto the back buffer). The G-buffer has a depth buffer for the
+// sprites to mark what opaque sprites hide (GLSpriteRender). Part of GLRenderer; GUI thread only.
 
 #include "core/IntRect.h"
 #include "platform/gl/GLBuffer.h"
@@ -66,10 +64,6 @@ public:
     // the image is kept).
     const std::vector<IntRect>& relitAreas() const { return relit_; }
     bool litImageKept() const { return litKept_; }
-    // Whether the lighting takes, of the parts of the G-buffer drawn again, only the tiles whose
-    // bytes differ from what they held (FrameSavings::relightChangedPixelsOnly).
-    void setRelightChangedPixelsOnly(bool on);
-    bool relightsChangedPixelsOnly() const { return relightChangedPixels_; }
     // Whether the HUD is drawn into a kept picture of its own and laid over the lit picture
     // (FrameSavings::keepHud).
     void setKeepHud(bool on);
@@ -130,11 +124,6 @@ private:
     // Makes the framed picture (the kept lit picture, the HUD over it) again where it can differ
     // from the last frame's, or whole.
     void composeFramed(bool hudKeep);
-    // With the G-buffer's copy held: reads back the G-buffer within `drawn` (the parts drawn again,
-    // or holding every pixel that can differ), puts into changedTiles_ the tiles of the lighting
-    // whose bytes differ from the copy's and brings the copy up to date; true when it did. Else it
-    // keeps or drops the copy as `drawn` allows and answers false.
-    bool compareGBuffer(std::span<const IntRect> drawn, bool partial);
     // Makes (or makes again at a new size) the kept scaled picture; false (logged once) when GL
     // cannot.
     bool createScaledTarget(int backWidth, int backHeight);
@@ -177,19 +166,6 @@ private:
     bool litKept_ = false;
     // The parts of the kept image this frame lights again, and the sprites' finer changes.
     std::vector<IntRect> relit_, finerAreas_;
-    // A copy of the G-buffer's three targets as the last frame left them (rows from the bottom, as
-    // GL holds them), while every frame since it was taken drew the G-buffer again in parts; the
-    // frames in a row that drew it in parts, the reads in a row that found nearly all changed and
-    // the frames left before a copy is taken again after them, the bytes read back this frame, and
-    // the tiles found to differ.
-    bool relightChangedPixels_ = true;
-    std::vector<uint8_t> gBufferCopy_[3];
-    bool copyHeld_ = false;
-    int partialRun_ = 0, fruitlessReads_ = 0, restFrames_ = 0;
-    std::vector<uint8_t> readBack_;
-    std::vector<IntRect> changedTiles_;
-    // With the lighting's exact changes: the changed tiles' parts that were drawn.
-    std::vector<IntRect> changedDrawn_;
     // The HUD's picture kept between frames (premultiplied colour and coverage over transparent
     // black), the program and corners that lay it, and the parts drawn again and laid this frame.
     GLFramebuffer hud_;

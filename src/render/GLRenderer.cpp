@@ -62,16 +62,6 @@ void GLRenderer::warmNextDrawStates(size_t count)
 
 void GLRenderer::prepareForPlay() { warmNextDrawStates(drawStatesLeftToWarm()); }
 
-bool GLRenderer::drawsOnTheCpu(std::string_view rendererName)
-{
-    std::string name(rendererName);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (const char* software : {"llvmpipe", "softpipe", "software rasterizer"})
-        if (name.find(software) != std::string::npos)
-            return true;
-    return false;
-}
-
 void GLRenderer::setFrameSavings(const FrameSavings& savings)
 {
     savings_ = savings;
@@ -83,21 +73,11 @@ void GLRenderer::setFrameSavings(const FrameSavings& savings)
         sprites->setOpaqueParts(savings.opaqueParts);
         sprites->setDropClearSprites(savings.dropClearSprites);
         sprites->setRedrawChangesOnly(savings.redrawChangesOnly);
-        sprites->setKeepQuietBottom(savings.keepQuietBottom);
-        sprites->setExtendQuietBottom(savings.extendQuietBottom);
-        sprites->setRefillChangesOnly(savings.refillChangesOnly);
-        sprites->setMovedByTexelSteps(savings.movedByTexelSteps);
-        sprites->setMovedBandsByPixelCentres(savings.movedBandsByPixelCentres);
-        sprites->setRefillInViewOnly(savings.refillInViewOnly);
-        sprites->setChangeRules({.matchWholeLists = savings.matchWholeLists, .laidPixelsOnly = savings.laidPixelsOnly});
     }
     lighting_.setTiledLights(savings.tiledLights);
     lighting_.setLightTermsByCount(savings.lightTermsByCount);
     lighting_.setJoinLightTiles(savings.joinLightTiles);
-    lighting_.setRelightExactChanges(savings.relightExactChanges);
-    lighting_.setRelightLightSquaresOnly(savings.relightLightSquaresOnly);
     lighting_.setRelightChangesOnly(savings.relightChangesOnly);
-    frame_.setRelightChangedPixelsOnly(savings.relightChangedPixelsOnly && drawsOnTheCpu_);
     frame_.setKeepHud(savings.keepHud);
     frame_.setKeepScaledPicture(savings.keepScaledPicture);
 }
@@ -148,8 +128,6 @@ void GLRenderer::createRenderer()
             }
         }
     }
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    drawsOnTheCpu_ = name == nullptr || drawsOnTheCpu(name);
     if (!frame_.createTargets())
         fatalError("the render targets cannot be created");
     createDevice();

@@ -88,9 +88,6 @@ public:
     std::string getCaptureName() override { return captureRequest_.fileName; }
 
     // The drawing savings the next frames use; a benchmark or a test sets them between frames.
-    // Reading the G-buffer back to light only the pixels that changed is left off where the
-    // driver draws on a GPU: there the read waits for the frame's drawing, which costs more than
-    // the lighting it saves.
     void setFrameSavings(const FrameSavings& savings);
     // Draws each state combination the sprite render can draw with once, into targets of its own
     // (GLSpriteRender::warmDrawStates); the frame's pictures stay as they are.
@@ -101,8 +98,6 @@ public:
     size_t drawStatesLeftAtLastFrame() const { return drawStatesLeftAtLastFrame_; }
     // Combinations the warm-up draws after each frame from the second on.
     static constexpr size_t kDrawStatesWarmedPerFrame = 2;
-    // Whether a driver of this GL_RENDERER name draws on the CPU (Mesa's software drivers).
-    static bool drawsOnTheCpu(std::string_view rendererName);
     const FrameSavings& frameSavings() const { return savings_; }
 
     // The OpenGL side, for the parts that draw and for tests.
@@ -151,7 +146,6 @@ private:
     float viewHeight_ = static_cast<float>(kScreenHeight);
     DeferredLighting lighting_;
     FrameSavings savings_;
-    bool drawsOnTheCpu_ = true;
     // The warm-up ahead of play: combinations in all, drawn so far, and left when the last frame
     // began.
     size_t drawStatesToWarm_ = 0;

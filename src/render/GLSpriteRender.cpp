@@ -10,7 +10,6 @@
 #include "render/GBuffer.h"
 #include "render/GLTextureManager.h"
 #include "render/GameRenderer.h"
-#include "render/LightChanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,33 +160,8 @@ GLSpriteRender::GLSpriteRender(const BasicCamera* camera, GLTextureManager* text
     : SpriteRenderQueue(camera)
     , textureManager(textures)
     , binding(binding)
+    , pictures(*this, textures)
 {
-    sampledSteps = [this](uint32_t texture, bool additive, const SpriteFrame& frame, std::vector<float>& columns,
-                       std::vector<float>& rows) {
-        GLTextureManager* manager = textureManager;
-        if (manager == nullptr)
-            return false;
-        // Every texture drawn must be known; a texture with no companion is drawn with a uniform
-        // fallback (drawBatch).
-        const NameHash colour(texture);
-        const NameHash normal = additive ? NameHash("nonormal") : manager->normalMapOf(colour);
-        const NameHash companions[] = {colour, normal, manager->lumMapOf(colour)};
-        const size_t given = columns.size(), givenRows = rows.size();
-        for (const NameHash hash : companions) {
-            if (hash.value == 0)
-                continue;
-            const TexelSteps* steps = manager->stepsOf(hash);
-            if (steps == nullptr || !steps->stepsUv(frame.u, frame.v, frame.uSize, frame.vSize, columns, rows)) {
-                columns.resize(given);
-                rows.resize(givenRows);
-                return false;
-            }
-        }
-        // The steps of the three textures in one order.
-        std::sort(columns.begin() + std::ptrdiff_t(given), columns.end());
-        std::sort(rows.begin() + std::ptrdiff_t(givenRows), rows.end());
-        return true;
-    };
 }
 
 GLSpriteRender::~GLSpriteRender()
@@ -208,10 +182,8 @@ Matrix4 targetProjection(float left, float top, float width, float height, int t
 void GLSpriteRender::setView(float, float, float width, float height)
 {
     // x and y are not used: every add call has already made its position relative to the camera.
-    viewWidth = width;
-    viewHeight = height;
-    setShownView(width, height);
     viewProjection = targetProjection(0, 0, width, height, renderWidth, renderHeight);
+    pictures.setView(viewProjection, renderWidth, renderHeight);
 }
 
 void GLSpriteRender::swapBuffers()
@@ -231,322 +203,9 @@ void GLSpriteRender::swapBuffers()
     }
 }
 
-void GLSpriteRender::setRedrawChangesOnly(bool on)
-{
-    if (on != redrawChangesOnly)
-        drawnLayer = -1;
-    redrawChangesOnly = on;
-}
-
-void GLSpriteRender::setKeepQuietBottom(bool on)
-{
-    keepQuietBottom = on;
-    if (!on)
-        bottomHeld = false;
-}
-
-bool GLSpriteRender::fillsChangedAreas(int layer) const { return printsLayer == layer && nextBottom > 0; }
-
-bool GLSpriteRender::makeBottomPicture(int width, int height)
-{
-    if (bottomPicture.id() != 0 && bottomPicture.width() == width && bottomPicture.height() == height)
-        return true;
-    if (bottomFailed)
-        return false;
-    // Making a target binds it: the target being drawn is bound again.
-    GLint previous = 0;
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    bottomHeld = false;
-    const bool made = bottomPicture.create(width, height, kGBufferTargets);
-    if (made && !bottomPicture.attachDepth())
-        logWarning("The scene's quiet bottom has no depth buffer: its hidden sprites are drawn in full");
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (!made) {
-        // Every changed area is then drawn from the first batch, as without the saving.
-        logWarning("The scene's quiet bottom cannot be kept apart: changed areas draw every batch");
-        bottomFailed = true;
-    }
-    return made;
-}
-
-namespace {
-
-// How far past a band marked ViewRect::byCentres a pixel centre may lie and still be counted, in
-// target pixels: more than the rasteriser's snapping of corners (a sixteenth of a pixel at the
-// coarsest GL allows) and the rounding of the texture coordinates it interpolates.
-constexpr double kCentreReach = 1.0 / 8.0;
-
-// The pixels (rows from the top) of a width x height target that a rectangle drawn through
-// `projection` covers, out to whole pixels with one to spare on every side: the quarter-pixel
-// rule and rounding never reach past it. With `byCentres`, a rectangle marked so holds only the
-// pixels whose centres it reaches, kCentreReach to spare (none when it passes between centres).
-IntRect pixelsThrough(const Matrix4& projection, const ViewRect& r, int width, int height, bool byCentres)
-{
-    const auto& m = projection.m;
-    const auto toX = [&](float x) { return (double(m[0]) * x + double(m[12]) + 1.0) * 0.5 * width; };
-    const auto toY = [&](float y) { return (1.0 - (double(m[5]) * y + double(m[13]))) * 0.5 * height; };
-    const auto clampTo = [](double v, int limit) { return int32_t(std::clamp(v, 0.0, double(limit))); };
-    if (!(r.x0 < r.x1 && r.y0 < r.y1))
-        return IntRect();
-    const double ax = toX(r.x0), bx = toX(r.x1), ay = toY(r.y0), by = toY(r.y1);
-    if (byCentres && r.byCentres) {
-        // Pixel j's centre is j + 0.5: the first whose centre is not short of the band's start and
-        // the last not past its end.
-        const auto first = [](double from) { return std::ceil(from - 0.5 - kCentreReach); };
-        const auto last = [](double to) { return std::floor(to - 0.5 + kCentreReach); };
-        const IntRect centres(clampTo(first(std::min(ax, bx)), width), clampTo(first(std::min(ay, by)), height),
-            clampTo(last(std::max(ax, bx)) + 1.0, width), clampTo(last(std::max(ay, by)) + 1.0, height));
-        return centres.hasArea() ? centres : IntRect();
-    }
-    return IntRect(clampTo(std::floor(std::min(ax, bx)) - 1.0, width),
-        clampTo(std::floor(std::min(ay, by)) - 1.0, height), clampTo(std::ceil(std::max(ax, bx)) + 1.0, width),
-        clampTo(std::ceil(std::max(ay, by)) + 1.0, height));
-}
-
-int64_t pixelsOf(std::span<const IntRect> areas)
-{
-    int64_t pixels = 0;
-    for (const IntRect& a : areas)
-        pixels += int64_t(a.width()) * a.height();
-    return pixels;
-}
-
-// Cuts each of `parts` to `window`; what lies outside it goes to `outside` (up to four
-// rectangles a part: the rows above and below the window, then the columns beside it).
-void splitByWindow(std::vector<IntRect>& parts, const IntRect& window, std::vector<IntRect>& outside)
-{
-    const auto keep = [&](const IntRect& r) {
-        if (r.hasArea())
-            outside.push_back(r);
-    };
-    size_t held = 0;
-    for (const IntRect& r : parts) {
-        const int32_t top = std::clamp(window.y0, r.y0, r.y1), bottom = std::clamp(window.y1, r.y0, r.y1);
-        keep(IntRect(r.x0, r.y0, r.x1, top));
-        keep(IntRect(r.x0, bottom, r.x1, r.y1));
-        const int32_t left = std::clamp(window.x0, r.x0, r.x1), right = std::clamp(window.x1, r.x0, r.x1);
-        keep(IntRect(r.x0, top, left, bottom));
-        keep(IntRect(right, top, r.x1, bottom));
-        const IntRect inside(left, top, right, bottom);
-        if (inside.hasArea())
-            parts[held++] = inside;
-    }
-    parts.resize(held);
-}
-
-} // namespace
-
-IntRect GLSpriteRender::targetPixels(const ViewRect& r, int width, int height) const
-{
-    return pixelsThrough(viewProjection, r, width, height, movedBandsByPixelCentres);
-}
-
-void GLSpriteRender::hudChangedAreas(int width, int height, bool targetKept, std::vector<IntRect>& areas)
-{
-    // Matched whenever the frame keeps the HUD's picture (the frame's own saving), apart from the
-    // scene layer's prints and areas, which stay readable after it (areasToDraw).
-    const IntRect whole(0, 0, width, height);
-    areas.assign(1, whole);
-    nextPrints.clear();
-    hudDrawAreas.clear();
-    hudCover.assign(1, whole);
-    printsLayer = -1;
-    if (!resourcesMade)
-        return;
-    printsLayer = kSpriteHudLayer;
-    const BatchList& batches = drawList(kSpriteHudLayer);
-    GLTextureManager* manager = textureManager;
-    printBatches(
-        batches, kTileCellPixels,
-        [manager](uint32_t texture) { return manager != nullptr && manager->writtenElsewhere(NameHash(texture)); },
-        nextPrints);
-    printGlyphAtlas(batches, nextPrints);
-    coverHud(batches, nextPrints, width, height);
-    batchPixels.clear();
-    for (const BatchPrint& print : nextPrints.batches)
-        batchPixels.push_back(targetPixels(print.bounds, width, height));
-    if (!targetKept || !hudDrawn || width != renderWidth || height != renderHeight
-        || hudDrawnProjection.m != viewProjection.m
-        || (manager != nullptr && manager->contentGeneration() != hudDrawnGeneration))
-        return;
-    changedViewRects.clear();
-    (void)changedRects(hudDrawnPrints, nextPrints, kTileCellPixels, changedViewRects);
-    areas.clear();
-    for (const ViewRect& r : changedViewRects)
-        areas.push_back(targetPixels(r, width, height));
-    joinAreas(areas, kMaxChangedAreas);
-    // Past half the target a pass per area costs more than the share it leaves out.
-    int64_t changed = 0;
-    for (const IntRect& a : areas)
-        changed += int64_t(a.width()) * a.height();
-    if (changed * 2 > int64_t(width) * height) {
-        areas.assign(1, whole);
-        return;
-    }
-    hudDrawAreas = areas;
-}
-
-void GLSpriteRender::printGlyphAtlas(const BatchList& batches, LayerPrint& print)
-{
-    // Text samples the glyph atlas, an in-memory texture whose texels change without the records
-    // showing it (new glyphs are uploaded next to the old ones, a full atlas starts over), and is
-    // written only by uploads: a text batch is the same only while no texel of its texture was
-    // written, so its texture's version goes into its print, and a batch printed with another
-    // version matches nothing and counts whole.
-    if (textureManager == nullptr || print.batches.size() != batches.size())
-        return;
-    for (size_t i = 0; i < batches.size(); ++i) {
-        BatchPrint& batch = print.batches[i];
-        if (batch.technique != SpriteTechniqueId::Text || batch.kept)
-            continue;
-        const GLTexture* texture = textureManager->getTexture(NameHash(batches[i]->texture));
-        if (texture == nullptr || !texture->valid())
-            continue;
-        batch.hash = batch.hash * 0x9E3779B97F4A7C15ull + texture->version();
-        batch.changesUnseen = false;
-    }
-}
-
-void GLSpriteRender::coverHud(const BatchList& batches, const LayerPrint& print, int width, int height)
-{
-    // A batch's bounds are far too coarse for a HUD (a text's glyphs spread over lines, a dialog
-    // and a hint far apart in one batch), and laying a pixel costs about as much as drawing a
-    // sprite's there: the cover is the grid cells the records' own rectangles meet.
-    const int cols = (width + kCoverCell - 1) / kCoverCell, rows = (height + kCoverCell - 1) / kCoverCell;
-    coverCells.assign(size_t(cols) * size_t(rows), 0);
-    const auto mark = [&](const IntRect& r) {
-        if (!r.hasArea())
-            return;
-        const int x0 = r.x0 / kCoverCell, x1 = (r.x1 - 1) / kCoverCell;
-        for (int y = r.y0 / kCoverCell; y <= (r.y1 - 1) / kCoverCell; ++y)
-            std::fill_n(coverCells.begin() + ptrdiff_t(y) * cols + x0, x1 - x0 + 1, uint8_t(1));
-    };
-    for (size_t i = 0; i < batches.size() && i < print.batches.size(); ++i) {
-        BaseRenderList& batch = *batches[i];
-        if (batch.asKept() != nullptr || batch.instanceSize() == 0) {
-            mark(targetPixels(print.batches[i].bounds, width, height));
-            continue;
-        }
-        const auto* records = static_cast<const uint8_t*>(batch.data());
-        for (uint32_t k = 0; k < batch.count(); ++k)
-            mark(targetPixels(recordBounds(batch.technique->id, records + size_t(k) * batch.instanceSize(),
-                                  batch.instanceSize(), kTileCellPixels),
-                width, height));
-    }
-    // Runs of marked cells row by row; a run under one of the same columns extends it downward.
-    cellRuns(coverCells, cols, kCoverCell, width, height, hudCover);
-}
-
-void GLSpriteRender::coveredAreas(int layer, int width, int height, std::vector<IntRect>& areas) const
-{
-    if (layer == kSpriteHudLayer && printsLayer == layer && width == renderWidth && height == renderHeight)
-        areas = hudCover;
-    else
-        areas.assign(1, IntRect(0, 0, width, height));
-}
-
-void GLSpriteRender::changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas)
-{
-    if (layer == kSpriteHudLayer) {
-        hudChangedAreas(width, height, targetKept, areas);
-        return;
-    }
-    const IntRect whole(0, 0, width, height);
-    areas.assign(1, whole);
-    nextPrints.clear();
-    drawAreas.clear();
-    baseAreas.clear();
-    nextBottom = 0;
-    extendFrom = 0;
-    finerKnown = false;
-    printsLayer = -1;
-    if (!redrawChangesOnly || !resourcesMade || layer < 0 || layer >= kSpriteLayerCount || layer == kSpriteHudLayer)
-        return;
-    printsLayer = layer;
-    GLTextureManager* manager = textureManager;
-    printBatches(
-        drawList(layer), kTileCellPixels,
-        [manager](uint32_t texture) { return manager != nullptr && manager->writtenElsewhere(NameHash(texture)); },
-        nextPrints);
-    batchPixels.clear();
-    for (const BatchPrint& print : nextPrints.batches)
-        batchPixels.push_back(targetPixels(print.bounds, width, height));
-    const bool sameView = drawnLayer == layer && width == renderWidth && height == renderHeight
-        && drawnProjection.m == viewProjection.m
-        && (manager == nullptr || manager->contentGeneration() == drawnGeneration);
-    // The layer's changes against the last draw: where the target must be drawn again, and how far
-    // up the batches changed only within a small part of it.
-    const size_t count = nextPrints.batches.size();
-    size_t quiet = 0;
-    const bool compared = sameView && (targetKept || bottomHeld);
-    changedPixels.clear();
-    if (compared) {
-        changedViewRects.clear();
-        (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, changedViewRects, pictureSprites, SIZE_MAX,
-            &changedBatches, movedByTexelSteps ? &sampledSteps : nullptr, changeRules);
-        for (const ViewRect& r : changedViewRects)
-            changedPixels.push_back(targetPixels(r, width, height));
-        quiet = quietPrefix(
-            changedPixels, changedBatches, count, width, height, int64_t(width) * height / kQuietChangeShare);
-    }
-    // Past half a target a pass per area costs more than the share it leaves out (measured on the
-    // software driver): the whole target in one pass.
-    const auto pastHalf
-        = [&](const std::vector<IntRect>& parts) { return pixelsOf(parts) * 2 > int64_t(width) * height; };
-    if (keepQuietBottom && width == renderWidth && height == renderHeight) {
-        const size_t bound = compared ? bottomChooser.next(quiet) : bottomChooser.bottom();
-        if (bound > 0 && makeBottomPicture(width, height))
-            nextBottom = std::min(bound, count);
-    }
-    if (nextBottom > 0) {
-        // The bottom's picture again where its own batches changed, or whole. A bound moved up is
-        // extended: the batches the picture holds again where they changed, then those up to the
-        // new bound over all of it.
-        baseAreas.assign(1, whole);
-        const bool held = sameView && bottomHeld && drawnBottom > 0;
-        const bool extends = held && extendQuietBottom && drawnBottom < nextBottom;
-        if (held && (drawnBottom == nextBottom || extends)) {
-            baseViewRects.clear();
-            (void)changedRects(drawnPrints, nextPrints, kTileCellPixels, baseViewRects, pictureSprites, drawnBottom,
-                nullptr, movedByTexelSteps ? &sampledSteps : nullptr, changeRules);
-            baseAreas.clear();
-            for (const ViewRect& r : baseViewRects)
-                baseAreas.push_back(targetPixels(r, width, height));
-            joinAreas(baseAreas, kMaxChangedAreas);
-            if (pastHalf(baseAreas))
-                baseAreas.assign(1, whole);
-            else if (extends)
-                extendFrom = drawnBottom;
-        }
-    }
-    if (!targetKept || !compared)
-        return;
-    areas = changedPixels;
-    joinAreas(areas, movedByTexelSteps ? kMaxSceneAreas : kMaxChangedAreas);
-    if (pastHalf(areas)) {
-        finerAreas = areas;
-        finerKnown = true;
-        areas.assign(1, whole);
-        return;
-    }
-    drawAreas = areas;
-}
-
-bool GLSpriteRender::finerChangedAreas(std::vector<IntRect>& areas) const
-{
-    if (finerKnown)
-        areas = finerAreas;
-    return finerKnown;
-}
-
 void GLSpriteRender::onDeviceReset(int width, int height)
 {
-    drawnLayer = -1;
-    hudDrawn = false;
-    bottomHeld = false;
+    pictures.deviceReset();
     if (width > 0 && height > 0) {
         renderWidth = width;
         renderHeight = height;
@@ -643,6 +302,7 @@ void GLSpriteRender::createResources(int width, int height)
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     resourcesMade = true;
+    pictures.setReady(true);
     enableKeptBlocks(true);
 }
 
@@ -687,15 +347,13 @@ void GLSpriteRender::findOccluders(const BatchList& batches, Run& run)
 void GLSpriteRender::appendKeptOccluders(const KeptBlockBatch& kept, uint32_t index, std::vector<Occluder>& out) const
 {
     // Only a picture laid as it is: one drawn afresh this frame may yet fail to be made.
-    if (kept.refill || kept.slot < 0 || size_t(kept.slot) >= keptPictures.size())
-        return;
-    const KeptPicture& picture = keptPictures[size_t(kept.slot)];
-    if (picture.fill != kept.fill)
+    const KeptPictures::Picture* picture = kept.refill ? nullptr : pictures.laid(kept);
+    if (picture == nullptr)
         return;
     // The picture shows what lies at a block position a quarter pixel short of where the view
     // shows it, as drawing the sprites straight would. Only the covered rectangles are laid.
     const float dx = kept.viewX + 0.25f, dy = kept.viewY + 0.25f;
-    for (const Occluder& h : picture.hides)
+    for (const Occluder& h : picture->hides)
         for (const KeptRect& r : kept.covered) {
             const Occluder o {std::max(h.x0 + dx, kept.viewX + float(r.x0)),
                 std::max(h.y0 + dy, kept.viewY + float(r.y0)), std::min(h.x1 + dx, kept.viewX + float(r.x1)),
@@ -750,7 +408,7 @@ bool GLSpriteRender::marksPay(const BatchList& batches, const Hiding& hiding) co
     // Target pixels a view pixel squared.
     const double scale = std::abs(double(viewProjection.m[0]) * 0.5 * renderWidth)
         * std::abs(double(viewProjection.m[5]) * 0.5 * renderHeight);
-    const IntRect reach = targetPixels(hiding.readersReach, renderWidth, renderHeight);
+    const IntRect reach = pixelsThrough(viewProjection, hiding.readersReach, renderWidth, renderHeight);
     const double cost = double(reach.width()) * double(reach.height());
     // The readers' pixels under occluders of later batches (overlapping occluders count twice: an
     // estimate), until they are enough.
@@ -781,7 +439,7 @@ long GLSpriteRender::markOccluders(size_t batchCount, const IntRect* area, const
     const long firstReader = hiding.firstReader;
     if (hiding.occluders.empty() || firstReader < 0)
         return -1;
-    IntRect cleared = targetPixels(hiding.readersReach, renderWidth, renderHeight);
+    IntRect cleared = pixelsThrough(viewProjection, hiding.readersReach, renderWidth, renderHeight);
     if (area)
         cleared.clipTo(*area);
     if (!cleared.hasArea())
@@ -990,146 +648,22 @@ bool GLSpriteRender::drawBatch(
     return colour.colour != 0;
 }
 
-const BatchPrint* GLSpriteRender::printOf(size_t index) const
-{
-    return drawPrinted && index < nextPrints.batches.size() ? &nextPrints.batches[index] : nullptr;
-}
-
 void GLSpriteRender::fillKept(const KeptBlockBatch& kept, size_t& next, const BatchPrint* print)
 {
     const size_t first = next;
     next += kept.sprites.size();
-    if (kept.slot < 0 || size_t(kept.slot) >= keptPictures.size())
+    KeptPictures::Refill refill;
+    if (!pictures.beginRefill(kept, print, refill))
         return;
-    KeptPicture& picture = keptPictures[size_t(kept.slot)];
-    // A picture drawn from this fill already (the layer is drawn again when nothing new came).
-    if (picture.fill == kept.fill)
-        return;
-    const uint64_t generation = textureManager != nullptr ? textureManager->contentGeneration() : 0;
-    const Matrix4 projection
-        = targetProjection(0, 0, float(kept.width), float(kept.height), kept.pictureWidth, kept.pictureHeight);
-    // A picture holding whole the sprites it was drawn from, at the same size from the same
-    // texels, differs from one drawn afresh only where the sprites do: drawn again there alone
-    // (cleared first), it is the picture drawn whole. Past half of it one whole pass is cheaper.
-    const KeptPicturePrint& held = pictureSprites[size_t(kept.slot)];
-    bool inParts = refillChangesOnly && print != nullptr && print->kept && print->refill && picture.whole
-        && picture.fill != 0 && held.fill == picture.fill && picture.target.width() == kept.pictureWidth
-        && picture.target.height() == kept.pictureHeight && picture.blockWidth == kept.width
-        && picture.blockHeight == kept.height && picture.generation == generation;
-    pictureParts.clear();
-    if (inParts) {
-        pictureRects.clear();
-        pictureChanges(held, nextPrints, *print, kTileCellPixels, pictureRects,
-            movedByTexelSteps ? &sampledSteps : nullptr, changeRules);
-        for (const ViewRect& r : pictureRects)
-            pictureParts.push_back(
-                pixelsThrough(projection, r, kept.pictureWidth, kept.pictureHeight, movedBandsByPixelCentres));
-        // Parts of the sprites' changes out of this frame's view (view pixels to spare round it)
-        // are left; those left before are drawn all at once when the view reaches one of them
-        // (a view moving over them would have the block drawn afresh frame after frame, a strip
-        // at a time), and left again while it reaches none.
-        leftBefore.swap(picture.outOfView);
-        picture.outOfView.clear();
-        if (refillInViewOnly) {
-            // A view pixel past what the queue looks at: the parts left, rounded out to block
-            // pixels for it, stay out of its reach until the view moves towards them.
-            constexpr float kSpare = kKeptViewSpare + 1.0f;
-            const ViewRect view {-kept.viewX - kSpare, -kept.viewY - kSpare, viewWidth - kept.viewX + kSpare,
-                viewHeight - kept.viewY + kSpare};
-            const IntRect window = pixelsThrough(projection, view, kept.pictureWidth, kept.pictureHeight, false);
-            splitByWindow(pictureParts, window, picture.outOfView);
-            const bool reached = std::ranges::any_of(leftBefore, [&](const IntRect& r) { return r.overlaps(window); });
-            (reached ? pictureParts : picture.outOfView)
-                .insert((reached ? pictureParts : picture.outOfView).end(), leftBefore.begin(), leftBefore.end());
-            joinAreas(picture.outOfView, kMaxChangedAreas);
-        } else {
-            pictureParts.insert(pictureParts.end(), leftBefore.begin(), leftBefore.end());
-        }
-        joinAreas(pictureParts, kMaxChangedAreas);
-        inParts = pixelsOf(pictureParts) * 2 <= int64_t(kept.pictureWidth) * kept.pictureHeight;
-    }
-    // Drawn whole, the picture holds every sprite of this fill.
-    if (!inParts)
-        picture.outOfView.clear();
-    picture.fill = 0;
-    // Making a target binds it: the target being drawn is read first.
-    // The picture is drawn whatever part of the target the layer draws again.
-    GLint previous = 0;
-    GLint viewport[4] = {};
-    GLint scissorBox[4] = {};
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    glDisable(GL_SCISSOR_TEST);
-    const auto restore = [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-        if (scissored)
-            glEnable(GL_SCISSOR_TEST);
-        else
-            glDisable(GL_SCISSOR_TEST);
-    };
-    if (picture.target.width() != kept.pictureWidth || picture.target.height() != kept.pictureHeight) {
-        picture.target.release();
-        if (!picture.target.create(kept.pictureWidth, kept.pictureHeight, kGBufferTargets)) {
-            restore();
-            return;
-        }
-    }
-    picture.target.bindForDrawing();
-    if (!inParts)
-        picture.target.clear(0, 0, 0, 0);
     DrawState state;
     bool complete = true;
-    const size_t passes = inParts ? pictureParts.size() : 1;
-    for (size_t pass = 0; pass < passes; ++pass) {
-        if (inParts) {
-            const IntRect& area = pictureParts[pass];
-            picture.target.clear(0, 0, 0, 0, area);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(area.x0, kept.pictureHeight - area.y1, area.width(), area.height());
-        }
+    for (size_t pass = 0; pass < refill.passes; ++pass) {
+        pictures.beginRefillPass(refill, kept, pass);
         beginSprites(state);
         for (size_t i = first; i < next; ++i)
-            complete = drawBatch(placedBatches[i], projection, 0, state, nullptr) && complete;
+            complete = drawBatch(placedBatches[i], refill.projection, 0, state, nullptr) && complete;
     }
-    if (inParts)
-        pictureAreas.insert(pictureAreas.end(), pictureParts.begin(), pictureParts.end());
-    restore();
-    picture.fill = kept.fill;
-    picture.whole = complete;
-    picture.blockWidth = kept.width;
-    picture.blockHeight = kept.height;
-    picture.generation = generation;
-    // What the picture covers whole, in block positions within the picture, for the frames that
-    // lay it as it is to hide what lies under it.
-    picture.hides.clear();
-    if (complete && textureManager != nullptr) {
-        for (size_t i = first; i < next; ++i) {
-            const NameHash texture(placedBatches[i].batch->texture);
-            appendOccluders(
-                *placedBatches[i].batch, 0, textureManager->opacityOf(texture), kTileCellPixels, picture.hides);
-        }
-        const float w = float(kept.width), h = float(kept.height);
-        for (Occluder& o : picture.hides) {
-            o.x0 = std::max(o.x0, 0.0f);
-            o.y0 = std::max(o.y0, 0.0f);
-            o.x1 = std::min(o.x1, w);
-            o.y1 = std::min(o.y1, h);
-        }
-        std::erase_if(picture.hides, [](const Occluder& o) { return o.x1 <= o.x0 || o.y1 <= o.y0; });
-    }
-    // A picture drawn while one of its textures was still decoding is laid this frame but not kept;
-    // one with parts left out of the view is drawn afresh once the view reaches them.
-    keptLeft.clear();
-    for (const IntRect& r : picture.outOfView)
-        keptLeft.push_back({int32_t(int64_t(r.x0) * kept.width / kept.pictureWidth),
-            int32_t(int64_t(r.y0) * kept.height / kept.pictureHeight),
-            int32_t((int64_t(r.x1) * kept.width + kept.pictureWidth - 1) / kept.pictureWidth),
-            int32_t((int64_t(r.y1) * kept.height + kept.pictureHeight - 1) / kept.pictureHeight)});
-    setKeptPictureDrawn(kept.slot, complete ? kept.fill : 0, keptLeft);
+    pictures.finishRefill(kept, refill, complete);
 }
 
 void GLSpriteRender::makeKeptResources()
@@ -1304,16 +838,14 @@ size_t GLSpriteRender::warmDrawStates(size_t first, size_t count)
 
 void GLSpriteRender::layKept(const KeptBlockBatch& kept)
 {
-    if (kept.slot < 0 || size_t(kept.slot) >= keptPictures.size() || kept.covered.empty())
-        return;
-    const KeptPicture& picture = keptPictures[size_t(kept.slot)];
-    if (picture.fill != kept.fill)
+    const KeptPictures::Picture* picture = pictures.laid(kept);
+    if (picture == nullptr || kept.covered.empty())
         return;
     makeKeptResources();
     keptProgram.set("g_ViewProj", viewProjection);
-    keptProgram.setTexture("gKeptColour", kColourUnit, picture.target.target(kGBufferColour).id());
-    keptProgram.setTexture("gKeptNormal", kNormalUnit, picture.target.target(kGBufferNormal).id());
-    keptProgram.setTexture("gKeptLuminance", kLumUnit, picture.target.target(kGBufferLuminance).id());
+    keptProgram.setTexture("gKeptColour", kColourUnit, picture->target.target(kGBufferColour).id());
+    keptProgram.setTexture("gKeptNormal", kNormalUnit, picture->target.target(kGBufferNormal).id());
+    keptProgram.setTexture("gKeptLuminance", kLumUnit, picture->target.target(kGBufferLuminance).id());
     for (int unit : {kColourUnit, kNormalUnit, kLumUnit})
         glBindSampler(GLuint(unit), sampler);
     // Premultiplied "over" on every target, over all that lies under it.
@@ -1350,6 +882,7 @@ void GLSpriteRender::drawRun(const BatchList& batches, const Run& run, std::span
 {
     // One pass over the batches, or one for each area with the scissor on it, skipping the batches
     // that lie wholly outside it. The areas do not overlap, so no pixel is drawn twice.
+    const std::vector<IntRect>& batchPixels = pictures.batchPixels();
     const bool inParts = !areas.empty() && batchPixels.size() == batches.size();
     const size_t passes = inParts ? areas.size() : 1;
     long lastOccluder = -1;
@@ -1371,7 +904,7 @@ void GLSpriteRender::drawRun(const BatchList& batches, const Run& run, std::span
                 // A picture drawn afresh is drawn (whole, or where its sprites changed) in the first
                 // pass that meets it.
                 if (kept->refill)
-                    fillKept(*kept, next, printOf(i));
+                    fillKept(*kept, next, pictures.printOf(i));
                 if (outside)
                     continue;
                 layKept(*kept);
@@ -1401,141 +934,55 @@ void GLSpriteRender::fillRunPictures(const BatchList& batches, const Run& run)
     for (size_t i = run.from; i < run.to; ++i) {
         if (const KeptBlockBatch* kept = batches[i]->asKept()) {
             if (kept->refill)
-                fillKept(*kept, next, printOf(i));
+                fillKept(*kept, next, pictures.printOf(i));
         } else {
             ++next;
         }
     }
 }
 
-void GLSpriteRender::fillFromBottom(std::span<const IntRect> areas, uint32_t target) const
+void GLSpriteRender::placeBatch(const BaseRenderList& batch, size_t index, long lastHiding, size_t& total)
 {
-    // Target by target, texel for texel; a blit is far cheaper than a draw reading three textures
-    // on a software driver.
-    const IntRect whole(0, 0, renderWidth, renderHeight);
-    const std::span<const IntRect> parts = areas.empty() ? std::span<const IntRect>(&whole, 1) : areas;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, bottomPicture.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    std::array<GLenum, kGBufferTargets> buffers {};
-    for (int t = 0; t < kGBufferTargets; ++t) {
-        buffers.fill(GL_NONE);
-        buffers[size_t(t)] = GLenum(GL_COLOR_ATTACHMENT0 + t);
-        glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + t));
-        glDrawBuffers(GLsizei(buffers.size()), buffers.data());
-        for (const IntRect& r : parts) {
-            // GL counts rows from the bottom.
-            const GLint y0 = renderHeight - r.y1, y1 = renderHeight - r.y0;
-            glBlitFramebuffer(r.x0, y0, r.x1, y1, r.x0, y0, r.x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
+    PlacedBatch placed {&batch, total, false, static_cast<const uint8_t*>(batch.data()), batch.count()};
+    // With opaque parts, the last batch with an occluder may hide its own earlier records.
+    const bool trims = trimHidden && (long(index) < lastHiding || (opaqueParts && long(index) == lastHiding))
+        && batch.instanceSize() >= sizeof(ComplexSpriteInstanceData)
+        && (batch.technique->id == SpriteTechniqueId::Complex || batch.technique->id == SpriteTechniqueId::ComplexBG);
+    if (trims) {
+        // The records' place in trimmedRecords for now: it may still grow.
+        placed.trimmedAt = trimmedRecords.size();
+        placed.count = appendTrimmedRecords(placed.records, batch.count(), batch.instanceSize(), uint32_t(index),
+            runs[index < runs[0].to ? 0 : 1].hiding.occluders, trimmedRecords);
+        placed.records = nullptr;
     }
-    for (int t = 0; t < kGBufferTargets; ++t)
-        buffers[size_t(t)] = GLenum(GL_COLOR_ATTACHMENT0 + t);
-    glDrawBuffers(GLsizei(buffers.size()), buffers.data());
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    placedBatches.push_back(placed);
+    total += size_t(placed.count) * kStreamRecordBytes;
 }
 
-void GLSpriteRender::draw(int layer)
+size_t GLSpriteRender::placeRuns(const BatchList& batches, size_t bottom, bool direct, bool targetDepth)
 {
-    drawCalls = 0;
-    if (!resourcesMade || layer < 0 || layer >= kSpriteLayerCount)
-        return;
-    GLTextureManager* manager = textureManager;
-    // The HUD layer goes onto the lit picture or the frame's kept HUD picture (the frame binds
-    // it), not into the G-buffer.
-    const int direct = layer == kSpriteHudLayer ? 1 : 0;
-    // This frame's batches become the ones drawn once the draw has finished; a texture made
-    // during it counts as a change for the next frame.
-    const bool printed = printsLayer == layer;
-    const uint64_t generation = manager != nullptr ? manager->contentGeneration() : 0;
-    const size_t bottom = printed && direct == 0 ? nextBottom : 0;
-    printsLayer = -1;
-    if (direct == 0) {
-        drawnLayer = -1;
-        bottomHeld = false;
-    } else {
-        hudDrawn = false;
-    }
-    const auto finished = [&] {
-        if (!printed)
-            return;
-        if (direct != 0) {
-            std::swap(hudDrawnPrints, nextPrints);
-            hudDrawn = true;
-            hudDrawnGeneration = generation;
-            hudDrawnProjection = viewProjection;
-            return;
-        }
-        // The sprites of every picture drawn afresh whole, for comparing with the next fill.
-        for (const BatchPrint& print : nextPrints.batches) {
-            if (!print.kept || !print.refill || print.slot < 0 || size_t(print.slot) >= keptPictures.size())
-                continue;
-            const KeptPicture& picture = keptPictures[size_t(print.slot)];
-            KeptPicturePrint& kept = pictureSprites[size_t(print.slot)];
-            if (picture.fill == print.fill && picture.whole)
-                keepPicturePrint(nextPrints, print, kept);
-            else
-                kept.fill = 0;
-        }
-        std::swap(drawnPrints, nextPrints);
-        drawnLayer = layer;
-        drawnGeneration = generation;
-        drawnProjection = viewProjection;
-        drawnBottom = bottom;
-        bottomHeld = bottom > 0;
-    };
-    const BatchList& batches = drawList(layer);
-    pictureAreas.clear();
-    drawPrinted = printed && direct == 0 && nextPrints.batches.size() == batches.size();
-    if (batches.empty()) {
-        finished();
-        return;
-    }
-
     // The runs drawn together: the quiet bottom into its own picture and the batches above it, or
     // the whole layer. What a run's later opaque sprites hide is cut out of its complex records and
     // marked in the depth buffer for the rest; a bottom batch is hidden only by bottom ones, so its
     // picture does not depend on the batches above.
-    GLint target = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    const bool targetDepth = direct == 0 && drawTargetHasDepth();
     const size_t runCount = bottom > 0 ? 2 : 1;
     runs[0].from = 0;
     runs[0].to = bottom > 0 ? bottom : batches.size();
-    runs[0].depthMarks = skipHidden && (bottom > 0 ? bottomPicture.hasDepth() : targetDepth);
+    runs[0].depthMarks = skipHidden && (bottom > 0 ? pictures.bottomPicture().hasDepth() : targetDepth);
     runs[1].from = runs[0].to;
     runs[1].to = batches.size();
     runs[1].depthMarks = skipHidden && targetDepth;
     placedBatches.clear();
     trimmedRecords.clear();
-    size_t total = 0;
-    const auto place = [&](const BaseRenderList& batch, size_t index, long lastHiding) {
-        PlacedBatch placed {&batch, total, false, static_cast<const uint8_t*>(batch.data()), batch.count()};
-        // With opaque parts, the last batch with an occluder may hide its own earlier records.
-        const bool trims = trimHidden && (long(index) < lastHiding || (opaqueParts && long(index) == lastHiding))
-            && batch.instanceSize() >= sizeof(ComplexSpriteInstanceData)
-            && (batch.technique->id == SpriteTechniqueId::Complex
-                || batch.technique->id == SpriteTechniqueId::ComplexBG);
-        if (trims) {
-            // The records' place in trimmedRecords for now: it may still grow.
-            placed.trimmedAt = trimmedRecords.size();
-            placed.count = appendTrimmedRecords(placed.records, batch.count(), batch.instanceSize(), uint32_t(index),
-                runs[index < runs[0].to ? 0 : 1].hiding.occluders, trimmedRecords);
-            placed.records = nullptr;
-        }
-        placedBatches.push_back(placed);
-        total += size_t(placed.count) * kStreamRecordBytes;
-    };
     // The HUD hides nothing: the scene's occluders stay the last found.
-    if (direct == 0)
+    if (!direct)
         occluders.clear();
+    size_t total = 0;
     for (size_t r = 0; r < runCount; ++r) {
         Run& run = runs[r];
         run.hiding.lastHiding = -1;
         run.hiding.occluders.clear();
-        if (direct == 0 && (run.depthMarks || trimHidden))
+        if (!direct && (run.depthMarks || trimHidden))
             findOccluders(batches, run);
         if (run.depthMarks)
             findDepthReaders(batches, run);
@@ -1548,88 +995,71 @@ void GLSpriteRender::draw(int layer)
         for (size_t i = run.from; i < run.to; ++i) {
             if (const KeptBlockBatch* kept = batches[i]->asKept()) {
                 for (const auto& inner : kept->sprites)
-                    place(*inner, batches.size(), -1);
+                    placeBatch(*inner, batches.size(), -1, total);
             } else {
-                place(*batches[i], i, run.hiding.lastHiding);
+                placeBatch(*batches[i], i, run.hiding.lastHiding, total);
             }
         }
     }
     for (PlacedBatch& placed : placedBatches)
         if (placed.records == nullptr)
             placed.records = trimmedRecords.data() + placed.trimmedAt;
+    return total;
+}
+
+bool GLSpriteRender::uploadInstances(size_t total)
+{
     if (total > stream.size()) {
         size_t grown = stream.size();
         while (grown < total)
             grown *= 2;
         if (!stream.create(GLBuffer::Kind::Vertices, grown, {}, true))
-            return;
+            return false;
     }
-    if (total > 0) {
-        glBindBuffer(GL_ARRAY_BUFFER, stream.id());
-        void* mapped
-            = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(total), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-        if (!mapped) {
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            return;
-        }
-        for (PlacedBatch& placed : placedBatches)
-            placed.turned = widenRecords(static_cast<uint8_t*>(mapped) + placed.offset, placed.records, placed.count,
-                placed.batch->instanceSize(), programKind(placed.batch->technique->id) == kComplexKind);
-        glUnmapBuffer(GL_ARRAY_BUFFER);
+    if (total == 0)
+        return true;
+    glBindBuffer(GL_ARRAY_BUFFER, stream.id());
+    void* mapped
+        = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(total), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (!mapped) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return false;
     }
+    for (PlacedBatch& placed : placedBatches)
+        placed.turned = widenRecords(static_cast<uint8_t*>(mapped) + placed.offset, placed.records, placed.count,
+            placed.batch->instanceSize(), programKind(placed.batch->technique->id) == kComplexKind);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    return true;
+}
 
-    // Textures not made yet start decoding on the helpers before the first batch is drawn: on a
-    // software driver that first batch may spend a long while compiling its program.
-    if (manager)
-        for (const PlacedBatch& placed : placedBatches)
-            manager->prefetch(NameHash(placed.batch->texture));
-
-    const std::span<const IntRect> areas
-        = printed ? std::span<const IntRect>(direct != 0 ? hudDrawAreas : drawAreas) : std::span<const IntRect>();
-    if (bottom > 0) {
-        // The bottom's picture where its batches changed (cleared there first), then the changed
-        // areas of the target filled from it and the batches above drawn over them.
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        bottomPicture.bindForDrawing();
-        const IntRect whole(0, 0, renderWidth, renderHeight);
-        const bool bottomWhole = baseAreas.size() == 1 && baseAreas[0] == whole;
-        // Extended: the batches up to the bound it held are drawn where they changed, and those
-        // above them up to the new bound over all of it (the held batches' records are cut, and
-        // their hidden pixels skipped, where the new ones hide them, as when drawn whole).
-        const bool extended = extendFrom > 0 && extendFrom < runs[0].to;
-        Run held, above;
-        if (extended) {
-            held = runs[0];
-            above = runs[0];
-            held.to = extendFrom;
-            above.from = extendFrom;
-            for (size_t i = runs[0].from; i < extendFrom; ++i) {
-                const KeptBlockBatch* kept = batches[i]->asKept();
-                above.firstPlaced += kept != nullptr ? kept->sprites.size() : 1;
-            }
-        }
-        const Run& own = extended ? held : runs[0];
-        if (baseAreas.empty()) {
-            fillRunPictures(batches, own);
-        } else {
-            if (bottomWhole)
-                bottomPicture.clear(0, 0, 0, 0);
-            else
-                for (const IntRect& area : baseAreas)
-                    bottomPicture.clear(0, 0, 0, 0, area);
-            drawRun(
-                batches, own, bottomWhole ? std::span<const IntRect>() : std::span<const IntRect>(baseAreas), direct);
-        }
-        if (extended)
-            drawRun(batches, above, {}, direct);
-        fillFromBottom(areas, GLuint(target));
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        drawRun(batches, runs[1], areas, direct);
+void GLSpriteRender::drawOverBottom(
+    const BatchList& batches, std::span<const IntRect> areas, uint32_t target, int direct)
+{
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLFramebuffer& bottom = pictures.bottomPicture();
+    bottom.bindForDrawing();
+    const std::vector<IntRect>& bottomAreas = pictures.bottomAreasToDraw();
+    const IntRect whole(0, 0, renderWidth, renderHeight);
+    if (bottomAreas.empty()) {
+        // Nothing of the bottom changed; its kept pictures drawn afresh must still hold their
+        // sprites for the frames that lay them.
+        fillRunPictures(batches, runs[0]);
+    } else if (bottomAreas.size() == 1 && bottomAreas[0] == whole) {
+        bottom.clear(0, 0, 0, 0);
+        drawRun(batches, runs[0], {}, direct);
     } else {
-        drawRun(batches, runs[0], areas, direct);
+        for (const IntRect& area : bottomAreas)
+            bottom.clear(0, 0, 0, 0, area);
+        drawRun(batches, runs[0], bottomAreas, direct);
     }
+    pictures.fillFromBottom(areas, target);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    drawRun(batches, runs[1], areas, direct);
+}
 
+void GLSpriteRender::endDraw()
+{
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
@@ -1639,28 +1069,37 @@ void GLSpriteRender::draw(int layer)
     }
     glActiveTexture(GL_TEXTURE0);
     restoreDefaultBlend();
-    finished();
 }
 
-void GLSpriteRender::onDeviceLost()
+void GLSpriteRender::draw(int layer)
 {
-    drawnLayer = -1;
-    hudDrawn = false;
-    bottomHeld = false;
-    bottomPicture.release();
-    for (size_t i = 0; i < keptPictures.size(); ++i) {
-        keptPictures[i].target.release();
-        keptPictures[i].fill = 0;
-        keptPictures[i].hides.clear();
-        keptPictures[i].outOfView.clear();
-        setKeptPictureDrawn(int(i), 0);
+    drawCalls = 0;
+    if (!resourcesMade || layer < 0 || layer >= kSpriteLayerCount)
+        return;
+    // The HUD layer goes onto the lit picture or the frame's kept HUD picture (the frame binds
+    // it), not into the G-buffer.
+    const int direct = layer == kSpriteHudLayer ? 1 : 0;
+    const BatchList& batches = drawList(layer);
+    const KeptPictures::Draw kept = pictures.beginDraw(layer, direct != 0, batches.size());
+    if (batches.empty()) {
+        pictures.finishDraw(kept);
+        return;
     }
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (!uploadInstances(placeRuns(batches, kept.bottom, direct != 0, direct == 0 && drawTargetHasDepth())))
+        return;
+    // Textures not made yet start decoding on the helpers before the first batch is drawn: on a
+    // software driver that first batch may spend a long while compiling its program.
+    if (textureManager != nullptr)
+        for (const PlacedBatch& placed : placedBatches)
+            textureManager->prefetch(NameHash(placed.batch->texture));
+    if (kept.bottom > 0)
+        drawOverBottom(batches, kept.areas, GLuint(target), direct);
+    else
+        drawRun(batches, runs[0], kept.areas, direct);
+    endDraw();
+    pictures.finishDraw(kept);
 }
 
-size_t GLSpriteRender::keptPictureBytes() const
-{
-    size_t bytes = 0;
-    for (const KeptPicture& picture : keptPictures)
-        bytes += size_t(picture.target.width()) * size_t(picture.target.height()) * 4 * kGBufferTargets;
-    return bytes;
-}
+void GLSpriteRender::onDeviceLost() { pictures.deviceLost(); }

@@ -5,10 +5,12 @@
 // cover (render/SpriteOccluders.h) is marked in it first, and the earlier batches' fragments there
 // fail the depth test before they are shaded: the same picture for less shading. The marks are
 // made only within the rectangle of the batches that read them (not the kept blocks, nor records
-// already cut to what shows); elsewhere the depth buffer keeps stale values nothing reads. All instance records of a
-// layer go to the GPU in one upload per draw, in one layout for every technique, into a stream buffer that grows to the
-// largest frame and is then reused. Owned by the renderer; GUI thread with the GL context current for everything but
-// the submissions, also while it is destroyed.
+// already cut to what shows); elsewhere the depth buffer keeps stale values nothing reads. All
+// instance records of a layer go to the GPU in one upload per draw, in one layout for every
+// technique, into a stream buffer that grows to the largest frame and is then reused. What is kept
+// between frames (the kept blocks' pictures, the quiet bottom, where a draw has to draw again) is
+// KeptPictures'; this class draws. Owned by the renderer; GUI thread with the GL context current
+// for everything but the submissions, also while it is destroyed.
 
 #include "platform/gl/GLBuffer.h"
 #include "platform/gl/GLFramebuffer.h"
@@ -16,7 +18,7 @@
 #include "platform/gl/GLTexture.h"
 #include "platform/gl/Matrix4.h"
 #include "render/GLResettableRenderer.h"
-#include "render/LayerChanges.h"
+#include "render/KeptPictures.h"
 #include "render/SpriteOccluders.h"
 #include "render/SpriteRenderQueue.h"
 
@@ -85,86 +87,49 @@ public:
     void setDropClearSprites(bool on) { dropClearSprites = on; }
     // Whether a scene layer drawn onto a target that still holds its last picture is drawn again
     // only where its batches changed (changedArea; on unless the renderer's savings say otherwise).
-    void setRedrawChangesOnly(bool on);
-    // Whether, while only changes are drawn again, the layer's quiet bottom (its first batches,
-    // which changed little for a while: QuietBottom) is drawn apart into a kept picture of its
-    // own, drawn again only where those batches changed; the layer's changed areas are then filled
-    // from it and only the batches above it are drawn over them (on unless the renderer's savings
-    // say otherwise).
-    void setKeepQuietBottom(bool on);
-    // Whether, so, the bottom's picture is extended when its bound moves up rather than drawn
-    // whole (on unless the renderer's savings say otherwise).
-    void setExtendQuietBottom(bool on) { extendQuietBottom = on; }
-    // Whether, while only changes are drawn again, a kept block's picture drawn afresh is drawn
-    // again only where its sprites differ from the ones it holds whole (on unless the renderer's
-    // savings say otherwise): a tile chunk whose one cell changed costs that cell, not the chunk.
-    void setRefillChangesOnly(bool on) { refillChangesOnly = on; }
-    // Whether, while only changes are drawn again, a sprite that only moved (upright, unmirrored,
-    // the same frame and colour) counts as changed only on the bands of pixels where the texel it
-    // samples can differ between its two places (movedRecordChanges), not its whole rectangle (on
-    // unless the renderer's savings say otherwise): a body over rows of equal texels that bobs by
-    // less than a texel changes a few rows.
-    void setMovedByTexelSteps(bool on) { movedByTexelSteps = on; }
-    // Whether, so, such a band holds only the pixels whose centres it reaches (on unless the
-    // renderer's savings say otherwise): a step that moved by a hair passed no pixel centre in
-    // most frames, and the pixels it did pass are one row, not three or four.
-    void setMovedBandsByPixelCentres(bool on) { movedBandsByPixelCentres = on; }
-    // Whether, so, the parts of such a picture out of the view are left for a frame that shows
-    // them (on unless the renderer's savings say otherwise): the block is drawn afresh once the
-    // view reaches one of them.
-    void setRefillInViewOnly(bool on) { refillInViewOnly = on; }
-    // How this frame's batches are matched to the last draw's and a kept chunk's laid rectangles
-    // compared, where only changes are drawn again (both on unless the renderer's savings say
-    // otherwise).
-    void setChangeRules(ChangeRules rules) { changeRules = rules; }
+    // While it is, the layer's quiet bottom (its first batches, which changed little for a while:
+    // QuietBottom) is drawn apart into a kept picture of its own, drawn again only where those
+    // batches changed, and the changed areas are filled from it with only the batches above drawn
+    // over them; a kept block's picture drawn afresh is drawn again only where its sprites differ
+    // from the ones it holds whole (a tile chunk whose one cell changed costs that cell); and a
+    // sprite that only moved (upright, unmirrored, the same frame and colour) counts as changed
+    // only on the pixels whose centres the bands where its sampled texel can differ pass
+    // (movedRecordChanges), not its whole rectangle (a body over rows of equal texels that bobs by
+    // less than a texel changes a row or none).
+    void setRedrawChangesOnly(bool on) { pictures.setRedrawChangesOnly(on); }
     // The target rectangles holding every pixel where this frame's batches of `layer` can differ
     // from the ones the last draw of that layer drew: their records, texture, technique, blend or
     // place in the list changed, a kept picture is drawn afresh, or they are text or use a texture
     // written outside the texture manager. The whole target when the target was not kept, the
     // view or any texture's texels changed since, the last draw of the layer did not finish, or
     // the saving is off, or the areas would cover more than half of it; none when nothing
-    // changed. Joined so that they do not overlap, at most kMaxChangedAreas (kMaxSceneAreas for a
-    // scene layer while sprites that only moved count their bands). The draw of the layer that
+    // changed. Joined so that they do not overlap, at most KeptPictures::kMaxChangedAreas
+    // (kMaxSceneAreas for a scene layer, whose moved sprites count their bands). The draw of the layer that
     // follows draws those areas only, each with the scissor on it, and makes this frame's batches
     // the ones drawn.
-    void changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas) override;
-    // At most this many areas are drawn again (each is one more pass over the layer's batches).
-    static constexpr size_t kMaxChangedAreas = 6;
-    // A scene layer's areas may be more: a body that only moved changes thin bands a few rows
-    // apart (movedRecordChanges), which joined down to a few would be the strip between them again,
-    // and a pass over a thin band costs little (measured on the software driver: the title's
-    // G-buffer drawn again over ~135k pixels instead of ~195k).
-    static constexpr size_t kMaxSceneAreas = 16;
+    void changedAreas(int layer, int width, int height, bool targetKept, std::vector<IntRect>& areas) override
+    {
+        pictures.changedAreas(layer, width, height, targetKept, areas);
+    }
     // The HUD layer (kSpriteHudLayer) is matched the same way when the frame keeps the HUD's
     // picture on a target of its own, whatever the saving above says; its text batches count as
     // changed only when the glyph atlas' texels were written since.
     // After changedAreas of the HUD layer: target rectangles that do not overlap and hold every
-    // pixel its records cover, made of the kCoverCell-square cells their rectangles meet (the
-    // whole target for any other layer or before changedAreas).
-    void coveredAreas(int layer, int width, int height, std::vector<IntRect>& areas) const override;
-    static constexpr int kCoverCell = 16;
-    // The quiet bottom holds the first batches whose changes stay within this share (one in so
-    // many) of the target: drawn again there, and saved wherever else the layer changed.
-    static constexpr int64_t kQuietChangeShare = 8;
+    // pixel its records cover, made of the KeptPictures::kCoverCell-square cells their rectangles
+    // meet (the whole target for any other layer or before changedAreas).
+    void coveredAreas(int layer, int width, int height, std::vector<IntRect>& areas) const override
+    {
+        pictures.coveredAreas(layer, width, height, areas);
+    }
     // The joined areas when the last changedAreas answered the whole target for covering more than
     // half of it.
-    bool finerChangedAreas(std::vector<IntRect>& areas) const override;
+    bool finerChangedAreas(std::vector<IntRect>& areas) const override { return pictures.finerChangedAreas(areas); }
     // Whether the draw to come fills every pixel of the areas changedAreas answered itself (from
     // the quiet bottom's picture), so they need no clearing first.
-    bool fillsChangedAreas(int layer) const override;
-    // The areas the last changedAreas of a scene layer gave the draw to come (empty: the whole
-    // target).
-    const std::vector<IntRect>& areasToDraw() const { return drawAreas; }
-    // How many first batches the draw to come draws into the quiet bottom's picture (0: none), and
-    // the parts of that picture it draws again (none when nothing there changed).
-    size_t quietBottom() const { return nextBottom; }
-    const std::vector<IntRect>& bottomAreasToDraw() const { return baseAreas; }
-    // When the draw to come extends the bottom's picture (its bound moved up): the bound the
-    // picture holds, whose batches bottomAreasToDraw are for (0: not extended).
-    size_t bottomExtendedFrom() const { return extendFrom; }
-    // The parts of kept pictures the last draw drew again in part, in picture pixels (rows from
-    // the top), those of each such picture in turn; none when it drew every picture whole or none.
-    const std::vector<IntRect>& pictureAreasDrawn() const { return pictureAreas; }
+    bool fillsChangedAreas(int layer) const override { return pictures.fillsChangedAreas(layer); }
+    // What is kept between frames: the areas the draw to come draws, the quiet bottom, the kept
+    // blocks' pictures.
+    const KeptPictures& keptPictures() const { return pictures; }
     // The occluders the last draw() found (none when it skipped and cut nothing); with a quiet
     // bottom drawn apart, the bottom's (which hide only bottom batches) and then the others'.
     const std::vector<Occluder>& lastOccluders() const { return occluders; }
@@ -195,7 +160,7 @@ public:
     int drawCallsLastFrame() const { return drawCalls; }
     // Bytes held by kept pictures (three targets each); bounded by kKeptSlots pictures of at most
     // kMaxKeptPicture squared.
-    size_t keptPictureBytes() const;
+    size_t keptPictureBytes() const { return pictures.pictureBytes(); }
 
 private:
     // A compiled program with its uniforms, one per kind of technique (text, complex, tile, and
@@ -250,23 +215,6 @@ private:
         bool colourBound = false, normalBound = false, lumBound = false;
         bool depthTest = false;
         std::array<ResolvedTexture, 16> cache {};
-    };
-    // A kept block's picture: three targets like the G-buffer's, and the fill drawn into them.
-    struct KeptPicture
-    {
-        GLFramebuffer target;
-        uint64_t fill = 0;
-        // Drawn with every texture it samples made (none still loading).
-        bool whole = false;
-        // The rectangles its sprites cover whole (block positions): where the laid picture hides
-        // what lies under it.
-        std::vector<Occluder> hides;
-        // Parts (picture pixels) still showing sprites of an earlier fill: they lay out of the
-        // view when the picture was drawn again in parts.
-        std::vector<IntRect> outOfView;
-        // The block's size it was drawn at and the texture manager's content generation then.
-        int32_t blockWidth = 0, blockHeight = 0;
-        uint64_t generation = 0;
     };
     static constexpr size_t kKeptRectsPerDraw = 128;
     // What hides what within one run of batches drawn together: the occluders of its batches (which
@@ -326,11 +274,8 @@ private:
         const PlacedBatch& placed, const Matrix4& projection, int direct, DrawState& state, const float* depth);
     // Draws a kept block's sprites (the placed batches from `next` on, which it steps past) into its
     // picture, unless the picture already holds that fill; the bound target is restored. With its
-    // `print` in the draw's prints, only where they changed when the picture holds whole the
-    // sprites it was last drawn from (pictureSprites).
+    // `print` in the draw's prints, only where they changed (KeptPictures::beginRefill).
     void fillKept(const KeptBlockBatch& kept, size_t& next, const BatchPrint* print);
-    // The print of batch `index` of the draw under way (null when the draw is not printed).
-    const BatchPrint* printOf(size_t index) const;
     // Lays the covered rectangles of a kept block's picture onto the bound target.
     void layKept(const KeptBlockBatch& kept);
     // Builds the kept block program and its buffers, once.
@@ -340,20 +285,20 @@ private:
     void drawRun(const BatchList& batches, const Run& run, std::span<const IntRect> areas, int direct);
     // Draws afresh the kept pictures of a run none of whose pixels is drawn.
     void fillRunPictures(const BatchList& batches, const Run& run);
-    // Makes the quiet bottom's picture of width x height (three targets and a depth buffer, like
-    // the G-buffer) unless it exists; false (logged once) when GL cannot. Keeps the bound target.
-    bool makeBottomPicture(int width, int height);
-    // Copies the quiet bottom's picture onto the bound G-buffer within `areas` (none: whole).
-    void fillFromBottom(std::span<const IntRect> areas, uint32_t target) const;
-    // changedAreas of the HUD layer.
-    void hudChangedAreas(int width, int height, bool targetKept, std::vector<IntRect>& areas);
-    // Puts the glyph atlas' version into the print of each text batch of `batches` (`print` is
-    // theirs), which then no longer counts as changed every frame.
-    void printGlyphAtlas(const BatchList& batches, LayerPrint& print);
-    // The HUD's cover (hudCover) from its batches (`print` is theirs) on a width x height target.
-    void coverHud(const BatchList& batches, const LayerPrint& print, int width, int height);
-    // The target pixels (rows from the top) a view rectangle covers, one spare pixel around.
-    IntRect targetPixels(const ViewRect& r, int width, int height) const;
+    // ---- Steps of draw().
+    // The runs of the layer (the quiet bottom's first `bottom` batches and those above, or the
+    // whole layer in the first), what hides what in each, and every record placed for the upload;
+    // answers the bytes placed.
+    size_t placeRuns(const BatchList& batches, size_t bottom, bool direct, bool targetDepth);
+    // Places a batch's records after those placed before (cut to what shows where it trims).
+    void placeBatch(const BaseRenderList& batch, size_t index, long lastHiding, size_t& total);
+    // Writes every placed record into the stream buffer; false when GL cannot.
+    bool uploadInstances(size_t total);
+    // Draws the bottom's batches into its picture where they changed, fills the target's `areas`
+    // (none: whole) from it, and draws the batches above over them.
+    void drawOverBottom(const BatchList& batches, std::span<const IntRect> areas, uint32_t target, int direct);
+    // Leaves the GL state as a draw found it.
+    void endDraw();
 
     GLTextureManager* textureManager = nullptr;
     InstanceBinding binding = InstanceBinding::Automatic;
@@ -365,7 +310,6 @@ private:
     std::array<Program, kKindCount> programs;
     GLBuffer quadVertices, quadIndices, stream;
     std::vector<PlacedBatch> placedBatches;
-    std::array<KeptPicture, kKeptSlots> keptPictures;
     GLProgram keptProgram;
     GLBuffer keptCorners;
     GLVertexArray keptArray;
@@ -381,65 +325,8 @@ private:
     bool trimHidden = true;
     bool opaqueParts = true;
     bool dropClearSprites = true;
-    // What the last finished draw of a scene layer drew (drawnLayer, -1: nothing known) and the
-    // prints changedArea made for the draw to come (printsLayer, -1: none).
-    bool redrawChangesOnly = true;
-    bool keepQuietBottom = true;
-    bool refillChangesOnly = true;
-    bool movedByTexelSteps = true;
-    bool movedBandsByPixelCentres = true;
-    // What the sprites of a texture sample across their frames (the texture manager's texel steps
-    // of the texture and of its normal and luminance maps), for movedRecordChanges.
-    SampledSteps sampledSteps;
-    bool refillInViewOnly = true;
-    ChangeRules changeRules {.matchWholeLists = true, .laidPixelsOnly = true};
-    // The view's size in view pixels (setView).
-    float viewWidth = 0, viewHeight = 0;
-    // Whether nextPrints holds the prints of the scene layer's draw under way.
-    bool drawPrinted = false;
-    // The parts of the kept picture being drawn again (picture pixels) and those of the whole draw.
-    std::vector<ViewRect> pictureRects;
-    std::vector<IntRect> pictureParts, pictureAreas;
-    // A picture's parts left out of the view before its fill (picture pixels), and in block
-    // pixels for the queue after it.
-    std::vector<IntRect> leftBefore;
-    std::vector<KeptRect> keptLeft;
-    LayerPrint drawnPrints, nextPrints;
-    // By slot: the sprites each kept picture was last drawn whole from, in a printed draw.
-    std::array<KeptPicturePrint, kKeptSlots> pictureSprites;
-    int drawnLayer = -1, printsLayer = -1;
-    // The same for the HUD layer, whose picture the frame keeps apart from the G-buffer's: what
-    // its last printed draw drew, the areas its coming draw draws, and the cells it covers.
-    LayerPrint hudDrawnPrints;
-    bool hudDrawn = false;
-    uint64_t hudDrawnGeneration = 0;
-    Matrix4 hudDrawnProjection = Matrix4::identity();
-    std::vector<IntRect> hudCover, hudDrawAreas;
-    std::vector<uint8_t> coverCells;
-    uint64_t drawnGeneration = 0;
-    Matrix4 drawnProjection = Matrix4::identity();
-    std::vector<ViewRect> changedViewRects;
-    // The changed rectangles in target pixels and the place of the batch of each.
-    std::vector<IntRect> changedPixels;
-    std::vector<uint32_t> changedBatches;
-    // The areas the coming draw draws (none: the whole target) and its batches' pixel bounds.
-    std::vector<IntRect> drawAreas, batchPixels;
-    // The areas the half rule made whole (none when it did not).
-    std::vector<IntRect> finerAreas;
-    bool finerKnown = false;
-    // The quiet bottom: the bound chosen frame to frame, the bound of the coming draw (0: none) and
-    // the parts of its picture that draw draws again (none: nothing; one whole rectangle: all of
-    // it); the picture, whether it holds the first drawnBottom batches of drawnPrints, and whether
-    // it could not be made.
-    QuietBottom bottomChooser;
-    size_t nextBottom = 0, drawnBottom = 0;
-    // The bound the picture holds when the coming draw extends it up to nextBottom (0: it does not).
-    size_t extendFrom = 0;
-    bool extendQuietBottom = true;
-    std::vector<IntRect> baseAreas;
-    std::vector<ViewRect> baseViewRects;
-    GLFramebuffer bottomPicture;
-    bool bottomHeld = false, bottomFailed = false;
+    // What is kept between frames, and where the coming draw of a layer draws.
+    KeptPictures pictures;
     std::vector<uint8_t> trimmedRecords;
     // The occluder pass: its program and the rectangles' vertices, reused frame to frame.
     GLProgram occluderProgram;

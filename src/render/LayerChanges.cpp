@@ -332,140 +332,31 @@ void addBox(const BatchPrint* a, const BatchPrint* b, std::vector<ViewRect>& out
     addPair(a ? a->bounds : kNothing, b ? b->bounds : kNothing, out);
 }
 
-// Past this many cells the table matching two batches' records costs more than it may spare: the
-// records between their equal first and last ones are compared place by place.
-constexpr size_t kMaxAlignedRecordCells = size_t(1) << 17;
-
 // Where two batches of the same kind differ: each record that differs at the same place, or that
-// only one of them has, where it was and where it is. With `alignRecords`, the most records equal in
-// both, in order, are matched first (the records that came or went in the middle of a batch, tiles
-// of a chunk among them, do not move every later record off its partner); those between two
-// matched ones are compared place by place from the first matched one.
+// only one of them has, where it was and where it is.
 void recordChanges(const BatchPrint& a, const uint8_t* old, const BatchPrint& b, const uint8_t* cur,
-    float tileCellPixels, const SampledSteps* steps, bool alignRecords, std::vector<ViewRect>& out)
+    float tileCellPixels, const SampledSteps* steps, std::vector<ViewRect>& out)
 {
     const size_t size = a.recordSize;
     old += a.recordsAt;
     cur += b.recordsAt;
     const auto oldAt = [&](uint32_t p) { return old + size_t(p) * size; };
     const auto curAt = [&](uint32_t q) { return cur + size_t(q) * size; };
-    // The records [p0, p1) of a and [q0, q1) of b, place by place.
-    const auto inPlace = [&](uint32_t p0, uint32_t p1, uint32_t q0, uint32_t q1) {
-        for (uint32_t r = 0; r < std::max(p1 - p0, q1 - q0); ++r) {
-            const bool inOld = p0 + r < p1, inNow = q0 + r < q1;
-            const uint8_t *was = inOld ? oldAt(p0 + r) : nullptr, *is = inNow ? curAt(q0 + r) : nullptr;
-            if (inOld && inNow && std::memcmp(was, is, size) == 0)
-                continue;
-            if (inOld && inNow && steps != nullptr && *steps
-                && movedRecordChanges(b.technique, b.texture, b.additive, was, is, size, *steps, out))
-                continue;
-            addPair(inOld ? recordBounds(a.technique, was, size, tileCellPixels) : kNothing,
-                inNow ? recordBounds(b.technique, is, size, tileCellPixels) : kNothing, out);
-        }
-    };
-    if (!alignRecords) {
-        inPlace(0, a.count, 0, b.count);
-        return;
+    for (uint32_t r = 0; r < std::max(a.count, b.count); ++r) {
+        const bool inOld = r < a.count, inNow = r < b.count;
+        const uint8_t *was = inOld ? oldAt(r) : nullptr, *is = inNow ? curAt(r) : nullptr;
+        if (inOld && inNow && std::memcmp(was, is, size) == 0)
+            continue;
+        if (inOld && inNow && steps != nullptr && *steps
+            && movedRecordChanges(b.technique, b.texture, b.additive, was, is, size, *steps, out))
+            continue;
+        addPair(inOld ? recordBounds(a.technique, was, size, tileCellPixels) : kNothing,
+            inNow ? recordBounds(b.technique, is, size, tileCellPixels) : kNothing, out);
     }
-    const auto equal = [&](uint32_t p, uint32_t q) { return std::memcmp(oldAt(p), curAt(q), size) == 0; };
-    const uint32_t shorter = std::min(a.count, b.count);
-    uint32_t head = 0, tail = 0;
-    while (head < shorter && equal(head, head))
-        ++head;
-    while (tail < shorter - head && equal(a.count - 1 - tail, b.count - 1 - tail))
-        ++tail;
-    const uint32_t endA = a.count - tail, endB = b.count - tail;
-    const size_t n = endA - head, m = endB - head;
-    if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMaxAlignedRecordCells) {
-        inPlace(head, endA, head, endB);
-        return;
-    }
-    // The most records equal in both, in order (longest common subsequence over the middle).
-    std::vector<uint64_t> hashA(n), hashB(m);
-    for (size_t p = 0; p < n; ++p)
-        hashA[p] = hashBytes(kFnvOffset, oldAt(uint32_t(head + p)), size);
-    for (size_t q = 0; q < m; ++q)
-        hashB[q] = hashBytes(kFnvOffset, curAt(uint32_t(head + q)), size);
-    const auto same
-        = [&](size_t p, size_t q) { return hashA[p] == hashB[q] && equal(uint32_t(head + p), uint32_t(head + q)); };
-    std::vector<uint32_t> best((n + 1) * (m + 1), 0);
-    const auto at = [m](size_t p, size_t q) { return p * (m + 1) + q; };
-    for (size_t p = n; p-- > 0;)
-        for (size_t q = m; q-- > 0;)
-            best[at(p, q)] = same(p, q) ? best[at(p + 1, q + 1)] + 1 : std::max(best[at(p + 1, q)], best[at(p, q + 1)]);
-    size_t p = 0, q = 0, fromP = 0, fromQ = 0;
-    while (p < n && q < m) {
-        if (same(p, q)) {
-            inPlace(uint32_t(head + fromP), uint32_t(head + p), uint32_t(head + fromQ), uint32_t(head + q));
-            fromP = ++p;
-            fromQ = ++q;
-        } else if (best[at(p + 1, q)] >= best[at(p, q + 1)]) {
-            ++p;
-        } else {
-            ++q;
-        }
-    }
-    inPlace(uint32_t(head + fromP), endA, uint32_t(head + fromQ), endB);
-}
-
-// A batch of at most this many records that came or went counts each record where it lies.
-constexpr uint32_t kRecordsApart = 16;
-
-// Past this many cells the whole-list matching's table costs more than the changes it may spare:
-// the lists are matched a few places ahead instead.
-constexpr size_t kMaxAlignedCells = size_t(1) << 18;
-
-// Pairs of places (in a, in b), in order in both, of the batches matched over the whole lists: the
-// most pairs of the same batch with the same records (or a kept block laying the same picture),
-// then the most pairs of the same kind. A batch that draws nothing is in no pair. False when the
-// lists are too long for it.
-bool alignLists(const BatchLists& lists, std::vector<std::pair<uint32_t, uint32_t>>& pairs)
-{
-    std::vector<uint32_t> placesA, placesB;
-    for (const auto& [list, places] : {std::pair {lists.a, &placesA}, std::pair {lists.b, &placesB}})
-        for (size_t p = 0; p < list.size(); ++p)
-            if (list[p].kept || list[p].count > 0)
-                places->push_back(uint32_t(p));
-    const size_t n = placesA.size(), m = placesB.size();
-    if ((n + 1) * (m + 1) > kMaxAlignedCells)
-        return false;
-    // One pair of the same batch outweighs every pair of a kind it could stand in the way of.
-    const uint32_t same = uint32_t(n + m + 1);
-    const auto weight = [&](size_t p, size_t q) -> uint32_t {
-        const BatchPrint &x = lists.a[placesA[p]], &y = lists.b[placesB[q]];
-        if (!sameKind(x, y))
-            return 0;
-        const bool equal = x.kept
-            ? x.fill == y.fill
-            : !x.changesUnseen && !y.changesUnseen && x.count == y.count && x.content == y.content;
-        return equal ? same : 1;
-    };
-    // best[p][q]: the weight the lists from p and q on can pair up to.
-    std::vector<uint32_t> best((n + 1) * (m + 1), 0), weights(n * m, 0);
-    const auto at = [m](size_t p, size_t q) { return p * (m + 1) + q; };
-    for (size_t p = n; p-- > 0;)
-        for (size_t q = m; q-- > 0;) {
-            const uint32_t w = weight(p, q);
-            weights[p * m + q] = w;
-            best[at(p, q)] = std::max({best[at(p + 1, q)], best[at(p, q + 1)], w > 0 ? w + best[at(p + 1, q + 1)] : 0});
-        }
-    pairs.clear();
-    for (size_t p = 0, q = 0; p < n && q < m;) {
-        const uint32_t w = weights[p * m + q];
-        if (w > 0 && best[at(p, q)] == w + best[at(p + 1, q + 1)]) {
-            pairs.emplace_back(placesA[p++], placesB[q++]);
-        } else if (best[at(p + 1, q)] >= best[at(p, q + 1)]) {
-            ++p;
-        } else {
-            ++q;
-        }
-    }
-    return true;
 }
 
 // The batches are matched in order (a pixel is drawn by the matched batches in the same order in
-// both frames). Over the whole lists (rules.matchWholeLists, alignLists), a batch in no pair counts
-// whole. Otherwise a pair of the same kind is compared record by record (a kept pair by `keptPair`);
+// both frames). A pair of the same kind is compared record by record (a kept pair by `keptPair`);
 // where the kinds differ, the nearest later pair of the same kind (fewest batches passed over in
 // both lists) resynchronises the lists, and the batches passed over count whole (in pairs while
 // both lists pass some). With none within reach, the two batches count whole as a changed pair.
@@ -473,7 +364,7 @@ bool alignLists(const BatchLists& lists, std::vector<std::pair<uint32_t, uint32_
 // Each rectangle added is noted in `batchOf` (when given) with that place.
 template <typename KeptPair>
 size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair& keptPair, std::vector<ViewRect>& out,
-    std::vector<uint32_t>* batchOf = nullptr, const SampledSteps* steps = nullptr, ChangeRules rules = {})
+    std::vector<uint32_t>* batchOf = nullptr, const SampledSteps* steps = nullptr)
 {
     const auto& a = lists.a;
     const auto& b = lists.b;
@@ -492,40 +383,11 @@ size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair
         else if (a[i].changesUnseen || b[j].changesUnseen)
             addBox(&a[i], &b[j], out);
         else
-            recordChanges(
-                a[i], lists.recordsA, b[j], lists.recordsB, tileCellPixels, steps, rules.matchWholeLists, out);
+            recordChanges(a[i], lists.recordsA, b[j], lists.recordsB, tileCellPixels, steps, out);
         note(j);
         ++i;
         ++j;
     };
-    std::vector<std::pair<uint32_t, uint32_t>> pairs;
-    if (rules.matchWholeLists && alignLists(lists, pairs)) {
-        // What lies between two pairs came or went: a batch of a few records where each of them
-        // lies (sparks of an emitter spread wide), one of many as its bounds.
-        const auto alone = [&](const BatchPrint& batch, const uint8_t* records, bool gone) {
-            if (batch.kept || batch.changesUnseen || batch.count > kRecordsApart) {
-                addBox(gone ? &batch : nullptr, gone ? nullptr : &batch, out);
-                return;
-            }
-            for (uint32_t r = 0; r < batch.count; ++r)
-                out.push_back(recordBounds(batch.technique, records + batch.recordsAt + size_t(r) * batch.recordSize,
-                    batch.recordSize, tileCellPixels));
-        };
-        pairs.emplace_back(uint32_t(a.size()), uint32_t(b.size()));
-        for (const auto& [pa, pb] : pairs) {
-            for (; i < pa; ++i) {
-                alone(a[i], lists.recordsA, true);
-                note(j);
-            }
-            for (; j < pb; ++j) {
-                alone(b[j], lists.recordsB, false);
-                note(j);
-            }
-            if (i < a.size() && j < b.size())
-                comparePair();
-        }
-        return first;
-    }
     while (i < a.size() && j < b.size()) {
         if (sameKind(a[i], b[j])) {
             comparePair();
@@ -561,13 +423,13 @@ size_t listChanges(const BatchLists& lists, float tileCellPixels, const KeptPair
 } // namespace
 
 void pictureChanges(const KeptPicturePrint& was, const LayerPrint& print, const BatchPrint& kept, float tileCellPixels,
-    std::vector<ViewRect>& out, const SampledSteps* steps, ChangeRules rules)
+    std::vector<ViewRect>& out, const SampledSteps* steps)
 {
     const size_t first = out.size();
     listChanges(
         {was.sprites.batches, std::span(print.pictureBatches).subspan(kept.pictureFrom, kept.pictureCount),
             was.sprites.records.data(), print.records.data()},
-        tileCellPixels, [](const BatchPrint&, const BatchPrint&) {}, out, nullptr, steps, rules);
+        tileCellPixels, [](const BatchPrint&, const BatchPrint&) {}, out, nullptr, steps);
     size_t held = first;
     for (size_t i = first; i < out.size(); ++i) {
         const ViewRect& r = out[i];
@@ -604,7 +466,7 @@ void keptRectsOutside(const KeptRect& r, std::span<const KeptRect> others, std::
 
 size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
     std::span<const KeptPicturePrint> pictures, size_t firstBatches, std::vector<uint32_t>* batchOf,
-    const SampledSteps* steps, ChangeRules rules)
+    const SampledSteps* steps)
 {
     if (batchOf != nullptr)
         batchOf->resize(out.size(), 0);
@@ -627,35 +489,27 @@ size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileC
         };
         const std::span<const KeptRect> coveredA(before.covered.data() + a.coveredFrom, a.coveredCount),
             coveredB(now.covered.data() + b.coveredFrom, b.coveredCount);
-        if (rules.laidPixelsOnly) {
-            // A pixel both lay takes the texel under its centre from the same picture place,
-            // whichever rectangle holds it.
-            outside.clear();
-            for (const KeptRect& r : coveredA)
-                keptRectsOutside(r, coveredB, outside);
-            for (const KeptRect& r : coveredB)
-                keptRectsOutside(r, coveredA, outside);
-            for (const KeptRect& r : outside)
-                laid(r);
-        } else {
-            for (const KeptRect& r : coveredA)
-                if (std::ranges::find(coveredB, r) == coveredB.end())
-                    laid(r);
-            for (const KeptRect& r : coveredB)
-                if (std::ranges::find(coveredA, r) == coveredA.end())
-                    laid(r);
-        }
+        // Only the pixels one frame lays and the other does not (a cell that came or went may cut
+        // the block's rows into other rectangles): a pixel both lay takes the texel under its
+        // centre from the same picture place, whichever rectangle holds it.
+        outside.clear();
+        for (const KeptRect& r : coveredA)
+            keptRectsOutside(r, coveredB, outside);
+        for (const KeptRect& r : coveredB)
+            keptRectsOutside(r, coveredA, outside);
+        for (const KeptRect& r : outside)
+            laid(r);
         // Both pictures are drawn whole from their sprites over a cleared target: they differ only
         // where the sprites do, cut to the block.
         inside.clear();
-        pictureChanges(*was, now, b, tileCellPixels, inside, steps, rules);
+        pictureChanges(*was, now, b, tileCellPixels, inside, steps);
         for (const ViewRect& r : inside)
             out.push_back({b.viewX + r.x0, b.viewY + r.y0, b.viewX + r.x1, b.viewY + r.y1});
     };
     const std::span<const BatchPrint> a(before.batches.data(), std::min(firstBatches, before.batches.size())),
         b(now.batches.data(), std::min(firstBatches, now.batches.size()));
     return listChanges(
-        {a, b, before.records.data(), now.records.data()}, tileCellPixels, keptPair, out, batchOf, steps, rules);
+        {a, b, before.records.data(), now.records.data()}, tileCellPixels, keptPair, out, batchOf, steps);
 }
 
 namespace {

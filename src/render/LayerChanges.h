@@ -84,22 +84,6 @@ struct KeptPicturePrint
 using SampledSteps = std::function<bool(
     uint32_t texture, bool additive, const SpriteFrame& frame, std::vector<float>& columns, std::vector<float>& rows)>;
 
-// How two frames' batches are matched and a kept block's laid rectangles are compared (the frame
-// savings that decide it; both off: as the plain rule does).
-struct ChangeRules
-{
-    // The batches are matched over the whole of both lists, keeping the order, so that as many
-    // pairs as can be are the same batch with the same records, and as many as can be of the same
-    // kind: batches that came or went count only themselves however many of them there are, and a
-    // batch that draws nothing is passed over. Off: in order, looking a few places ahead where the
-    // two lists differ.
-    bool matchWholeLists = false;
-    // A kept block drawn afresh whose laid rectangles changed counts the pixels that only one of
-    // the two frames lays, not every rectangle that is not in both (a cell that came or went may
-    // cut the block's rows into other rectangles).
-    bool laidPixelsOnly = false;
-};
-
 // Keeps in `out` the sprites that drew `kept`, a kept block of `print` drawn afresh.
 void keepPicturePrint(const LayerPrint& print, const BatchPrint& kept, KeptPicturePrint& out);
 
@@ -108,7 +92,7 @@ void keepPicturePrint(const LayerPrint& print, const BatchPrint& kept, KeptPictu
 // where their sprites differ, cut to the block, in its positions (view pixels from its corner),
 // appended to `out`.
 void pictureChanges(const KeptPicturePrint& was, const LayerPrint& print, const BatchPrint& kept, float tileCellPixels,
-    std::vector<ViewRect>& out, const SampledSteps* steps = nullptr, ChangeRules rules = {});
+    std::vector<ViewRect>& out, const SampledSteps* steps = nullptr);
 
 // A view rectangle holding everything (a record whose place is not a finite number).
 constexpr ViewRect kEverywhere {-1e30f, -1e30f, 1e30f, 1e30f};
@@ -132,15 +116,14 @@ void printBatches(const SpriteRenderQueue::BatchList& batches, float tileCellPix
 // count as one rectangle holding both, or as the two apart where that one would hold much that
 // neither does. A kept block laying the same picture counts nothing; one drawn afresh counts, when
 // `pictures` (by slot) holds the sprites its last picture was drawn from, where its sprites changed
-// within the block and the laid rectangles that came or went; otherwise it counts whole. Only the
-// first `firstBatches` batches of each frame are compared. Answers the place in `now` of the first
-// batch that counted a change (the number of batches compared when none did); `batchOf`, when
-// given, gets that place for each rectangle of `out` (in the order of the places).
+// within the block and the pixels that one frame lays and the other does not; otherwise it counts
+// whole. Only the first `firstBatches` batches of each frame are compared. Answers the place in
+// `now` of the first batch that counted a change (the number of batches compared when none did);
+// `batchOf`, when given, gets that place for each rectangle of `out` (in the order of the places).
 // With `steps`, a record that only moved (movedRecordChanges) counts the bands it can change.
-// `rules` may match the batches over the whole lists and count only the laid pixels that changed.
 size_t changedRects(const LayerPrint& before, const LayerPrint& now, float tileCellPixels, std::vector<ViewRect>& out,
     std::span<const KeptPicturePrint> pictures = {}, size_t firstBatches = SIZE_MAX,
-    std::vector<uint32_t>* batchOf = nullptr, const SampledSteps* steps = nullptr, ChangeRules rules = {});
+    std::vector<uint32_t>* batchOf = nullptr, const SampledSteps* steps = nullptr);
 
 // The parts of `r` that none of `others` holds, appended to `out` (rectangles that do not overlap).
 void keptRectsOutside(const KeptRect& r, std::span<const KeptRect> others, std::vector<KeptRect>& out);

@@ -95,117 +95,6 @@ bool lightsAlonePart(const LightPrint& before, const LightPrint& now)
         && sameBits(before.viewProjection, now.viewProjection);
 }
 
-// The lights of one print that reach each tile of the tiled pass, in list order, as one list per
-// tile: tile t's are at[t] .. at[t + 1] in `lights` (indices into the print's points).
-struct TileLists
-{
-    std::vector<size_t> at;
-    std::vector<uint32_t> lights;
-
-    void make(std::span<const LightInstance> points, int columns, int rows, int width, int height)
-    {
-        constexpr int kTile = LightTiles::kTilePixels;
-        const size_t cells = size_t(columns) * size_t(rows);
-        at.assign(cells + 1, 0);
-        // Counted first, then laid: the lists' places are the counts' running sums.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (size_t i = 0; i < points.size(); ++i) {
-                const IntRect square = pointLightReach(points[i], width, height);
-                if (!square.hasArea())
-                    continue;
-                for (int ty = square.y0 / kTile; ty <= (square.y1 - 1) / kTile; ++ty)
-                    for (int tx = square.x0 / kTile; tx <= (square.x1 - 1) / kTile; ++tx)
-                        if (LightTiles::reaches(points[i], tx * kTile, ty * kTile, std::min((tx + 1) * kTile, width),
-                                std::min((ty + 1) * kTile, height))) {
-                            const size_t c = size_t(ty) * size_t(columns) + size_t(tx);
-                            if (pass == 0)
-                                ++at[c + 1];
-                            else
-                                lights[next[c]++] = uint32_t(i);
-                        }
-            }
-            if (pass == 0) {
-                for (size_t c = 0; c < cells; ++c)
-                    at[c + 1] += at[c];
-                lights.assign(at[cells], 0);
-                next.assign(at.begin(), at.end() - 1);
-            }
-        }
-    }
-    std::span<const uint32_t> of(size_t cell) const { return {lights.data() + at[cell], at[cell + 1] - at[cell]}; }
-
-private:
-    std::vector<size_t> next;
-};
-
-// The program a tile of `count` lights is laid by, as far as the sums go: none, one or two terms,
-// or four (a tile of more lights adds the rest in added quads of four).
-int tileTerms(size_t count) { return count <= 2 ? int(count) : LightTiles::kLightsPerQuad; }
-
-// Whether a tile whose lists of lights were `before` and are `now` gives every pixel that no
-// changed light reaches the same bytes: laid by the same program, with each unchanged light in
-// the same quad (quads of four lights in list order; the unchanged lights keep their order).
-// `keptBefore[i]` / `keptNow[j]` tell the unchanged lights.
-bool tileKeepsItsSums(std::span<const uint32_t> before, std::span<const uint32_t> now,
-    const std::vector<uint8_t>& keptBefore, const std::vector<uint8_t>& keptNow)
-{
-    if (tileTerms(before.size()) != tileTerms(now.size()))
-        return false;
-    size_t i = 0, j = 0;
-    for (;;) {
-        while (i < before.size() && !keptBefore[before[i]])
-            ++i;
-        while (j < now.size() && !keptNow[now[j]])
-            ++j;
-        if (i == before.size() || j == now.size())
-            return i == before.size() && j == now.size();
-        if (i / LightTiles::kLightsPerQuad != j / LightTiles::kLightsPerQuad)
-            return false;
-        ++i;
-        ++j;
-    }
-}
-
-// The union of `rects` as rectangles that do not overlap: bands between the rectangles' edges, each
-// band's runs joined, a run grown down while the next band has the same one.
-void unionOf(std::span<const IntRect> rects, std::vector<IntRect>& out)
-{
-    std::vector<int> edges;
-    for (const IntRect& r : rects) {
-        edges.push_back(r.y0);
-        edges.push_back(r.y1);
-    }
-    std::ranges::sort(edges);
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<std::pair<int, int>> spans;
-    // The runs of the band above still open for growing: (x0, x1, index in out).
-    std::vector<std::array<int, 3>> open, stillOpen;
-    for (size_t e = 0; e + 1 < edges.size(); ++e) {
-        const int y0 = edges[e], y1 = edges[e + 1];
-        spans.clear();
-        for (const IntRect& r : rects)
-            if (r.y0 <= y0 && r.y1 >= y1)
-                spans.emplace_back(r.x0, r.x1);
-        std::ranges::sort(spans);
-        stillOpen.clear();
-        for (size_t k = 0; k < spans.size();) {
-            int x0 = spans[k].first, x1 = spans[k].second;
-            for (++k; k < spans.size() && spans[k].first <= x1; ++k)
-                x1 = std::max(x1, spans[k].second);
-            const auto above
-                = std::ranges::find_if(open, [&](const std::array<int, 3>& o) { return o[0] == x0 && o[1] == x1; });
-            if (above != open.end()) {
-                out[size_t((*above)[2])].y1 = y1;
-                stillOpen.push_back(*above);
-            } else {
-                out.emplace_back(x0, y0, x1, y1);
-                stillOpen.push_back({x0, x1, int(out.size() - 1)});
-            }
-        }
-        std::swap(open, stillOpen);
-    }
-}
-
 } // namespace
 
 IntRect pointLightReach(const LightInstance& light, int width, int height)
@@ -246,51 +135,6 @@ bool changedLightAreas(
     return true;
 }
 
-bool changedLightPixels(
-    const LightPrint& before, const LightPrint& now, int width, int height, std::vector<IntRect>& out)
-{
-    if (!lightsAlonePart(before, now))
-        return false;
-    if (width <= 0 || height <= 0)
-        return true;
-    constexpr int kTile = LightTiles::kTilePixels;
-    const int columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
-    std::vector<uint8_t> keptBefore(before.points.size(), 0), keptNow(now.points.size(), 0);
-    std::vector<IntRect> squares;
-    changedLights<LightInstance>(
-        before.points, now.points,
-        [&](const LightInstance& l) {
-            // A light of no radius is not drawn.
-            const IntRect square = pointLightReach(l, width, height);
-            if (square.hasArea() && l.radius > 0.0f)
-                squares.push_back(square);
-        },
-        [&](size_t i, size_t j) { keptBefore[i] = keptNow[j] = 1; });
-    // The tiles the changed lights' squares meet whose sums change elsewhere too are lit whole.
-    TileLists listsBefore, listsNow;
-    listsBefore.make(before.points, columns, rows, width, height);
-    listsNow.make(now.points, columns, rows, width, height);
-    std::vector<uint8_t> whole(size_t(columns) * size_t(rows), 0);
-    for (const IntRect& square : squares)
-        for (int ty = square.y0 / kTile; ty <= (square.y1 - 1) / kTile; ++ty)
-            for (int tx = square.x0 / kTile; tx <= (square.x1 - 1) / kTile; ++tx) {
-                const size_t c = size_t(ty) * size_t(columns) + size_t(tx);
-                if (!whole[c] && !tileKeepsItsSums(listsBefore.of(c), listsNow.of(c), keptBefore, keptNow))
-                    whole[c] = 1;
-            }
-    std::vector<IntRect> areas, joined;
-    cellRuns(whole, columns, kTile, width, height, areas);
-    unionOf(squares, joined);
-    addUncovered(joined, width, height, areas);
-    squares.clear();
-    changedLights<RenderLight>(
-        before.arcs, now.arcs, [&](const RenderLight& l) { squares.push_back(arcLightReach(l, width, height)); },
-        [](size_t, size_t) {});
-    addUncovered(squares, width, height, areas);
-    addUncovered(areas, width, height, out);
-    return true;
-}
-
 void snapToTiles(std::vector<IntRect>& areas, int tile, int width, int height)
 {
     if (tile <= 0)
@@ -307,39 +151,6 @@ void snapToTiles(std::vector<IntRect>& areas, int tile, int width, int height)
         a.clipTo(screen);
     }
     std::erase_if(areas, [](const IntRect& r) { return !r.hasArea(); });
-}
-
-void addUncovered(std::span<const IntRect> rects, int width, int height, std::vector<IntRect>& areas)
-{
-    const IntRect screen(0, 0, width, height);
-    std::vector<IntRect> pieces, next;
-    for (IntRect r : rects) {
-        r.clipTo(screen);
-        if (!r.hasArea())
-            continue;
-        pieces.assign(1, r);
-        // Each area held so far takes its part out of the pieces: what is left of a piece round an
-        // area is the bands above and below it and the parts beside it between them.
-        for (const IntRect& a : areas) {
-            next.clear();
-            for (const IntRect& p : pieces) {
-                if (!p.overlaps(a)) {
-                    next.push_back(p);
-                    continue;
-                }
-                const int y0 = std::max(p.y0, a.y0), y1 = std::min(p.y1, a.y1);
-                const IntRect parts[] = {IntRect(p.x0, p.y0, p.x1, y0), IntRect(p.x0, y1, p.x1, p.y1),
-                    IntRect(p.x0, y0, std::max(p.x0, a.x0), y1), IntRect(std::min(p.x1, a.x1), y0, p.x1, y1)};
-                for (const IntRect& part : parts)
-                    if (part.hasArea())
-                        next.push_back(part);
-            }
-            std::swap(pieces, next);
-            if (pieces.empty())
-                break;
-        }
-        areas.insert(areas.end(), pieces.begin(), pieces.end());
-    }
 }
 
 void pointLightTiles(const LightInstance& light, int tile, int width, int height, std::vector<IntRect>& out)

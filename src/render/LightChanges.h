@@ -46,17 +46,6 @@ IntRect arcLightReach(const RenderLight& light, int width, int height);
 [[nodiscard]] bool changedLightAreas(
     const LightPrint& before, const LightPrint& now, int width, int height, std::vector<IntRect>& out);
 
-// For the tiled pass, finer than changedLightAreas: appends to `out` areas that never overlap (nor
-// any area it held) where a picture lit by `now` can differ from one lit by `before` over the same
-// G-buffer; false when it can differ anywhere (as changedLightAreas). A point light that changed
-// counts only over its square (pointLightReach), where it was and where it is: outside its circle
-// its term adds exactly nothing. A tile that square meets counts whole when its other pixels'
-// sums change too: its program changes with its count of lights (none, one, two, more), or a light
-// that did not change moves to another of its quads of four (lights before it in the tile's list
-// came or went). An arc light counts over its fan's square.
-[[nodiscard]] bool changedLightPixels(
-    const LightPrint& before, const LightPrint& now, int width, int height, std::vector<IntRect>& out);
-
 // The tiles of `tile` pixels (rows from the top) the tiled pass adds a point light into
 // (LightTiles::reaches), appended to `out` as one area per row of tiles: within its square, only
 // the tiles its circle meets.
@@ -71,11 +60,6 @@ void tilesOf(std::span<const IntRect> areas, int tile, int width, int height, st
 // clipped to width x height, a run joined to the one above it when both span the same columns.
 // Replaces what `out` held.
 void cellRuns(std::span<const uint8_t> cells, int columns, int tile, int width, int height, std::vector<IntRect>& out);
-
-// Appends to `areas` the pixels of `rects` (clipped to width x height) that no area in it holds
-// yet, as rectangles that overlap none of its areas: over areas that do not overlap, the areas
-// stay so.
-void addUncovered(std::span<const IntRect> rects, int width, int height, std::vector<IntRect>& areas);
 
 // Grows each area outward to whole tiles of `tile` pixels, clipped to width x height: the lighting
 // relights whole tiles.

@@ -23,8 +23,8 @@ void LightTiles::bin(std::span<const LightInstance> lights, int width, int heigh
     binWithin(lights, width, height, std::span(&whole, 1));
 }
 
-void LightTiles::binWithin(std::span<const LightInstance> lights, int width, int height, std::span<const IntRect> areas,
-    bool joinTiles, bool cutToAreas)
+void LightTiles::binWithin(
+    std::span<const LightInstance> lights, int width, int height, std::span<const IntRect> areas, bool joinTiles)
 {
     unlit.clear();
     base.clear();
@@ -95,26 +95,5 @@ void LightTiles::binWithin(std::span<const LightInstance> lights, int width, int
         }
         std::swap(above_, runs_);
         std::swap(aboveLists_, lists_);
-    }
-    if (!cutToAreas)
-        return;
-    // Each quad laid over every tile it spans holds those tiles' lights: a part of it holds them too.
-    for (std::vector<Quad>* part : {&unlit, &base, &added}) {
-        cut_.clear();
-        for (const Quad& quad : *part) {
-            const IntRect whole(quad.x, quad.y, quad.x + quad.width, quad.y + quad.height);
-            for (const IntRect& area : areas) {
-                IntRect r = whole;
-                r.clipTo(area);
-                if (!r.hasArea())
-                    continue;
-                Quad& piece = cut_.emplace_back(quad);
-                piece.x = r.x0;
-                piece.y = r.y0;
-                piece.width = r.width();
-                piece.height = r.height();
-            }
-        }
-        std::swap(*part, cut_);
     }
 }

@@ -45,11 +45,9 @@ struct LightTiles
     // of each such tile are those bin() gives it. With `joinTiles`, neighbouring tiles that hold the
     // same lights in the same order share their quads: a run of such tiles in a row is one quad
     // (and each of its added quads), a run the same as the one right above it grows that one down.
-    // The pixels each light is added to stay the same. With `cutToAreas` the quads are then cut to
-    // the areas, which must not overlap: every pixel of the areas is laid once, with the lights of
-    // its tile in the same order, and no pixel outside them.
+    // The pixels each light is added to stay the same.
     void binWithin(std::span<const LightInstance> lights, int width, int height, std::span<const IntRect> areas,
-        bool joinTiles = false, bool cutToAreas = false);
+        bool joinTiles = false);
 
 private:
     // A run of tiles of one row holding the same lights, and the quads it made (or grew).

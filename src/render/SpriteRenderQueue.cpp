@@ -219,8 +219,7 @@ bool SpriteRenderQueue::beginKeptBlock(const KeptBlock& block)
         && std::equal(block.inputs.begin(), block.inputs.end(), slot.inputs.begin());
     float x = float(block.x), y = float(block.y);
     toView(x, y);
-    const bool keep
-        = same && !block.changing && slot.fill != 0 && slot.drawnFill == slot.fill && !showsPartsLeft(slot, x, y);
+    const bool keep = same && !block.changing && slot.fill != 0 && slot.drawnFill == slot.fill;
     slot.lastUse = submission;
 
     KeptBlockBatch* kept = newKeptBatch();
@@ -275,33 +274,11 @@ void SpriteRenderQueue::endKeptBlock(std::span<const KeptRect> covered)
     current = &submit[layer];
 }
 
-void SpriteRenderQueue::setKeptPictureDrawn(int slot, uint64_t fill, std::span<const KeptRect> left)
+void SpriteRenderQueue::setKeptPictureDrawn(int slot, uint64_t fill)
 {
     if (slot < 0 || size_t(slot) >= keptSlots.size())
         return;
     keptSlots[size_t(slot)].drawnFill = fill;
-    keptSlots[size_t(slot)].left.assign(left.begin(), left.end());
-}
-
-bool SpriteRenderQueue::showsPartsLeft(const KeptSlot& slot, float x, float y) const
-{
-    if (slot.left.empty())
-        return false;
-    float right = shownWidth, bottom = shownHeight;
-    if (right <= 0 || bottom <= 0) {
-        int w = 0, h = 0;
-        if (camera)
-            camera->getViewSize(w, h);
-        right = float(w);
-        bottom = float(h);
-    }
-    right += kKeptViewSpare;
-    bottom += kKeptViewSpare;
-    for (const KeptRect& r : slot.left)
-        if (x + float(r.x1) > -kKeptViewSpare && x + float(r.x0) < right && y + float(r.y1) > -kKeptViewSpare
-            && y + float(r.y0) < bottom)
-            return true;
-    return false;
 }
 
 void SpriteRenderQueue::addText(float x, float y, uint32_t texture, const UvRect* glyph, uint32_t colour)

@@ -98,12 +98,7 @@ public:
     bool beginKeptBlock(const KeptBlock& block) override;
     void endKeptBlock(std::span<const KeptRect> covered) override;
     // The fill whose picture is in the slot; set by the GPU side once it has drawn it (0: none).
-    // `left`: parts of the block (block pixels) where the picture still shows an earlier fill's
-    // sprites, left out of the view it was drawn for; the block is drawn afresh once the view
-    // (kKeptViewSpare round it) reaches one of them.
-    void setKeptPictureDrawn(int slot, uint64_t fill, std::span<const KeptRect> left = {});
-    // View pixels round the view that a laid picture may still be sampled for.
-    static constexpr float kKeptViewSpare = 1.0f;
+    void setKeptPictureDrawn(int slot, uint64_t fill);
     // Slots holding a key; for tests and the GPU side's bound.
     int keptSlotsInUse() const;
     // Off: no block is kept (the capacity is 0), as if the render kept none; the kept pictures
@@ -118,12 +113,6 @@ public:
 
 protected:
     void enableKeptBlocks(bool on) { keepsBlocks = on; }
-    // The size of the view the render draws (view pixels), when it differs from the camera's.
-    void setShownView(float width, float height)
-    {
-        shownWidth = width;
-        shownHeight = height;
-    }
 
 private:
     struct KeptSlot
@@ -137,14 +126,10 @@ private:
         uint64_t fill = 0; // the fill last asked for
         uint64_t drawnFill = 0; // the fill the GPU side has drawn
         uint64_t lastUse = 0; // the submission that last used it
-        std::vector<KeptRect> left; // parts of the picture left out of the view (setKeptPictureDrawn)
     };
     // Render pixels per world pixel for the camera's view, when whole and equal on both axes; else 0.
     int keptScale() const;
-    float shownWidth = 0, shownHeight = 0;
     int keptSlotFor(uint64_t key);
-    // Whether the view reaches a part the slot's picture left out, the block's corner at (x, y).
-    bool showsPartsLeft(const KeptSlot& slot, float x, float y) const;
     KeptBlockBatch* newKeptBatch();
 
     // Camera-relative position: the camera's top-left corner and a quarter pixel are subtracted.

@@ -48,38 +48,6 @@ TEST(LetterboxTest, RectangleForBackBufferSizes)
         EXPECT_EQ(GLFrameRunner::letterboxRect(c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
-// Reading the G-buffer back pays only where the driver draws on the CPU; on a GPU the read would
-// wait for the frame's drawing.
-TEST_F(GLRendererTest, ReadsTheGBufferBackOnlyWhereTheDriverDrawsOnTheCpu)
-{
-    struct
-    {
-        const char* name;
-        bool cpu;
-    } const cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"softpipe", true},
-        {"Software Rasterizer", true},
-        {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
-        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
-        {"", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(GLRenderer::drawsOnTheCpu(c.name), c.cpu) << c.name;
-
-    // The tests' driver is the software one: the saving is on as asked, and off when not asked.
-    makeRenderer();
-    const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    ASSERT_TRUE(GLRenderer::drawsOnTheCpu(name)) << name;
-    EXPECT_TRUE(renderer->frameRunner().relightsChangedPixelsOnly());
-    FrameSavings savings;
-    savings.relightChangedPixelsOnly = false;
-    renderer->setFrameSavings(savings);
-    EXPECT_FALSE(renderer->frameRunner().relightsChangedPixelsOnly());
-}
-
 TEST_F(GLRendererTest, ClearedFrameKeepsNothingOfThePreviousOne)
 {
     makeRenderer();

@@ -108,10 +108,10 @@ protected:
     {
         expectBox(r, x0 - 0.25f, y0 - 0.25f, x1 - 0.25f, y1 - 0.25f, what);
     }
-    std::vector<ViewRect> changes(const LayerPrint& a, const LayerPrint& b, ChangeRules rules = {})
+    std::vector<ViewRect> changes(const LayerPrint& a, const LayerPrint& b)
     {
         std::vector<ViewRect> out;
-        changedRects(a, b, kCell, out, {}, SIZE_MAX, nullptr, nullptr, rules);
+        changedRects(a, b, kCell, out);
         return out;
     }
     // The rectangle holding every one of `rects` (x0 >= x1: none).
@@ -248,18 +248,17 @@ TEST_F(LayerPrints, ABatchComingOrGoingCountsOnlyItself)
     expectPlaced(rects[1], 900, 600, 910, 610, "the other sprite");
 }
 
-// Matched over the whole lists, batches that came or went count only themselves however many they
-// are, and so do records that came or went in the middle of a batch; everything between keeps its
-// partner. Each case gives where the changes lie (their hull) with the rule and without it.
-TEST_F(LayerPrints, BatchesAndRecordsMatchedOverTheWholeListsCountOnlyWhatCameOrWent)
+// Matched in order, batches that came or went and the records after one that came or went in the
+// middle of a batch count from where the lists part to where they meet again (a pixel is drawn by
+// the matched batches in the same order in both frames). Each case gives where the changes lie
+// (their hull).
+TEST_F(LayerPrints, BatchesAndRecordsMatchedInOrderCountFromWhereTheListsPart)
 {
     struct Scene
     {
         // Sparks of two textures in turns (a batch each) before a row of twelve sprites of one
-        // texture; the row's record `gone` left out, one more after its record `came`; a burst of a
-        // few sparks of one texture spread over the screen after the row.
-        int sparks = 0, gone = -1, came = -1;
-        bool burst = false;
+        // texture; the row's record `gone` left out.
+        int sparks = 0, gone = -1;
     };
     const auto scene = [&](Scene s) {
         return [=, this](SpriteRenderQueue& q) {
@@ -269,12 +268,7 @@ TEST_F(LayerPrints, BatchesAndRecordsMatchedOverTheWholeListsCountOnlyWhatCameOr
             for (int k = 0; k < 12; ++k) {
                 if (k != s.gone)
                     q.addComplex(100 + 40 * float(k), 100, 0, 2, &small, 0xFFFFFFFF);
-                if (k == s.came)
-                    q.addComplex(120 + 40 * float(k), 130, 0, 2, &small, 0xFFFFFFFF);
             }
-            if (s.burst)
-                for (const float x : {20.0f, 600.0f, 1200.0f})
-                    q.addComplex(x, 650, 0, 5, &small, 0xFFFFFFFF);
             q.addComplex(700, 300, 0, 3, &small, 0xFFFFFFFF);
         };
     };
@@ -282,34 +276,21 @@ TEST_F(LayerPrints, BatchesAndRecordsMatchedOverTheWholeListsCountOnlyWhatCameOr
     {
         const char* what;
         Scene before, after;
-        // Where the changes lie matched over the whole lists, and without.
-        ViewRect matched, inOrder;
+        // Where the changes lie.
+        ViewRect inOrder;
     };
     const Case cases[] = {
-        {"twelve sparks came before the row", {}, {.sparks = 12}, {50, 500, 170, 510}, {50, 100, 710, 510}},
-        {"twelve sparks went", {.sparks = 12}, {}, {50, 500, 170, 510}, {50, 100, 710, 510}},
-        {"a record went from the middle of the row", {}, {.gone = 4}, {260, 100, 270, 110}, {260, 100, 550, 110}},
-        {"a record came into the middle of the row", {.gone = 4}, {}, {260, 100, 270, 110}, {260, 100, 550, 110}},
-        {"a record went and sparks came", {}, {.sparks = 10, .gone = 0}, {50, 100, 150, 510}, {50, 100, 710, 510}},
+        {"twelve sparks came before the row", {}, {.sparks = 12}, {50, 100, 710, 510}},
+        {"twelve sparks went", {.sparks = 12}, {}, {50, 100, 710, 510}},
+        {"a record went from the middle of the row", {}, {.gone = 4}, {260, 100, 550, 110}},
+        {"a record came into the middle of the row", {.gone = 4}, {}, {260, 100, 550, 110}},
+        {"a record went and sparks came", {}, {.sparks = 10, .gone = 0}, {50, 100, 710, 510}},
     };
     for (const Case& c : cases) {
         const LayerPrint a = frame(scene(c.before)), b = frame(scene(c.after));
-        expectPlaced(hullOf(changes(a, b, {.matchWholeLists = true})), c.matched.x0, c.matched.y0, c.matched.x1,
-            c.matched.y1, c.what);
         expectPlaced(hullOf(changes(a, b)), c.inOrder.x0, c.inOrder.y0, c.inOrder.x1, c.inOrder.y1, c.what);
     }
-    // Records that went and came at two places of a batch: those two alone.
-    const auto twoPlaces = changes(frame(scene({})), frame(scene({.gone = 2, .came = 8})), {.matchWholeLists = true});
-    ASSERT_EQ(twoPlaces.size(), 2u);
-    expectPlaced(twoPlaces[0], 180, 100, 190, 110, "the record that went");
-    expectPlaced(twoPlaces[1], 440, 130, 450, 140, "the record that came");
-    // A burst of a few records that came counts each where it lies, not the screen between them.
-    const auto burst = changes(frame(scene({})), frame(scene({.burst = true})), {.matchWholeLists = true});
-    ASSERT_EQ(burst.size(), 3u);
-    expectPlaced(burst[0], 20, 650, 30, 660, "the burst's first spark");
-    expectPlaced(burst[2], 1200, 650, 1210, 660, "the burst's last spark");
-    EXPECT_TRUE(changes(frame(scene({.sparks = 12})), frame(scene({.sparks = 12})), {.matchWholeLists = true}).empty())
-        << "the same frame again";
+    EXPECT_TRUE(changes(frame(scene({.sparks = 12})), frame(scene({.sparks = 12}))).empty()) << "the same frame again";
 }
 
 // The part of a kept block's laid rectangle that no rectangle of the other frame lays: rectangles
@@ -612,7 +593,7 @@ protected:
             side->renderer->renderFrame();
         }
         auto* sprites = dynamic_cast<GLSpriteRender*>(parts.renderer->getSpriteRender());
-        const std::vector<IntRect> areas = sprites ? sprites->areasToDraw() : std::vector<IntRect> {};
+        const std::vector<IntRect> areas = sprites ? sprites->keptPictures().areasToDraw() : std::vector<IntRect> {};
         for (int target = 0; target < 3; ++target) {
             EXPECT_TRUE(whole.display->makeCurrent());
             const auto a = whole.renderer->frameRunner().gBuffer().readRgbaTopDown(target);
@@ -661,8 +642,9 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
     const auto changed = frame(s, "a sprite of a kept block changed");
     ASSERT_FALSE(changed.empty());
     EXPECT_LT(areaOf(changed), 1280 * 720 / 50) << "around the sprite, not the whole block";
-    ASSERT_FALSE(sprites.pictureAreasDrawn().empty());
-    EXPECT_LT(areaOf(sprites.pictureAreasDrawn()), blockPicture / 8) << "around the sprite, not the whole picture";
+    ASSERT_FALSE(sprites.keptPictures().pictureAreasDrawn().empty());
+    EXPECT_LT(areaOf(sprites.keptPictures().pictureAreasDrawn()), blockPicture / 8)
+        << "around the sprite, not the whole picture";
     s.blockSpriteX = 40;
     frame(s, "a sprite slid within a kept block");
     s.blockChanging = true;
@@ -674,7 +656,7 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
     s.blockChanging = false;
     s.blockSpriteX = 170;
     frame(s, "a sprite slid over the block's edge");
-    EXPECT_EQ(sprites.pictureAreasDrawn().size(), 2u) << "where it was and where it is, apart";
+    EXPECT_EQ(sprites.keptPictures().pictureAreasDrawn().size(), 2u) << "where it was and where it is, apart";
     s.glow = 60;
     frame(s, "the additive sprite fades");
     s.swapTexture = true;
@@ -688,9 +670,10 @@ TEST_F(KeptGBuffer, DrawingOnlyWhatChangedGivesTheWholeFramesPicture)
 
 // Batches coming and going anywhere in the list (more at once than a short look ahead reaches),
 // records coming and going in the middle of a batch and of a kept block's sprites, and a kept
-// block whose laid rectangles change: drawn again only where they came or went, the G-buffer and
-// the lit picture stay those of the frame drawn whole, and what did not change is not drawn.
-TEST_F(KeptGBuffer, WhatCameOrWentAnywhereInTheListsIsDrawnAgainAlone)
+// block whose laid rectangles change: drawn in parts, the G-buffer and the lit picture stay those
+// of the frame drawn whole, and of the kept block only the pixels laid in one frame and not the
+// other and its sprites that changed are drawn again.
+TEST_F(KeptGBuffer, WhatCameOrWentIsDrawnInPartsAndTheFrameStaysWhole)
 {
     struct Scene
     {
@@ -728,8 +711,7 @@ TEST_F(KeptGBuffer, WhatCameOrWentAnywhereInTheListsIsDrawnAgainAlone)
                 cells);
         };
     };
-    const IntRect row(0, 0, 1280, 170),
-        block(kBlockPixels.x0 * 2, kBlockPixels.y0 * 2, kBlockPixels.x1 * 2, kBlockPixels.y1 * 2);
+    const IntRect block(kBlockPixels.x0 * 2, kBlockPixels.y0 * 2, kBlockPixels.x1 * 2, kBlockPixels.y1 * 2);
     const auto pixelsIn = [](const std::vector<IntRect>& areas, const IntRect& within) {
         int64_t sum = 0;
         for (IntRect a : areas) {
@@ -744,27 +726,25 @@ TEST_F(KeptGBuffer, WhatCameOrWentAnywhereInTheListsIsDrawnAgainAlone)
     {
         const char* what;
         Scene scene;
-        // Pixels of the row and of the block drawn again, at most.
-        int64_t rowPixels, blockPixels;
+        // Pixels of the block drawn again, at most.
+        int64_t blockPixels;
     };
     const int64_t sprite = 70 * 70;
     const Step steps[] = {
-        {"twelve sparks came before the row", {.sparks = 12}, 0, 0},
-        {"a sprite went from the middle of the row", {.sparks = 12, .gone = 4}, sprite, 0},
-        {"the sparks went", {.gone = 4}, 0, 0},
-        {"the sprite came back", {}, sprite, 0},
-        {"a sprite went from the row and another came further on", {.gone = 2, .came = 7}, 2 * sprite, 0},
-        {"the row as it was", {}, 2 * sprite, 0},
-        {"a sprite went from the middle of the block, its cells cut otherwise", {.blockGone = 1, .cells = 1}, 0,
-            sprite},
-        {"the block's bottom left cells went", {.blockGone = 1, .cells = 2}, 0, 192 * 128 + sprite},
-        {"they came back with the sprite", {.cells = 0}, 0, 192 * 128 + sprite},
-        {"sparks and the row's first sprite", {.sparks = 9, .gone = 0}, sprite, 0},
+        {"twelve sparks came before the row", {.sparks = 12}, 0},
+        {"a sprite went from the middle of the row", {.sparks = 12, .gone = 4}, 0},
+        {"the sparks went", {.gone = 4}, 0},
+        {"the sprite came back", {}, 0},
+        {"a sprite went from the row and another came further on", {.gone = 2, .came = 7}, 0},
+        {"the row as it was", {}, 0},
+        {"a sprite went from the middle of the block, its cells cut otherwise", {.blockGone = 1, .cells = 1}, sprite},
+        {"the block's bottom left cells went", {.blockGone = 1, .cells = 2}, 192 * 128 + sprite},
+        {"they came back with the sprite", {.cells = 0}, 192 * 128 + sprite},
+        {"sparks and the row's first sprite", {.sparks = 9, .gone = 0}, 0},
     };
     for (const Step& step : steps) {
         const auto areas = frameOf(scene(step.scene), step.what);
         ASSERT_FALSE(areas.empty()) << step.what << ": drawn in parts";
-        EXPECT_LE(pixelsIn(areas, row), step.rowPixels) << step.what;
         EXPECT_LE(pixelsIn(areas, block), step.blockPixels) << step.what;
     }
 }
@@ -866,42 +846,6 @@ TEST_F(KeptGBuffer, ABodyThatOnlyMovedIsDrawnAgainWhereItsTexelStepsPassed)
     }
 }
 
-// A kept block reaching past the view's edge: its sprites that change out of the view are drawn
-// into its picture only once the view shows them, and every frame on the way stays the whole
-// frame's picture.
-TEST_F(KeptGBuffer, PartsOfAKeptPictureOutOfTheViewAreDrawnOnceTheViewShowsThem)
-{
-    auto& sprites = dynamic_cast<GLSpriteRender&>(*parts.renderer->getSpriteRender());
-    Scene s;
-    // The block's corner 1205 view pixels in: its first 75 columns show, the sprites of its row
-    // at 0 and 40 (32 wide) do, those at 80 and 120 not.
-    s.cameraX = -501;
-    frame(s, "the block reaching past the view's edge");
-    frame(s, "nothing changed");
-    struct Step
-    {
-        const char* what;
-        std::function<void(Scene&)> apply;
-        // Whether its picture is drawn again anywhere this frame.
-        bool drawn;
-    };
-    const Step steps[] = {
-        {"a sprite of the block changed out of the view", [](Scene& t) { t.blockColour = 0xFF4080FF; }, false},
-        {"nothing changed since", [](Scene&) {}, false},
-        {"the view moved a little, not as far as the change", [](Scene& t) { t.cameraX = -500; }, false},
-        {"a sprite slid across the view's edge", [](Scene& t) { t.blockSpriteX = 60; }, true},
-        {"the view shows the whole block", [](Scene& t) { t.cameraX = 120; }, true},
-        {"the view went back", [](Scene& t) { t.cameraX = -501; }, false},
-        {"a sprite slid back from the view's edge", [](Scene& t) { t.blockSpriteX = 0; }, true},
-        {"the view shows the whole block again", [](Scene& t) { t.cameraX = 120; }, true},
-    };
-    for (const Step& step : steps) {
-        step.apply(s);
-        frame(s, step.what);
-        EXPECT_EQ(!sprites.pictureAreasDrawn().empty(), step.drawn) << step.what;
-    }
-}
-
 } // namespace
 
 namespace {
@@ -952,7 +896,7 @@ TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
         s.glow = s.glow == 200 ? 120 : 200;
         return frameOf(submitTo, what);
     };
-    auto& sprites = dynamic_cast<GLSpriteRender&>(*parts.renderer->getSpriteRender());
+    const KeptPictures& kept = dynamic_cast<GLSpriteRender&>(*parts.renderer->getSpriteRender()).keptPictures();
     const auto areaOf = [](const std::vector<IntRect>& areas) {
         int64_t sum = 0;
         for (const IntRect& a : areas)
@@ -960,7 +904,7 @@ TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
         return sum;
     };
     frameOf(submitTo, "first frame");
-    EXPECT_EQ(sprites.quietBottom(), 0u) << "nothing known of the batches' changes yet";
+    EXPECT_EQ(kept.quietBottom(), 0u) << "nothing known of the batches' changes yet";
     // Only the batches above the bottom change, until the bound has seen a window of frames (the
     // second frame, which makes the first frame's textures, is drawn whole).
     for (size_t i = 1; i <= QuietBottom::kWindow; ++i) {
@@ -973,50 +917,48 @@ TEST_F(KeptGBuffer, TheQuietBottomKeptApartGivesTheWholeFramesPicture)
     }
     s.coverX = 408;
     next("the bottom kept apart, drawn whole");
-    EXPECT_EQ(sprites.quietBottom(), 3u) << "the cells, the kept block and the sprite";
+    EXPECT_EQ(kept.quietBottom(), 3u) << "the cells, the kept block and the sprite";
     s.coverX = 400;
     EXPECT_GT(areaOf(next("only the batches above the bottom changed")), 0);
-    EXPECT_EQ(sprites.quietBottom(), 3u);
-    EXPECT_TRUE(sprites.bottomAreasToDraw().empty()) << "nothing of the bottom drawn again";
+    EXPECT_EQ(kept.quietBottom(), 3u);
+    EXPECT_TRUE(kept.bottomAreasToDraw().empty()) << "nothing of the bottom drawn again";
     s.blockChanging = true;
     next("a kept block of the bottom drawn afresh from the same sprites");
     s.blockChanging = false;
     s.bottomX = 510;
     next("a bottom batch changed a little");
-    EXPECT_EQ(sprites.quietBottom(), 3u) << "a small change below the bound does not move it";
-    ASSERT_FALSE(sprites.bottomAreasToDraw().empty());
-    EXPECT_LT(areaOf(sprites.bottomAreasToDraw()), 1280 * 720 / 50) << "around the sprite only";
+    EXPECT_EQ(kept.quietBottom(), 3u) << "a small change below the bound does not move it";
+    ASSERT_FALSE(kept.bottomAreasToDraw().empty());
+    EXPECT_LT(areaOf(kept.bottomAreasToDraw()), 1280 * 720 / 50) << "around the sprite only";
     s.bottomWide = true;
     next("a large sprite came into the bottom");
-    EXPECT_EQ(sprites.quietBottom(), 3u) << "one large change below the bound does not move it";
+    EXPECT_EQ(kept.quietBottom(), 3u) << "one large change below the bound does not move it";
     s.bottomX = 530;
     next("the bottom changed much again");
     s.bottomX = 560;
     s.coverX = 416;
     next("the bottom kept changing much: the bound moved down");
-    EXPECT_EQ(sprites.quietBottom(), 2u);
+    EXPECT_EQ(kept.quietBottom(), 2u);
     s.cameraX = 651;
     next("the view moved");
     s.coverX = 400;
     next("the cells moved after the view moved");
-    EXPECT_EQ(sprites.quietBottom(), 2u);
-    EXPECT_TRUE(sprites.bottomAreasToDraw().empty());
+    EXPECT_EQ(kept.quietBottom(), 2u);
+    EXPECT_TRUE(kept.bottomAreasToDraw().empty());
     // The bottom's sprite stays still for a window of frames while the kept block's sprite moves a
-    // little: the bound moves up again and the picture, holding the first two batches, is extended.
-    bool extended = false;
-    for (size_t i = 0; i <= QuietBottom::kWindow && !extended; ++i) {
+    // little: the bound moves up again and the picture, which held the first two batches, is drawn
+    // whole once.
+    bool raised = false;
+    for (size_t i = 0; i <= QuietBottom::kWindow && !raised; ++i) {
         s.coverX = i % 2 != 0 ? 416 : 400;
         s.blockSpriteX = i % 2 != 0 ? 146 : 140;
         next("the bottom's sprite still, the block's moving a little");
-        extended = sprites.quietBottom() == 3;
+        raised = kept.quietBottom() == 3;
     }
-    ASSERT_TRUE(extended) << "the bound moved up";
-    EXPECT_EQ(sprites.bottomExtendedFrom(), 2u);
-    ASSERT_FALSE(sprites.bottomAreasToDraw().empty()) << "where the block's sprite moved";
-    EXPECT_LT(areaOf(sprites.bottomAreasToDraw()), 1280 * 720 / 50);
+    ASSERT_TRUE(raised) << "the bound moved up";
+    EXPECT_EQ(kept.bottomAreasToDraw(), std::vector<IntRect> {IntRect(0, 0, 1280, 720)});
     s.bottomX = 520;
     next("a bottom batch changed after the bound moved up");
-    EXPECT_EQ(sprites.bottomExtendedFrom(), 0u);
 }
 
 TEST(QuietBottom, TheBoundFollowsTheQuietBatchesAndMovesOnlyWhenChangesPersist)

@@ -206,45 +206,6 @@ TEST(LightChanges, AreasGrowToWholeTilesWithinTheScreen)
     EXPECT_EQ(areas[2], IntRect(32, 32, 64, 64));
 }
 
-// Every pixel of a width x height screen: in how many of `areas` it lies.
-std::vector<int> coverCounts(const std::vector<IntRect>& areas, int width, int height)
-{
-    std::vector<int> counts(size_t(width) * size_t(height), 0);
-    for (const IntRect& a : areas)
-        for (int y = std::max(a.y0, 0); y < std::min(a.y1, height); ++y)
-            for (int x = std::max(a.x0, 0); x < std::min(a.x1, width); ++x)
-                ++counts[size_t(y) * size_t(width) + size_t(x)];
-    return counts;
-}
-
-TEST(LightChanges, UncoveredPartsAddEveryPixelOnceAndNoneTwice)
-{
-    constexpr int kWidth = 100, kHeight = 60;
-    struct Case
-    {
-        const char* what;
-        std::vector<IntRect> held, rects;
-    };
-    const Case cases[] = {
-        {"a band across a held run", {IntRect(32, 0, 64, 32)}, {IntRect(0, 30, 100, 34)}},
-        {"a band within a held tile", {IntRect(0, 0, 32, 32)}, {IntRect(4, 10, 20, 11)}},
-        {"bands overlapping each other", {}, {IntRect(0, 5, 80, 7), IntRect(10, 6, 90, 8), IntRect(20, 0, 30, 60)}},
-        {"a rect round a held one", {IntRect(40, 20, 50, 30)}, {IntRect(30, 10, 60, 40)}},
-        {"past the screen's edges", {IntRect(0, 32, 32, 60)}, {IntRect(-10, 58, 120, 70), IntRect(90, -5, 130, 3)}},
-    };
-    for (const Case& c : cases) {
-        std::vector<IntRect> areas = c.held;
-        addUncovered(c.rects, kWidth, kHeight, areas);
-        std::vector<IntRect> all = c.held;
-        all.insert(all.end(), c.rects.begin(), c.rects.end());
-        const std::vector<int> wanted = coverCounts(all, kWidth, kHeight), got = coverCounts(areas, kWidth, kHeight);
-        for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(got[i], std::min(wanted[i], 1))
-                << c.what << " at " << i % size_t(kWidth) << "," << i / size_t(kWidth);
-        EXPECT_TRUE(std::equal(c.held.begin(), c.held.end(), areas.begin())) << c.what << ": the held areas kept";
-    }
-}
-
 // Two renderers on their own contexts get the same submissions every frame: one lights the whole
 // image every frame, the other keeps the lit image and lights it again only where it can differ.
 // Both pictures must stay byte for byte the same through lights moving, coming, going and
@@ -371,7 +332,7 @@ TEST_P(KeptLitImage, LightingOnlyWhereThePictureCanDifferGivesTheWholeImagesPict
     EXPECT_LT(frame(s, "a sprite moved"), kScreen / 5);
     s.bigTint = 0xFFC0E0FF;
     const int64_t big = frame(s, "more than half the G-buffer changed");
-    EXPECT_TRUE(dynamic_cast<GLSpriteRender&>(*parts.renderer->getSpriteRender()).areasToDraw().empty())
+    EXPECT_TRUE(dynamic_cast<GLSpriteRender&>(*parts.renderer->getSpriteRender()).keptPictures().areasToDraw().empty())
         << "the G-buffer drawn whole";
     EXPECT_LT(big, kScreen) << "lit again only where it changed, though the G-buffer was drawn whole";
     s.ambient = 0.35f;
@@ -385,207 +346,16 @@ TEST_P(KeptLitImage, LightingOnlyWhereThePictureCanDifferGivesTheWholeImagesPict
     s.spriteX = 200;
     frame(s, "without the tiled pass: the arc turned, a sprite moved");
     frame(s, "nothing changed again");
-    // A change that draws the same bytes into the G-buffer is not lit again; one that adds only
-    // emitted light is.
+    // A sprite moved by less than reaches a pixel is lit again over the few tiles it lies on, not
+    // more; a change that adds only emitted light is lit again too.
     s.points = true;
     s.spriteX = 480.5f;
     frame(s, "the point lights came back, a sprite moved");
     frame(s, "nothing changed");
     s.spriteX = 480.51f;
-    EXPECT_EQ(frame(s, "a sprite moved by less than reaches a pixel"), 0);
+    EXPECT_LE(frame(s, "a sprite moved by less than reaches a pixel"), 4 * 32 * 32);
     s.glow = true;
     EXPECT_GT(frame(s, "emitted light came"), 0);
-}
-
-// Three renderers given the same submissions: one lights the whole image every frame, one keeps it
-// and cuts what it lights again finer, one keeps it with that cut (a saving) off; and the test
-// images' small probe frame to draw with.
-class ExactRelight : public ::testing::Test
-{
-protected:
-    void make(bool FrameSavings::*finerCut)
-    {
-        FrameSavings plain, tiles;
-        plain.relightChangesOnly = false;
-        tiles.*finerCut = false;
-        whole.make(plain);
-        cut.make(FrameSavings {});
-        byTiles.make(tiles);
-        ASSERT_TRUE(sheet.loadTpk(SpriteDrawScene::dataFolder() + "/images/dean.tpk"));
-        f = sheet.getFrame(NameHash("probe_small.png").value);
-    }
-
-    HeadlessSide whole, cut, byTiles;
-    SpriteSheet sheet;
-    SpriteFrame f;
-};
-
-// The pixels lit again by a renderer that cuts the lighting finer and by one that lights whole
-// tiles, summed over frames.
-struct RelitPixels
-{
-    int64_t cut = 0, tiles = 0;
-};
-
-// After a frame on all three: the cutting side's picture is the whole relight's, byte for byte, its
-// areas do not overlap, and (when `counted`) both sides' relit pixels are added to `pixels`.
-void compareRelit(const HeadlessSide& whole, const HeadlessSide& cut, const HeadlessSide& byTiles,
-    const std::string& what, bool counted, RelitPixels& pixels)
-{
-    const PictureDifference d(whole.picture(), cut.picture(), 1280);
-    EXPECT_EQ(d.bytes, 0u) << what << ": within " << d.where.x0 << "," << d.where.y0 << " - " << d.where.x1 << ","
-                           << d.where.y1;
-    const std::vector<IntRect>& relit = cut.renderer->frameRunner().relitAreas();
-    const std::vector<int> counts = coverCounts(relit, 1280, 720);
-    EXPECT_LE(*std::max_element(counts.begin(), counts.end()), 1) << what << ": areas overlap";
-    if (!counted)
-        return;
-    for (const IntRect& a : relit)
-        pixels.cut += int64_t(a.width()) * a.height();
-    for (const IntRect& a : byTiles.renderer->frameRunner().relitAreas())
-        pixels.tiles += int64_t(a.width()) * a.height();
-}
-
-// A kept lit image relit where thin bands of the G-buffer change: lit exactly there (the tiled
-// pass's quads cut to the bands) it must stay byte for byte the picture lit whole every frame, and
-// light fewer pixels than relighting every tile the bands touch.
-TEST_F(ExactRelight, ThinBandsRelitPixelForPixelGiveTheWholeImagesPicture)
-{
-    make(&FrameSavings::relightExactChanges);
-    ASSERT_FALSE(HasFatalFailure());
-
-    // A band of the screen whose tint turns every frame; lights over the band's middle (their
-    // places are halved): a lamp that may move, a crowd of five (an added quad on their tiles) and
-    // an arc.
-    struct Case
-    {
-        const char* what;
-        float x, y, width, height;
-        // The share of the pixels relighting whole tiles lights that may be lit.
-        double most;
-        float lampStep = 0;
-    };
-    const Case cases[] = {
-        {"one row", 40, 100, 500, 1, 0.2},
-        {"across a tile's edge", 0, 30, 1280, 2, 0.3},
-        {"a band and a moving lamp over it", 100, 150, 400, 1, 0.9, 7},
-        {"at the screen's bottom and left edges", -20, 719, 300, 1, 0.3},
-        {"at the screen's right edge, across a tile's edge", 1180, 62, 140, 3, 0.3},
-    };
-    for (const Case& c : cases) {
-        RelitPixels pixels;
-        for (int frame = 0; frame < 8; ++frame) {
-            const float lampX = c.x + c.width / 2 + c.lampStep * float(frame);
-            for (HeadlessSide* side : {&whole, &cut, &byTiles}) {
-                GLRenderer& r = *side->renderer;
-                BasicCamera* camera = r.getCamera();
-                camera->setZoom(1, 2);
-                camera->setCentre(320, 180);
-                camera->apply();
-                r.setAmbientColour(0.3f, 0.3f, 0.35f);
-                SpriteRender* sprites = r.getSpriteRender();
-                SpriteFrame backdrop = f;
-                backdrop.width = 1280;
-                backdrop.height = 720;
-                sprites->addComplexBG(0, 0, 0, side->dean, &backdrop, 0xFFFFFFFF);
-                SpriteFrame band = f;
-                band.width = int(c.width);
-                band.height = int(c.height);
-                sprites->addComplex(c.x, c.y, 0, side->dean, &band, frame % 2 == 0 ? 0xFFFFFFFF : 0xFFB0D0FF);
-                r.addLight(RenderLight {lampX / 2, c.y / 2, 40, 255, 230, 180, 90});
-                for (int k = 0; k < 5; ++k)
-                    r.addLight(
-                        RenderLight {(c.x + c.width / 4) / 2 + float(k), c.y / 2, 30, 60, int32_t(40 * k), 200, 50});
-                RenderLight beam {(c.x + 3 * c.width / 4) / 2, c.y / 2 - 10, 40, 255, 255, 200, 150};
-                beam.kind = RenderLight::kArc;
-                beam.startAngle = 30;
-                beam.endAngle = 150;
-                r.addLight(beam);
-                r.renderFrame();
-            }
-            // Past the first frames of a case (the band moved there), only the band's rows change.
-            compareRelit(whole, cut, byTiles, c.what + (", frame " + std::to_string(frame)), frame >= 3, pixels);
-        }
-        EXPECT_EQ(PictureDifference(whole.picture(), byTiles.picture(), 1280).bytes, 0u) << c.what;
-        EXPECT_GT(pixels.cut, 0) << c.what;
-        EXPECT_LT(double(pixels.cut), c.most * double(pixels.tiles)) << c.what;
-    }
-}
-
-// A lamp that moves by (dx, dy) a frame, flickers or blinks, among still lights near it (screen
-// pixels, halved for the view), over a still backdrop, with a still lamp near the bottom-left corner.
-struct LampCase
-{
-    const char* what;
-    float x, y, dx, dy;
-    int32_t radius;
-    // Still lights (x, y, radius) beside the lamp.
-    std::vector<std::array<float, 3>> others;
-    // The share of the pixels relighting whole tiles lights that may be lit.
-    double most;
-    bool flicker = false, blink = false;
-};
-
-void drawLamps(HeadlessSide& side, const SpriteFrame& f, const LampCase& c, int frame)
-{
-    GLRenderer& r = *side.renderer;
-    BasicCamera* camera = r.getCamera();
-    camera->setZoom(1, 2);
-    camera->setCentre(320, 180);
-    camera->apply();
-    r.setAmbientColour(0.3f, 0.3f, 0.35f);
-    SpriteFrame backdrop = f;
-    backdrop.width = 1280;
-    backdrop.height = 720;
-    r.getSpriteRender()->addComplexBG(0, 0, 0, side.dean, &backdrop, 0xFFFFFFFF);
-    r.addLight(RenderLight {30, 330, 30, 255, 255, 255, 30});
-    // The lamp before the still lights: its coming and going moves them in its tiles' lists.
-    const float x = c.x + c.dx * float(frame), y = c.y + c.dy * float(frame);
-    if (!c.blink || frame % 2 == 0)
-        r.addLight(RenderLight {x / 2, y / 2, 40, c.flicker && frame % 2 != 0 ? 200 : 255, 230, 180,
-            c.radius - (c.flicker ? frame % 3 : 0)});
-    for (const std::array<float, 3>& o : c.others)
-        r.addLight(RenderLight {o[0] / 2, o[1] / 2, 30, 90, 200, 120, int32_t(o[2])});
-    r.renderFrame();
-}
-
-// Point lights that change over a still G-buffer, relit only over their squares (and whole only on
-// the tiles whose program changes with their lights): byte for byte the picture lit whole every
-// frame, and fewer pixels than relighting every tile their circles meet. Positions are screen
-// pixels (halved for the view); one renderer of each kind serves every case.
-TEST_F(ExactRelight, ChangedLightsRelitOverTheirSquaresGiveTheWholeImagesPicture)
-{
-    make(&FrameSavings::relightLightSquaresOnly);
-    ASSERT_FALSE(HasFatalFailure());
-
-    const LampCase cases[] = {
-        {"a lamp drifting inside its tiles", 400, 300, 0.3f, 0.2f, 40, {}, 0.85},
-        {"a lamp crossing tiles' edges", 600, 200, 9, 5, 30, {}, 0.9},
-        {"a lamp leaving the tiles it shared with another", 300, 500, 6, 0, 26, {{290, 500, 50}}, 0.7},
-        {"a lamp passing through a crowd of four", 820, 380, 5, 1, 40,
-            {{840, 380, 60}, {860, 390, 60}, {880, 370, 60}, {850, 400, 60}}, 0.75},
-        {"a lamp flickering in place", 1000, 120, 0, 0, 60, {{1040, 140, 40}}, 0.85, true},
-        // Its tiles go from no light to one and back: lit whole.
-        {"a lamp coming and going at the screen's corner", 1270, 712, 0.5f, 0.5f, 50, {}, 1.05, false, true},
-    };
-    // The first frames draw the G-buffer whole (textures made). The still lamp keeps the tiled pass
-    // on while a case's lamp is away.
-    const LampCase warmUp {"warming up", 600, 600, 0, 0, 0, {}, 1};
-    for (int frame = -3; frame < 0; ++frame)
-        for (HeadlessSide* side : {&whole, &cut, &byTiles})
-            drawLamps(*side, f, warmUp, frame);
-    for (const LampCase& c : cases) {
-        RelitPixels pixels;
-        for (int frame = 0; frame < 7; ++frame) {
-            for (HeadlessSide* side : {&whole, &cut, &byTiles})
-                drawLamps(*side, f, c, frame);
-            // The first frame of a case takes the last case's lamp away.
-            compareRelit(whole, cut, byTiles, c.what + (", frame " + std::to_string(frame)), frame >= 1, pixels);
-        }
-        EXPECT_EQ(PictureDifference(whole.picture(), byTiles.picture(), 1280).bytes, 0u) << c.what;
-        EXPECT_GT(pixels.cut, 0) << c.what;
-        EXPECT_LE(double(pixels.cut), c.most * double(pixels.tiles)) << c.what;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, KeptLitImage, ::testing::Values(false, true),

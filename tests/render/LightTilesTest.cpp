@@ -161,45 +161,4 @@ TEST(LightTiles, JoinedTilesAddTheSameLightsToEveryPixelInFewerQuads)
     EXPECT_EQ(dark.unlit[0].height, 720);
 }
 
-TEST(LightTiles, QuadsCutToAreasLayExactlyTheirPixelsWithTheirTilesLights)
-{
-    // A screen whose last column and row of tiles are cut short; six lights over every tile (added
-    // quads), two more on parts of it.
-    constexpr int kWidth = 300, kHeight = 170;
-    std::vector<LightInstance> lights;
-    for (int i = 0; i < 6; ++i)
-        lights.push_back(light(150.0f + float(i), 80.0f, 200));
-    lights.push_back(light(40, 40, 30));
-    lights.push_back(light(250, 120, 60));
-    struct Case
-    {
-        const char* what;
-        std::vector<IntRect> areas;
-    };
-    const Case cases[] = {
-        {"one row", {IntRect(10, 40, 290, 41)}},
-        {"bands across tiles' edges", {IntRect(0, 30, 300, 34), IntRect(33, 63, 65, 66)}},
-        {"bands at the screen's edges", {IntRect(0, 169, 300, 170), IntRect(290, 0, 300, 169)}},
-        {"a band beside whole tiles", {IntRect(32, 32, 96, 64), IntRect(96, 40, 200, 42), IntRect(0, 40, 32, 42)}},
-    };
-    for (const bool joinTiles : {false, true}) {
-        LightTiles whole;
-        whole.bin(lights, kWidth, kHeight);
-        const std::vector<std::vector<uint32_t>> wanted = lightsPerPixel(whole, kWidth, kHeight);
-        for (const Case& c : cases) {
-            LightTiles cut;
-            cut.binWithin(lights, kWidth, kHeight, c.areas, joinTiles, true);
-            const std::vector<std::vector<uint32_t>> got = lightsPerPixel(cut, kWidth, kHeight);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    const bool inArea = std::ranges::any_of(
-                        c.areas, [&](const IntRect& a) { return x >= a.x0 && x < a.x1 && y >= a.y0 && y < a.y1; });
-                    const size_t i = size_t(y) * size_t(kWidth) + size_t(x);
-                    ASSERT_EQ(got[i], inArea ? wanted[i] : std::vector<uint32_t> {})
-                        << c.what << (joinTiles ? ", joined" : "") << " at " << x << "," << y;
-                }
-        }
-    }
-}
-
 } // namespace
