@@ -1,7 +1,7 @@
 // The change joiner of a frame with many small moving sprites: 256, 1,024 and 2,048 changed
 // rectangles (half as many sprites of 8 to 32 pixels in eight swarms on a 1280x720 target, each
 // where it was and where it is after a step of a few pixels; fixed seed) joined into the few the
-// sprite render draws again (GLSpriteRender::kMaxChangedAreas), against the least any join does:
+// sprite render draws again (KeptPictures::kMaxChangedAreas), against the least any join does:
 // one pass that reads every rectangle into their bounds. Both timed as this thread's CPU time;
 // "join_us" against the aim of at most 1 ms (1,000 us) a frame, "ratio" ours over the pass.
 // "drawn_share" is the part of the target the joined areas cover, "changed_share" the part the
@@ -9,7 +9,7 @@
 #include "AimReport.h"
 #include "RatioTimer.h"
 
-#include "render/GLSpriteRender.h"
+#include "render/KeptPictures.h"
 #include "render/LayerChanges.h"
 
 #include <benchmark/benchmark.h>
@@ -69,7 +69,7 @@ void BM_JoinChangedAreas(benchmark::State& state)
     RatioTimer timer {"join", "bounds", 1e6, "us"};
     timer.threadCpuTime = true;
     timer.run(
-        state, [&] { joinAreas(areas, GLSpriteRender::kMaxChangedAreas); },
+        state, [&] { joinAreas(areas, KeptPictures::kMaxChangedAreas); },
         [&] {
             bounds = changed.front();
             for (const IntRect& r : changed)

@@ -774,7 +774,7 @@ TEST_F(KeptGBuffer, ASwarmOfSmallMovingSpritesGivesTheWholeFramesPicture)
     int inParts = 0;
     for (int step = 1; step <= 8; ++step) {
         const auto areas = frameOf(swarm(step), "step " + std::to_string(step));
-        EXPECT_LE(areas.size(), GLSpriteRender::kMaxSceneAreas);
+        EXPECT_LE(areas.size(), KeptPictures::kMaxSceneAreas);
         inParts += areas.empty() ? 0 : 1;
     }
     EXPECT_GE(inParts, 4);
