@@ -1,9 +1,10 @@
-// The save-game inspector over a save of 10^6 named story flags (the save's size near 24 MB, under
-// its 64 MiB cap), in a real window under the X server: a "Refresh" (the save read again into the
-// table), a key typed into the filter (which refreshes too, keeping the rows whose name holds the
-// filter), and a refresh after the save gained a flag of a new name (the flags sorted again). Each
-// is timed as wall time; the aim is under a second each ("aim_s", "within_aim" 1 when met).
-// "kept_mb" is what the process's heap holds after the last refresh beyond what it held before it.
+// How the save inspector keeps up with a large save: a million story flags (about 24 MB, below the
+// largest save the game reads), shown in a real window under the X server. Three steps are timed:
+// pressing "Refresh" (the save read into the table again), one key typed into the filter (which
+// refreshes as well, keeping the rows whose name holds the filter), and a refresh after the save
+// gained a flag with a new name (so the flags are sorted again). Each step is timed as wall time
+// and should take under a second ("aim_s"; "within_aim" is 1 when it does). "kept_mb" is how much
+// more the heap holds after the last refresh than before it.
 #include "AimReport.h"
 #include "core/SaveGame.h"
 #include "editor/SaveEditorWindow.h"
